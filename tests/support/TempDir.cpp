@@ -1,0 +1,7 @@
+#include "support/TempDir.h"
+
+namespace testsupport {
+
+TempDir::TempDir() : dir_(QDir::tempPath() + QStringLiteral("/velmora-XXXXXX")) {}
+
+} // namespace testsupport
