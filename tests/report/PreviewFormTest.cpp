@@ -1,0 +1,193 @@
+#include "ReportTestUtil.h"
+#include "report/Dialogs.h"
+#include "report/PreviewForm.h"
+#include "support/TempDir.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSpinBox>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace report {
+void PrintTo(const PrintSession::Send &s, std::ostream *os)
+{
+    *os << "{" << s.firstPage << "-" << s.lastPage << " x" << s.printerCopies << "}";
+}
+} // namespace report
+
+using namespace report;
+
+namespace {
+
+struct Placement
+{
+    const char *name;
+    QRect screen, workArea;
+    QRect expected;
+};
+
+class PreviewPlacement : public ::testing::TestWithParam<Placement>
+{
+};
+
+TEST_P(PreviewPlacement, FollowsTheScreen)
+{
+    TfrmPreview form;
+    form.placeOn(GetParam().screen, GetParam().workArea);
+    EXPECT_EQ(QRect(form.pos(), form.size()), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Report, PreviewPlacement,
+    ::testing::Values(
+        // 600 pixels high: as wide as the screen, as high as the work area.
+        Placement{"small", QRect(0, 0, 800, 600), QRect(0, 0, 800, 560), QRect(0, 0, 800, 560)},
+        Placement{"large", QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 728),
+                  QRect(QPoint(511 - 413, 383 - 315), QSize(827, 630))},
+        Placement{"justAbove", QRect(0, 0, 1000, 601), QRect(0, 0, 1000, 571),
+                  QRect(QPoint(499 - 413, 300 - 315), QSize(827, 630))}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+class PreviewForm : public ::testing::Test
+{
+protected:
+    PreviewForm()
+    {
+        report = std::make_shared<reporttest::NumberedPages>(5);
+        form = TfrmPreview::showReport(report);
+    }
+    ~PreviewForm() override { delete form.data(); }
+
+    testsupport::TempDir dir;
+    reporttest::ScriptedDialogs dialogs;
+    std::shared_ptr<reporttest::NumberedPages> report;
+    QPointer<TfrmPreview> form;
+};
+
+TEST_F(PreviewForm, ShowsTheReportFromItsFirstPage)
+{
+    EXPECT_EQ(form->objectName(), "frmPreview");
+    EXPECT_EQ(form->windowTitle(), "Velmora 报表");
+    EXPECT_TRUE(form->testAttribute(Qt::WA_DeleteOnClose));
+    EXPECT_EQ(form->QuickReport, report);
+    EXPECT_EQ(form->QRPreview1->pageCount(), 5);
+    EXPECT_EQ(form->panelPageNumber->text(), "页面 1 共 5");
+    EXPECT_EQ(form->QRPreview1->zoom(), 100);
+    for (const char *name : {"btnPrint", "btnFirst", "btnLast", "btnPrev", "btnNext"})
+        EXPECT_NE(form->findChild<QToolButton *>(name), nullptr) << name;
+    EXPECT_EQ(form->btnNext->toolTip(), "下一页");
+}
+
+TEST_F(PreviewForm, PageButtonsStopAtTheEnds)
+{
+    form->btnPrev->click();
+    EXPECT_EQ(form->QRPreview1->pageNumber(), 1);
+    EXPECT_EQ(form->panelPageNumber->text(), "页面 1 共 5");
+    form->btnNext->click();
+    EXPECT_EQ(form->panelPageNumber->text(), "页面 2 共 5");
+    form->btnLast->click();
+    form->btnNext->click();
+    EXPECT_EQ(form->QRPreview1->pageNumber(), 5);
+    EXPECT_EQ(form->panelPageNumber->text(), "页面 5 共 5");
+    form->btnPrev->click();
+    EXPECT_EQ(form->panelPageNumber->text(), "页面 4 共 5");
+    form->btnFirst->click();
+    EXPECT_EQ(form->QRPreview1->pageNumber(), 1);
+}
+
+TEST_F(PreviewForm, ZoomFollowsTheSpinEditAndResetsOnShow)
+{
+    EXPECT_EQ(form->SpinEdit1->minimum(), 20);
+    EXPECT_EQ(form->SpinEdit1->maximum(), 200);
+    EXPECT_EQ(form->SpinEdit1->singleStep(), 10);
+    form->SpinEdit1->setValue(150);
+    EXPECT_EQ(form->QRPreview1->zoom(), 150);
+
+    // The first page arriving applies the spin edit's zoom.
+    form->QRPreview1->setZoom(70);
+    form->PageAvailable(2);
+    EXPECT_EQ(form->QRPreview1->zoom(), 70);
+    form->PageAvailable(1);
+    EXPECT_EQ(form->QRPreview1->zoom(), 150);
+
+    form->btnLast->click();
+    form->hide();
+    form->show();
+    EXPECT_EQ(form->SpinEdit1->value(), 100);
+    EXPECT_EQ(form->QRPreview1->zoom(), 100);
+    EXPECT_EQ(form->QRPreview1->pageNumber(), 1);
+}
+
+struct FormPrintCase
+{
+    const char *name;
+    int from, to; // 0: all pages
+    int copies;
+    bool collate;
+    std::vector<PrintSession::Send> sends;
+    PrinterSettings settings;
+};
+
+class PreviewFormPrint : public PreviewForm, public ::testing::WithParamInterface<FormPrintCase>
+{
+};
+
+TEST_P(PreviewFormPrint, SendsTheChosenPagesAndCopies)
+{
+    const FormPrintCase &c = GetParam();
+    const QString file = dir.file("print.pdf");
+    dialogHooks().printDialog = [&](QPrintDialog &dialog) {
+        // The dialog comes prepared: all pages of 1..count, one copy.
+        QPrinter *printer = dialog.printer();
+        EXPECT_EQ(dialog.minPage(), 1);
+        EXPECT_EQ(dialog.maxPage(), 5);
+        EXPECT_EQ(printer->printRange(), QPrinter::AllPages);
+        EXPECT_EQ(printer->fromPage(), 1);
+        EXPECT_EQ(printer->toPage(), 5);
+        EXPECT_EQ(printer->copyCount(), 1);
+        printer->setOutputFileName(file);
+        if (c.from) {
+            printer->setPrintRange(QPrinter::PageRange);
+            printer->setFromTo(c.from, c.to);
+        }
+        printer->setCopyCount(c.copies);
+        printer->setCollateCopies(c.collate);
+        return true;
+    };
+    form->btnPrint->click();
+
+    EXPECT_EQ(form->lastPrint(), c.sends);
+    const PrinterSettings &s = report->printerSettings();
+    EXPECT_EQ(s.firstPage, c.settings.firstPage);
+    EXPECT_EQ(s.lastPage, c.settings.lastPage);
+    EXPECT_EQ(s.copies, c.settings.copies);
+    int pages = 0;
+    for (const auto &send : c.sends)
+        pages += send.lastPage - send.firstPage + 1;
+    EXPECT_EQ(reporttest::pdfPageCount(file), pages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Report, PreviewFormPrint,
+    ::testing::Values(
+        FormPrintCase{"allPages", 0, 0, 1, false, {{1, 5, 1}}, {{}, 1, 5, 1, false}},
+        FormPrintCase{"pagesTwoToThree", 2, 3, 1, false, {{2, 3, 1}}, {{}, 2, 3, 1, false}},
+        // Collated: the job's own count drops to 1 and the report goes once per copy.
+        FormPrintCase{"threeCollated", 0, 0, 3, true, {{1, 5, 1}, {1, 5, 1}, {1, 5, 1}}, {{}, 1, 5, 1, true}},
+        // A PDF file makes no copies itself, so uncollated copies are sent too.
+        FormPrintCase{"threeUncollated", 2, 3, 3, false, {{2, 3, 3}, {2, 3, 3}, {2, 3, 3}}, {{}, 2, 3, 3, false}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PreviewForm, CancelledDialogSendsNothing)
+{
+    report->printerSettings().firstPage = 4;
+    form->btnPrint->click(); // the scripted dialog answers Cancel
+    EXPECT_TRUE(form->lastPrint().empty());
+    EXPECT_EQ(report->printerSettings().firstPage, 4);
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
+} // namespace
