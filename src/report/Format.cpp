@@ -93,7 +93,8 @@ NumberPattern parsePattern(const QString &section)
         return p;
     }
     // Separators just outside the digits belong to the number (".00", "#,").
-    while (firstDigit > 0 && (section.at(firstDigit - 1) == u'.' || section.at(firstDigit - 1) == u','))
+    while (firstDigit > 0
+           && (section.at(firstDigit - 1) == u'.' || section.at(firstDigit - 1) == u','))
         --firstDigit;
     p.prefix = unquote(section.left(firstDigit));
     p.suffix = unquote(section.mid(lastDigit + 1));
@@ -241,15 +242,17 @@ QString displayText(const QVariant &value, const QString &format)
         return format.isEmpty() ? QString::number(value.toDouble(), 'g', 15)
                                 : formatNumber(format, value);
     case QMetaType::QDate:
-        return QLocale::c().toString(value.toDate(), format.isEmpty() ? QStringLiteral("yyyy-MM-dd")
-                                                                      : qtDateFormat(format));
+        return QLocale::c().toString(value.toDate(),
+                                     format.isEmpty() ? QStringLiteral("yyyy-MM-dd")
+                                                      : qtDateFormat(format));
     case QMetaType::QDateTime:
-        return QLocale::c().toString(value.toDateTime(), format.isEmpty()
-                                                             ? QStringLiteral("yyyy-MM-dd HH:mm:ss")
-                                                             : qtDateFormat(format));
+        return QLocale::c().toString(value.toDateTime(),
+                                     format.isEmpty() ? QStringLiteral("yyyy-MM-dd HH:mm:ss")
+                                                      : qtDateFormat(format));
     case QMetaType::QTime:
         return QLocale::c().toString(value.toTime(),
-                                     format.isEmpty() ? QStringLiteral("HH:mm:ss") : qtDateFormat(format));
+                                     format.isEmpty() ? QStringLiteral("HH:mm:ss")
+                                                      : qtDateFormat(format));
     case QMetaType::Bool: {
         const QStringList words = format.split(u';');
         if (words.size() == 2)

@@ -50,8 +50,7 @@ const TextItem *Page::itemNamed(const QString &name) const
 PreparedReport::PreparedReport(QObject *parent)
     : QObject(parent)
     , layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF())
-{
-}
+{ }
 
 QList<int> PreparedReport::pagesWithText(const QString &text) const
 {
@@ -88,7 +87,8 @@ void paintPage(QPainter &painter, const Page &page)
     for (const ImageItem &image : page.images) {
         QRectF target = image.rect;
         if (image.keepAspect && !image.image.isNull()) {
-            const QSizeF fitted = QSizeF(image.image.size()).scaled(target.size(), Qt::KeepAspectRatio);
+            const QSizeF fitted
+                    = QSizeF(image.image.size()).scaled(target.size(), Qt::KeepAspectRatio);
             target = QRectF(target.topLeft(), fitted);
         }
         painter.drawImage(target, image.image);

@@ -18,7 +18,10 @@ namespace report {
 // Report units: 96 to the inch, the unit band heights and item positions are
 // given in. A4 portrait is about 794 by 1123 units.
 constexpr qreal kUnitsPerInch = 96.0;
-constexpr qreal unitsFromMm(qreal mm) { return mm * kUnitsPerInch / 25.4; }
+constexpr qreal unitsFromMm(qreal mm)
+{
+    return mm * kUnitsPerInch / 25.4;
+}
 
 // The font every report prints with unless an item says otherwise. Named
 // explicitly: left to itself the font system picks the Japanese variant of

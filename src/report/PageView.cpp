@@ -11,7 +11,10 @@ namespace {
 class PageCanvas : public QWidget
 {
 public:
-    explicit PageCanvas(PageView *view) : QWidget(view), view_(view) {}
+    explicit PageCanvas(PageView *view)
+        : QWidget(view)
+        , view_(view)
+    { }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -31,7 +34,9 @@ private:
 
 } // namespace
 
-PageView::PageView(QWidget *parent) : QScrollArea(parent), canvas_(new PageCanvas(this))
+PageView::PageView(QWidget *parent)
+    : QScrollArea(parent)
+    , canvas_(new PageCanvas(this))
 {
     setBackgroundRole(QPalette::Dark);
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);

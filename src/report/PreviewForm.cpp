@@ -177,7 +177,8 @@ void TfrmPreview::btnPrintClick()
     if (!QuickReport)
         return;
     const int pageCount = QRPreview1->pageCount();
-    PrintDialog1->setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies
+    PrintDialog1->setOptions(QAbstractPrintDialog::PrintPageRange
+                             | QAbstractPrintDialog::PrintCollateCopies
                              | QAbstractPrintDialog::PrintToFile);
     PrintDialog1->setMinMax(1, std::max(pageCount, 1));
     printer_->setPrintRange(QPrinter::AllPages);
@@ -217,9 +218,10 @@ void TfrmPreview::btnPrintClick()
     }
     lastPrint_ = session.sends();
     if (lastPrint_.empty())
-        showError(this, QStringLiteral("无法打印到 %1").arg(printer_->outputFileName().isEmpty()
-                                                               ? printer_->printerName()
-                                                               : printer_->outputFileName()));
+        showError(this,
+                  QStringLiteral("无法打印到 %1")
+                          .arg(printer_->outputFileName().isEmpty() ? printer_->printerName()
+                                                                    : printer_->outputFileName()));
 }
 
 } // namespace report

@@ -9,7 +9,9 @@
 
 namespace report {
 
-PrintSession::PrintSession(QPrinter &printer) : printer_(printer) {}
+PrintSession::PrintSession(QPrinter &printer)
+    : printer_(printer)
+{ }
 
 PrintSession::~PrintSession()
 {

@@ -26,8 +26,7 @@ struct Run
         , out(out)
         , pageSize(report.pageSize())
         , printTime(report.printTime_.isValid() ? report.printTime_ : QDateTime::currentDateTime())
-    {
-    }
+    { }
 
     const Report &report;
     PreparedReport &out;
@@ -204,7 +203,8 @@ struct Run
             std::vector<QVariant> keys(groupCount);
             for (rows->first(); !rows->eof(); rows->next()) {
                 for (size_t level = 0; level < groupCount; ++level)
-                    keys[level] = report.groups_[level]->key ? report.groups_[level]->key(ctx) : QVariant();
+                    keys[level] = report.groups_[level]->key ? report.groups_[level]->key(ctx)
+                                                             : QVariant();
                 size_t changed = 0;
                 if (anyRow) {
                     while (changed < groupCount && keys[changed] == groupKey[changed])
@@ -395,14 +395,17 @@ QVariant SystemText::value(const Context &context) const
     case SystemValue::PageCount:
         return QVariant();
     case SystemValue::PrintDate:
-        return format.isEmpty() ? QLocale::c().toString(context.printTime().date(), QStringLiteral("yyyy-MM-dd"))
-                                : displayText(context.printTime().date(), format);
+        return format.isEmpty()
+                ? QLocale::c().toString(context.printTime().date(), QStringLiteral("yyyy-MM-dd"))
+                : displayText(context.printTime().date(), format);
     case SystemValue::PrintTime:
-        return format.isEmpty() ? QLocale::c().toString(context.printTime().time(), QStringLiteral("HH:mm:ss"))
-                                : displayText(context.printTime().time(), format);
+        return format.isEmpty()
+                ? QLocale::c().toString(context.printTime().time(), QStringLiteral("HH:mm:ss"))
+                : displayText(context.printTime().time(), format);
     case SystemValue::PrintDateTime:
-        return format.isEmpty() ? QLocale::c().toString(context.printTime(), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                                : displayText(context.printTime(), format);
+        return format.isEmpty()
+                ? QLocale::c().toString(context.printTime(), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                : displayText(context.printTime(), format);
     case SystemValue::Title:
         return context.report().title;
     }
@@ -442,7 +445,11 @@ void Image::print(PageWriter &out, QPointF origin, const Context &) const
 
 // ---------------------------------------------------------------------------
 
-Band::Band(BandType type, qreal height, const QFont &font) : height(height), font(font), type_(type) {}
+Band::Band(BandType type, qreal height, const QFont &font)
+    : height(height)
+    , font(font)
+    , type_(type)
+{ }
 
 Label &Band::addLabel(const QString &text, const QRectF &rect)
 {
@@ -463,7 +470,8 @@ ExprText &Band::addExpr(Expr expr, const QRectF &rect, const QString &format)
     return item;
 }
 
-AggregateText &Band::addAggregate(const Aggregate &aggregate, const QRectF &rect, const QString &format)
+AggregateText &Band::addAggregate(const Aggregate &aggregate, const QRectF &rect,
+                                  const QString &format)
 {
     auto &item = add(std::make_unique<AggregateText>(aggregate, rect, font));
     item.format = format;
@@ -516,16 +524,14 @@ Group::Group(Expr key, int level, qreal headerHeight, qreal footerHeight, const 
     , header(BandType::GroupHeader, headerHeight, font)
     , footer(BandType::GroupFooter, footerHeight, font)
     , level_(level)
-{
-}
+{ }
 
 SubDetail::SubDetail(RowSource *source, qreal height, const QFont &font)
     : source(source)
     , header(BandType::SubDetailHeader, 0, font)
     , band(BandType::SubDetail, height, font)
     , footer(BandType::SubDetailFooter, 0, font)
-{
-}
+{ }
 
 // ---------------------------------------------------------------------------
 
@@ -593,8 +599,7 @@ Report::Report()
     : margins(unitsFromMm(10), unitsFromMm(10), unitsFromMm(10), unitsFromMm(10))
     , font(reportFont())
     , pages_(std::make_shared<PreparedReport>())
-{
-}
+{ }
 
 Report::~Report() = default;
 
@@ -662,7 +667,8 @@ SubDetail &Report::addSubDetail(RowSource *source, qreal height)
 
 Aggregate &Report::addSum(Expr value, Band &feed, Aggregate::Scope scope)
 {
-    aggregates_.push_back(std::make_unique<Aggregate>(Aggregate::Kind::Sum, std::move(value), scope));
+    aggregates_.push_back(
+            std::make_unique<Aggregate>(Aggregate::Kind::Sum, std::move(value), scope));
     feed.feeds_.push_back(aggregates_.back().get());
     return *aggregates_.back();
 }

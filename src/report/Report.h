@@ -45,7 +45,10 @@ public:
 
 private:
     friend struct Run;
-    Context(const Run *run, const RowSource *row) : run_(run), row_(row) {}
+    Context(const Run *run, const RowSource *row)
+        : run_(run)
+        , row_(row)
+    { }
     const Run *run_;
     const RowSource *row_;
 };
@@ -70,7 +73,9 @@ public:
 
 private:
     friend struct Run;
-    explicit PageWriter(Run &run) : run_(run) {}
+    explicit PageWriter(Run &run)
+        : run_(run)
+    { }
     Run &run_;
 };
 
@@ -79,7 +84,10 @@ private:
 class Item
 {
 public:
-    explicit Item(const QRectF &rect, const QFont &font) : rect(rect), font(font) {}
+    explicit Item(const QRectF &rect, const QFont &font)
+        : rect(rect)
+        , font(font)
+    { }
     virtual ~Item() = default;
 
     QString name;
@@ -124,7 +132,10 @@ protected:
 class Label : public Text
 {
 public:
-    Label(const QString &text, const QRectF &rect, const QFont &font) : Text(rect, font), text(text) {}
+    Label(const QString &text, const QRectF &rect, const QFont &font)
+        : Text(rect, font)
+        , text(text)
+    { }
     QString text;
     QVariant value(const Context &) const override { return text; }
 };
@@ -133,9 +144,9 @@ class FieldText : public Text
 {
 public:
     FieldText(const QString &field, const QRectF &rect, const QFont &font)
-        : Text(rect, font), field(field)
-    {
-    }
+        : Text(rect, font)
+        , field(field)
+    { }
     QString field;
     QVariant value(const Context &context) const override { return context.field(field); }
 };
@@ -143,7 +154,10 @@ public:
 class ExprText : public Text
 {
 public:
-    ExprText(Expr expr, const QRectF &rect, const QFont &font) : Text(rect, font), expr(std::move(expr)) {}
+    ExprText(Expr expr, const QRectF &rect, const QFont &font)
+        : Text(rect, font)
+        , expr(std::move(expr))
+    { }
     Expr expr;
     QVariant value(const Context &context) const override { return expr(context); }
 };
@@ -152,14 +166,22 @@ class AggregateText : public Text
 {
 public:
     AggregateText(const Aggregate &aggregate, const QRectF &rect, const QFont &font)
-        : Text(rect, font), aggregate(aggregate)
-    {
-    }
+        : Text(rect, font)
+        , aggregate(aggregate)
+    { }
     const Aggregate &aggregate;
     QVariant value(const Context &context) const override;
 };
 
-enum class SystemValue { PageNumber, PageCount, PageOfPages, PrintDate, PrintTime, PrintDateTime, Title };
+enum class SystemValue {
+    PageNumber,
+    PageCount,
+    PageOfPages,
+    PrintDate,
+    PrintTime,
+    PrintDateTime,
+    Title
+};
 
 // Page number, page count, print date and time, the report title. The
 // pattern's %1 is the value (PageOfPages: %1 the page, %2 the count);
@@ -168,9 +190,10 @@ class SystemText : public Text
 {
 public:
     SystemText(SystemValue what, const QString &pattern, const QRectF &rect, const QFont &font)
-        : Text(rect, font), what(what), pattern(pattern)
-    {
-    }
+        : Text(rect, font)
+        , what(what)
+        , pattern(pattern)
+    { }
     SystemValue what;
     QString pattern;
     QVariant value(const Context &context) const override;
@@ -181,9 +204,10 @@ class Line : public Item
 {
 public:
     Line(const QLineF &line, qreal width, const QFont &font)
-        : Item(QRectF(line.p1(), line.p2()).normalized(), font), line(line), width(width)
-    {
-    }
+        : Item(QRectF(line.p1(), line.p2()).normalized(), font)
+        , line(line)
+        , width(width)
+    { }
     QLineF line;
     qreal width;
     void print(PageWriter &out, QPointF origin, const Context &context) const override;
@@ -192,7 +216,10 @@ public:
 class Frame : public Item
 {
 public:
-    Frame(const QRectF &rect, qreal width, const QFont &font) : Item(rect, font), width(width) {}
+    Frame(const QRectF &rect, qreal width, const QFont &font)
+        : Item(rect, font)
+        , width(width)
+    { }
     qreal width;
     QColor fill;
     void print(PageWriter &out, QPointF origin, const Context &context) const override;
@@ -201,7 +228,10 @@ public:
 class Image : public Item
 {
 public:
-    Image(const QImage &image, const QRectF &rect, const QFont &font) : Item(rect, font), image(image) {}
+    Image(const QImage &image, const QRectF &rect, const QFont &font)
+        : Item(rect, font)
+        , image(image)
+    { }
     QImage image; // a null image prints nothing
     bool keepAspect = false;
     void print(PageWriter &out, QPointF origin, const Context &context) const override;
@@ -252,8 +282,7 @@ public:
     Image &addImage(const QImage &image, const QRectF &rect);
     // A file that cannot be read gives an image item that prints nothing.
     Image &addImageFile(const QString &fileName, const QRectF &rect);
-    template <class T>
-    T &add(std::unique_ptr<T> item)
+    template<class T> T &add(std::unique_ptr<T> item)
     {
         T &ref = *item;
         items_.push_back(std::move(item));
@@ -323,7 +352,11 @@ public:
     static Scope perMasterRow() { return {Scope::Kind::MasterRow, nullptr}; }
     static Scope perPage() { return {Scope::Kind::Page, nullptr}; }
 
-    Aggregate(Kind kind, Expr value, Scope scope) : kind(kind), expr(std::move(value)), scope(scope) {}
+    Aggregate(Kind kind, Expr value, Scope scope)
+        : kind(kind)
+        , expr(std::move(value))
+        , scope(scope)
+    { }
 
     const Kind kind;
     const Expr expr;

@@ -1,5 +1,5 @@
-#include "ReportTestUtil.h"
 #include "report/DemoReport.h"
+#include "ReportTestUtil.h"
 #include "report/Dialogs.h"
 #include "report/PreviewWindow.h"
 #include "support/TempDir.h"
@@ -27,7 +27,10 @@ protected:
         delete rpt;
         delete data;
     }
-    static Money printed(const QString &text) { return Money::parse(text).value_or(Money::fromInt(-999999)); }
+    static Money printed(const QString &text)
+    {
+        return Money::parse(text).value_or(Money::fromInt(-999999));
+    }
 
     static inline VectorSource *data = nullptr;
     static inline DemoSalesList *rpt = nullptr;
@@ -47,7 +50,8 @@ TEST_F(DemoList, GroupAndGrandTotalsAddUpTheRows)
     for (int i = 0; i < totals.size(); ++i)
         EXPECT_EQ(printed(totals[i]), byCustomer.values().at(i)) << totals[i].toStdString();
     EXPECT_EQ(reporttest::textsNamed(pages, "totCustomerLines"), QStringList(8, "25 笔"));
-    EXPECT_EQ(reporttest::textsNamed(pages, "totGrand"), QStringList{pages.page(pages.pageCount() - 1).itemNamed("totGrand")->text});
+    EXPECT_EQ(reporttest::textsNamed(pages, "totGrand"),
+              QStringList{pages.page(pages.pageCount() - 1).itemNamed("totGrand")->text});
     EXPECT_EQ(printed(reporttest::textsNamed(pages, "totGrand").value(0)), all);
 }
 
@@ -63,7 +67,8 @@ TEST_F(DemoList, TitleOnceFooterAndColumnsOnEveryPageContinuationWhereACustomerG
         SCOPED_TRACE(p);
         EXPECT_TRUE(page.hasText("商品名称"));
         EXPECT_TRUE(page.hasText("打印日期 2024-03-05 14:03:07"));
-        EXPECT_EQ(page.itemNamed("lblPage")->text, QStringLiteral("页 %1 / %2").arg(p).arg(pages.pageCount()));
+        EXPECT_EQ(page.itemNamed("lblPage")->text,
+                  QStringLiteral("页 %1 / %2").arg(p).arg(pages.pageCount()));
         EXPECT_EQ(page.itemNamed("lblContinued") != nullptr, !open.isEmpty());
         if (!open.isEmpty()) {
             EXPECT_TRUE(page.hasText(open));
@@ -81,7 +86,8 @@ TEST_F(DemoList, TitleOnceFooterAndColumnsOnEveryPageContinuationWhereACustomerG
 
 TEST_F(DemoList, PdfFromThePreviewEmbedsTheChineseFont)
 {
-    ASSERT_TRUE(reportFontInstalled()) << "install fonts-noto-cjk: without it Chinese prints as boxes";
+    ASSERT_TRUE(reportFontInstalled())
+            << "install fonts-noto-cjk: without it Chinese prints as boxes";
     testsupport::TempDir dir;
     reporttest::ScriptedDialogs dialogs;
     const QString file = dir.file("销售明细表.pdf");

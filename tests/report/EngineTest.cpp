@@ -34,7 +34,7 @@ protected:
                                  {"South", "C", money("1.50")},
                                  {"South", "C", money("2.50")},
                                  {"South", "D", money("100.00")}})
-                   .release();
+                       .release();
         rpt = new Report;
         rpt->setSource(data);
         Band &detail = rpt->addBand(BandType::Detail, 14);
@@ -43,16 +43,26 @@ protected:
         Group &city = rpt->addGroup(fieldExpr("City"), 14, 14);
         const Expr amount = fieldExpr("Amount");
         Band &cityFoot = city.footer;
-        cityFoot.addAggregate(rpt->addSum(amount, detail, Aggregate::perGroup(city)), at(0), kAmount).named("sumCity");
-        cityFoot.addAggregate(rpt->addSum(amount, detail, Aggregate::perGroup(region)), at(100), kAmount).named("sumRegion");
+        cityFoot.addAggregate(rpt->addSum(amount, detail, Aggregate::perGroup(city)), at(0),
+                              kAmount)
+                .named("sumCity");
+        cityFoot.addAggregate(rpt->addSum(amount, detail, Aggregate::perGroup(region)), at(100),
+                              kAmount)
+                .named("sumRegion");
         cityFoot.addAggregate(rpt->addSum(amount, detail), at(200), kAmount).named("sumAll");
-        cityFoot.addAggregate(rpt->addCount(detail, Aggregate::perGroup(city)), at(300)).named("cntCity");
-        cityFoot.addAggregate(rpt->addCount(detail, Aggregate::perGroup(region)), at(400)).named("cntRegion");
+        cityFoot.addAggregate(rpt->addCount(detail, Aggregate::perGroup(city)), at(300))
+                .named("cntCity");
+        cityFoot.addAggregate(rpt->addCount(detail, Aggregate::perGroup(region)), at(400))
+                .named("cntRegion");
         cityFoot.addField("City", at(500)).named("cityOfFooter");
-        region.footer.addAggregate(rpt->addSum(amount, detail, Aggregate::perGroup(region)), at(0), kAmount)
-            .named("sumRegionFoot");
+        region.footer
+                .addAggregate(rpt->addSum(amount, detail, Aggregate::perGroup(region)), at(0),
+                              kAmount)
+                .named("sumRegionFoot");
         region.header.addField("Region", kCell).named("regionHeader");
-        rpt->addBand(BandType::Summary, 14).addAggregate(rpt->addSum(amount, detail), kCell, kAmount).named("sumTotal");
+        rpt->addBand(BandType::Summary, 14)
+                .addAggregate(rpt->addSum(amount, detail), kCell, kAmount)
+                .named("sumTotal");
         rpt->prepare();
     }
     static void TearDownTestSuite()
@@ -70,18 +80,18 @@ TEST_P(AggregateScopes, ResetWhereTheyShould)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Report, AggregateScopes,
-    ::testing::Values(std::pair("sumCity", QStringList{"30.00", "5.00", "4.00", "100.00"}),
-                      std::pair("sumRegion", QStringList{"30.00", "35.00", "4.00", "104.00"}),
-                      std::pair("sumAll", QStringList{"30.00", "35.00", "39.00", "139.00"}),
-                      std::pair("cntCity", QStringList{"2", "1", "2", "1"}),
-                      std::pair("cntRegion", QStringList{"2", "3", "2", "3"}),
-                      // Footers read the group's last row, not the row that ended it.
-                      std::pair("cityOfFooter", QStringList{"A", "B", "C", "D"}),
-                      std::pair("regionHeader", QStringList{"North", "South"}),
-                      std::pair("sumRegionFoot", QStringList{"35.00", "104.00"}),
-                      std::pair("sumTotal", QStringList{"139.00"})),
-    [](const auto &info) { return std::string(info.param.first); });
+        Report, AggregateScopes,
+        ::testing::Values(std::pair("sumCity", QStringList{"30.00", "5.00", "4.00", "100.00"}),
+                          std::pair("sumRegion", QStringList{"30.00", "35.00", "4.00", "104.00"}),
+                          std::pair("sumAll", QStringList{"30.00", "35.00", "39.00", "139.00"}),
+                          std::pair("cntCity", QStringList{"2", "1", "2", "1"}),
+                          std::pair("cntRegion", QStringList{"2", "3", "2", "3"}),
+                          // Footers read the group's last row, not the row that ended it.
+                          std::pair("cityOfFooter", QStringList{"A", "B", "C", "D"}),
+                          std::pair("regionHeader", QStringList{"North", "South"}),
+                          std::pair("sumRegionFoot", QStringList{"35.00", "104.00"}),
+                          std::pair("sumTotal", QStringList{"139.00"})),
+        [](const auto &info) { return std::string(info.param.first); });
 
 // ---------------------------------------------------------------------------
 // A sub-detail over a linked source, as the general ledger prints an account
@@ -89,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SubDetail, PrintsLinkedRowsWithSumsPerMasterRow)
 {
-    auto accounts = reporttest::rows({"AccountID", "GLAccount"}, {{1, "1001"}, {2, "1002"}, {3, "1003"}});
+    auto accounts
+            = reporttest::rows({"AccountID", "GLAccount"}, {{1, "1001"}, {2, "1002"}, {3, "1003"}});
     auto ledger = reporttest::rows({"AccountID", "JVNumber", "Debit"},
                                    {{3, 7, money("4.00")},
                                     {1, 1, money("10.00")},
@@ -102,14 +113,20 @@ TEST(SubDetail, PrintsLinkedRowsWithSumsPerMasterRow)
     rpt.addBand(BandType::Detail, 14).addField("GLAccount", kCell).named("account");
     SubDetail &rows = rpt.addSubDetail(ledger.get(), 14);
     rows.band.addField("JVNumber", kCell).named("jv");
-    rows.band.addField("GLAccount", at(100)).named("accountOfRow"); // master field seen from the sub-detail
+    rows.band.addField("GLAccount", at(100))
+            .named("accountOfRow"); // master field seen from the sub-detail
     rows.header.height = 14;
     rows.header.addLabel("head", kCell).named("head");
     rows.footer.height = 14;
     const Expr debit = fieldExpr("Debit");
-    rows.footer.addAggregate(rpt.addSum(debit, rows.band, Aggregate::perMasterRow()), kCell, kAmount).named("sum");
-    rows.footer.addAggregate(rpt.addCount(rows.band, Aggregate::perMasterRow()), at(100)).named("count");
-    rpt.addBand(BandType::Summary, 14).addAggregate(rpt.addSum(debit, rows.band), kCell, kAmount).named("total");
+    rows.footer
+            .addAggregate(rpt.addSum(debit, rows.band, Aggregate::perMasterRow()), kCell, kAmount)
+            .named("sum");
+    rows.footer.addAggregate(rpt.addCount(rows.band, Aggregate::perMasterRow()), at(100))
+            .named("count");
+    rpt.addBand(BandType::Summary, 14)
+            .addAggregate(rpt.addSum(debit, rows.band), kCell, kAmount)
+            .named("total");
     rpt.prepare();
 
     const PreparedReport &pages = *rpt.pages();
@@ -167,14 +184,15 @@ TEST_P(BandCondition, SuppressesTheBand)
     band(rpt.addBand(BandType::PageFooter, 14), "pageFooter");
     rpt.prepare();
 
-    const QStringList all{"title",  "pageHeader", "columnHeader", "detail",  "child",
-                          "item",   "groupHeader", "groupFooter", "summary", "pageFooter"};
+    const QStringList all{"title", "pageHeader",  "columnHeader", "detail",  "child",
+                          "item",  "groupHeader", "groupFooter",  "summary", "pageFooter"};
     for (const QString &name : all) {
         const bool expectMissing = GetParam().missing.contains(name);
         EXPECT_EQ(textsNamed(*rpt.pages(), name).isEmpty(), expectMissing) << name.toStdString();
     }
     if (off != "summary") {
-        EXPECT_EQ(textsNamed(*rpt.pages(), "detailCount"), QStringList{off == "detail" ? "0" : "2"});
+        EXPECT_EQ(textsNamed(*rpt.pages(), "detailCount"),
+                  QStringList{off == "detail" ? "0" : "2"});
     }
 }
 
@@ -183,7 +201,8 @@ INSTANTIATE_TEST_SUITE_P(Report, BandCondition,
                                            Suppressed{"pageHeader", {"pageHeader"}},
                                            Suppressed{"columnHeader", {"columnHeader"}},
                                            Suppressed{"detail", {"detail", "child", "item"}},
-                                           Suppressed{"child", {"child"}}, Suppressed{"item", {"item"}},
+                                           Suppressed{"child", {"child"}},
+                                           Suppressed{"item", {"item"}},
                                            Suppressed{"groupHeader", {"groupHeader"}},
                                            Suppressed{"groupFooter", {"groupFooter"}},
                                            Suppressed{"summary", {"summary"}},
@@ -217,10 +236,17 @@ TEST(PageBreaks, PageHeaderEverywhereContinuationOnlyWhereAGroupGoesOn)
     pageHeader.addLabel("PH", kCell).named("PH");
     Band &continued = pageHeader.addChild(20);
     continued.printIf = [&lines](const Context &) { return lines.count() > 0; };
-    continued.addExpr([&group](const Context &ctx) {
-        return ctx.field("Group").toString() + " " + QString::number(ctx.pageInGroup(group));
-    }, kCell).named("CONT");
-    rpt.addBand(BandType::PageFooter, 20).addSystem(SystemValue::PageOfPages, kCell, "%1/%2").named("PF");
+    continued
+            .addExpr(
+                    [&group](const Context &ctx) {
+                        return ctx.field("Group").toString() + " "
+                                + QString::number(ctx.pageInGroup(group));
+                    },
+                    kCell)
+            .named("CONT");
+    rpt.addBand(BandType::PageFooter, 20)
+            .addSystem(SystemValue::PageOfPages, kCell, "%1/%2")
+            .named("PF");
     rpt.prepare();
     const PreparedReport &pages = *rpt.pages();
     ASSERT_GE(pages.pageCount(), 4);
@@ -235,7 +261,8 @@ TEST(PageBreaks, PageHeaderEverywhereContinuationOnlyWhereAGroupGoesOn)
         const TextItem *cont = page.itemNamed("CONT");
         SCOPED_TRACE(p);
         EXPECT_NE(page.itemNamed("PH"), nullptr);
-        EXPECT_EQ(page.itemNamed("PF")->text, QStringLiteral("%1/%2").arg(p).arg(pages.pageCount()));
+        EXPECT_EQ(page.itemNamed("PF")->text,
+                  QStringLiteral("%1/%2").arg(p).arg(pages.pageCount()));
         if (open.isEmpty()) {
             EXPECT_EQ(cont, nullptr);
         } else {
@@ -323,11 +350,12 @@ TEST_P(PageFurniture, PrintsOnTheRightPages)
     EXPECT_LT(first.indexOf("TITLE"), first.indexOf("COLUMNS"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Report, PageFurniture,
-                         ::testing::Values(PageOptions{"everywhere", true, true, {1, 2, 3}, {1, 2, 3}},
-                                           PageOptions{"noFirstHeader", false, true, {2, 3}, {1, 2, 3}},
-                                           PageOptions{"noLastFooter", true, false, {1, 2, 3}, {1, 2}}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+        Report, PageFurniture,
+        ::testing::Values(PageOptions{"everywhere", true, true, {1, 2, 3}, {1, 2, 3}},
+                          PageOptions{"noFirstHeader", false, true, {2, 3}, {1, 2, 3}},
+                          PageOptions{"noLastFooter", true, false, {1, 2, 3}, {1, 2}}),
+        [](const auto &info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // Items: where they land, formats, lines, frames, images, fonts, paper.
@@ -339,7 +367,8 @@ TEST(Items, LandOnThePageWhereTheirBandPrints)
     logo.fill(Qt::red);
     ASSERT_TRUE(logo.save(dir.file("logo.png")));
 
-    auto data = reporttest::rows({"Name", "Amount", "Date"}, {{"甲", money("-1234.5"), QDate(2024, 3, 5)}});
+    auto data = reporttest::rows({"Name", "Amount", "Date"},
+                                 {{"甲", money("-1234.5"), QDate(2024, 3, 5)}});
     Report rpt;
     rpt.orientation = QPageLayout::Landscape;
     rpt.margins = QMarginsF(30, 40, 30, 40);
@@ -348,11 +377,17 @@ TEST(Items, LandOnThePageWhereTheirBandPrints)
     title.addImageFile(dir.file("logo.png"), QRectF(0, 0, 80, 40));
     title.addImageFile(dir.file("missing.bmp"), QRectF(100, 0, 80, 40));
     Band &detail = rpt.addBand(BandType::Detail, 20);
-    detail.addField("Name", QRectF(10, 2, 100, 16)).named("name").framed(Qt::LeftEdge | Qt::RightEdge);
-    detail.addField("Amount", QRectF(110, 2, 100, 16), kAmount).named("amount").aligned(Qt::AlignRight).bold();
+    detail.addField("Name", QRectF(10, 2, 100, 16))
+            .named("name")
+            .framed(Qt::LeftEdge | Qt::RightEdge);
+    detail.addField("Amount", QRectF(110, 2, 100, 16), kAmount)
+            .named("amount")
+            .aligned(Qt::AlignRight)
+            .bold();
     detail.addField("Date", QRectF(210, 2, 100, 16), "dd mmm yy").named("date");
-    detail.addExpr([](const Context &ctx) { return ctx.field("Name").toString() + "!"; }, QRectF(310, 2, 50, 16))
-        .named("expr");
+    detail.addExpr([](const Context &ctx) { return ctx.field("Name").toString() + "!"; },
+                   QRectF(310, 2, 50, 16))
+            .named("expr");
     detail.addLine(QLineF(0, 19, 400, 19), 2);
     detail.addFrame(QRectF(0, 0, 400, 20));
     rpt.prepare();
@@ -390,7 +425,8 @@ TEST(Items, LandOnThePageWhereTheirBandPrints)
 TEST(Items, BeforePrintHookRestylesTheBandFromTheRow)
 {
     // As a statement prints headings bold in a taller band and details indented.
-    auto data = reporttest::rows({"Type", "Text"}, {{"H", "资产"}, {"D", "现金"}, {"D", "银行"}, {"H", "负债"}});
+    auto data = reporttest::rows({"Type", "Text"},
+                                 {{"H", "资产"}, {"D", "现金"}, {"D", "银行"}, {"H", "负债"}});
     Report rpt;
     rpt.margins = QMarginsF();
     rpt.setSource(data.get());

@@ -1,6 +1,6 @@
+#include "report/PreviewForm.h"
 #include "ReportTestUtil.h"
 #include "report/Dialogs.h"
-#include "report/PreviewForm.h"
 #include "support/TempDir.h"
 
 #include <QLabel>
@@ -41,15 +41,16 @@ TEST_P(PreviewPlacement, FollowsTheScreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Report, PreviewPlacement,
-    ::testing::Values(
-        // 600 pixels high: as wide as the screen, as high as the work area.
-        Placement{"small", QRect(0, 0, 800, 600), QRect(0, 0, 800, 560), QRect(0, 0, 800, 560)},
-        Placement{"large", QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 728),
-                  QRect(QPoint(511 - 413, 383 - 315), QSize(827, 630))},
-        Placement{"justAbove", QRect(0, 0, 1000, 601), QRect(0, 0, 1000, 571),
-                  QRect(QPoint(499 - 413, 300 - 315), QSize(827, 630))}),
-    [](const auto &info) { return std::string(info.param.name); });
+        Report, PreviewPlacement,
+        ::testing::Values(
+                // 600 pixels high: as wide as the screen, as high as the work area.
+                Placement{"small", QRect(0, 0, 800, 600), QRect(0, 0, 800, 560),
+                          QRect(0, 0, 800, 560)},
+                Placement{"large", QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 728),
+                          QRect(QPoint(511 - 413, 383 - 315), QSize(827, 630))},
+                Placement{"justAbove", QRect(0, 0, 1000, 601), QRect(0, 0, 1000, 571),
+                          QRect(QPoint(499 - 413, 300 - 315), QSize(827, 630))}),
+        [](const auto &info) { return std::string(info.param.name); });
 
 class PreviewForm : public ::testing::Test
 {
@@ -171,15 +172,27 @@ TEST_P(PreviewFormPrint, SendsTheChosenPagesAndCopies)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Report, PreviewFormPrint,
-    ::testing::Values(
-        FormPrintCase{"allPages", 0, 0, 1, false, {{1, 5, 1}}, {{}, 1, 5, 1, false}},
-        FormPrintCase{"pagesTwoToThree", 2, 3, 1, false, {{2, 3, 1}}, {{}, 2, 3, 1, false}},
-        // Collated: the job's own count drops to 1 and the report goes once per copy.
-        FormPrintCase{"threeCollated", 0, 0, 3, true, {{1, 5, 1}, {1, 5, 1}, {1, 5, 1}}, {{}, 1, 5, 1, true}},
-        // A PDF file makes no copies itself, so uncollated copies are sent too.
-        FormPrintCase{"threeUncollated", 2, 3, 3, false, {{2, 3, 3}, {2, 3, 3}, {2, 3, 3}}, {{}, 2, 3, 3, false}}),
-    [](const auto &info) { return std::string(info.param.name); });
+        Report, PreviewFormPrint,
+        ::testing::Values(
+                FormPrintCase{"allPages", 0, 0, 1, false, {{1, 5, 1}}, {{}, 1, 5, 1, false}},
+                FormPrintCase{"pagesTwoToThree", 2, 3, 1, false, {{2, 3, 1}}, {{}, 2, 3, 1, false}},
+                // Collated: the job's own count drops to 1 and the report goes once per copy.
+                FormPrintCase{"threeCollated",
+                              0,
+                              0,
+                              3,
+                              true,
+                              {{1, 5, 1}, {1, 5, 1}, {1, 5, 1}},
+                              {{}, 1, 5, 1, true}},
+                // A PDF file makes no copies itself, so uncollated copies are sent too.
+                FormPrintCase{"threeUncollated",
+                              2,
+                              3,
+                              3,
+                              false,
+                              {{2, 3, 3}, {2, 3, 3}, {2, 3, 3}},
+                              {{}, 2, 3, 3, false}}),
+        [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PreviewForm, CancelledDialogSendsNothing)
 {

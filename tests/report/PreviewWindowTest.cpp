@@ -1,6 +1,6 @@
+#include "report/PreviewWindow.h"
 #include "ReportTestUtil.h"
 #include "report/Dialogs.h"
-#include "report/PreviewWindow.h"
 #include "support/TempDir.h"
 
 #include <QAction>
@@ -19,7 +19,8 @@ namespace {
 class StandardPreview : public ::testing::Test
 {
 protected:
-    StandardPreview() : rpt(4)
+    StandardPreview()
+        : rpt(4)
     {
         rpt.title = "清单";
         rpt.prepare();

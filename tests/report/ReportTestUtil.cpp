@@ -7,7 +7,8 @@
 
 namespace reporttest {
 
-std::unique_ptr<report::VectorSource> rows(const QStringList &fields, std::vector<QVariantList> data)
+std::unique_ptr<report::VectorSource> rows(const QStringList &fields,
+                                           std::vector<QVariantList> data)
 {
     return std::make_unique<report::VectorSource>(fields, std::move(data));
 }
@@ -80,7 +81,8 @@ QMap<QString, qint64> pdfEmbeddedFonts(const QString &fileName)
         qint64 size = 0;
         const auto f = file.match(descriptor);
         if (f.hasMatch()) {
-            const auto l = length.match(QString::fromLatin1(objectBody(pdf, f.captured(1).toLatin1())));
+            const auto l
+                    = length.match(QString::fromLatin1(objectBody(pdf, f.captured(1).toLatin1())));
             size = l.hasMatch() ? l.captured(1).toLongLong() : 1;
         }
         fonts.insert(n.captured(1), size);

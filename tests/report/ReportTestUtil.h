@@ -10,7 +10,8 @@
 namespace reporttest {
 
 // Rows in memory from a field list and literal rows.
-std::unique_ptr<report::VectorSource> rows(const QStringList &fields, std::vector<QVariantList> data);
+std::unique_ptr<report::VectorSource> rows(const QStringList &fields,
+                                           std::vector<QVariantList> data);
 QVariant money(const char *text);
 
 // Every text the report item `name` printed, page after page.
