@@ -50,9 +50,9 @@ TEST_F(DemoList, GroupAndGrandTotalsAddUpTheRows)
     for (int i = 0; i < totals.size(); ++i)
         EXPECT_EQ(printed(totals[i]), byCustomer.values().at(i)) << totals[i].toStdString();
     EXPECT_EQ(reporttest::textsNamed(pages, "totCustomerLines"), QStringList(8, "25 笔"));
-    EXPECT_EQ(reporttest::textsNamed(pages, "totGrand"),
-              QStringList{pages.page(pages.pageCount() - 1).itemNamed("totGrand")->text});
-    EXPECT_EQ(printed(reporttest::textsNamed(pages, "totGrand").value(0)), all);
+    // Once, at the end.
+    ASSERT_EQ(reporttest::textsNamed(pages, "totGrand").size(), 1);
+    EXPECT_EQ(printed(reporttest::textOf(pages.page(pages.pageCount() - 1), "totGrand")), all);
 }
 
 TEST_F(DemoList, TitleOnceFooterAndColumnsOnEveryPageContinuationWhereACustomerGoesOn)
@@ -67,7 +67,7 @@ TEST_F(DemoList, TitleOnceFooterAndColumnsOnEveryPageContinuationWhereACustomerG
         SCOPED_TRACE(p);
         EXPECT_TRUE(page.hasText("商品名称"));
         EXPECT_TRUE(page.hasText("打印日期 2024-03-05 14:03:07"));
-        EXPECT_EQ(page.itemNamed("lblPage")->text,
+        EXPECT_EQ(reporttest::textOf(page, "lblPage"),
                   QStringLiteral("页 %1 / %2").arg(p).arg(pages.pageCount()));
         EXPECT_EQ(page.itemNamed("lblContinued") != nullptr, !open.isEmpty());
         if (!open.isEmpty()) {

@@ -261,7 +261,7 @@ TEST(PageBreaks, PageHeaderEverywhereContinuationOnlyWhereAGroupGoesOn)
         const TextItem *cont = page.itemNamed("CONT");
         SCOPED_TRACE(p);
         EXPECT_NE(page.itemNamed("PH"), nullptr);
-        EXPECT_EQ(page.itemNamed("PF")->text,
+        EXPECT_EQ(reporttest::textOf(page, "PF"),
                   QStringLiteral("%1/%2").arg(p).arg(pages.pageCount()));
         if (open.isEmpty()) {
             EXPECT_EQ(cont, nullptr);
@@ -288,7 +288,7 @@ TEST(PageBreaks, GroupHeaderRepeatsAndKeepsWithItsFirstLine)
     auto data = std::make_unique<VectorSource>();
     data->setFields({"Group", "Line"});
     for (int i = 0; i < 60; ++i)
-        data->append({i < 20 ? "A" : "B", i});
+        data->append({i < 24 ? "A" : "B", i}); // B's heading lands on the last line of page 1
     Report rpt;
     rpt.setSource(data.get());
     rpt.addBand(BandType::Detail, 40).addField("Line", kCell).named("line");
@@ -302,8 +302,9 @@ TEST(PageBreaks, GroupHeaderRepeatsAndKeepsWithItsFirstLine)
         SCOPED_TRACE(p);
         // Every page starts with the heading of the group it shows, and no
         // page ends with a heading whose first line went to the next page.
-        ASSERT_FALSE(texts.isEmpty());
-        EXPECT_EQ(texts.first(), pages.page(p - 1).itemNamed("GH")->text);
+        const TextItem *heading = pages.page(p - 1).itemNamed("GH");
+        ASSERT_NE(heading, nullptr);
+        EXPECT_EQ(texts.first(), heading->text);
         EXPECT_NE(pages.page(p - 1).texts.back().name, "GH");
     }
 }
@@ -403,11 +404,13 @@ TEST(Items, LandOnThePageWhereTheirBandPrints)
     // Margin 30 + item 10 across; margin 40 + title 50 + item 2 down.
     EXPECT_EQ(name->rect, QRectF(40, 92, 100, 16));
     EXPECT_EQ(name->font.family(), kReportFontFamily);
-    EXPECT_EQ(page.itemNamed("amount")->text, "(1,234.50)");
-    EXPECT_TRUE(page.itemNamed("amount")->font.bold());
-    EXPECT_EQ(page.itemNamed("amount")->flags & Qt::AlignRight, Qt::AlignRight);
-    EXPECT_EQ(page.itemNamed("date")->text, "05 Mar 24");
-    EXPECT_EQ(page.itemNamed("expr")->text, "甲!");
+    const TextItem *amount = page.itemNamed("amount");
+    ASSERT_NE(amount, nullptr);
+    EXPECT_EQ(amount->text, "(1,234.50)");
+    EXPECT_TRUE(amount->font.bold());
+    EXPECT_EQ(amount->flags & Qt::AlignRight, Qt::AlignRight);
+    EXPECT_EQ(reporttest::textOf(page, "date"), "05 Mar 24");
+    EXPECT_EQ(reporttest::textOf(page, "expr"), "甲!");
 
     ASSERT_EQ(page.images.size(), 1u); // the missing file prints nothing
     EXPECT_EQ(page.images[0].rect, QRectF(30, 40, 80, 40));

@@ -30,6 +30,12 @@ QStringList textsNamed(const report::PreparedReport &pages, const QString &name)
     return found;
 }
 
+QString textOf(const report::Page &page, const QString &name)
+{
+    const report::TextItem *item = page.itemNamed(name);
+    return item ? item->text : QStringLiteral("<none>");
+}
+
 QStringList pageTexts(const report::PreparedReport &pages, int number)
 {
     return pages.page(number - 1).textList();

@@ -16,6 +16,8 @@ QVariant money(const char *text);
 
 // Every text the report item `name` printed, page after page.
 QStringList textsNamed(const report::PreparedReport &pages, const QString &name);
+// The text the item `name` printed on the page; "<none>" when it printed none.
+QString textOf(const report::Page &page, const QString &name);
 // The texts of one page (one-based) in print order.
 QStringList pageTexts(const report::PreparedReport &pages, int number);
 
