@@ -34,7 +34,7 @@ int bmpWidth(char16_t unit)
         return 2;
     if (QChar::isSurrogate(unit))
         return unmappableWidth;
-    static std::array<std::atomic<unsigned char>, 0x10000> cache {};
+    static std::array<std::atomic<unsigned char>, 0x10000> cache{};
     auto &slot = cache[unit];
     int w = slot.load(std::memory_order_relaxed);
     if (w == 0) {

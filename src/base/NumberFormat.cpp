@@ -183,13 +183,13 @@ std::vector<Section> parsePattern(const QString &pattern)
             if (close < 0)
                 close = n;
             literal(QStringView(pattern).mid(i + 1, close - i - 1));
-            i = close + 1;
+            i = std::min(close + 1, n); // an open quote runs to the end of the format
             continue;
         }
         case u'E':
         case u'e':
             if (i + 1 < n && (pattern.at(i + 1) == u'+' || pattern.at(i + 1) == u'-')) {
-                Token t {Token::Exponent, QString(c), pattern.at(i + 1).unicode()};
+                Token t{Token::Exponent, QString(c), pattern.at(i + 1).unicode()};
                 i += 2;
                 while (i < n && pattern.at(i) == u'0') {
                     ++t.exponentDigits;
@@ -358,7 +358,7 @@ struct NumberFormat::Parsed
 
 NumberFormat::NumberFormat(const QString &pattern)
     : pattern_(pattern)
-    , parsed_(std::make_shared<Parsed>(Parsed {parsePattern(pattern)}))
+    , parsed_(std::make_shared<Parsed>(Parsed{parsePattern(pattern)}))
 { }
 
 QString NumberFormat::format(long double value) const

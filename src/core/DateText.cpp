@@ -10,7 +10,7 @@ enum class DateOrder { MDY, DMY, YMD };
 
 DateLocale &localeStore()
 {
-    static DateLocale locale {QStringLiteral("yyyy-MM-dd"), u'-'};
+    static DateLocale locale{QStringLiteral("yyyy-MM-dd"), u'-'};
     return locale;
 }
 
