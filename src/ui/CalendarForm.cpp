@@ -78,14 +78,11 @@ TfrmCalendar::TfrmCalendar(QWidget *parent) : ui::Dialog(QStringLiteral("frmCale
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    ui::connectHandler(btnPrevMonth, &QToolButton::clicked, this,
-                       &TfrmCalendar::btnPrevMonthClick);
-    ui::connectHandler(btnNextMonth, &QToolButton::clicked, this,
-                       &TfrmCalendar::btnNextMonthClick);
+    ui::connectHandler(btnPrevMonth, &QToolButton::clicked, this, &TfrmCalendar::btnPrevMonthClick);
+    ui::connectHandler(btnNextMonth, &QToolButton::clicked, this, &TfrmCalendar::btnNextMonthClick);
     ui::connectHandler(Calendar1, &QCalendarWidget::selectionChanged, this,
                        &TfrmCalendar::Calendar1Change);
-    connect(Calendar1, &QCalendarWidget::currentPageChanged, this,
-            [this] { blankOtherMonths(); });
+    connect(Calendar1, &QCalendarWidget::currentPageChanged, this, [this] { blankOtherMonths(); });
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -109,8 +106,8 @@ QDate TfrmCalendar::GetDate() const
 void TfrmCalendar::Calendar1Change()
 {
     const QDate date = GetDate();
-    lblTitle->setText(QLocale().monthName(date.month(), QLocale::LongFormat)
-                      + QStringLiteral(", ") + QString::number(date.year()));
+    lblTitle->setText(QLocale().monthName(date.month(), QLocale::LongFormat) + QStringLiteral(", ")
+                      + QString::number(date.year()));
 }
 
 void TfrmCalendar::btnPrevMonthClick()
@@ -204,8 +201,8 @@ QDate TfrmCalendar::dayAt(QPoint viewportPos) const
     const int day = index.data(Qt::DisplayRole).toString().toInt(&isNumber);
     if (!isNumber)
         return {};
-    const int headerRows =
-        Calendar1->horizontalHeaderFormat() == QCalendarWidget::NoHorizontalHeader ? 0 : 1;
+    const int headerRows
+            = Calendar1->horizontalHeaderFormat() == QCalendarWidget::NoHorizontalHeader ? 0 : 1;
     const int week = index.row() - headerRows;
     if ((week <= 1 && day > 20) || (week >= 4 && day < 15))
         return {};

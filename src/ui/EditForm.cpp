@@ -52,10 +52,10 @@ bool EditForm::canClose()
     if (isUntouchedNew())
         return guarded([this] { discardChanges(); });
     switch (Messages::ask(MessageRequest(MessageKind::Question, saveQuestion_)
-                              .withButtons(Button::Yes | Button::No | Button::Cancel)
-                              .withDefault(Button::Yes)
-                              .withIcon(Icon::Warning)
-                              .withParent(this))) {
+                                  .withButtons(Button::Yes | Button::No | Button::Cancel)
+                                  .withDefault(Button::Yes)
+                                  .withIcon(Icon::Warning)
+                                  .withParent(this))) {
     case Button::Yes:
         return guarded([this] { saveChanges(); });
     case Button::No:

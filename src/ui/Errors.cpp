@@ -7,8 +7,7 @@ namespace ui {
 
 UserError::UserError(QString text, QWidget *focus)
     : text_(std::move(text)), focus_(focus), utf8_(text_.toStdString())
-{
-}
+{}
 
 namespace {
 void showError(const QString &text, QWidget *focus)

@@ -62,9 +62,7 @@ auto guardFunctor(F f, R (C::*)(A...) const)
 template<class F, class R, class C, class... A>
 auto guardFunctor(F f, R (C::*)(A...))
 {
-    return [f = std::move(f)](A... args) mutable {
-        guarded([&] { f(std::forward<A>(args)...); });
-    };
+    return [f = std::move(f)](A... args) mutable { guarded([&] { f(std::forward<A>(args)...); }); };
 }
 } // namespace detail
 

@@ -4,8 +4,7 @@
 
 namespace ui {
 
-Form::Form(const QString &name, QWidget *parent)
-    : QWidget(parent, Qt::Window), FormBehaviour(this)
+Form::Form(const QString &name, QWidget *parent) : QWidget(parent, Qt::Window), FormBehaviour(this)
 {
     setObjectName(formRegistry().uniqueName(name));
     formRegistry().add(this);

@@ -40,7 +40,9 @@ public:
         if (!form)
             return false;
         bool consumed = false;
-        if (!guarded([&] { consumed = form->keyPreview(lastTarget_, static_cast<QKeyEvent *>(event)); }))
+        if (!guarded([&] {
+                consumed = form->keyPreview(lastTarget_, static_cast<QKeyEvent *>(event));
+            }))
             consumed = true;
         return consumed;
     }

@@ -16,7 +16,7 @@ void FormRegistry::add(QWidget *window)
 {
     if (!window || contains(window))
         return;
-    entries_.push_back({window, false});
+    entries_.push_back({ window, false });
     QObject::connect(window, &QObject::destroyed, [this](QObject *gone) { remove(gone); });
 }
 

@@ -43,7 +43,7 @@ void setHelpDir(const QString &dir)
 QString helpTopicFile(int context)
 {
     const QDir dir(helpDir());
-    for (const char *suffix : {".html", ".htm", ".txt"}) {
+    for (const char *suffix : { ".html", ".htm", ".txt" }) {
         const QString path = dir.filePath(QString::number(context) + QLatin1String(suffix));
         if (QFileInfo(path).isFile())
             return path;
@@ -74,7 +74,7 @@ void showHelp(int context, QWidget *parent)
     if (path.isEmpty()) {
         Messages::ask(MessageRequest(MessageKind::Information,
                                      QStringLiteral("没有找到帮助主题 %1。").arg(context))
-                          .withParent(parent));
+                              .withParent(parent));
         return;
     }
     QDialog viewer(parent);

@@ -97,10 +97,11 @@ MessageRequest Messages::completed(MessageRequest r)
     if (r.caption.isEmpty())
         r.caption = appTitle();
     if (!r.buttons)
-        r.buttons = r.kind == MessageKind::Question ? Button::Yes | Button::No : Buttons(Button::Ok);
+        r.buttons
+                = r.kind == MessageKind::Question ? Button::Yes | Button::No : Buttons(Button::Ok);
     if (r.defaultButton == Button::None) {
-        for (Button b : {Button::Ok, Button::Yes, Button::No, Button::Retry, Button::Abort,
-                         Button::Ignore, Button::Cancel}) {
+        for (Button b : { Button::Ok, Button::Yes, Button::No, Button::Retry, Button::Abort,
+                          Button::Ignore, Button::Cancel }) {
             if (r.buttons.testFlag(b)) {
                 r.defaultButton = b;
                 break;
@@ -150,16 +151,16 @@ Button Messages::question(const QString &text, Buttons buttons, Button defaultBu
                           const QString &caption)
 {
     return ask(MessageRequest(MessageKind::Question, text)
-                   .withCaption(caption)
-                   .withButtons(buttons)
-                   .withDefault(defaultButton)
-                   .withIcon(icon));
+                       .withCaption(caption)
+                       .withButtons(buttons)
+                       .withDefault(defaultButton)
+                       .withIcon(icon));
 }
 
 bool Messages::confirm(const QString &text, const QString &caption)
 {
     return question(text, Button::Yes | Button::No, Button::None, Icon::Question, caption)
-           == Button::Yes;
+            == Button::Yes;
 }
 
 int exec(QDialog &dialog)

@@ -42,11 +42,31 @@ struct MessageRequest
     MessageRequest() = default;
     MessageRequest(MessageKind kind, QString text) : kind(kind), text(std::move(text)) {}
 
-    MessageRequest &withCaption(QString c) { caption = std::move(c); return *this; }
-    MessageRequest &withButtons(Buttons b) { buttons = b; return *this; }
-    MessageRequest &withDefault(Button b) { defaultButton = b; return *this; }
-    MessageRequest &withIcon(Icon i) { icon = i; return *this; }
-    MessageRequest &withParent(QWidget *p) { parent = p; return *this; }
+    MessageRequest &withCaption(QString c)
+    {
+        caption = std::move(c);
+        return *this;
+    }
+    MessageRequest &withButtons(Buttons b)
+    {
+        buttons = b;
+        return *this;
+    }
+    MessageRequest &withDefault(Button b)
+    {
+        defaultButton = b;
+        return *this;
+    }
+    MessageRequest &withIcon(Icon i)
+    {
+        icon = i;
+        return *this;
+    }
+    MessageRequest &withParent(QWidget *p)
+    {
+        parent = p;
+        return *this;
+    }
 
     MessageKind kind = MessageKind::Information;
     QString text;    // "\r" breaks a line, as the program's texts are written

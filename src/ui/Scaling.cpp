@@ -28,7 +28,7 @@ int scaled(int value)
 
 QSize scaled(QSize size)
 {
-    return {scaled(size.width()), scaled(size.height())};
+    return { scaled(size.width()), scaled(size.height()) };
 }
 
 QList<int> scaleGridColumns(QTableView *grid)

@@ -160,12 +160,12 @@ private:
             const ui::Button button = std::get<ui::Button>(queue_.front());
             queue_.pop_front();
             EXPECT_TRUE(buttons.testFlag(button))
-                << "scripted answer is not a button of '" << qPrintable(request.text) << "'";
+                    << "scripted answer is not a button of '" << qPrintable(request.text) << "'";
             return button;
         }
         ADD_FAILURE() << "unexpected question '" << qPrintable(request.caption) << "': '"
                       << qPrintable(request.text) << "'";
-        for (ui::Button safe : {ui::Button::Cancel, ui::Button::No, ui::Button::Abort}) {
+        for (ui::Button safe : { ui::Button::Cancel, ui::Button::No, ui::Button::Abort }) {
             if (buttons.testFlag(safe))
                 return safe;
         }

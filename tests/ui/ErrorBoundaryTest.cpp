@@ -67,7 +67,8 @@ void PrintTo(const BoundaryCase &c, std::ostream *os)
 }
 
 class ErrorBoundary : public ::testing::TestWithParam<BoundaryCase>
-{};
+{
+};
 
 TEST_P(ErrorBoundary, ShowsTheErrorAndKeepsTheForm)
 {
@@ -100,25 +101,29 @@ TEST_P(ErrorBoundary, ShowsTheErrorAndKeepsTheForm)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Handlers, ErrorBoundary,
-    ::testing::Values(
-        BoundaryCase{"UserErrorWithFocus",
-                     [](TfrmProbe *f) {
-                         throw ui::UserError(QStringLiteral("单据编号已经存在"), f->editAmount);
-                     },
-                     true, QStringLiteral("单据编号已经存在"), true},
-        BoundaryCase{"UserErrorWithoutFocus",
-                     [](TfrmProbe *) {
-                         throw ui::UserError(QStringLiteral("当前会计年度未定义...\r请查看 \"帐套信息\""));
-                     },
-                     true, QStringLiteral("当前会计年度未定义...\r请查看 \"帐套信息\""), false},
-        BoundaryCase{"AbortIsSilent", [](TfrmProbe *) { throw ui::Abort(); }, false, {}, false},
-        BoundaryCase{"EngineErrorShowsItsText",
-                     [](TfrmProbe *) { throw std::runtime_error("表已被锁定"); }, true,
-                     QStringLiteral("表已被锁定"), false},
-        BoundaryCase{"UnknownException", [](TfrmProbe *) { throw 42; }, true,
-                     QStringLiteral("发生未知错误。"), false}),
-    [](const auto &info) { return std::string(info.param.name); });
+        Handlers, ErrorBoundary,
+        ::testing::Values(
+                BoundaryCase{ "UserErrorWithFocus",
+                              [](TfrmProbe *f) {
+                                  throw ui::UserError(QStringLiteral("单据编号已经存在"),
+                                                      f->editAmount);
+                              },
+                              true, QStringLiteral("单据编号已经存在"), true },
+                BoundaryCase{ "UserErrorWithoutFocus",
+                              [](TfrmProbe *) {
+                                  throw ui::UserError(QStringLiteral(
+                                          "当前会计年度未定义...\r请查看 \"帐套信息\""));
+                              },
+                              true, QStringLiteral("当前会计年度未定义...\r请查看 \"帐套信息\""),
+                              false },
+                BoundaryCase{
+                        "AbortIsSilent", [](TfrmProbe *) { throw ui::Abort(); }, false, {}, false },
+                BoundaryCase{ "EngineErrorShowsItsText",
+                              [](TfrmProbe *) { throw std::runtime_error("表已被锁定"); }, true,
+                              QStringLiteral("表已被锁定"), false },
+                BoundaryCase{ "UnknownException", [](TfrmProbe *) { throw 42; }, true,
+                              QStringLiteral("发生未知错误。"), false }),
+        [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ErrorBoundaryCaption, FollowsTheApplicationTitle)
 {
@@ -134,11 +139,10 @@ TEST(ConnectHandler, PassesTheSignalsArgumentsTheHandlerTakes)
     TfrmProbe form;
     testsupport::MessageScript script;
     QString seen;
-    ui::connectHandler(form.editOther, &QLineEdit::textEdited, &form,
-                       [&seen](const QString &text) {
-                           seen = text;
-                           throw ui::UserError(QStringLiteral("不能修改"));
-                       });
+    ui::connectHandler(form.editOther, &QLineEdit::textEdited, &form, [&seen](const QString &text) {
+        seen = text;
+        throw ui::UserError(QStringLiteral("不能修改"));
+    });
     QTest::keyClicks(form.editAmount, QStringLiteral("12"));
     QTest::keyClicks(form.editOther, QStringLiteral("7"));
     EXPECT_EQ(form.lastEdited, QStringLiteral("12"));

@@ -1,8 +1,8 @@
 // The forms registry: finding forms whatever the letter case, naming later copies, and closing
 // every window on a company switch.
+#include "ui/FormRegistry.h"
 #include "support/MessageScript.h"
 #include "ui/EditForm.h"
-#include "ui/FormRegistry.h"
 #include "ui/ListForm.h"
 
 #include <QCoreApplication>
@@ -31,7 +31,8 @@ private:
 };
 
 class FindByName : public RegistryTest, public ::testing::WithParamInterface<const char *>
-{};
+{
+};
 
 TEST_P(FindByName, IgnoresLetterCase)
 {
@@ -61,10 +62,10 @@ TEST_F(RegistryTest, LaterCopiesAreNumberedAndKeptInCreationOrder)
     EXPECT_EQ(first->objectName(), QStringLiteral("frmARInvoice"));
     EXPECT_EQ(second->objectName(), QStringLiteral("FRMARINVOICE_1"));
     EXPECT_EQ(third->objectName(), QStringLiteral("frmARInvoice_2"));
-    EXPECT_EQ(ui::formRegistry().windows(), (QList<QWidget *>{first, second, third}));
+    EXPECT_EQ(ui::formRegistry().windows(), (QList<QWidget *>{ first, second, third }));
 
     delete second;
-    EXPECT_EQ(ui::formRegistry().windows(), (QList<QWidget *>{first, third}));
+    EXPECT_EQ(ui::formRegistry().windows(), (QList<QWidget *>{ first, third }));
     auto *fourth = new ui::EditForm(QStringLiteral("frmARInvoice"));
     EXPECT_EQ(fourth->objectName(), QStringLiteral("frmARInvoice_1"));
 }
@@ -72,7 +73,9 @@ TEST_F(RegistryTest, LaterCopiesAreNumberedAndKeptInCreationOrder)
 class TfrmStubborn : public ui::EditForm
 {
 public:
-    explicit TfrmStubborn(bool pending) : ui::EditForm(QStringLiteral("frmStubborn")), pending(pending) {}
+    explicit TfrmStubborn(bool pending)
+        : ui::EditForm(QStringLiteral("frmStubborn")), pending(pending)
+    {}
     bool hasPendingChanges() const override { return pending; }
     bool pending;
 };
@@ -101,15 +104,15 @@ TEST_F(RegistryTest, CloseAllReportsTheRefusalsAndFreeHiddenClearsTheRest)
     QPointer<ui::ListForm> victim = new ui::ListForm(QStringLiteral("frmVictim"));
     QPointer<ui::ListForm> neverShown = new ui::ListForm(QStringLiteral("frmFilter"));
     greedy->victim = victim;
-    for (QWidget *w : std::initializer_list<QWidget *>{persistent, list, greedy, refuses, clean,
-                                                      victim})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{ persistent, list, greedy, refuses, clean, victim })
         w->show();
 
     testsupport::MessageScript script;
     script.answer(ui::Button::Cancel);
     const QList<QWidget *> refused = ui::formRegistry().closeAll();
 
-    EXPECT_EQ(refused, QList<QWidget *>{refuses.data()});
+    EXPECT_EQ(refused, QList<QWidget *>{ refuses.data() });
     EXPECT_EQ(script.messages().size(), 1u);
     EXPECT_TRUE(persistent->isVisible());
     EXPECT_TRUE(list && list->isHidden());
@@ -123,7 +126,7 @@ TEST_F(RegistryTest, CloseAllReportsTheRefusalsAndFreeHiddenClearsTheRest)
     EXPECT_FALSE(clean);
     EXPECT_FALSE(neverShown);
     EXPECT_TRUE(refuses);
-    EXPECT_EQ(ui::formRegistry().windows(), (QList<QWidget *>{persistent, refuses.data()}));
+    EXPECT_EQ(ui::formRegistry().windows(), (QList<QWidget *>{ persistent, refuses.data() }));
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // The message and modal seams: the defaults every box gets, scripted answers steering the code,
 // and what happens when a test forgets to script one.
+#include "ui/Messages.h"
 #include "support/MessageScript.h"
 #include "ui/Dialog.h"
 #include "ui/Errors.h"
-#include "ui/Messages.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,7 +36,8 @@ void PrintTo(const DefaultsCase &c, std::ostream *os)
 }
 
 class MessageDefaults : public ::testing::TestWithParam<DefaultsCase>
-{};
+{
+};
 
 TEST_P(MessageDefaults, FillWhatTheCallerLeftOut)
 {
@@ -50,32 +51,47 @@ TEST_P(MessageDefaults, FillWhatTheCallerLeftOut)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, MessageDefaults,
-    ::testing::Values(
-        DefaultsCase{"Information", {MessageKind::Information, "a"}, Button::Ok, Button::Ok,
-                     Icon::Information, "Velmora v5.1"},
-        DefaultsCase{"Warning", {MessageKind::Warning, "b"}, Button::Ok, Button::Ok,
-                     Icon::Warning, "Velmora v5.1"},
-        DefaultsCase{"Error", {MessageKind::Error, "c"}, Button::Ok, Button::Ok, Icon::Critical,
-                     "Velmora v5.1"},
-        DefaultsCase{"Question", {MessageKind::Question, "d"}, Button::Yes | Button::No,
-                     Button::Yes, Icon::Question, "Velmora v5.1"},
-        // The expected-period warning of the document editors: OK and Cancel, Cancel the
-        // default, warning icon, its own caption.
-        DefaultsCase{"OwnEverything",
-                     ui::MessageRequest(MessageKind::Question, "e")
-                         .withButtons(Button::Ok | Button::Cancel)
-                         .withDefault(Button::Cancel)
-                         .withIcon(Icon::Warning)
-                         .withCaption(QStringLiteral("警告")),
-                     Button::Ok | Button::Cancel, Button::Cancel, Icon::Warning,
-                     QStringLiteral("警告")},
-        DefaultsCase{"RetryCancel",
-                     ui::MessageRequest(MessageKind::Question, "f")
-                         .withButtons(Button::Retry | Button::Cancel),
-                     Button::Retry | Button::Cancel, Button::Retry, Icon::Question,
-                     "Velmora v5.1"}),
-    [](const auto &info) { return std::string(info.param.name); });
+        Kinds, MessageDefaults,
+        ::testing::Values(DefaultsCase{ "Information",
+                                        { MessageKind::Information, "a" },
+                                        Button::Ok,
+                                        Button::Ok,
+                                        Icon::Information,
+                                        "Velmora v5.1" },
+                          DefaultsCase{ "Warning",
+                                        { MessageKind::Warning, "b" },
+                                        Button::Ok,
+                                        Button::Ok,
+                                        Icon::Warning,
+                                        "Velmora v5.1" },
+                          DefaultsCase{ "Error",
+                                        { MessageKind::Error, "c" },
+                                        Button::Ok,
+                                        Button::Ok,
+                                        Icon::Critical,
+                                        "Velmora v5.1" },
+                          DefaultsCase{ "Question",
+                                        { MessageKind::Question, "d" },
+                                        Button::Yes | Button::No,
+                                        Button::Yes,
+                                        Icon::Question,
+                                        "Velmora v5.1" },
+                          // The expected-period warning of the document editors: OK and Cancel,
+                          // Cancel the default, warning icon, its own caption.
+                          DefaultsCase{ "OwnEverything",
+                                        ui::MessageRequest(MessageKind::Question, "e")
+                                                .withButtons(Button::Ok | Button::Cancel)
+                                                .withDefault(Button::Cancel)
+                                                .withIcon(Icon::Warning)
+                                                .withCaption(QStringLiteral("警告")),
+                                        Button::Ok | Button::Cancel, Button::Cancel, Icon::Warning,
+                                        QStringLiteral("警告") },
+                          DefaultsCase{ "RetryCancel",
+                                        ui::MessageRequest(MessageKind::Question, "f")
+                                                .withButtons(Button::Retry | Button::Cancel),
+                                        Button::Retry | Button::Cancel, Button::Retry,
+                                        Icon::Question, "Velmora v5.1" }),
+        [](const auto &info) { return std::string(info.param.name); });
 
 // A tiny piece of code with two branches on a question.
 bool deleteIfConfirmed(int &rows)
@@ -87,7 +103,8 @@ bool deleteIfConfirmed(int &rows)
 }
 
 class QuestionBranches : public ::testing::TestWithParam<std::pair<Button, bool>>
-{};
+{
+};
 
 TEST_P(QuestionBranches, TheScriptedAnswerDecides)
 {
@@ -109,8 +126,8 @@ TEST_P(QuestionBranches, TheScriptedAnswerDecides)
 }
 
 INSTANTIATE_TEST_SUITE_P(YesAndNo, QuestionBranches,
-                         ::testing::Values(std::pair{Button::Yes, true},
-                                           std::pair{Button::No, false}));
+                         ::testing::Values(std::pair{ Button::Yes, true },
+                                           std::pair{ Button::No, false }));
 
 class TfrmNameDialog : public ui::Dialog
 {
@@ -180,33 +197,33 @@ TEST(ModalSeam, ResultsAndDialogsLeftOpen)
 TEST(MessageScript, UnscriptedQuestionsAndDialogsFailTheTestAtOnce)
 {
     EXPECT_NONFATAL_FAILURE(
-        {
-            testsupport::MessageScript s;
-            EXPECT_EQ(ui::Messages::question(QStringLiteral("继续吗?"),
-                                             Button::Yes | Button::No | Button::Cancel),
-                      Button::Cancel);
-        },
-        "unexpected question");
+            {
+                testsupport::MessageScript s;
+                EXPECT_EQ(ui::Messages::question(QStringLiteral("继续吗?"),
+                                                 Button::Yes | Button::No | Button::Cancel),
+                          Button::Cancel);
+            },
+            "unexpected question");
     EXPECT_NONFATAL_FAILURE(
-        {
-            testsupport::MessageScript s;
-            QDialog d;
-            EXPECT_EQ(ui::exec(d), QDialog::Rejected);
-        },
-        "unexpected modal dialog");
+            {
+                testsupport::MessageScript s;
+                QDialog d;
+                EXPECT_EQ(ui::exec(d), QDialog::Rejected);
+            },
+            "unexpected modal dialog");
     EXPECT_NONFATAL_FAILURE(
-        {
-            testsupport::MessageScript s;
-            s.answer(Button::Yes);
-        },
-        "never asked for");
+            {
+                testsupport::MessageScript s;
+                s.answer(Button::Yes);
+            },
+            "never asked for");
     EXPECT_NONFATAL_FAILURE(
-        {
-            testsupport::MessageScript s;
-            s.answer(Button::Retry);
-            ui::Messages::confirm(QStringLiteral("是否?"));
-        },
-        "not a button");
+            {
+                testsupport::MessageScript s;
+                s.answer(Button::Retry);
+                ui::Messages::confirm(QStringLiteral("是否?"));
+            },
+            "not a button");
 }
 
 TEST(MessageScript, OneButtonBoxesNeedNoAnswerButAreLogged)
