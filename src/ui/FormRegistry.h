@@ -21,7 +21,7 @@ public:
     template<class T>
     T *find(QStringView name) const
     {
-        return qobject_cast<T *>(find(name));
+        return dynamic_cast<T *>(find(name));
     }
     // The window named `name`, made by `make()` (which names it) when there is none yet.
     template<class T, class Make>

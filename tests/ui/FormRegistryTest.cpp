@@ -26,6 +26,14 @@ protected:
         }
     }
 
+    // The registry's windows that the test made, in the registry's order.
+    QList<QWidget *> added() const
+    {
+        QList<QWidget *> list = ui::formRegistry().windows();
+        list.removeIf([this](QWidget *w) { return before_.contains(w); });
+        return list;
+    }
+
 private:
     const QList<QWidget *> before_ = ui::formRegistry().windows();
 };
@@ -62,10 +70,10 @@ TEST_F(RegistryTest, LaterCopiesAreNumberedAndKeptInCreationOrder)
     EXPECT_EQ(first->objectName(), QStringLiteral("frmARInvoice"));
     EXPECT_EQ(second->objectName(), QStringLiteral("FRMARINVOICE_1"));
     EXPECT_EQ(third->objectName(), QStringLiteral("frmARInvoice_2"));
-    EXPECT_EQ(ui::formRegistry().windows(), (QList<QWidget *>{ first, second, third }));
+    EXPECT_EQ(added(), (QList<QWidget *>{ first, second, third }));
 
     delete second;
-    EXPECT_EQ(ui::formRegistry().windows(), (QList<QWidget *>{ first, third }));
+    EXPECT_EQ(added(), (QList<QWidget *>{ first, third }));
     auto *fourth = new ui::EditForm(QStringLiteral("frmARInvoice"));
     EXPECT_EQ(fourth->objectName(), QStringLiteral("frmARInvoice_1"));
 }
@@ -126,7 +134,7 @@ TEST_F(RegistryTest, CloseAllReportsTheRefusalsAndFreeHiddenClearsTheRest)
     EXPECT_FALSE(clean);
     EXPECT_FALSE(neverShown);
     EXPECT_TRUE(refuses);
-    EXPECT_EQ(ui::formRegistry().windows(), (QList<QWidget *>{ persistent, refuses.data() }));
+    EXPECT_EQ(added(), (QList<QWidget *>{ persistent, refuses.data() }));
 }
 
 } // namespace
