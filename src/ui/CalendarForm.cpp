@@ -14,9 +14,27 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
-#include <QTextCharFormat>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// The month grid shows only the days of its month: the cells that Qt fills with the
+// neighbouring months' days stay blank.
+class MonthGrid final : public QCalendarWidget
+{
+public:
+    using QCalendarWidget::QCalendarWidget;
+
+protected:
+    void paintCell(QPainter *painter, const QRect &rect, QDate date) const override
+    {
+        if (date.month() == monthShown() && date.year() == yearShown())
+            QCalendarWidget::paintCell(painter, rect, date);
+    }
+};
+
+} // namespace
 
 TfrmCalendar::TfrmCalendar(QWidget *parent) : ui::Dialog(QStringLiteral("frmCalendar"), parent)
 {
@@ -26,7 +44,7 @@ TfrmCalendar::TfrmCalendar(QWidget *parent) : ui::Dialog(QStringLiteral("frmCale
     topPanel->setObjectName(QStringLiteral("Panel1"));
     btnPrevMonth = new QToolButton(topPanel);
     btnPrevMonth->setObjectName(QStringLiteral("btnPrevMonth"));
-    btnPrevMonth->setArrowType(Qt::LeftArrow);
+    btnPrevMonth->setText(QStringLiteral("<"));
     btnPrevMonth->setAutoRaise(true);
     btnPrevMonth->setFocusPolicy(Qt::NoFocus);
     lblTitle = new QLabel(topPanel);
@@ -37,7 +55,7 @@ TfrmCalendar::TfrmCalendar(QWidget *parent) : ui::Dialog(QStringLiteral("frmCale
     lblTitle->setFont(bold);
     btnNextMonth = new QToolButton(topPanel);
     btnNextMonth->setObjectName(QStringLiteral("btnNextMonth"));
-    btnNextMonth->setArrowType(Qt::RightArrow);
+    btnNextMonth->setText(QStringLiteral(">"));
     btnNextMonth->setAutoRaise(true);
     btnNextMonth->setFocusPolicy(Qt::NoFocus);
     auto *top = new QHBoxLayout(topPanel);
@@ -46,7 +64,7 @@ TfrmCalendar::TfrmCalendar(QWidget *parent) : ui::Dialog(QStringLiteral("frmCale
     top->addWidget(lblTitle, 1);
     top->addWidget(btnNextMonth);
 
-    Calendar1 = new QCalendarWidget(this);
+    Calendar1 = new MonthGrid(this);
     Calendar1->setObjectName(QStringLiteral("Calendar1"));
     Calendar1->setFont(bold);
     Calendar1->setFirstDayOfWeek(Qt::Sunday);
@@ -82,14 +100,12 @@ TfrmCalendar::TfrmCalendar(QWidget *parent) : ui::Dialog(QStringLiteral("frmCale
     ui::connectHandler(btnNextMonth, &QToolButton::clicked, this, &TfrmCalendar::btnNextMonthClick);
     ui::connectHandler(Calendar1, &QCalendarWidget::selectionChanged, this,
                        &TfrmCalendar::Calendar1Change);
-    connect(Calendar1, &QCalendarWidget::currentPageChanged, this, [this] { blankOtherMonths(); });
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // A fixed dialog: its layout sizes it, screen scaling included through the fonts.
     recordClientSize();
     SetDate(QDate::currentDate());
-    blankOtherMonths();
 }
 
 void TfrmCalendar::SetDate(QDate value)
@@ -187,8 +203,7 @@ void TfrmCalendar::showEvent(QShowEvent *event)
 }
 
 // The day of the month shown under a point of the calendar grid, or an invalid date for the row
-// of day names and for the cells that the grid fills with the neighbouring months' days (which
-// this picker shows blank).
+// of day names and for the blank cells before and after the month.
 QDate TfrmCalendar::dayAt(QPoint viewportPos) const
 {
     auto *view = Calendar1->findChild<QTableView *>();
@@ -207,19 +222,6 @@ QDate TfrmCalendar::dayAt(QPoint viewportPos) const
     if ((week <= 1 && day > 20) || (week >= 4 && day < 15))
         return {};
     return QDate(Calendar1->yearShown(), Calendar1->monthShown(), day);
-}
-
-void TfrmCalendar::blankOtherMonths()
-{
-    Calendar1->setDateTextFormat(QDate(), QTextCharFormat());
-    QTextCharFormat blank;
-    blank.setForeground(Qt::transparent);
-    const QDate first(Calendar1->yearShown(), Calendar1->monthShown(), 1);
-    const QDate next = first.addMonths(1);
-    for (int i = 1; i <= 14; ++i) {
-        Calendar1->setDateTextFormat(first.addDays(-i), blank);
-        Calendar1->setDateTextFormat(next.addDays(i - 1), blank);
-    }
 }
 
 namespace ui {

@@ -44,7 +44,6 @@ protected:
 
 private:
     QDate dayAt(QPoint viewportPos) const;
-    void blankOtherMonths();
 
     QWidget *calendarViewport_ = nullptr;
 };
