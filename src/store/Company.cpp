@@ -34,8 +34,9 @@ void createCompanyTables(const QString &dir)
             for (const QString &ix : sql::createIndexes(t))
                 db->execScript(ix);
             if (t.autoIncField() >= 0) {
-                db->exec(QStringLiteral("INSERT OR REPLACE INTO %1 (TableName, LastValue) VALUES (?, 0)")
-                             .arg(sql::quote(QLatin1String(sql::autoIncTable))),
+                db->exec(QStringLiteral(
+                                 "INSERT OR REPLACE INTO %1 (TableName, LastValue) VALUES (?, 0)")
+                                 .arg(sql::quote(QLatin1String(sql::autoIncTable))),
                          {t.name});
             }
         }

@@ -68,8 +68,7 @@ bool ofdLock(int fd, short type, int byte)
 
 Statement::Statement(Database *db, sqlite3_stmt *stmt, QString sql)
     : db_(db), stmt_(stmt), sql_(std::move(sql))
-{
-}
+{ }
 
 Statement::Statement(Statement &&other) noexcept
     : db_(other.db_), stmt_(other.stmt_), sql_(std::move(other.sql_))
@@ -156,8 +155,7 @@ bool Statement::step()
 
 void Statement::run()
 {
-    while (step()) {
-    }
+    while (step()) { }
 }
 
 int Statement::columnCount() const
@@ -217,7 +215,7 @@ bool Statement::isReadOnly() const
 
 // Database -------------------------------------------------------------------
 
-Database::Database(QString dir, QString path) : dir_(std::move(dir)), path_(std::move(path)) {}
+Database::Database(QString dir, QString path) : dir_(std::move(dir)), path_(std::move(path)) { }
 
 Database::~Database()
 {
@@ -281,7 +279,8 @@ DatabasePtr Database::openOrCreate(const QString &dir, bool *created)
 
 void Database::openConnection(bool create)
 {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+    const int flags =
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(path_.toUtf8().constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK)
         fail(rc, path_);
@@ -305,13 +304,13 @@ void Database::openConnection(bool create)
 
 [[noreturn]] void Database::fail(int rc, const QString &context) const
 {
-    const QString engineText = db_ ? QString::fromUtf8(sqlite3_errmsg(db_))
-                                   : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString engineText =
+            db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
     switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        throw Error(code::lockFailed, QStringLiteral("无法锁定帐套数据库: 另一任务正在更新 (%1)")
-                                          .arg(engineText));
+        throw Error(code::lockFailed,
+                    QStringLiteral("无法锁定帐套数据库: 另一任务正在更新 (%1)").arg(engineText));
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         throw Error(code::damagedTable,
@@ -398,7 +397,7 @@ void Database::execScript(const QString &sql)
 bool Database::tableExists(const QString &table)
 {
     Statement st = prepare(QStringLiteral(
-        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+            "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
     st.bind(1, Schema::baseName(table));
     return st.step();
 }
@@ -435,12 +434,12 @@ void Database::noteWrite(const char *table)
     if (!changeQueued_) {
         changeQueued_ = true;
         QMetaObject::invokeMethod(
-            this,
-            [this] {
-                changeQueued_ = false;
-                emit tablesChanged();
-            },
-            Qt::QueuedConnection);
+                this,
+                [this] {
+                    changeQueued_ = false;
+                    emit tablesChanged();
+                },
+                Qt::QueuedConnection);
     }
 }
 
@@ -451,12 +450,12 @@ void Database::bumpEpoch()
     if (!changeQueued_) {
         changeQueued_ = true;
         QMetaObject::invokeMethod(
-            this,
-            [this] {
-                changeQueued_ = false;
-                emit tablesChanged();
-            },
-            Qt::QueuedConnection);
+                this,
+                [this] {
+                    changeQueued_ = false;
+                    emit tablesChanged();
+                },
+                Qt::QueuedConnection);
     }
 }
 
@@ -488,9 +487,8 @@ void Database::rollback(int level)
             if (!sqlite3_get_autocommit(db_))
                 sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         } else {
-            const QByteArray sql = QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1")
-                                       .arg(depth_ - 1)
-                                       .toUtf8();
+            const QByteArray sql =
+                    QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(depth_ - 1).toUtf8();
             sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr);
         }
         --depth_;
@@ -504,8 +502,9 @@ void Database::lockTable(const QString &table)
     int &count = tableLocks_[byte];
     if (count == 0 && lockFd_ >= 0 && !ofdLock(lockFd_, F_WRLCK, byte)) {
         tableLocks_.remove(byte);
-        throw Error(code::lockFailed, QStringLiteral("无法锁定表 '%1': 该表正在被另一任务使用")
-                                          .arg(Schema::baseName(table)));
+        throw Error(code::lockFailed,
+                    QStringLiteral("无法锁定表 '%1': 该表正在被另一任务使用")
+                            .arg(Schema::baseName(table)));
     }
     ++count;
 }

@@ -32,7 +32,8 @@ QString createTable(const TableDef &table)
             c += QLatin1String(" NOT NULL");
         columns.append(c);
     }
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quote(table.name), columns.join(QLatin1String(", ")));
+    return QStringLiteral("CREATE TABLE %1 (%2)")
+            .arg(quote(table.name), columns.join(QLatin1String(", ")));
 }
 
 QString indexName(const TableDef &table, const IndexDef &index)
@@ -55,18 +56,19 @@ QStringList createIndexes(const TableDef &table)
             terms.append(t);
         }
         out.append(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                       .arg(ix.primary || ix.unique ? QStringLiteral("UNIQUE ") : QString(),
-                            indexName(table, ix), quote(table.name),
-                            terms.join(QLatin1String(", "))));
+                           .arg(ix.primary || ix.unique ? QStringLiteral("UNIQUE ") : QString(),
+                                indexName(table, ix), quote(table.name),
+                                terms.join(QLatin1String(", "))));
     }
     return out;
 }
 
 QString createAutoIncTable()
 {
-    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (TableName TEXT PRIMARY KEY COLLATE NOCASE,"
-                          " LastValue INTEGER NOT NULL)")
-        .arg(quote(QLatin1String(autoIncTable)));
+    return QStringLiteral(
+                   "CREATE TABLE IF NOT EXISTS %1 (TableName TEXT PRIMARY KEY COLLATE NOCASE,"
+                   " LastValue INTEGER NOT NULL)")
+            .arg(quote(QLatin1String(autoIncTable)));
 }
 
 } // namespace store::sql

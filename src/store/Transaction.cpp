@@ -4,7 +4,7 @@
 
 namespace store {
 
-Transaction::Transaction(Database &db) : db_(db), level_(db.begin()) {}
+Transaction::Transaction(Database &db) : db_(db), level_(db.begin()) { }
 
 Transaction::~Transaction()
 {

@@ -9,8 +9,8 @@ namespace {
 
 [[noreturn]] void invalid(const FieldDef &field, const QVariant &value)
 {
-    throw Error(code::invalidValue, QStringLiteral("'%1' 不是字段 '%2' 的有效值")
-                                        .arg(value.toString(), field.name));
+    throw Error(code::invalidValue,
+                QStringLiteral("'%1' 不是字段 '%2' 的有效值").arg(value.toString(), field.name));
 }
 
 bool isMoney(const QVariant &v)
@@ -39,8 +39,8 @@ QVariant integerValue(const FieldDef &field, const QVariant &value)
         return QVariant(qint64(d));
     }
     bool ok = false;
-    const qint64 n = isText(value) ? value.toString().trimmed().toLongLong(&ok)
-                                   : value.toLongLong(&ok);
+    const qint64 n =
+            isText(value) ? value.toString().trimmed().toLongLong(&ok) : value.toLongLong(&ok);
     if (!ok)
         invalid(field, value);
     return QVariant(n);
@@ -86,9 +86,11 @@ QVariant toStorage(const FieldDef &field, const QVariant &value)
             const QString s = value.toString().trimmed();
             if (s.isEmpty())
                 return {};
-            if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || s == QLatin1String("1"))
+            if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+                s == QLatin1String("1"))
                 return QVariant(qint64(1));
-            if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || s == QLatin1String("0"))
+            if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 ||
+                s == QLatin1String("0"))
                 return QVariant(qint64(0));
             invalid(field, value);
         }
@@ -104,8 +106,8 @@ QVariant toStorage(const FieldDef &field, const QVariant &value)
         if (isText(value) && value.toString().trimmed().isEmpty())
             return {};
         bool ok = false;
-        const double d = isText(value) ? value.toString().trimmed().toDouble(&ok)
-                                       : value.toDouble(&ok);
+        const double d =
+                isText(value) ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
         if (!ok)
             invalid(field, value);
         return QVariant(d);

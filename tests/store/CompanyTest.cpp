@@ -29,10 +29,12 @@ QStringList companyTables(store::Database &db)
 void makeFileWith(const QString &dir, const QStringList &tables)
 {
     sqlite3 *raw = nullptr;
-    ASSERT_EQ(sqlite3_open(QDir(dir).filePath("company.DAT").toUtf8().constData(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(QDir(dir).filePath("company.DAT").toUtf8().constData(), &raw),
+              SQLITE_OK);
     for (const QString &t : tables) {
         const QString sql = store::sql::createTable(*store::Schema::company().table(t));
-        ASSERT_EQ(sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, nullptr),
+                  SQLITE_OK);
     }
     sqlite3_close(raw);
 }
@@ -58,14 +60,16 @@ TEST_F(CompanyFixture, CreatesTheTablesEmptyInOrderWithTheirColumnsAndIndexes)
         const store::TableDef &t = *store::Schema::company().table(name);
         EXPECT_EQ(rowCount(name), 0) << qPrintable(name);
 
-        store::Statement cols = db()->prepare(QStringLiteral("PRAGMA table_info(%1)").arg(store::sql::quote(name)));
+        store::Statement cols =
+                db()->prepare(QStringLiteral("PRAGMA table_info(%1)").arg(store::sql::quote(name)));
         int i = 0;
         while (cols.step()) {
             ASSERT_LT(i, t.fields.size());
             const store::FieldDef &f = t.fields[i++];
             EXPECT_EQ(cols.column(1).toString(), f.name);
             EXPECT_EQ(cols.column(2).toString(), store::sql::columnType(f.type));
-            EXPECT_EQ(cols.column(3).toInt(), f.required ? 1 : 0) << qPrintable(name + "." + f.name);
+            EXPECT_EQ(cols.column(3).toInt(), f.required ? 1 : 0)
+                    << qPrintable(name + "." + f.name);
         }
         EXPECT_EQ(i, t.fields.size());
 
@@ -73,11 +77,11 @@ TEST_F(CompanyFixture, CreatesTheTablesEmptyInOrderWithTheirColumnsAndIndexes)
             const QString sqlName = store::sql::indexName(t, ix);
             EXPECT_EQ(scalar("SELECT \"unique\" FROM pragma_index_list(?) WHERE name = ?",
                              {name, sqlName.mid(1, sqlName.size() - 2)})
-                          .toInt(),
+                              .toInt(),
                       ix.primary ? 1 : 0)
-                << qPrintable(sqlName);
-            store::Statement info = db()->prepare(
-                QStringLiteral("SELECT name, desc, coll FROM pragma_index_xinfo(?) WHERE key = 1"));
+                    << qPrintable(sqlName);
+            store::Statement info = db()->prepare(QStringLiteral(
+                    "SELECT name, desc, coll FROM pragma_index_xinfo(?) WHERE key = 1"));
             info.bind(1, sqlName.mid(1, sqlName.size() - 2));
             int k = 0;
             while (info.step()) {

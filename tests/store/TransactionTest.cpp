@@ -1,6 +1,6 @@
+#include "store/Transaction.h"
 #include "store/Error.h"
 #include "store/Schema.h"
-#include "store/Transaction.h"
 #include "support/CompanyFixture.h"
 
 #include <QDir>
@@ -35,8 +35,7 @@ TEST_F(CompanyFixture, TransactionRollsBackUnlessCommitted)
         store::Transaction tx(db());
         addBank(*db(), 2);
         throw std::runtime_error("fails half way");
-    } catch (const std::runtime_error &) {
-    }
+    } catch (const std::runtime_error &) { }
     EXPECT_EQ(rowCount("Bank"), 1);
     EXPECT_EQ(db()->transactionDepth(), 0);
 }

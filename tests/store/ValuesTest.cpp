@@ -1,5 +1,5 @@
-#include "store/Error.h"
 #include "store/Values.h"
+#include "store/Error.h"
 
 #include <gtest/gtest.h>
 
@@ -26,30 +26,30 @@ std::vector<Case> cases()
     const FieldDef number{"I", FieldType::Integer, 0, false};
     const FieldDef real{"F", FieldType::Float, 0, false};
     return {
-        {"TenLettersFit", text10, QString("abcdefghij"), QString("abcdefghij")},
-        {"ElevenLettersCut", text10, QString("abcdefghijk"), QString("abcdefghij")},
-        {"FiveChineseFit", text10, QString("演示帐套甲"), QString("演示帐套甲")},
-        {"SixChineseCut", text10, QString("演示帐套甲乙"), QString("演示帐套甲")},
-        {"NeverSplitsACharacter", text10, QString("a演示帐套甲"), QString("a演示帐套")},
-        {"EmptyTextIsNull", text10, QString(""), QVariant()},
-        {"NullTextIsNull", text10, QVariant(), QVariant()},
-        {"BlankTextStays", text10, QString(" "), QString(" ")},
-        {"EmptyMemoIsNull", memo, QString(""), QVariant()},
-        {"LongMemoKept", memo, QString(300, QChar(0x4E2D)), QString(300, QChar(0x4E2D))},
-        {"CurrencyExact", money, QVariant::fromValue(Money::fromRaw(12345)), qint64(12345)},
-        {"CurrencyFromText", money, QString("1.2345"), qint64(12345)},
-        {"CurrencyFromDouble", money, 1.2345, qint64(12345)},
-        {"CurrencyFromUnits", money, 7, qint64(70000)},
-        {"NegativeCurrency", money, QString("(12.30)"), qint64(-123000)},
-        {"DateAsIsoText", date, QDate(2024, 2, 29), QString("2024-02-29")},
-        {"DateFromText", date, QString("2005-01-31"), QString("2005-01-31")},
-        {"InvalidDateIsNull", date, QDate(), QVariant()},
-        {"TrueIsOne", flag, true, qint64(1)},
-        {"FalseIsZero", flag, false, qint64(0)},
-        {"BooleanFromText", flag, QString("True"), qint64(1)},
-        {"IntegerFromText", number, QString(" 42 "), qint64(42)},
-        {"WholeMoneyIntoInteger", number, QVariant::fromValue(Money::fromInt(3)), qint64(3)},
-        {"FloatFromMoney", real, QVariant::fromValue(Money::fromRaw(25000)), 2.5},
+            {"TenLettersFit", text10, QString("abcdefghij"), QString("abcdefghij")},
+            {"ElevenLettersCut", text10, QString("abcdefghijk"), QString("abcdefghij")},
+            {"FiveChineseFit", text10, QString("演示帐套甲"), QString("演示帐套甲")},
+            {"SixChineseCut", text10, QString("演示帐套甲乙"), QString("演示帐套甲")},
+            {"NeverSplitsACharacter", text10, QString("a演示帐套甲"), QString("a演示帐套")},
+            {"EmptyTextIsNull", text10, QString(""), QVariant()},
+            {"NullTextIsNull", text10, QVariant(), QVariant()},
+            {"BlankTextStays", text10, QString(" "), QString(" ")},
+            {"EmptyMemoIsNull", memo, QString(""), QVariant()},
+            {"LongMemoKept", memo, QString(300, QChar(0x4E2D)), QString(300, QChar(0x4E2D))},
+            {"CurrencyExact", money, QVariant::fromValue(Money::fromRaw(12345)), qint64(12345)},
+            {"CurrencyFromText", money, QString("1.2345"), qint64(12345)},
+            {"CurrencyFromDouble", money, 1.2345, qint64(12345)},
+            {"CurrencyFromUnits", money, 7, qint64(70000)},
+            {"NegativeCurrency", money, QString("(12.30)"), qint64(-123000)},
+            {"DateAsIsoText", date, QDate(2024, 2, 29), QString("2024-02-29")},
+            {"DateFromText", date, QString("2005-01-31"), QString("2005-01-31")},
+            {"InvalidDateIsNull", date, QDate(), QVariant()},
+            {"TrueIsOne", flag, true, qint64(1)},
+            {"FalseIsZero", flag, false, qint64(0)},
+            {"BooleanFromText", flag, QString("True"), qint64(1)},
+            {"IntegerFromText", number, QString(" 42 "), qint64(42)},
+            {"WholeMoneyIntoInteger", number, QVariant::fromValue(Money::fromInt(3)), qint64(3)},
+            {"FloatFromMoney", real, QVariant::fromValue(Money::fromRaw(25000)), 2.5},
     };
 }
 
@@ -80,9 +80,9 @@ TEST(StoredForm, RefusesValuesOfTheWrongKind)
         FieldType type;
         QVariant value;
     } bad[] = {
-        {FieldType::Integer, QString("12a")}, {FieldType::Integer, 1.5},
-        {FieldType::Currency, QString("abc")}, {FieldType::Date, QString("31/01/2005")},
-        {FieldType::Boolean, QString("yes")},  {FieldType::Float, QString("x")},
+            {FieldType::Integer, QString("12a")},  {FieldType::Integer, 1.5},
+            {FieldType::Currency, QString("abc")}, {FieldType::Date, QString("31/01/2005")},
+            {FieldType::Boolean, QString("yes")},  {FieldType::Float, QString("x")},
     };
     for (const auto &b : bad) {
         try {
