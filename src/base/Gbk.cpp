@@ -1,32 +1,60 @@
 #include "base/Gbk.h"
 
-#include <QList>
 #include <QStringEncoder>
+
+#include <array>
+#include <atomic>
 
 namespace gbk {
 
 namespace {
 
-// Bytes one code point takes in GBK; 1 for ASCII, otherwise what the
-// encoder writes (2 for nearly all of Chinese, 4 for the GB18030 extras
-// that some encoders map), at least 2 for an unmappable character.
-int codePointWidth(char32_t cp)
+constexpr int unmappableWidth = 2;
+
+int encodedWidth(char16_t unit)
 {
-    if (cp < 0x80)
-        return 1;
     static thread_local QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
-    char16_t units[2];
-    qsizetype n = 0;
-    if (QChar::requiresSurrogates(cp)) {
-        units[0] = QChar::highSurrogate(cp);
-        units[1] = QChar::lowSurrogate(cp);
-        n = 2;
-    } else {
-        units[0] = static_cast<char16_t>(cp);
-        n = 1;
+    const QByteArray bytes = encoder.encode(QStringView(&unit, 1));
+    // The encoder writes '?' for a character it cannot map; no character
+    // above ASCII legitimately encodes as '?'.
+    if (bytes.isEmpty() || bytes == "?")
+        return unmappableWidth;
+    return int(bytes.size());
+}
+
+// Bytes one BMP code unit takes, computed once per character and kept: the
+// encoder costs an allocation per call, and widths are asked for every
+// stored text field.
+int bmpWidth(char16_t unit)
+{
+    if (unit < 0x80)
+        return 1;
+    // CJK Unified Ideographs of Unicode 1.1, all of them in GBK.
+    if (unit >= 0x4E00 && unit <= 0x9FA5)
+        return 2;
+    if (QChar::isSurrogate(unit))
+        return unmappableWidth;
+    static std::array<std::atomic<unsigned char>, 0x10000> cache{};
+    auto &slot = cache[unit];
+    int w = slot.load(std::memory_order_relaxed);
+    if (w == 0) {
+        w = encodedWidth(unit);
+        slot.store(static_cast<unsigned char>(w), std::memory_order_relaxed);
     }
-    const QByteArray bytes = encoder.encode(QStringView(units, n));
-    return bytes.size() < 2 ? 2 : int(bytes.size());
+    return w;
+}
+
+// Width of the character starting at `i` and the count of UTF-16 units it
+// takes (2 for a surrogate pair, which GBK never encodes).
+int widthAt(const QString &text, qsizetype i, qsizetype &units)
+{
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        units = 2;
+        return unmappableWidth;
+    }
+    units = 1;
+    return bmpWidth(c.unicode());
 }
 
 } // namespace
@@ -34,8 +62,9 @@ int codePointWidth(char32_t cp)
 int byteLength(const QString &text)
 {
     int total = 0;
-    for (const char32_t cp : text.toUcs4())
-        total += codePointWidth(cp);
+    qsizetype units = 1;
+    for (qsizetype i = 0; i < text.size(); i += units)
+        total += widthAt(text, i, units);
     return total;
 }
 
@@ -45,18 +74,13 @@ QString cut(const QString &text, int maxBytes)
         return {};
     int used = 0;
     qsizetype i = 0;
+    qsizetype units = 1;
     while (i < text.size()) {
-        char32_t cp = text.at(i).unicode();
-        qsizetype step = 1;
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            cp = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
-            step = 2;
-        }
-        const int w = codePointWidth(cp);
+        const int w = widthAt(text, i, units);
         if (used + w > maxBytes)
             break;
         used += w;
-        i += step;
+        i += units;
     }
     return text.left(i);
 }

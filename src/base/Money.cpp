@@ -1,23 +1,36 @@
 #include "base/Money.h"
 
+#include "base/Rounding.h"
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <stdexcept>
 
 namespace {
 
-// Half away from zero, after snapping to seven decimals of the unit so that
-// a double such as 0.285 (0.28499999999999997...) counts as the half.
-std::int64_t roundHalfAway(long double v)
+// Ten-thousandths given as a long double, rounded by the program's rule.
+std::int64_t roundedRaw(long double tenThousandths)
 {
-    const long double snapped = std::round(v * 1000.0L) / 1000.0L;
-    return static_cast<std::int64_t>(std::round(snapped));
+    constexpr long double limit = 9223372036854775808.0L; // 2^63
+    if (!std::isfinite(tenThousandths))
+        throw std::overflow_error("Amount is not a finite number");
+    const long double r = base::roundOff(tenThousandths);
+    if (!(r < limit && r >= -limit))
+        throw std::overflow_error("Amount out of range");
+    return static_cast<std::int64_t>(r);
+}
+
+std::uint64_t magnitude(std::int64_t v)
+{
+    return v < 0 ? std::uint64_t(0) - std::uint64_t(v) : std::uint64_t(v);
 }
 
 } // namespace
 
 Money Money::fromDouble(long double value)
 {
-    return Money(roundHalfAway(value * 10000.0L));
+    return Money(roundedRaw(value * 10000.0L));
 }
 
 std::optional<Money> Money::parse(const QString &input)
@@ -28,15 +41,16 @@ std::optional<Money> Money::parse(const QString &input)
         negative = true;
         text = text.mid(1, text.size() - 2).trimmed();
     }
-    if (text.startsWith(u'-')) {
-        negative = !negative;
-        text = text.mid(1).trimmed();
-    } else if (text.startsWith(u'+')) {
+    if (text.startsWith(u'-') || text.startsWith(u'+')) {
+        if (negative) // "(-5)" is no amount anyone writes
+            return std::nullopt;
+        negative = text.startsWith(u'-');
         text = text.mid(1).trimmed();
     }
     text.remove(u',');
     if (text.isEmpty())
         return std::nullopt;
+    constexpr std::int64_t maxWhole = std::numeric_limits<std::int64_t>::max() / 10000 - 1;
     std::int64_t whole = 0;
     std::int64_t frac = 0;
     int fracDigits = 0;
@@ -50,12 +64,12 @@ std::optional<Money> Money::parse(const QString &input)
             seenPoint = true;
             continue;
         }
-        if (!c.isDigit() || c.unicode() > 127)
+        if (c < u'0' || c > u'9')
             return std::nullopt;
         seenDigit = true;
         const int d = c.unicode() - '0';
         if (!seenPoint) {
-            if (whole > (INT64_MAX / 10000 - 9) / 10)
+            if (whole > (maxWhole - d) / 10)
                 return std::nullopt;
             whole = whole * 10 + d;
         } else if (fracDigits < 4) {
@@ -80,12 +94,11 @@ std::optional<Money> Money::parse(const QString &input)
 QString Money::toString(int decimals) const
 {
     decimals = std::clamp(decimals, 0, 4);
-    std::int64_t scale = 1;
+    std::uint64_t scale = 1;
     for (int i = decimals; i < 4; ++i)
         scale *= 10;
-    std::int64_t a = v_ < 0 ? -v_ : v_;
-    a = (a + scale / 2) / scale;
-    std::int64_t unit = 1;
+    const std::uint64_t a = (magnitude(v_) + scale / 2) / scale;
+    std::uint64_t unit = 1;
     for (int i = 0; i < decimals; ++i)
         unit *= 10;
     QString s = QString::number(a / unit);
@@ -98,6 +111,8 @@ QString Money::toString(int decimals) const
 
 Money Money::roundedToCents() const
 {
+    // Exact on ten-thousandths: a half cent here is an exact half, which is
+    // where the floating-point rule lands too.
     const std::int64_t a = v_ < 0 ? -v_ : v_;
     const std::int64_t r = (a + 50) / 100 * 100;
     return Money(v_ < 0 ? -r : r);
@@ -105,10 +120,10 @@ Money Money::roundedToCents() const
 
 Money Money::operator*(long double factor) const
 {
-    return Money(roundHalfAway(static_cast<long double>(v_) * factor));
+    return Money(roundedRaw(static_cast<long double>(v_) * factor));
 }
 
 Money Money::operator/(long double divisor) const
 {
-    return Money(roundHalfAway(static_cast<long double>(v_) / divisor));
+    return Money(roundedRaw(static_cast<long double>(v_) / divisor));
 }

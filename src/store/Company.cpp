@@ -1,0 +1,54 @@
+#include "store/Company.h"
+
+#include "store/Database.h"
+#include "store/Error.h"
+#include "store/Schema.h"
+#include "store/Sql.h"
+#include "store/Transaction.h"
+
+#include <QFile>
+
+namespace store {
+
+bool isCompanyDirectory(const QString &dir)
+{
+    return !Database::companyFile(dir).isEmpty();
+}
+
+void createCompanyTables(const QString &dir)
+{
+    const Schema &schema = Schema::company();
+    bool created = false;
+    DatabasePtr db = Database::openOrCreate(dir, &created);
+    const QString path = db->filePath();
+    try {
+        Transaction tx(*db);
+        for (const QString &name : Schema::creationOrder()) {
+            if (db->tableExists(name))
+                throw Error(code::tableExists, QStringLiteral("表 '%1' 已经存在").arg(name));
+        }
+        db->execScript(sql::createAutoIncTable());
+        for (const QString &name : Schema::creationOrder()) {
+            const TableDef &t = *schema.table(name);
+            db->execScript(sql::createTable(t));
+            for (const QString &ix : sql::createIndexes(t))
+                db->execScript(ix);
+            if (t.autoIncField() >= 0) {
+                db->exec(QStringLiteral(
+                                 "INSERT OR REPLACE INTO %1 (TableName, LastValue) VALUES (?, 0)")
+                                 .arg(sql::quote(QLatin1String(sql::autoIncTable))),
+                         {t.name});
+            }
+        }
+        tx.commit();
+    } catch (...) {
+        if (created && db.use_count() == 1) {
+            db.reset();
+            for (const char *suffix : {"", "-wal", "-shm"})
+                QFile::remove(path + QLatin1String(suffix));
+        }
+        throw;
+    }
+}
+
+} // namespace store

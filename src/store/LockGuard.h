@@ -1,0 +1,56 @@
+#pragma once
+#include "store/LockFile.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <vector>
+
+namespace store {
+
+// Whole-table locks held for a scope: taken in the order the caller gives
+// (every posting uses the same order, so two postings can not hold each
+// other up crosswise) and released in the reverse order when the guard goes
+// out of scope, normally or by an exception.
+//
+// A posting that asks Cancel or Retry for each table adds them one by one:
+//     TableLockGuard locks(lockFile);
+//     for (table : order)
+//         for (;;) try { locks.lock(table); break; }
+//                  catch (const LockError &) { if (user cancels) throw; }
+// and a Cancel at the third table releases the first two on the way out.
+class TableLockGuard
+{
+public:
+    explicit TableLockGuard(LockFile &file);
+    // Locks `tables` in this order, each waiting up to the busy time. When
+    // one fails the tables already taken are released and LockError thrown.
+    TableLockGuard(LockFile &file, const QStringList &tables, LockMode mode = LockMode::Exclusive);
+    ~TableLockGuard();
+    TableLockGuard(const TableLockGuard &) = delete;
+    TableLockGuard &operator=(const TableLockGuard &) = delete;
+
+    // Adds one table after those held. lock() waits up to the busy time and
+    // throws LockError; tryLock() answers at once. Either way a failure
+    // leaves the locks already held as they were.
+    void lock(QStringView table, LockMode mode = LockMode::Exclusive);
+    bool tryLock(QStringView table, LockMode mode = LockMode::Exclusive);
+
+    // Releases everything held, last taken first. The guard can be used again.
+    void release() noexcept;
+
+    // The tables held, in the order they were taken.
+    QStringList tables() const;
+
+private:
+    struct Held
+    {
+        QString table;
+        LockMode mode;
+    };
+
+    LockFile &file_;
+    std::vector<Held> held_;
+};
+
+} // namespace store

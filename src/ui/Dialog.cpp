@@ -1,0 +1,25 @@
+#include "ui/Dialog.h"
+
+#include "ui/FormRegistry.h"
+#include "ui/Messages.h"
+
+namespace ui {
+
+Dialog::Dialog(const QString &name, QWidget *parent) : QDialog(parent), FormBehaviour(this)
+{
+    setObjectName(formRegistry().uniqueName(name));
+    formRegistry().add(this);
+}
+
+int Dialog::execute()
+{
+    return ui::exec(*this);
+}
+
+void Dialog::showEvent(QShowEvent *event)
+{
+    scaleOnFirstShow();
+    QDialog::showEvent(event);
+}
+
+} // namespace ui

@@ -1,0 +1,25 @@
+#pragma once
+#include "ui/FormBehaviour.h"
+
+#include <QString>
+#include <QWidget>
+
+namespace ui {
+
+// A modeless top-level window: the base of list windows and edit forms. It enters the forms
+// registry under `name` (the second copy of a form under name_1, and so on) and is a window
+// even when given a parent.
+class Form : public QWidget, public FormBehaviour
+{
+    Q_OBJECT
+public:
+    explicit Form(const QString &name, QWidget *parent = nullptr);
+
+    // Shows the window, brought back from the task bar when minimised, and raises it.
+    void showModeless();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+};
+
+} // namespace ui

@@ -1,0 +1,64 @@
+#include "ui/Scaling.h"
+
+#include "ui/Application.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+namespace ui {
+
+namespace {
+QList<int> shownWidths(const QTableView *grid)
+{
+    QList<int> widths;
+    const QHeaderView *header = grid->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical))
+            widths.append(header->sectionSize(logical));
+    }
+    return widths;
+}
+} // namespace
+
+int scaled(int value)
+{
+    return qRound(value * screenScale());
+}
+
+QSize scaled(QSize size)
+{
+    return { scaled(size.width()), scaled(size.height()) };
+}
+
+QList<int> scaleGridColumns(QTableView *grid)
+{
+    if (screenScale() != 1.0) {
+        QHeaderView *header = grid->horizontalHeader();
+        for (int logical = 0; logical < header->count(); ++logical) {
+            if (!header->isSectionHidden(logical))
+                header->resizeSection(logical, scaled(header->sectionSize(logical)));
+        }
+    }
+    return shownWidths(grid);
+}
+
+int listClientWidth(const QTableView *grid)
+{
+    const QList<int> widths = shownWidths(grid);
+    int sum = 0;
+    for (int w : widths)
+        sum += w;
+    return sum + int(widths.size()) - 1 + qRound(20 * screenScale());
+}
+
+int editorClientWidth(const QTableView *grid)
+{
+    const QList<int> widths = shownWidths(grid);
+    int sum = 0;
+    for (qsizetype i = 0; i + 1 < widths.size(); ++i)
+        sum += widths[i];
+    return int(widths.size()) + qRound(16 * screenScale()) + 15 + sum;
+}
+
+} // namespace ui
