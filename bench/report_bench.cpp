@@ -19,7 +19,7 @@ void BM_PrepareGroupedList(benchmark::State &state)
         pages = list.prepare().pageCount();
     state.counters["pages"] = pages;
     state.counters["rows/s"] = benchmark::Counter(
-            static_cast<double>(state.range(0)) * state.iterations(), benchmark::Counter::kIsRate);
+        static_cast<double>(state.range(0)) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PrepareGroupedList)->Arg(2000)->Unit(benchmark::kMillisecond);
 

@@ -88,7 +88,7 @@ void paintPage(QPainter &painter, const Page &page)
         QRectF target = image.rect;
         if (image.keepAspect && !image.image.isNull()) {
             const QSizeF fitted
-                    = QSizeF(image.image.size()).scaled(target.size(), Qt::KeepAspectRatio);
+                = QSizeF(image.image.size()).scaled(target.size(), Qt::KeepAspectRatio);
             target = QRectF(target.topLeft(), fitted);
         }
         painter.drawImage(target, image.image);

@@ -34,7 +34,7 @@ bool reportFontInstalled();
 struct TextItem
 {
     QString name; // of the report item that printed it; may be empty
-    QRectF rect;  // page coordinates in report units
+    QRectF rect; // page coordinates in report units
     QString text;
     QFont font;
     int flags = Qt::AlignLeft | Qt::AlignVCenter; // Qt::Alignment | Qt::TextWordWrap

@@ -8,29 +8,29 @@ namespace report {
 
 namespace {
 
-class PageCanvas : public QWidget
-{
-public:
-    explicit PageCanvas(PageView *view)
-        : QWidget(view)
-        , view_(view)
-    { }
-
-protected:
-    void paintEvent(QPaintEvent *) override
+    class PageCanvas : public QWidget
     {
-        QPainter painter(this);
-        painter.fillRect(rect(), Qt::white);
-        const auto &pages = view_->pages();
-        if (!pages || view_->pageNumber() < 1)
-            return;
-        painter.scale(view_->zoom() / 100.0, view_->zoom() / 100.0);
-        paintPage(painter, pages->page(view_->pageNumber() - 1));
-    }
+    public:
+        explicit PageCanvas(PageView *view)
+            : QWidget(view)
+            , view_(view)
+        { }
 
-private:
-    PageView *view_;
-};
+    protected:
+        void paintEvent(QPaintEvent *) override
+        {
+            QPainter painter(this);
+            painter.fillRect(rect(), Qt::white);
+            const auto &pages = view_->pages();
+            if (!pages || view_->pageNumber() < 1)
+                return;
+            painter.scale(view_->zoom() / 100.0, view_->zoom() / 100.0);
+            paintPage(painter, pages->page(view_->pageNumber() - 1));
+        }
+
+    private:
+        PageView *view_;
+    };
 
 } // namespace
 

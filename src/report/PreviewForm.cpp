@@ -55,9 +55,9 @@ TfrmPreview::TfrmPreview(QWidget *parent)
 
     auto *top = new QHBoxLayout(panelPreview);
     top->setContentsMargins(4, 2, 4, 2);
-    for (QWidget *w : {static_cast<QWidget *>(btnPrint), static_cast<QWidget *>(btnFirst),
-                       static_cast<QWidget *>(btnPrev), static_cast<QWidget *>(btnNext),
-                       static_cast<QWidget *>(btnLast)})
+    for (QWidget *w : { static_cast<QWidget *>(btnPrint), static_cast<QWidget *>(btnFirst),
+             static_cast<QWidget *>(btnPrev), static_cast<QWidget *>(btnNext),
+             static_cast<QWidget *>(btnLast) })
         top->addWidget(w);
     top->addSpacing(12);
     top->addWidget(zoomLabel);
@@ -131,7 +131,7 @@ void TfrmPreview::FormShow()
 void TfrmPreview::ShowPageNumber()
 {
     panelPageNumber->setText(QStringLiteral("页面 ") + QString::number(QRPreview1->pageNumber())
-                             + QStringLiteral(" 共 ") + QString::number(QRPreview1->pageCount()));
+        + QStringLiteral(" 共 ") + QString::number(QRPreview1->pageCount()));
 }
 
 void TfrmPreview::btnFirstClick()
@@ -178,8 +178,7 @@ void TfrmPreview::btnPrintClick()
         return;
     const int pageCount = QRPreview1->pageCount();
     PrintDialog1->setOptions(QAbstractPrintDialog::PrintPageRange
-                             | QAbstractPrintDialog::PrintCollateCopies
-                             | QAbstractPrintDialog::PrintToFile);
+        | QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintToFile);
     PrintDialog1->setMinMax(1, std::max(pageCount, 1));
     printer_->setPrintRange(QPrinter::AllPages);
     printer_->setFromTo(1, std::max(pageCount, 1));
@@ -219,9 +218,9 @@ void TfrmPreview::btnPrintClick()
     lastPrint_ = session.sends();
     if (lastPrint_.empty())
         showError(this,
-                  QStringLiteral("无法打印到 %1")
-                          .arg(printer_->outputFileName().isEmpty() ? printer_->printerName()
-                                                                    : printer_->outputFileName()));
+            QStringLiteral("无法打印到 %1")
+                .arg(printer_->outputFileName().isEmpty() ? printer_->printerName()
+                                                          : printer_->outputFileName()));
 }
 
 } // namespace report

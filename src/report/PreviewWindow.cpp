@@ -35,7 +35,7 @@ PreviewWindow::PreviewWindow(std::shared_ptr<PreparedReport> pages, QWidget *par
     };
     actPrint = action(QStringLiteral("打印"), QStyle::SP_DialogYesButton, QKeySequence::Print);
     actSavePdf
-            = action(QStringLiteral("保存为PDF"), QStyle::SP_DialogSaveButton, QKeySequence::Save);
+        = action(QStringLiteral("保存为PDF"), QStyle::SP_DialogSaveButton, QKeySequence::Save);
     bar->addSeparator();
     actFirst = action(QStringLiteral("第一页"), QStyle::SP_MediaSkipBackward, Qt::Key_Home);
     actPrior = action(QStringLiteral("前一页"), QStyle::SP_MediaSeekBackward, Qt::Key_PageUp);
@@ -65,20 +65,20 @@ PreviewWindow::PreviewWindow(std::shared_ptr<PreparedReport> pages, QWidget *par
 
     connect(actFirst, &QAction::triggered, this, [this] { view_->setPageNumber(1); });
     connect(actPrior, &QAction::triggered, this,
-            [this] { view_->setPageNumber(view_->pageNumber() - 1); });
+        [this] { view_->setPageNumber(view_->pageNumber() - 1); });
     connect(actNext, &QAction::triggered, this,
-            [this] { view_->setPageNumber(view_->pageNumber() + 1); });
-    connect(actLast, &QAction::triggered, this,
-            [this] { view_->setPageNumber(view_->pageCount()); });
+        [this] { view_->setPageNumber(view_->pageNumber() + 1); });
+    connect(
+        actLast, &QAction::triggered, this, [this] { view_->setPageNumber(view_->pageCount()); });
     connect(actZoomIn, &QAction::triggered, this, [this] { zoomBox->stepUp(); });
     connect(actZoomOut, &QAction::triggered, this, [this] { zoomBox->stepDown(); });
     connect(actFitWidth, &QAction::triggered, this, [this] {
         if (!view_->pages() || view_->pageNumber() < 1)
             return;
         const qreal pageWidth = view_->pages()->page(view_->pageNumber() - 1).size.width()
-                * logicalDpiX() / kUnitsPerInch;
+            * logicalDpiX() / kUnitsPerInch;
         const int available
-                = view_->viewport()->width() - view_->verticalScrollBar()->sizeHint().width();
+            = view_->viewport()->width() - view_->verticalScrollBar()->sizeHint().width();
         zoomBox->setValue(static_cast<int>(100.0 * available / pageWidth));
     });
     connect(zoomBox, &QSpinBox::valueChanged, view_, &PageView::setZoom);
@@ -97,7 +97,7 @@ PreviewWindow::~PreviewWindow() = default;
 void PreviewWindow::showPageNumber()
 {
     pageLabel->setText(
-            QStringLiteral("页面 %1 共 %2").arg(view_->pageNumber()).arg(view_->pageCount()));
+        QStringLiteral("页面 %1 共 %2").arg(view_->pageNumber()).arg(view_->pageCount()));
     actFirst->setEnabled(view_->pageNumber() > 1);
     actPrior->setEnabled(view_->pageNumber() > 1);
     actNext->setEnabled(view_->pageNumber() < view_->pageCount());
@@ -111,17 +111,16 @@ std::vector<int> PreviewWindow::print()
         return {};
     QPrintDialog dialog(printer_.get(), this);
     dialog.setOptions(QAbstractPrintDialog::PrintPageRange
-                      | QAbstractPrintDialog::PrintCollateCopies
-                      | QAbstractPrintDialog::PrintToFile);
+        | QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintToFile);
     dialog.setMinMax(1, pages->pageCount());
     if (!runPrintDialog(dialog))
         return {};
     std::vector<int> sent = printReport(*printer_, *pages);
     if (sent.empty())
         showError(this,
-                  QStringLiteral("无法打印到 %1")
-                          .arg(printer_->outputFileName().isEmpty() ? printer_->printerName()
-                                                                    : printer_->outputFileName()));
+            QStringLiteral("无法打印到 %1")
+                .arg(printer_->outputFileName().isEmpty() ? printer_->printerName()
+                                                          : printer_->outputFileName()));
     return sent;
 }
 
@@ -129,8 +128,8 @@ bool PreviewWindow::saveAsPdf()
 {
     const auto &pages = view_->pages();
     const QString suggested = QDir::home().filePath(
-            (pages && !pages->title.isEmpty() ? pages->title : QStringLiteral("报表"))
-            + QStringLiteral(".pdf"));
+        (pages && !pages->title.isEmpty() ? pages->title : QStringLiteral("报表"))
+        + QStringLiteral(".pdf"));
     const QString fileName = askPdfFileName(this, suggested);
     return !fileName.isEmpty() && saveAsPdf(fileName);
 }

@@ -44,7 +44,7 @@ bool PrintSession::send(const PreparedReport &pages, int firstPage, int lastPage
         paintPage(*painter_, pages.page(number - 1));
         pagesPrinted_.push_back(number);
     }
-    sends_.push_back({first, last, printer_.copyCount()});
+    sends_.push_back({ first, last, printer_.copyCount() });
     return true;
 }
 

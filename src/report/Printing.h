@@ -15,8 +15,8 @@ class PreparedReport;
 struct PrinterSettings
 {
     QString printerName; // empty: the system's default printer
-    int firstPage = 0;   // one-based; 0 from the first page
-    int lastPage = 0;    // one-based; 0 up to the last page
+    int firstPage = 0; // one-based; 0 from the first page
+    int lastPage = 0; // one-based; 0 up to the last page
     int copies = 1;
     bool collate = false;
 };

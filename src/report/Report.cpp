@@ -203,8 +203,8 @@ struct Run
             std::vector<QVariant> keys(groupCount);
             for (rows->first(); !rows->eof(); rows->next()) {
                 for (size_t level = 0; level < groupCount; ++level)
-                    keys[level] = report.groups_[level]->key ? report.groups_[level]->key(ctx)
-                                                             : QVariant();
+                    keys[level]
+                        = report.groups_[level]->key ? report.groups_[level]->key(ctx) : QVariant();
                 size_t changed = 0;
                 if (anyRow) {
                     while (changed < groupCount && keys[changed] == groupKey[changed])
@@ -289,7 +289,7 @@ void PageWriter::text(TextItem item)
 
 void PageWriter::textAfterLastPage(TextItem item, std::function<QString(int)> finish)
 {
-    run_.deferred.push_back({run_.pageNumber - 1, run_.page.texts.size(), std::move(finish)});
+    run_.deferred.push_back({ run_.pageNumber - 1, run_.page.texts.size(), std::move(finish) });
     run_.page.texts.push_back(std::move(item));
 }
 
@@ -352,7 +352,7 @@ void Item::printFrame(PageWriter &out, QPointF origin) const
     if (!frameSides)
         return;
     const QRectF r = rect.translated(origin);
-    const auto rule = [&](QPointF a, QPointF b) { out.line({QLineF(a, b), frameWidth, color}); };
+    const auto rule = [&](QPointF a, QPointF b) { out.line({ QLineF(a, b), frameWidth, color }); };
     if (frameSides & Qt::LeftEdge)
         rule(r.topLeft(), r.bottomLeft());
     if (frameSides & Qt::TopEdge)
@@ -396,16 +396,16 @@ QVariant SystemText::value(const Context &context) const
         return QVariant();
     case SystemValue::PrintDate:
         return format.isEmpty()
-                ? QLocale::c().toString(context.printTime().date(), QStringLiteral("yyyy-MM-dd"))
-                : displayText(context.printTime().date(), format);
+            ? QLocale::c().toString(context.printTime().date(), QStringLiteral("yyyy-MM-dd"))
+            : displayText(context.printTime().date(), format);
     case SystemValue::PrintTime:
         return format.isEmpty()
-                ? QLocale::c().toString(context.printTime().time(), QStringLiteral("HH:mm:ss"))
-                : displayText(context.printTime().time(), format);
+            ? QLocale::c().toString(context.printTime().time(), QStringLiteral("HH:mm:ss"))
+            : displayText(context.printTime().time(), format);
     case SystemValue::PrintDateTime:
         return format.isEmpty()
-                ? QLocale::c().toString(context.printTime(), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                : displayText(context.printTime(), format);
+            ? QLocale::c().toString(context.printTime(), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+            : displayText(context.printTime(), format);
     case SystemValue::Title:
         return context.report().title;
     }
@@ -429,18 +429,18 @@ void SystemText::print(PageWriter &out, QPointF origin, const Context &context) 
 
 void Line::print(PageWriter &out, QPointF origin, const Context &) const
 {
-    out.line({line.translated(origin), width, color});
+    out.line({ line.translated(origin), width, color });
 }
 
 void Frame::print(PageWriter &out, QPointF origin, const Context &) const
 {
-    out.frame({rect.translated(origin), width, color, fill});
+    out.frame({ rect.translated(origin), width, color, fill });
 }
 
 void Image::print(PageWriter &out, QPointF origin, const Context &) const
 {
     if (!image.isNull())
-        out.image({rect.translated(origin), image, keepAspect});
+        out.image({ rect.translated(origin), image, keepAspect });
 }
 
 // ---------------------------------------------------------------------------
@@ -470,8 +470,8 @@ ExprText &Band::addExpr(Expr expr, const QRectF &rect, const QString &format)
     return item;
 }
 
-AggregateText &Band::addAggregate(const Aggregate &aggregate, const QRectF &rect,
-                                  const QString &format)
+AggregateText &Band::addAggregate(
+    const Aggregate &aggregate, const QRectF &rect, const QString &format)
 {
     auto &item = add(std::make_unique<AggregateText>(aggregate, rect, font));
     item.format = format;
@@ -654,8 +654,8 @@ Band *Report::band(BandType type) const
 
 Group &Report::addGroup(Expr key, qreal headerHeight, qreal footerHeight)
 {
-    groups_.push_back(std::make_unique<Group>(std::move(key), static_cast<int>(groups_.size()),
-                                              headerHeight, footerHeight, font));
+    groups_.push_back(std::make_unique<Group>(
+        std::move(key), static_cast<int>(groups_.size()), headerHeight, footerHeight, font));
     return *groups_.back();
 }
 
@@ -668,7 +668,7 @@ SubDetail &Report::addSubDetail(RowSource *source, qreal height)
 Aggregate &Report::addSum(Expr value, Band &feed, Aggregate::Scope scope)
 {
     aggregates_.push_back(
-            std::make_unique<Aggregate>(Aggregate::Kind::Sum, std::move(value), scope));
+        std::make_unique<Aggregate>(Aggregate::Kind::Sum, std::move(value), scope));
     feed.feeds_.push_back(aggregates_.back().get());
     return *aggregates_.back();
 }
@@ -682,8 +682,8 @@ Aggregate &Report::addCount(Band &feed, Aggregate::Scope scope)
 
 Item *Report::findItem(const QString &name) const
 {
-    std::vector<const Band *> bands = {title_.get(),  pageHeader_.get(), columnHeader_.get(),
-                                       detail_.get(), summary_.get(),    pageFooter_.get()};
+    std::vector<const Band *> bands = { title_.get(), pageHeader_.get(), columnHeader_.get(),
+        detail_.get(), summary_.get(), pageFooter_.get() };
     for (const auto &group : groups_) {
         bands.push_back(&group->header);
         bands.push_back(&group->footer);

@@ -238,8 +238,8 @@ public:
 };
 
 enum class BandType {
-    Title,        // first page only, below the page header
-    PageHeader,   // top of every page
+    Title, // first page only, below the page header
+    PageHeader, // top of every page
     ColumnHeader, // below the title / page header on every page
     GroupHeader,
     Detail, // once per master row
@@ -247,9 +247,9 @@ enum class BandType {
     SubDetail, // once per row of a linked detail source
     SubDetailFooter,
     GroupFooter,
-    Summary,    // after the last row
+    Summary, // after the last row
     PageFooter, // bottom of every page
-    Child,      // right below its parent band, when the parent prints
+    Child, // right below its parent band, when the parent prints
 };
 
 // A horizontal strip of the page. A band prints when its condition holds;
@@ -273,16 +273,16 @@ public:
     Label &addLabel(const QString &text, const QRectF &rect);
     FieldText &addField(const QString &field, const QRectF &rect, const QString &format = {});
     ExprText &addExpr(Expr expr, const QRectF &rect, const QString &format = {});
-    AggregateText &addAggregate(const Aggregate &aggregate, const QRectF &rect,
-                                const QString &format = {});
-    SystemText &addSystem(SystemValue what, const QRectF &rect,
-                          const QString &pattern = QStringLiteral("%1"));
+    AggregateText &addAggregate(
+        const Aggregate &aggregate, const QRectF &rect, const QString &format = {});
+    SystemText &addSystem(
+        SystemValue what, const QRectF &rect, const QString &pattern = QStringLiteral("%1"));
     Line &addLine(const QLineF &line, qreal width = 1);
     Frame &addFrame(const QRectF &rect, qreal width = 1);
     Image &addImage(const QImage &image, const QRectF &rect);
     // A file that cannot be read gives an image item that prints nothing.
     Image &addImageFile(const QString &fileName, const QRectF &rect);
-    template<class T> T &add(std::unique_ptr<T> item)
+    template <class T> T &add(std::unique_ptr<T> item)
     {
         T &ref = *item;
         items_.push_back(std::move(item));
@@ -348,9 +348,9 @@ public:
         const Group *group = nullptr;
     };
     static Scope wholeReport() { return {}; }
-    static Scope perGroup(const Group &group) { return {Scope::Kind::Group, &group}; }
-    static Scope perMasterRow() { return {Scope::Kind::MasterRow, nullptr}; }
-    static Scope perPage() { return {Scope::Kind::Page, nullptr}; }
+    static Scope perGroup(const Group &group) { return { Scope::Kind::Group, &group }; }
+    static Scope perMasterRow() { return { Scope::Kind::MasterRow, nullptr }; }
+    static Scope perPage() { return { Scope::Kind::Page, nullptr }; }
 
     Aggregate(Kind kind, Expr value, Scope scope)
         : kind(kind)
@@ -391,7 +391,7 @@ public:
     QString title;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QMarginsF margins; // report units; 10 mm all round unless set
-    QFont font;        // the default of bands added afterwards
+    QFont font; // the default of bands added afterwards
     bool printFirstPageHeader = true;
     bool printLastPageFooter = true;
 

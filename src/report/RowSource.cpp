@@ -3,7 +3,7 @@
 namespace report {
 
 namespace {
-const std::vector<int> kNoRows;
+    const std::vector<int> kNoRows;
 }
 
 VectorSource::VectorSource(const QStringList &fields, std::vector<QVariantList> rows)
@@ -20,8 +20,8 @@ void VectorSource::setFields(const QStringList &fields)
         index_.insert(fields.at(i), i);
 }
 
-void VectorSource::linkTo(const RowSource *master, const QString &masterField,
-                          const QString &detailField)
+void VectorSource::linkTo(
+    const RowSource *master, const QString &masterField, const QString &detailField)
 {
     master_ = master;
     masterField_ = masterField;

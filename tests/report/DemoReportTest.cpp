@@ -1,6 +1,5 @@
 #include "report/DemoReport.h"
 #include "ReportTestUtil.h"
-#include "report/Dialogs.h"
 #include "report/PreviewWindow.h"
 #include "support/TempDir.h"
 
@@ -59,7 +58,7 @@ TEST_F(DemoList, TitleOnceFooterAndColumnsOnEveryPageContinuationWhereACustomerG
 {
     const PreparedReport &pages = *rpt->pages();
     ASSERT_GT(pages.pageCount(), 3);
-    EXPECT_EQ(pages.pagesWithText("销售明细表"), QList<int>{1});
+    EXPECT_EQ(pages.pagesWithText("销售明细表"), QList<int> { 1 });
     QString open;
     int continued = 0;
     for (int p = 1; p <= pages.pageCount(); ++p) {
@@ -68,7 +67,7 @@ TEST_F(DemoList, TitleOnceFooterAndColumnsOnEveryPageContinuationWhereACustomerG
         EXPECT_TRUE(page.hasText("商品名称"));
         EXPECT_TRUE(page.hasText("打印日期 2024-03-05 14:03:07"));
         EXPECT_EQ(reporttest::textOf(page, "lblPage"),
-                  QStringLiteral("页 %1 / %2").arg(p).arg(pages.pageCount()));
+            QStringLiteral("页 %1 / %2").arg(p).arg(pages.pageCount()));
         EXPECT_EQ(page.itemNamed("lblContinued") != nullptr, !open.isEmpty());
         if (!open.isEmpty()) {
             EXPECT_TRUE(page.hasText(open));
@@ -87,11 +86,11 @@ TEST_F(DemoList, TitleOnceFooterAndColumnsOnEveryPageContinuationWhereACustomerG
 TEST_F(DemoList, PdfFromThePreviewEmbedsTheChineseFont)
 {
     ASSERT_TRUE(reportFontInstalled())
-            << "install fonts-noto-cjk: without it Chinese prints as boxes";
+        << "install fonts-noto-cjk: without it Chinese prints as boxes";
     testsupport::TempDir dir;
-    reporttest::ScriptedDialogs dialogs;
+    testsupport::MessageScript script;
     const QString file = dir.file("销售明细表.pdf");
-    dialogHooks().pdfFileName = [&](QWidget *, const QString &) { return file; };
+    script.dialog(reporttest::saveDialogAnswer(file));
     auto *window = preview(rpt->pages());
     window->actSavePdf->trigger();
     window->close();

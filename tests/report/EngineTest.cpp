@@ -27,14 +27,11 @@ class AggregateScopes : public ::testing::TestWithParam<std::pair<const char *, 
 protected:
     static void SetUpTestSuite()
     {
-        data = reporttest::rows({"Region", "City", "Amount"},
-                                {{"North", "A", money("10.00")},
-                                 {"North", "A", money("20.00")},
-                                 {"North", "B", money("5.00")},
-                                 {"South", "C", money("1.50")},
-                                 {"South", "C", money("2.50")},
-                                 {"South", "D", money("100.00")}})
-                       .release();
+        data = reporttest::rows({ "Region", "City", "Amount" },
+            { { "North", "A", money("10.00") }, { "North", "A", money("20.00") },
+                { "North", "B", money("5.00") }, { "South", "C", money("1.50") },
+                { "South", "C", money("2.50") }, { "South", "D", money("100.00") } })
+                   .release();
         rpt = new Report;
         rpt->setSource(data);
         Band &detail = rpt->addBand(BandType::Detail, 14);
@@ -43,26 +40,26 @@ protected:
         Group &city = rpt->addGroup(fieldExpr("City"), 14, 14);
         const Expr amount = fieldExpr("Amount");
         Band &cityFoot = city.footer;
-        cityFoot.addAggregate(rpt->addSum(amount, detail, Aggregate::perGroup(city)), at(0),
-                              kAmount)
-                .named("sumCity");
-        cityFoot.addAggregate(rpt->addSum(amount, detail, Aggregate::perGroup(region)), at(100),
-                              kAmount)
-                .named("sumRegion");
+        cityFoot
+            .addAggregate(rpt->addSum(amount, detail, Aggregate::perGroup(city)), at(0), kAmount)
+            .named("sumCity");
+        cityFoot
+            .addAggregate(
+                rpt->addSum(amount, detail, Aggregate::perGroup(region)), at(100), kAmount)
+            .named("sumRegion");
         cityFoot.addAggregate(rpt->addSum(amount, detail), at(200), kAmount).named("sumAll");
         cityFoot.addAggregate(rpt->addCount(detail, Aggregate::perGroup(city)), at(300))
-                .named("cntCity");
+            .named("cntCity");
         cityFoot.addAggregate(rpt->addCount(detail, Aggregate::perGroup(region)), at(400))
-                .named("cntRegion");
+            .named("cntRegion");
         cityFoot.addField("City", at(500)).named("cityOfFooter");
         region.footer
-                .addAggregate(rpt->addSum(amount, detail, Aggregate::perGroup(region)), at(0),
-                              kAmount)
-                .named("sumRegionFoot");
+            .addAggregate(rpt->addSum(amount, detail, Aggregate::perGroup(region)), at(0), kAmount)
+            .named("sumRegionFoot");
         region.header.addField("Region", kCell).named("regionHeader");
         rpt->addBand(BandType::Summary, 14)
-                .addAggregate(rpt->addSum(amount, detail), kCell, kAmount)
-                .named("sumTotal");
+            .addAggregate(rpt->addSum(amount, detail), kCell, kAmount)
+            .named("sumTotal");
         rpt->prepare();
     }
     static void TearDownTestSuite()
@@ -79,19 +76,18 @@ TEST_P(AggregateScopes, ResetWhereTheyShould)
     EXPECT_EQ(textsNamed(*rpt->pages(), GetParam().first), GetParam().second);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-        Report, AggregateScopes,
-        ::testing::Values(std::pair("sumCity", QStringList{"30.00", "5.00", "4.00", "100.00"}),
-                          std::pair("sumRegion", QStringList{"30.00", "35.00", "4.00", "104.00"}),
-                          std::pair("sumAll", QStringList{"30.00", "35.00", "39.00", "139.00"}),
-                          std::pair("cntCity", QStringList{"2", "1", "2", "1"}),
-                          std::pair("cntRegion", QStringList{"2", "3", "2", "3"}),
-                          // Footers read the group's last row, not the row that ended it.
-                          std::pair("cityOfFooter", QStringList{"A", "B", "C", "D"}),
-                          std::pair("regionHeader", QStringList{"North", "South"}),
-                          std::pair("sumRegionFoot", QStringList{"35.00", "104.00"}),
-                          std::pair("sumTotal", QStringList{"139.00"})),
-        [](const auto &info) { return std::string(info.param.first); });
+INSTANTIATE_TEST_SUITE_P(Report, AggregateScopes,
+    ::testing::Values(std::pair("sumCity", QStringList { "30.00", "5.00", "4.00", "100.00" }),
+        std::pair("sumRegion", QStringList { "30.00", "35.00", "4.00", "104.00" }),
+        std::pair("sumAll", QStringList { "30.00", "35.00", "39.00", "139.00" }),
+        std::pair("cntCity", QStringList { "2", "1", "2", "1" }),
+        std::pair("cntRegion", QStringList { "2", "3", "2", "3" }),
+        // Footers read the group's last row, not the row that ended it.
+        std::pair("cityOfFooter", QStringList { "A", "B", "C", "D" }),
+        std::pair("regionHeader", QStringList { "North", "South" }),
+        std::pair("sumRegionFoot", QStringList { "35.00", "104.00" }),
+        std::pair("sumTotal", QStringList { "139.00" })),
+    [](const auto &info) { return std::string(info.param.first); });
 
 // ---------------------------------------------------------------------------
 // A sub-detail over a linked source, as the general ledger prints an account
@@ -99,13 +95,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SubDetail, PrintsLinkedRowsWithSumsPerMasterRow)
 {
-    auto accounts
-            = reporttest::rows({"AccountID", "GLAccount"}, {{1, "1001"}, {2, "1002"}, {3, "1003"}});
-    auto ledger = reporttest::rows({"AccountID", "JVNumber", "Debit"},
-                                   {{3, 7, money("4.00")},
-                                    {1, 1, money("10.00")},
-                                    {1, 2, QVariant()}, // a credit row: no debit
-                                    {1, 3, money("2.50")}});
+    auto accounts = reporttest::rows(
+        { "AccountID", "GLAccount" }, { { 1, "1001" }, { 2, "1002" }, { 3, "1003" } });
+    auto ledger = reporttest::rows({ "AccountID", "JVNumber", "Debit" },
+        { { 3, 7, money("4.00") }, { 1, 1, money("10.00") },
+            { 1, 2, QVariant() }, // a credit row: no debit
+            { 1, 3, money("2.50") } });
     ledger->linkTo(accounts.get(), "AccountID", "AccountID");
 
     Report rpt;
@@ -114,30 +109,30 @@ TEST(SubDetail, PrintsLinkedRowsWithSumsPerMasterRow)
     SubDetail &rows = rpt.addSubDetail(ledger.get(), 14);
     rows.band.addField("JVNumber", kCell).named("jv");
     rows.band.addField("GLAccount", at(100))
-            .named("accountOfRow"); // master field seen from the sub-detail
+        .named("accountOfRow"); // master field seen from the sub-detail
     rows.header.height = 14;
     rows.header.addLabel("head", kCell).named("head");
     rows.footer.height = 14;
     const Expr debit = fieldExpr("Debit");
     rows.footer
-            .addAggregate(rpt.addSum(debit, rows.band, Aggregate::perMasterRow()), kCell, kAmount)
-            .named("sum");
+        .addAggregate(rpt.addSum(debit, rows.band, Aggregate::perMasterRow()), kCell, kAmount)
+        .named("sum");
     rows.footer.addAggregate(rpt.addCount(rows.band, Aggregate::perMasterRow()), at(100))
-            .named("count");
+        .named("count");
     rpt.addBand(BandType::Summary, 14)
-            .addAggregate(rpt.addSum(debit, rows.band), kCell, kAmount)
-            .named("total");
+        .addAggregate(rpt.addSum(debit, rows.band), kCell, kAmount)
+        .named("total");
     rpt.prepare();
 
     const PreparedReport &pages = *rpt.pages();
-    EXPECT_EQ(textsNamed(pages, "account"), (QStringList{"1001", "1002", "1003"}));
-    EXPECT_EQ(textsNamed(pages, "jv"), (QStringList{"1", "2", "3", "7"}));
-    EXPECT_EQ(textsNamed(pages, "accountOfRow"), (QStringList{"1001", "1001", "1001", "1003"}));
+    EXPECT_EQ(textsNamed(pages, "account"), (QStringList { "1001", "1002", "1003" }));
+    EXPECT_EQ(textsNamed(pages, "jv"), (QStringList { "1", "2", "3", "7" }));
+    EXPECT_EQ(textsNamed(pages, "accountOfRow"), (QStringList { "1001", "1001", "1001", "1003" }));
     // The account without rows prints neither header nor footer.
     EXPECT_EQ(textsNamed(pages, "head").size(), 2);
-    EXPECT_EQ(textsNamed(pages, "sum"), (QStringList{"12.50", "4.00"}));
-    EXPECT_EQ(textsNamed(pages, "count"), (QStringList{"3", "1"}));
-    EXPECT_EQ(textsNamed(pages, "total"), QStringList{"16.50"});
+    EXPECT_EQ(textsNamed(pages, "sum"), (QStringList { "12.50", "4.00" }));
+    EXPECT_EQ(textsNamed(pages, "count"), (QStringList { "3", "1" }));
+    EXPECT_EQ(textsNamed(pages, "total"), QStringList { "16.50" });
 }
 
 // ---------------------------------------------------------------------------
@@ -160,7 +155,7 @@ TEST_P(BandCondition, SuppressesTheBand)
     const auto onlyIfNot = [off](const QString &name) {
         return Condition([off, name](const Context &) { return name != off; });
     };
-    auto data = reporttest::rows({"Key"}, {{"k1"}, {"k2"}});
+    auto data = reporttest::rows({ "Key" }, { { "k1" }, { "k2" } });
     Report rpt;
     rpt.setSource(data.get());
     const auto band = [&](Band &b, const QString &name) {
@@ -184,30 +179,27 @@ TEST_P(BandCondition, SuppressesTheBand)
     band(rpt.addBand(BandType::PageFooter, 14), "pageFooter");
     rpt.prepare();
 
-    const QStringList all{"title", "pageHeader",  "columnHeader", "detail",  "child",
-                          "item",  "groupHeader", "groupFooter",  "summary", "pageFooter"};
+    const QStringList all { "title", "pageHeader", "columnHeader", "detail", "child", "item",
+        "groupHeader", "groupFooter", "summary", "pageFooter" };
     for (const QString &name : all) {
         const bool expectMissing = GetParam().missing.contains(name);
         EXPECT_EQ(textsNamed(*rpt.pages(), name).isEmpty(), expectMissing) << name.toStdString();
     }
     if (off != "summary") {
-        EXPECT_EQ(textsNamed(*rpt.pages(), "detailCount"),
-                  QStringList{off == "detail" ? "0" : "2"});
+        EXPECT_EQ(
+            textsNamed(*rpt.pages(), "detailCount"), QStringList { off == "detail" ? "0" : "2" });
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Report, BandCondition,
-                         ::testing::Values(Suppressed{"none", {}}, Suppressed{"title", {"title"}},
-                                           Suppressed{"pageHeader", {"pageHeader"}},
-                                           Suppressed{"columnHeader", {"columnHeader"}},
-                                           Suppressed{"detail", {"detail", "child", "item"}},
-                                           Suppressed{"child", {"child"}},
-                                           Suppressed{"item", {"item"}},
-                                           Suppressed{"groupHeader", {"groupHeader"}},
-                                           Suppressed{"groupFooter", {"groupFooter"}},
-                                           Suppressed{"summary", {"summary"}},
-                                           Suppressed{"pageFooter", {"pageFooter"}}),
-                         [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Values(Suppressed { "none", {} }, Suppressed { "title", { "title" } },
+        Suppressed { "pageHeader", { "pageHeader" } },
+        Suppressed { "columnHeader", { "columnHeader" } },
+        Suppressed { "detail", { "detail", "child", "item" } }, Suppressed { "child", { "child" } },
+        Suppressed { "item", { "item" } }, Suppressed { "groupHeader", { "groupHeader" } },
+        Suppressed { "groupFooter", { "groupFooter" } }, Suppressed { "summary", { "summary" } },
+        Suppressed { "pageFooter", { "pageFooter" } }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // Page breaks: the page header on every page, the continuation header (the
@@ -217,11 +209,11 @@ INSTANTIATE_TEST_SUITE_P(Report, BandCondition,
 TEST(PageBreaks, PageHeaderEverywhereContinuationOnlyWhereAGroupGoesOn)
 {
     auto data = std::make_unique<VectorSource>();
-    data->setFields({"Group", "Line"});
-    const int sizes[] = {3, 25, 1, 14, 40, 9, 2};
+    data->setFields({ "Group", "Line" });
+    const int sizes[] = { 3, 25, 1, 14, 40, 9, 2 };
     for (int g = 0; g < 7; ++g) {
         for (int i = 0; i < sizes[g]; ++i)
-            data->append({QStringLiteral("G%1").arg(g), i});
+            data->append({ QStringLiteral("G%1").arg(g), i });
     }
     Report rpt;
     rpt.setSource(data.get());
@@ -237,16 +229,16 @@ TEST(PageBreaks, PageHeaderEverywhereContinuationOnlyWhereAGroupGoesOn)
     Band &continued = pageHeader.addChild(20);
     continued.printIf = [&lines](const Context &) { return lines.count() > 0; };
     continued
-            .addExpr(
-                    [&group](const Context &ctx) {
-                        return ctx.field("Group").toString() + " "
-                                + QString::number(ctx.pageInGroup(group));
-                    },
-                    kCell)
-            .named("CONT");
+        .addExpr(
+            [&group](const Context &ctx) {
+                return ctx.field("Group").toString() + " "
+                    + QString::number(ctx.pageInGroup(group));
+            },
+            kCell)
+        .named("CONT");
     rpt.addBand(BandType::PageFooter, 20)
-            .addSystem(SystemValue::PageOfPages, kCell, "%1/%2")
-            .named("PF");
+        .addSystem(SystemValue::PageOfPages, kCell, "%1/%2")
+        .named("PF");
     rpt.prepare();
     const PreparedReport &pages = *rpt.pages();
     ASSERT_GE(pages.pageCount(), 4);
@@ -261,8 +253,8 @@ TEST(PageBreaks, PageHeaderEverywhereContinuationOnlyWhereAGroupGoesOn)
         const TextItem *cont = page.itemNamed("CONT");
         SCOPED_TRACE(p);
         EXPECT_NE(page.itemNamed("PH"), nullptr);
-        EXPECT_EQ(reporttest::textOf(page, "PF"),
-                  QStringLiteral("%1/%2").arg(p).arg(pages.pageCount()));
+        EXPECT_EQ(
+            reporttest::textOf(page, "PF"), QStringLiteral("%1/%2").arg(p).arg(pages.pageCount()));
         if (open.isEmpty()) {
             EXPECT_EQ(cont, nullptr);
         } else {
@@ -286,9 +278,9 @@ TEST(PageBreaks, PageHeaderEverywhereContinuationOnlyWhereAGroupGoesOn)
 TEST(PageBreaks, GroupHeaderRepeatsAndKeepsWithItsFirstLine)
 {
     auto data = std::make_unique<VectorSource>();
-    data->setFields({"Group", "Line"});
+    data->setFields({ "Group", "Line" });
     for (int i = 0; i < 60; ++i)
-        data->append({i < 24 ? "A" : "B", i}); // B's heading lands on the last line of page 1
+        data->append({ i < 24 ? "A" : "B", i }); // B's heading lands on the last line of page 1
     Report rpt;
     rpt.setSource(data.get());
     rpt.addBand(BandType::Detail, 40).addField("Line", kCell).named("line");
@@ -327,7 +319,7 @@ class PageFurniture : public ::testing::TestWithParam<PageOptions>
 
 TEST_P(PageFurniture, PrintsOnTheRightPages)
 {
-    auto data = reporttest::rows({"N"}, {{1}, {2}, {3}});
+    auto data = reporttest::rows({ "N" }, { { 1 }, { 2 }, { 3 } });
     Report rpt;
     rpt.setSource(data.get());
     rpt.printFirstPageHeader = GetParam().firstPageHeader;
@@ -342,8 +334,8 @@ TEST_P(PageFurniture, PrintsOnTheRightPages)
     rpt.prepare();
     const PreparedReport &pages = *rpt.pages();
     ASSERT_EQ(pages.pageCount(), 3);
-    EXPECT_EQ(pages.pagesWithText("TITLE"), QList<int>{1});
-    EXPECT_EQ(pages.pagesWithText("COLUMNS"), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(pages.pagesWithText("TITLE"), QList<int> { 1 });
+    EXPECT_EQ(pages.pagesWithText("COLUMNS"), (QList<int> { 1, 2, 3 }));
     EXPECT_EQ(pages.pagesWithText("HEADER"), GetParam().headerPages);
     EXPECT_EQ(pages.pagesWithText("FOOTER"), GetParam().footerPages);
     // Header, title and column header stack in that order at the top.
@@ -351,12 +343,11 @@ TEST_P(PageFurniture, PrintsOnTheRightPages)
     EXPECT_LT(first.indexOf("TITLE"), first.indexOf("COLUMNS"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-        Report, PageFurniture,
-        ::testing::Values(PageOptions{"everywhere", true, true, {1, 2, 3}, {1, 2, 3}},
-                          PageOptions{"noFirstHeader", false, true, {2, 3}, {1, 2, 3}},
-                          PageOptions{"noLastFooter", true, false, {1, 2, 3}, {1, 2}}),
-        [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Report, PageFurniture,
+    ::testing::Values(PageOptions { "everywhere", true, true, { 1, 2, 3 }, { 1, 2, 3 } },
+        PageOptions { "noFirstHeader", false, true, { 2, 3 }, { 1, 2, 3 } },
+        PageOptions { "noLastFooter", true, false, { 1, 2, 3 }, { 1, 2 } }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // Items: where they land, formats, lines, frames, images, fonts, paper.
@@ -368,8 +359,8 @@ TEST(Items, LandOnThePageWhereTheirBandPrints)
     logo.fill(Qt::red);
     ASSERT_TRUE(logo.save(dir.file("logo.png")));
 
-    auto data = reporttest::rows({"Name", "Amount", "Date"},
-                                 {{"甲", money("-1234.5"), QDate(2024, 3, 5)}});
+    auto data = reporttest::rows(
+        { "Name", "Amount", "Date" }, { { "甲", money("-1234.5"), QDate(2024, 3, 5) } });
     Report rpt;
     rpt.orientation = QPageLayout::Landscape;
     rpt.margins = QMarginsF(30, 40, 30, 40);
@@ -379,16 +370,17 @@ TEST(Items, LandOnThePageWhereTheirBandPrints)
     title.addImageFile(dir.file("missing.bmp"), QRectF(100, 0, 80, 40));
     Band &detail = rpt.addBand(BandType::Detail, 20);
     detail.addField("Name", QRectF(10, 2, 100, 16))
-            .named("name")
-            .framed(Qt::LeftEdge | Qt::RightEdge);
+        .named("name")
+        .framed(Qt::LeftEdge | Qt::RightEdge);
     detail.addField("Amount", QRectF(110, 2, 100, 16), kAmount)
-            .named("amount")
-            .aligned(Qt::AlignRight)
-            .bold();
+        .named("amount")
+        .aligned(Qt::AlignRight)
+        .bold();
     detail.addField("Date", QRectF(210, 2, 100, 16), "dd mmm yy").named("date");
-    detail.addExpr([](const Context &ctx) { return ctx.field("Name").toString() + "!"; },
-                   QRectF(310, 2, 50, 16))
-            .named("expr");
+    detail
+        .addExpr([](const Context &ctx) { return ctx.field("Name").toString() + "!"; },
+            QRectF(310, 2, 50, 16))
+        .named("expr");
     detail.addLine(QLineF(0, 19, 400, 19), 2);
     detail.addFrame(QRectF(0, 0, 400, 20));
     rpt.prepare();
@@ -428,8 +420,8 @@ TEST(Items, LandOnThePageWhereTheirBandPrints)
 TEST(Items, BeforePrintHookRestylesTheBandFromTheRow)
 {
     // As a statement prints headings bold in a taller band and details indented.
-    auto data = reporttest::rows({"Type", "Text"},
-                                 {{"H", "资产"}, {"D", "现金"}, {"D", "银行"}, {"H", "负债"}});
+    auto data = reporttest::rows(
+        { "Type", "Text" }, { { "H", "资产" }, { "D", "现金" }, { "D", "银行" }, { "H", "负债" } });
     Report rpt;
     rpt.margins = QMarginsF();
     rpt.setSource(data.get());
@@ -445,7 +437,7 @@ TEST(Items, BeforePrintHookRestylesTheBandFromTheRow)
     rpt.prepare();
     const Page &page = rpt.pages()->page(0);
     ASSERT_EQ(page.texts.size(), 4u);
-    const QList<QPointF> expected{{12, 0}, {36, 18}, {36, 34}, {12, 50}};
+    const QList<QPointF> expected { { 12, 0 }, { 36, 18 }, { 36, 34 }, { 12, 50 } };
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(page.texts[i].rect.topLeft(), expected[i]) << i;
         EXPECT_EQ(page.texts[i].font.bold(), i == 0 || i == 3) << i;

@@ -1,6 +1,5 @@
 #include "report/PreviewForm.h"
 #include "ReportTestUtil.h"
-#include "report/Dialogs.h"
 #include "support/TempDir.h"
 
 #include <QLabel>
@@ -40,17 +39,15 @@ TEST_P(PreviewPlacement, FollowsTheScreen)
     EXPECT_EQ(QRect(form.pos(), form.size()), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-        Report, PreviewPlacement,
-        ::testing::Values(
-                // 600 pixels high: as wide as the screen, as high as the work area.
-                Placement{"small", QRect(0, 0, 800, 600), QRect(0, 0, 800, 560),
-                          QRect(0, 0, 800, 560)},
-                Placement{"large", QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 728),
-                          QRect(QPoint(511 - 413, 383 - 315), QSize(827, 630))},
-                Placement{"justAbove", QRect(0, 0, 1000, 601), QRect(0, 0, 1000, 571),
-                          QRect(QPoint(499 - 413, 300 - 315), QSize(827, 630))}),
-        [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Report, PreviewPlacement,
+    ::testing::Values(
+        // 600 pixels high: as wide as the screen, as high as the work area.
+        Placement { "small", QRect(0, 0, 800, 600), QRect(0, 0, 800, 560), QRect(0, 0, 800, 560) },
+        Placement { "large", QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 728),
+            QRect(QPoint(511 - 413, 383 - 315), QSize(827, 630)) },
+        Placement { "justAbove", QRect(0, 0, 1000, 601), QRect(0, 0, 1000, 571),
+            QRect(QPoint(499 - 413, 300 - 315), QSize(827, 630)) }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 class PreviewForm : public ::testing::Test
 {
@@ -63,7 +60,7 @@ protected:
     ~PreviewForm() override { delete form.data(); }
 
     testsupport::TempDir dir;
-    reporttest::ScriptedDialogs dialogs;
+    testsupport::MessageScript script;
     std::shared_ptr<reporttest::NumberedPages> report;
     QPointer<TfrmPreview> form;
 };
@@ -77,7 +74,7 @@ TEST_F(PreviewForm, ShowsTheReportFromItsFirstPage)
     EXPECT_EQ(form->QRPreview1->pageCount(), 5);
     EXPECT_EQ(form->panelPageNumber->text(), "页面 1 共 5");
     EXPECT_EQ(form->QRPreview1->zoom(), 100);
-    for (const char *name : {"btnPrint", "btnFirst", "btnLast", "btnPrev", "btnNext"})
+    for (const char *name : { "btnPrint", "btnFirst", "btnLast", "btnPrev", "btnNext" })
         EXPECT_NE(form->findChild<QToolButton *>(name), nullptr) << name;
     EXPECT_EQ(form->btnNext->toolTip(), "下一页");
 }
@@ -140,24 +137,27 @@ TEST_P(PreviewFormPrint, SendsTheChosenPagesAndCopies)
 {
     const FormPrintCase &c = GetParam();
     const QString file = dir.file("print.pdf");
-    dialogHooks().printDialog = [&](QPrintDialog &dialog) {
+    script.dialog([&](QDialog &dialog) {
         // The dialog comes prepared: all pages of 1..count, one copy.
-        QPrinter *printer = dialog.printer();
-        EXPECT_EQ(dialog.minPage(), 1);
-        EXPECT_EQ(dialog.maxPage(), 5);
-        EXPECT_EQ(printer->printRange(), QPrinter::AllPages);
-        EXPECT_EQ(printer->fromPage(), 1);
-        EXPECT_EQ(printer->toPage(), 5);
-        EXPECT_EQ(printer->copyCount(), 1);
-        printer->setOutputFileName(file);
-        if (c.from) {
-            printer->setPrintRange(QPrinter::PageRange);
-            printer->setFromTo(c.from, c.to);
-        }
-        printer->setCopyCount(c.copies);
-        printer->setCollateCopies(c.collate);
-        return true;
-    };
+        auto *print = qobject_cast<QPrintDialog *>(&dialog);
+        ASSERT_NE(print, nullptr);
+        EXPECT_EQ(print->objectName(), "PrintDialog1");
+        EXPECT_EQ(print->minPage(), 1);
+        EXPECT_EQ(print->maxPage(), 5);
+        EXPECT_EQ(print->printer()->printRange(), QPrinter::AllPages);
+        EXPECT_EQ(print->printer()->fromPage(), 1);
+        EXPECT_EQ(print->printer()->toPage(), 5);
+        EXPECT_EQ(print->printer()->copyCount(), 1);
+        reporttest::printDialogAnswer([&](QPrinter &printer) {
+            printer.setOutputFileName(file);
+            if (c.from) {
+                printer.setPrintRange(QPrinter::PageRange);
+                printer.setFromTo(c.from, c.to);
+            }
+            printer.setCopyCount(c.copies);
+            printer.setCollateCopies(c.collate);
+        })(dialog);
+    });
     form->btnPrint->click();
 
     EXPECT_EQ(form->lastPrint(), c.sends);
@@ -171,36 +171,27 @@ TEST_P(PreviewFormPrint, SendsTheChosenPagesAndCopies)
     EXPECT_EQ(reporttest::pdfPageCount(file), pages);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-        Report, PreviewFormPrint,
-        ::testing::Values(
-                FormPrintCase{"allPages", 0, 0, 1, false, {{1, 5, 1}}, {{}, 1, 5, 1, false}},
-                FormPrintCase{"pagesTwoToThree", 2, 3, 1, false, {{2, 3, 1}}, {{}, 2, 3, 1, false}},
-                // Collated: the job's own count drops to 1 and the report goes once per copy.
-                FormPrintCase{"threeCollated",
-                              0,
-                              0,
-                              3,
-                              true,
-                              {{1, 5, 1}, {1, 5, 1}, {1, 5, 1}},
-                              {{}, 1, 5, 1, true}},
-                // A PDF file makes no copies itself, so uncollated copies are sent too.
-                FormPrintCase{"threeUncollated",
-                              2,
-                              3,
-                              3,
-                              false,
-                              {{2, 3, 3}, {2, 3, 3}, {2, 3, 3}},
-                              {{}, 2, 3, 3, false}}),
-        [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Report, PreviewFormPrint,
+    ::testing::Values(
+        FormPrintCase { "allPages", 0, 0, 1, false, { { 1, 5, 1 } }, { {}, 1, 5, 1, false } },
+        FormPrintCase {
+            "pagesTwoToThree", 2, 3, 1, false, { { 2, 3, 1 } }, { {}, 2, 3, 1, false } },
+        // Collated: the job's own count drops to 1 and the report goes once per copy.
+        FormPrintCase { "threeCollated", 0, 0, 3, true, { { 1, 5, 1 }, { 1, 5, 1 }, { 1, 5, 1 } },
+            { {}, 1, 5, 1, true } },
+        // A PDF file makes no copies itself, so uncollated copies are sent too.
+        FormPrintCase { "threeUncollated", 2, 3, 3, false,
+            { { 2, 3, 3 }, { 2, 3, 3 }, { 2, 3, 3 } }, { {}, 2, 3, 3, false } }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PreviewForm, CancelledDialogSendsNothing)
 {
     report->printerSettings().firstPage = 4;
-    form->btnPrint->click(); // the scripted dialog answers Cancel
+    script.dialog(QDialog::Rejected);
+    form->btnPrint->click();
     EXPECT_TRUE(form->lastPrint().empty());
     EXPECT_EQ(report->printerSettings().firstPage, 4);
-    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_TRUE(script.messages().empty());
 }
 
 } // namespace

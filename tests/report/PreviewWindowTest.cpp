@@ -1,9 +1,9 @@
 #include "report/PreviewWindow.h"
 #include "ReportTestUtil.h"
-#include "report/Dialogs.h"
 #include "support/TempDir.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
@@ -29,7 +29,7 @@ protected:
     ~StandardPreview() override { delete window.data(); }
 
     testsupport::TempDir dir;
-    reporttest::ScriptedDialogs dialogs;
+    testsupport::MessageScript script;
     reporttest::NumberedPages rpt;
     QPointer<PreviewWindow> window;
 };
@@ -64,19 +64,20 @@ TEST_F(StandardPreview, FollowsThePagesWhilePrepared)
 TEST_F(StandardPreview, SavesAsPdfUnderTheChosenName)
 {
     const QString file = dir.file("清单.pdf");
-    QString suggested;
-    dialogHooks().pdfFileName = [&](QWidget *, const QString &s) {
-        suggested = s;
-        return file;
-    };
+    script.dialog([&](QDialog &dialog) {
+        // The suggested name is the report's title.
+        const auto *files = qobject_cast<QFileDialog *>(&dialog);
+        ASSERT_NE(files, nullptr);
+        EXPECT_EQ(files->selectedFiles().value(0).section('/', -1), "清单.pdf");
+        reporttest::saveDialogAnswer(file)(dialog);
+    });
     window->actSavePdf->trigger();
-    EXPECT_TRUE(suggested.endsWith("清单.pdf"));
     EXPECT_EQ(reporttest::pdfPageCount(file), 4);
-    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_TRUE(script.messages().empty());
 
     // A place that cannot be written is reported, not ignored.
     EXPECT_FALSE(window->saveAsPdf(dir.file("no/such/dir/x.pdf")));
-    EXPECT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(script.lastMessage().kind, ui::MessageKind::Error);
 }
 
 struct PrintCase
@@ -97,17 +98,17 @@ TEST_P(StandardPreviewPrint, RangeAndCopiesReachThePrinter)
     const PrintCase &c = GetParam();
     const QString file = dir.file("out.pdf");
     int maxPage = 0;
-    dialogHooks().printDialog = [&](QPrintDialog &dialog) {
-        maxPage = dialog.maxPage();
-        QPrinter *printer = dialog.printer();
-        printer->setOutputFileName(file);
-        printer->setPrintRange(c.from ? QPrinter::PageRange : QPrinter::AllPages);
-        if (c.from)
-            printer->setFromTo(c.from, c.to);
-        printer->setCopyCount(c.copies);
-        printer->setCollateCopies(c.collate);
-        return true;
-    };
+    script.dialog([&](QDialog &dialog) {
+        maxPage = qobject_cast<QPrintDialog *>(&dialog)->maxPage();
+        reporttest::printDialogAnswer([&](QPrinter &printer) {
+            printer.setOutputFileName(file);
+            printer.setPrintRange(c.from ? QPrinter::PageRange : QPrinter::AllPages);
+            if (c.from)
+                printer.setFromTo(c.from, c.to);
+            printer.setCopyCount(c.copies);
+            printer.setCollateCopies(c.collate);
+        })(dialog);
+    });
     EXPECT_EQ(window->print(), c.sent);
     EXPECT_EQ(maxPage, 4);
     EXPECT_EQ(window->printer().fromPage(), c.from);
@@ -117,19 +118,19 @@ TEST_P(StandardPreviewPrint, RangeAndCopiesReachThePrinter)
 }
 
 INSTANTIATE_TEST_SUITE_P(Report, StandardPreviewPrint,
-                         ::testing::Values(PrintCase{"all", 0, 0, 1, false, {1, 2, 3, 4}},
-                                           PrintCase{"range", 2, 3, 1, false, {2, 3}},
-                                           PrintCase{"collated", 2, 3, 2, true, {2, 3, 2, 3}},
-                                           PrintCase{"uncollated", 2, 3, 2, false, {2, 2, 3, 3}},
-                                           PrintCase{"rangePastTheEnd", 3, 9, 1, false, {3, 4}}),
-                         [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Values(PrintCase { "all", 0, 0, 1, false, { 1, 2, 3, 4 } },
+        PrintCase { "range", 2, 3, 1, false, { 2, 3 } },
+        PrintCase { "collated", 2, 3, 2, true, { 2, 3, 2, 3 } },
+        PrintCase { "uncollated", 2, 3, 2, false, { 2, 2, 3, 3 } },
+        PrintCase { "rangePastTheEnd", 3, 9, 1, false, { 3, 4 } }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(StandardPreview, CancelledPrintDialogPrintsNothing)
 {
-    dialogHooks().printDialog = [&](QPrintDialog &dialog) {
-        dialog.printer()->setOutputFileName(dir.file("never.pdf"));
-        return false;
-    };
+    script.dialog([&](QDialog &dialog) {
+        qobject_cast<QPrintDialog *>(&dialog)->printer()->setOutputFileName(dir.file("never.pdf"));
+        dialog.done(QDialog::Rejected);
+    });
     EXPECT_TRUE(window->print().empty());
     EXPECT_FALSE(QFileInfo::exists(dir.file("never.pdf")));
 }

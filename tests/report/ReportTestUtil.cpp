@@ -1,14 +1,14 @@
 #include "ReportTestUtil.h"
 
-#include "report/Dialogs.h"
-
 #include <QFile>
+#include <QFileDialog>
+#include <QPrintDialog>
 #include <QRegularExpression>
 
 namespace reporttest {
 
-std::unique_ptr<report::VectorSource> rows(const QStringList &fields,
-                                           std::vector<QVariantList> data)
+std::unique_ptr<report::VectorSource> rows(
+    const QStringList &fields, std::vector<QVariantList> data)
 {
     return std::make_unique<report::VectorSource>(fields, std::move(data));
 }
@@ -43,20 +43,20 @@ QStringList pageTexts(const report::PreparedReport &pages, int number)
 
 namespace {
 
-QByteArray readAll(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+    QByteArray readAll(const QString &fileName)
+    {
+        QFile file(fileName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
-QByteArray objectBody(const QByteArray &pdf, const QByteArray &id)
-{
-    const qsizetype start = pdf.indexOf("\n" + id + " 0 obj");
-    if (start < 0)
-        return {};
-    const qsizetype end = pdf.indexOf("endobj", start);
-    return pdf.mid(start, end < 0 ? 400 : std::min<qsizetype>(end - start, 400));
-}
+    QByteArray objectBody(const QByteArray &pdf, const QByteArray &id)
+    {
+        const qsizetype start = pdf.indexOf("\n" + id + " 0 obj");
+        if (start < 0)
+            return {};
+        const qsizetype end = pdf.indexOf("endobj", start);
+        return pdf.mid(start, end < 0 ? 400 : std::min<qsizetype>(end - start, 400));
+    }
 
 } // namespace
 
@@ -88,7 +88,7 @@ QMap<QString, qint64> pdfEmbeddedFonts(const QString &fileName)
         const auto f = file.match(descriptor);
         if (f.hasMatch()) {
             const auto l
-                    = length.match(QString::fromLatin1(objectBody(pdf, f.captured(1).toLatin1())));
+                = length.match(QString::fromLatin1(objectBody(pdf, f.captured(1).toLatin1())));
             size = l.hasMatch() ? l.captured(1).toLongLong() : 1;
         }
         fonts.insert(n.captured(1), size);
@@ -98,26 +98,40 @@ QMap<QString, qint64> pdfEmbeddedFonts(const QString &fileName)
 
 NumberedPages::NumberedPages(int count)
 {
-    rows_.setFields({"N"});
+    rows_.setFields({ "N" });
     for (int i = 1; i <= count; ++i)
-        rows_.append({i});
+        rows_.append({ i });
     setSource(&rows_);
     report::Band &detail = addBand(report::BandType::Detail, 20);
     detail.forceNewPage = true;
     detail.addExpr([](const report::Context &ctx) { return "P" + ctx.field("N").toString(); },
-                   QRectF(0, 0, 100, 20));
+        QRectF(0, 0, 100, 20));
 }
 
-ScriptedDialogs::ScriptedDialogs()
+testsupport::MessageScript::DialogAction printDialogAnswer(std::function<void(QPrinter &)> setUp)
 {
-    report::dialogHooks().error = [this](QWidget *, const QString &text) { errors << text; };
-    report::dialogHooks().printDialog = [](QPrintDialog &) { return false; };
-    report::dialogHooks().pdfFileName = [](QWidget *, const QString &) { return QString(); };
+    return [setUp = std::move(setUp)](QDialog &dialog) {
+        auto *printDialog = qobject_cast<QPrintDialog *>(&dialog);
+        if (!printDialog) {
+            ADD_FAILURE() << "expected the print dialog, got " << dialog.metaObject()->className();
+            return;
+        }
+        setUp(*printDialog->printer());
+        dialog.done(QDialog::Accepted);
+    };
 }
 
-ScriptedDialogs::~ScriptedDialogs()
+testsupport::MessageScript::DialogAction saveDialogAnswer(const QString &fileName)
 {
-    report::dialogHooks() = report::DialogHooks();
+    return [fileName](QDialog &dialog) {
+        auto *fileDialog = qobject_cast<QFileDialog *>(&dialog);
+        if (!fileDialog) {
+            ADD_FAILURE() << "expected the file dialog, got " << dialog.metaObject()->className();
+            return;
+        }
+        fileDialog->selectFile(fileName);
+        dialog.done(QDialog::Accepted);
+    };
 }
 
 } // namespace reporttest

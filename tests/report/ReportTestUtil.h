@@ -1,7 +1,10 @@
 #pragma once
 #include "report/Report.h"
+#include "support/MessageScript.h"
+#include "support/QtPrinters.h"
 
 #include <QMap>
+#include <QPrinter>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -10,8 +13,8 @@
 namespace reporttest {
 
 // Rows in memory from a field list and literal rows.
-std::unique_ptr<report::VectorSource> rows(const QStringList &fields,
-                                           std::vector<QVariantList> data);
+std::unique_ptr<report::VectorSource> rows(
+    const QStringList &fields, std::vector<QVariantList> data);
 QVariant money(const char *text);
 
 // Every text the report item `name` printed, page after page.
@@ -38,13 +41,10 @@ private:
     report::VectorSource rows_;
 };
 
-// Scripted answers for the report windows' dialogs; restored on destruction.
-class ScriptedDialogs
-{
-public:
-    ScriptedDialogs();
-    ~ScriptedDialogs();
-    QStringList errors;
-};
+// What a user does in the print dialog: the test sets the printer up, then
+// the dialog is accepted without reading its own widgets back.
+testsupport::MessageScript::DialogAction printDialogAnswer(std::function<void(QPrinter &)> setUp);
+// What a user does in the save dialog: names the file and saves.
+testsupport::MessageScript::DialogAction saveDialogAnswer(const QString &fileName);
 
 } // namespace reporttest
