@@ -141,6 +141,11 @@ int Statement::parameterCount() const
     return sqlite3_bind_parameter_count(stmt_);
 }
 
+QString Statement::parameterName(int index) const
+{
+    return QString::fromUtf8(sqlite3_bind_parameter_name(stmt_, index));
+}
+
 bool Statement::step()
 {
     const int rc = sqlite3_step(stmt_);
@@ -400,6 +405,11 @@ bool Database::tableExists(const QString &table)
             "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
     st.bind(1, Schema::baseName(table));
     return st.step();
+}
+
+qint64 Database::lastInsertRowid() const
+{
+    return sqlite3_last_insert_rowid(db_);
 }
 
 void Database::setBusyTimeout(int ms)

@@ -35,6 +35,8 @@ public:
     // Binds the parameter named `name` (":name"); false when the SQL has none.
     bool bindNamed(const QString &name, const QVariant &value);
     int parameterCount() const;
+    // Name of parameter `index` (1-based) as written, ":name"; empty for '?'.
+    QString parameterName(int index) const;
 
     // Steps once: true when a row is ready. Throws store::Error.
     bool step();
@@ -100,6 +102,7 @@ public:
     // Runs several statements separated by ';' (no binds, no results).
     void execScript(const QString &sql);
     bool tableExists(const QString &table);
+    qint64 lastInsertRowid() const;
 
     // Waiting time for a lock held by another connection before a write
     // fails with code::lockFailed.

@@ -66,7 +66,7 @@ QVariant toStorage(const FieldDef &field, const QVariant &value)
             return {};
         // Any character takes at most two GBK bytes per UTF-16 unit, so
         // short text needs no measuring.
-        if (field.type == FieldType::Text && s.size() * 2 > field.size) {
+        if (field.type == FieldType::Text && field.size > 0 && s.size() * 2 > field.size) {
             s = gbk::cut(s, field.size);
             if (s.isEmpty())
                 return {};

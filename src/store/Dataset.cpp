@@ -1,0 +1,1358 @@
+#include "store/Dataset.h"
+
+#include "store/Error.h"
+#include "store/Values.h"
+
+#include <algorithm>
+
+namespace store {
+
+namespace {
+
+QString joinWhere(const QStringList &where)
+{
+    QStringList parts;
+    parts.reserve(where.size());
+    for (const QString &w : where)
+        parts.append(QLatin1Char('(') + w + QLatin1Char(')'));
+    return parts.join(QLatin1String(" AND "));
+}
+
+QString likeEscaped(const QString &s)
+{
+    QString out;
+    out.reserve(s.size() + 1);
+    for (const QChar c : s) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out.append(QLatin1Char('\\'));
+        out.append(c);
+    }
+    return out;
+}
+
+// Restores a pointer member when a scope ends, exceptions included.
+template <class T> class Restore
+{
+public:
+    Restore(T &slot, T value) : slot_(slot), old_(slot) { slot_ = value; }
+    ~Restore() { slot_ = old_; }
+    Restore(const Restore &) = delete;
+    Restore &operator=(const Restore &) = delete;
+
+private:
+    T &slot_;
+    T old_;
+};
+
+} // namespace
+
+Dataset::Dataset(QObject *parent) : QObject(parent) { }
+
+Dataset::~Dataset()
+{
+    if (master_)
+        master_->details_.removeAll(QPointer<Dataset>(this));
+}
+
+void Dataset::setDatabase(const DatabasePtr &db)
+{
+    if (db_ == db)
+        return;
+    close();
+    if (db_)
+        db_->disconnect(this);
+    db_ = db;
+    if (db_) {
+        connect(db_.get(), &Database::tablesChanged, this, &Dataset::onTablesChanged);
+        connect(db_.get(), &Database::closing, this, &Dataset::close);
+    }
+}
+
+// Opening and closing ----------------------------------------------------------
+
+void Dataset::open()
+{
+    if (isOpen())
+        return;
+    if (!db_)
+        throw Error(code::invalidUse, QStringLiteral("数据集 '%1' 没有指定帐套").arg(objectName()));
+    openSource();
+    modified_ = false;
+    invalidate();
+    if (const quint64 *slot = versionSlot())
+        seenVersion_ = *slot + db_->epoch();
+    state_ = State::Browse;
+    try {
+        QList<Row> rows = select({}, {}, false, blockSize_);
+        win_.assign(rows.begin(), rows.end());
+        winFirstRecNo_ = 1;
+        winAtBof_ = true;
+        winAtEof_ = rows.size() < blockSize_;
+        hasCur_ = !rows.isEmpty();
+        cur_ = hasCur_ ? rows.first() : Row{};
+        curIdx_ = hasCur_ ? 0 : -1;
+        curRecNo_ = hasCur_ ? 1 : 0;
+        bof_ = true;
+        eof_ = !hasCur_;
+    } catch (...) {
+        state_ = State::Inactive;
+        closeSource();
+        throw;
+    }
+    if (disabled_ == 0)
+        emit stateChanged(state_);
+    runHook(hooks.afterOpen);
+    runHook(hooks.afterScroll);
+    emitDataReset();
+    notifyDetails();
+}
+
+void Dataset::close()
+{
+    if (!isOpen())
+        return;
+    runHook(hooks.beforeClose);
+    setState(State::Inactive);
+    closeSource();
+    hasCur_ = false;
+    cur_ = {};
+    edit_ = {};
+    modified_ = false;
+    invalidate();
+    bof_ = eof_ = true;
+    emitDataReset();
+    notifyDetails();
+}
+
+void Dataset::setActive(bool active)
+{
+    if (active)
+        open();
+    else
+        close();
+}
+
+void Dataset::checkActive() const
+{
+    if (!isOpen())
+        throw Error(code::invalidUse, QStringLiteral("数据集 '%1' 未打开").arg(objectName()));
+}
+
+void Dataset::checkBrowseMode()
+{
+    checkActive();
+    if (state_ == State::Edit || state_ == State::Insert) {
+        if (modified_)
+            post();
+        else
+            cancel();
+    }
+}
+
+void Dataset::setState(State state)
+{
+    if (state_ == state)
+        return;
+    state_ = state;
+    if (disabled_ == 0)
+        emit stateChanged(state);
+}
+
+void Dataset::runHook(const Hook &hook)
+{
+    if (hook)
+        hook(*this);
+}
+
+void Dataset::emitDataReset()
+{
+    if (disabled_ == 0)
+        emit dataReset();
+}
+
+void Dataset::disableControls()
+{
+    ++disabled_;
+}
+
+void Dataset::enableControls()
+{
+    if (disabled_ > 0 && --disabled_ == 0)
+        emit dataReset();
+}
+
+void Dataset::setBlockSize(int rows)
+{
+    blockSize_ = std::max(2, rows);
+    invalidate();
+}
+
+// Fields -----------------------------------------------------------------------
+
+Field *Dataset::findField(const QString &name) const
+{
+    for (Field *f : fields_) {
+        if (f->name().compare(name, Qt::CaseInsensitive) == 0)
+            return f;
+    }
+    return nullptr;
+}
+
+Field *Dataset::fieldByName(const QString &name) const
+{
+    if (Field *f = findField(name))
+        return f;
+    throw Error(code::unknownName, QStringLiteral("%1: 字段 '%2' 不存在").arg(objectName(), name));
+}
+
+void Dataset::setDataFields(const QList<FieldDef> &defs)
+{
+    bool same = defs.size() == dataFields_;
+    for (int i = 0; same && i < defs.size(); ++i) {
+        const FieldDef &old = fields_[i]->definition();
+        same = old.name == defs[i].name && old.type == defs[i].type;
+    }
+    if (same) {
+        for (int i = 0; i < defs.size(); ++i)
+            fields_[i]->def_ = defs[i];
+        return;
+    }
+    QList<Field *> derived = fields_.mid(dataFields_);
+    for (int i = 0; i < dataFields_; ++i)
+        delete fields_[i];
+    fields_.clear();
+    for (const FieldDef &d : defs)
+        fields_.append(new Field(this, d, Field::Kind::Data, int(fields_.size())));
+    dataFields_ = int(fields_.size());
+    for (Field *f : derived) {
+        f->index_ = int(fields_.size());
+        fields_.append(f);
+    }
+}
+
+Field *Dataset::addDerived(const QString &name, FieldType type, int size, Field::Kind kind)
+{
+    if (isOpen())
+        throw Error(code::invalidUse, QStringLiteral("数据集打开时不能增加字段 '%1'").arg(name));
+    if (findField(name))
+        throw Error(code::invalidUse, QStringLiteral("字段 '%1' 重复").arg(name));
+    Field *f = new Field(this, FieldDef{name, type, size, false}, kind, int(fields_.size()));
+    fields_.append(f);
+    return f;
+}
+
+Field *Dataset::addCalcField(const QString &name, FieldType type, int size)
+{
+    return addDerived(name, type, size, Field::Kind::Calculated);
+}
+
+Field *Dataset::addLookupField(const QString &name, FieldType type, int size,
+                               const QString &keyFields, Dataset *lookup,
+                               const QString &lookupFields, const QString &resultField)
+{
+    const QStringList keys = splitFields(keyFields);
+    const QStringList sourceKeys = splitFields(lookupFields);
+    if (!lookup || keys.isEmpty() || keys.size() != sourceKeys.size())
+        throw Error(code::invalidUse, QStringLiteral("查找字段 '%1' 的定义不完整").arg(name));
+    Field *f = addDerived(name, type, size, Field::Kind::Lookup);
+    f->lookupKeyFields = keys;
+    f->lookupDataset = lookup;
+    f->lookupSourceFields = sourceKeys;
+    f->lookupResultField = resultField;
+    return f;
+}
+
+QStringList Dataset::splitFields(const QString &fields) const
+{
+    QStringList out;
+    for (const QString &f : fields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        out.append(f.trimmed());
+    return out;
+}
+
+QVariant Dataset::storageOfField(const Field *field, const QVariant &value) const
+{
+    // Query columns of unknown type keep whatever kind of value they hold.
+    if (field->type() == FieldType::Text && field->size() <= 0)
+        return storageOf(value);
+    return toStorage(field->definition(), value);
+}
+
+Dataset::Row *Dataset::activeRow()
+{
+    if (calcRow_)
+        return calcRow_;
+    if (peek_)
+        return const_cast<Row *>(peek_);
+    switch (state_) {
+    case State::Edit:
+    case State::Insert:
+        return &edit_;
+    case State::Browse:
+        syncVersion();
+        return hasCur_ ? &cur_ : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+const Dataset::Row *Dataset::activeRowConst() const
+{
+    return const_cast<Dataset *>(this)->activeRow();
+}
+
+void Dataset::setFieldValue(Field *field, const QVariant &stored)
+{
+    if (field->kind() == Field::Kind::Calculated) {
+        Row *row = activeRow();
+        if (!row)
+            throw Error(code::invalidUse, QStringLiteral("没有当前记录"));
+        row->values[field->index()] = stored;
+        return;
+    }
+    if (field->kind() == Field::Kind::Lookup || calcRow_ || peek_)
+        throw Error(code::invalidUse, QStringLiteral("字段 '%1' 此时不能赋值").arg(field->name()));
+    if (state_ != State::Edit && state_ != State::Insert)
+        throw Error(code::invalidUse, QStringLiteral("%1 不在编辑或插入状态").arg(objectName()));
+    if (field->readOnly)
+        throw Error(code::invalidUse, QStringLiteral("字段 '%1' 只读").arg(field->name()));
+    if (field->hooks.validate)
+        field->hooks.validate(*field, fromStorage(field->type(), stored));
+    edit_.values[field->index()] = stored;
+    changed_.setBit(field->index());
+    modified_ = true;
+    computeDerived(edit_);
+    if (field->hooks.change)
+        field->hooks.change(*field);
+    if (disabled_ == 0)
+        emit fieldChanged(field);
+    for (const QPointer<Dataset> &d : std::as_const(details_)) {
+        if (d && d->masterFields_.contains(field->name(), Qt::CaseInsensitive))
+            d->masterChanged();
+    }
+}
+
+void Dataset::computeDerived(Row &row)
+{
+    if (dataFields_ == fields_.size())
+        return;
+    for (int i = dataFields_; i < fields_.size(); ++i) {
+        Field *f = fields_[i];
+        row.values[i] = QVariant();
+        if (f->kind() != Field::Kind::Lookup || !f->lookupDataset)
+            continue;
+        QVariantList keys;
+        bool complete = true;
+        for (const QString &k : std::as_const(f->lookupKeyFields)) {
+            const Field *kf = fieldByName(k);
+            const QVariant v = row.values[kf->index()];
+            if (v.isNull()) {
+                complete = false;
+                break;
+            }
+            keys.append(fromStorage(kf->type(), v));
+        }
+        if (complete) {
+            row.values[i] = storageOf(f->lookupDataset->lookup(
+                    f->lookupSourceFields.join(QLatin1Char(';')), keys, f->lookupResultField));
+        }
+    }
+    if (hooks.calcFields) {
+        Restore<Row *> guard(calcRow_, &row);
+        hooks.calcFields(*this);
+    }
+}
+
+Dataset::Row Dataset::newRow() const
+{
+    Row r;
+    r.values.resize(fields_.size());
+    return r;
+}
+
+// Reading ----------------------------------------------------------------------
+
+QString Dataset::termSql(const OrderTerm &t) const
+{
+    return t.caseInsensitive ? t.expr + QLatin1String(" COLLATE NOCASE") : t.expr;
+}
+
+void Dataset::addConditions(QStringList &, QVariantList &) const { }
+
+bool Dataset::masterValues(QVariantList &values) const
+{
+    if (!master_ || !master_->isOpen())
+        return false;
+    for (int i = 0; i < masterFields_.size(); ++i) {
+        const Field *mf = master_->fieldByName(masterFields_[i]);
+        const QVariant stored = mf->storedValue();
+        if (stored.isNull())
+            return false;
+        const Field *df = fieldByName(detailFields_[i]);
+        values.append(storageOfField(df, fromStorage(mf->type(), stored)));
+    }
+    return true;
+}
+
+void Dataset::conditions(QStringList &where, QVariantList &binds) const
+{
+    addConditions(where, binds);
+    if (master_) {
+        QVariantList values;
+        if (!masterValues(values)) {
+            where.append(QStringLiteral("0"));
+        } else {
+            const Source &src = source();
+            for (int i = 0; i < detailFields_.size(); ++i) {
+                const Field *df = fieldByName(detailFields_[i]);
+                where.append(src.columns[df->index()] + QLatin1String(" = ?"));
+                binds.append(values[i]);
+            }
+        }
+    }
+    if (filtered_ && !filterWhere_.trimmed().isEmpty()) {
+        where.append(filterWhere_);
+        for (const QVariant &v : filterBinds_)
+            binds.append(storageOf(v));
+    }
+}
+
+QList<Dataset::Row> Dataset::select(const QString &extraWhere, const QVariantList &extraBinds,
+                                    bool reverse, int limit, int offset)
+{
+    checkSource();
+    const Source &src = source();
+    QStringList where;
+    QVariantList binds;
+    conditions(where, binds);
+    if (!extraWhere.isEmpty()) {
+        where.append(extraWhere);
+        binds += extraBinds;
+    }
+    QString sql = QLatin1String("SELECT rowid, ") + src.columns.join(QLatin1String(", ")) +
+            QLatin1String(" FROM ") + src.from;
+    if (!where.isEmpty())
+        sql += QLatin1String(" WHERE ") + joinWhere(where);
+    QStringList order;
+    for (const OrderTerm &t : src.order)
+        order.append(termSql(t) + (t.descending != reverse ? QLatin1String(" DESC") : QString()));
+    sql += QLatin1String(" ORDER BY ") + order.join(QLatin1String(", "));
+    sql += offset > 0 ? QLatin1String(" LIMIT ? OFFSET ?") : QLatin1String(" LIMIT ?");
+    binds.append(limit);
+    if (offset > 0)
+        binds.append(offset);
+
+    QList<Row> rows;
+    {
+        Statement st = db_->prepare(sql);
+        st.bindAll(binds);
+        const int columns = int(src.columns.size());
+        while (st.step()) {
+            Row r;
+            r.rowid = st.columnInt64(0);
+            r.values.reserve(fields_.size());
+            for (int c = 0; c < columns; ++c)
+                r.values.append(st.column(c + 1));
+            r.values.resize(fields_.size());
+            rows.append(std::move(r));
+        }
+    }
+    for (Row &r : rows)
+        computeDerived(r);
+    return rows;
+}
+
+int Dataset::count(const QString &extraWhere, const QVariantList &extraBinds)
+{
+    checkSource();
+    QStringList where;
+    QVariantList binds;
+    conditions(where, binds);
+    if (!extraWhere.isEmpty()) {
+        where.append(extraWhere);
+        binds += extraBinds;
+    }
+    QString sql = QLatin1String("SELECT count(*) FROM ") + source().from;
+    if (!where.isEmpty())
+        sql += QLatin1String(" WHERE ") + joinWhere(where);
+    Statement st = db_->prepare(sql);
+    st.bindAll(binds);
+    st.step();
+    return int(st.columnInt64(0));
+}
+
+bool Dataset::selectOne(const QString &where, const QVariantList &binds, Row *row)
+{
+    QList<Row> rows = select(where, binds, false, 1);
+    if (rows.isEmpty())
+        return false;
+    *row = rows.first();
+    return true;
+}
+
+// Keyset paging. A row's sort key is its values of the order terms, the last
+// of which is the rowid. The rows after a key are those equal to it in the
+// first L terms and after it in term L, for L from the last term down to the
+// first; each of those is one query that runs along the index. NULL sorts
+// first, ascending, as SQLite sorts it.
+namespace {
+
+QVariant keyOf(const QList<QVariant> &values, qint64 rowid, int column)
+{
+    return column < 0 ? QVariant(rowid) : values[column];
+}
+
+} // namespace
+
+QList<Dataset::Row> Dataset::fetchAfter(const Row &anchor, int limit)
+{
+    const QList<OrderTerm> &order = source().order;
+    QList<Row> out;
+    for (int level = int(order.size()) - 1; level >= 0 && out.size() < limit; --level) {
+        QStringList eq;
+        QVariantList eqBinds;
+        for (int i = 0; i < level; ++i) {
+            const QVariant x = keyOf(anchor.values, anchor.rowid, order[i].column);
+            if (x.isNull()) {
+                eq.append(termSql(order[i]) + QLatin1String(" IS NULL"));
+            } else {
+                eq.append(termSql(order[i]) + QLatin1String(" = ?"));
+                eqBinds.append(x);
+            }
+        }
+        const OrderTerm &t = order[level];
+        const QVariant x = keyOf(anchor.values, anchor.rowid, t.column);
+        const QString e = termSql(t);
+        QList<QPair<QString, bool>> preds; // condition, binds x
+        if (!t.descending) {
+            if (x.isNull())
+                preds.append({e + QLatin1String(" IS NOT NULL"), false});
+            else
+                preds.append({e + QLatin1String(" > ?"), true});
+        } else if (!x.isNull()) {
+            preds.append({e + QLatin1String(" < ?"), true});
+            preds.append({e + QLatin1String(" IS NULL"), false});
+        }
+        for (const auto &p : preds) {
+            if (out.size() >= limit)
+                break;
+            QStringList where = eq;
+            where.append(p.first);
+            QVariantList binds = eqBinds;
+            if (p.second)
+                binds.append(x);
+            out += select(joinWhere(where), binds, false, limit - int(out.size()));
+        }
+    }
+    return out;
+}
+
+QList<Dataset::Row> Dataset::fetchBefore(const Row &anchor, int limit)
+{
+    const QList<OrderTerm> &order = source().order;
+    QList<Row> out; // nearest first
+    for (int level = int(order.size()) - 1; level >= 0 && out.size() < limit; --level) {
+        QStringList eq;
+        QVariantList eqBinds;
+        for (int i = 0; i < level; ++i) {
+            const QVariant x = keyOf(anchor.values, anchor.rowid, order[i].column);
+            if (x.isNull()) {
+                eq.append(termSql(order[i]) + QLatin1String(" IS NULL"));
+            } else {
+                eq.append(termSql(order[i]) + QLatin1String(" = ?"));
+                eqBinds.append(x);
+            }
+        }
+        const OrderTerm &t = order[level];
+        const QVariant x = keyOf(anchor.values, anchor.rowid, t.column);
+        const QString e = termSql(t);
+        QList<QPair<QString, bool>> preds;
+        if (!t.descending) {
+            if (!x.isNull()) {
+                preds.append({e + QLatin1String(" < ?"), true});
+                preds.append({e + QLatin1String(" IS NULL"), false});
+            }
+        } else if (x.isNull()) {
+            preds.append({e + QLatin1String(" IS NOT NULL"), false});
+        } else {
+            preds.append({e + QLatin1String(" > ?"), true});
+        }
+        for (const auto &p : preds) {
+            if (out.size() >= limit)
+                break;
+            QStringList where = eq;
+            where.append(p.first);
+            QVariantList binds = eqBinds;
+            if (p.second)
+                binds.append(x);
+            out += select(joinWhere(where), binds, true, limit - int(out.size()));
+        }
+    }
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+int Dataset::countBefore(const Row &anchor)
+{
+    const QList<OrderTerm> &order = source().order;
+    int total = 0;
+    for (int level = int(order.size()) - 1; level >= 0; --level) {
+        QStringList eq;
+        QVariantList eqBinds;
+        for (int i = 0; i < level; ++i) {
+            const QVariant x = keyOf(anchor.values, anchor.rowid, order[i].column);
+            if (x.isNull()) {
+                eq.append(termSql(order[i]) + QLatin1String(" IS NULL"));
+            } else {
+                eq.append(termSql(order[i]) + QLatin1String(" = ?"));
+                eqBinds.append(x);
+            }
+        }
+        const OrderTerm &t = order[level];
+        const QVariant x = keyOf(anchor.values, anchor.rowid, t.column);
+        const QString e = termSql(t);
+        QString pred;
+        if (!t.descending) {
+            if (!x.isNull())
+                pred = QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(e);
+        } else {
+            pred = x.isNull() ? e + QLatin1String(" IS NOT NULL") : e + QLatin1String(" > ?");
+        }
+        if (pred.isEmpty())
+            continue;
+        eq.append(pred);
+        if (!x.isNull())
+            eqBinds.append(x);
+        total += count(joinWhere(eq), eqBinds);
+    }
+    return total;
+}
+
+// The window: a run of consecutive rows in order around the current row.
+
+void Dataset::invalidate()
+{
+    win_.clear();
+    curIdx_ = -1;
+    winFirstRecNo_ = 0;
+    winAtBof_ = winAtEof_ = false;
+    count_ = -1;
+    curRecNo_ = 0;
+}
+
+void Dataset::syncVersion()
+{
+    const quint64 *slot = versionSlot();
+    if (!slot || !db_)
+        return;
+    const quint64 v = *slot + db_->epoch();
+    if (v == seenVersion_)
+        return;
+    seenVersion_ = v;
+    invalidate();
+    if (hasCur_ && state_ == State::Browse)
+        reloadCurrent();
+}
+
+bool Dataset::reloadCurrent()
+{
+    // A row another dataset changed shows its new values; one it deleted
+    // stays as it was until the next move, which goes on from its key.
+    const Source &src = source();
+    Row r;
+    bool found = false;
+    {
+        Statement st = db_->prepare(
+                QLatin1String("SELECT rowid, ") + src.columns.join(QLatin1String(", ")) +
+                QLatin1String(" FROM ") + src.from + QLatin1String(" WHERE rowid = ?"));
+        st.bind(1, cur_.rowid);
+        if (st.step()) {
+            found = true;
+            r.rowid = st.columnInt64(0);
+            for (int c = 0; c < src.columns.size(); ++c)
+                r.values.append(st.column(c + 1));
+            r.values.resize(fields_.size());
+        }
+    }
+    if (found) {
+        computeDerived(r);
+        cur_ = r;
+    }
+    return found;
+}
+
+int Dataset::windowIndexOf(qint64 rowid) const
+{
+    for (size_t i = 0; i < win_.size(); ++i) {
+        if (win_[i].rowid == rowid)
+            return int(i);
+    }
+    return -1;
+}
+
+void Dataset::ensureCurrentInWindow()
+{
+    if (curIdx_ >= 0)
+        return;
+    win_.assign(1, cur_);
+    curIdx_ = 0;
+    winFirstRecNo_ = curRecNo_;
+    winAtBof_ = winAtEof_ = false;
+}
+
+void Dataset::trimWindow(bool keepBack)
+{
+    const size_t max = size_t(blockSize_) * 4;
+    if (win_.size() <= max)
+        return;
+    const int n = int(win_.size() - max);
+    if (keepBack) {
+        win_.erase(win_.begin(), win_.begin() + n);
+        if (curIdx_ >= 0)
+            curIdx_ = curIdx_ >= n ? curIdx_ - n : -1;
+        if (winFirstRecNo_ > 0)
+            winFirstRecNo_ += n;
+        winAtBof_ = false;
+    } else {
+        win_.erase(win_.end() - n, win_.end());
+        if (curIdx_ >= int(win_.size()))
+            curIdx_ = -1;
+        winAtEof_ = false;
+    }
+}
+
+bool Dataset::stepForward()
+{
+    ensureCurrentInWindow();
+    if (curIdx_ + 1 >= int(win_.size())) {
+        if (winAtEof_)
+            return false;
+        QList<Row> more = fetchAfter(win_.back(), blockSize_);
+        if (more.size() < blockSize_)
+            winAtEof_ = true;
+        if (more.isEmpty())
+            return false;
+        for (Row &r : more)
+            win_.push_back(std::move(r));
+        trimWindow(true);
+    }
+    ++curIdx_;
+    cur_ = win_[curIdx_];
+    if (curRecNo_ > 0)
+        ++curRecNo_;
+    return true;
+}
+
+bool Dataset::stepBackward()
+{
+    ensureCurrentInWindow();
+    if (curIdx_ == 0) {
+        if (winAtBof_)
+            return false;
+        QList<Row> more = fetchBefore(win_.front(), blockSize_);
+        if (more.size() < blockSize_)
+            winAtBof_ = true;
+        if (more.isEmpty())
+            return false;
+        for (auto it = more.rbegin(); it != more.rend(); ++it)
+            win_.push_front(std::move(*it));
+        curIdx_ += int(more.size());
+        if (winFirstRecNo_ > 0)
+            winFirstRecNo_ -= int(more.size());
+        trimWindow(false);
+    }
+    --curIdx_;
+    cur_ = win_[curIdx_];
+    if (curRecNo_ > 0)
+        --curRecNo_;
+    return true;
+}
+
+bool Dataset::loadWindowAt(int recNo)
+{
+    const int size = int(win_.size());
+    if (winFirstRecNo_ > 0 && recNo >= winFirstRecNo_ && recNo < winFirstRecNo_ + size)
+        return true;
+    if (winFirstRecNo_ > 0 && size > 0 && recNo == winFirstRecNo_ + size) {
+        if (winAtEof_)
+            return false;
+        QList<Row> more = fetchAfter(win_.back(), blockSize_);
+        if (more.size() < blockSize_)
+            winAtEof_ = true;
+        for (Row &r : more)
+            win_.push_back(std::move(r));
+        trimWindow(true);
+        return recNo < winFirstRecNo_ + int(win_.size());
+    }
+    if (winFirstRecNo_ > 1 && size > 0 && recNo == winFirstRecNo_ - 1) {
+        QList<Row> more = fetchBefore(win_.front(), blockSize_);
+        if (more.size() < blockSize_)
+            winAtBof_ = true;
+        for (auto it = more.rbegin(); it != more.rend(); ++it)
+            win_.push_front(std::move(*it));
+        if (curIdx_ >= 0)
+            curIdx_ += int(more.size());
+        winFirstRecNo_ -= int(more.size());
+        trimWindow(false);
+        if (!more.isEmpty())
+            return true;
+    }
+    const int offset = std::max(0, recNo - 1 - blockSize_ / 4);
+    QList<Row> rows = select({}, {}, false, blockSize_, offset);
+    win_.assign(rows.begin(), rows.end());
+    winFirstRecNo_ = offset + 1;
+    winAtBof_ = offset == 0;
+    winAtEof_ = rows.size() < blockSize_;
+    curIdx_ = hasCur_ ? windowIndexOf(cur_.rowid) : -1;
+    if (curIdx_ >= 0)
+        curRecNo_ = winFirstRecNo_ + curIdx_;
+    return recNo < winFirstRecNo_ + int(win_.size());
+}
+
+// Moves ------------------------------------------------------------------------
+
+void Dataset::afterMove()
+{
+    runHook(hooks.afterScroll);
+    if (disabled_ == 0)
+        emit currentChanged();
+    notifyDetails();
+}
+
+void Dataset::first()
+{
+    checkBrowseMode();
+    syncVersion();
+    QList<Row> rows = select({}, {}, false, blockSize_);
+    win_.assign(rows.begin(), rows.end());
+    winFirstRecNo_ = 1;
+    winAtBof_ = true;
+    winAtEof_ = rows.size() < blockSize_;
+    hasCur_ = !rows.isEmpty();
+    cur_ = hasCur_ ? rows.first() : Row{};
+    curIdx_ = hasCur_ ? 0 : -1;
+    curRecNo_ = hasCur_ ? 1 : 0;
+    if (winAtEof_)
+        count_ = int(rows.size());
+    bof_ = true;
+    eof_ = !hasCur_;
+    afterMove();
+}
+
+void Dataset::last()
+{
+    checkBrowseMode();
+    syncVersion();
+    QList<Row> rows = select({}, {}, true, blockSize_);
+    std::reverse(rows.begin(), rows.end());
+    win_.assign(rows.begin(), rows.end());
+    winAtEof_ = true;
+    winAtBof_ = rows.size() < blockSize_;
+    winFirstRecNo_ = winAtBof_ ? 1 : 0;
+    hasCur_ = !rows.isEmpty();
+    cur_ = hasCur_ ? rows.last() : Row{};
+    curIdx_ = hasCur_ ? int(rows.size()) - 1 : -1;
+    curRecNo_ = winAtBof_ ? int(rows.size()) : 0;
+    if (winAtBof_)
+        count_ = int(rows.size());
+    eof_ = true;
+    bof_ = !hasCur_;
+    afterMove();
+}
+
+void Dataset::next()
+{
+    moveBy(1);
+}
+
+void Dataset::prior()
+{
+    moveBy(-1);
+}
+
+int Dataset::moveBy(int distance)
+{
+    checkBrowseMode();
+    syncVersion();
+    if (!hasCur_) {
+        bof_ = eof_ = true;
+        return 0;
+    }
+    int moved = 0;
+    if (distance > 0) {
+        while (moved < distance && stepForward())
+            ++moved;
+        eof_ = moved < distance;
+        if (moved)
+            bof_ = false;
+    } else if (distance < 0) {
+        while (moved > distance && stepBackward())
+            --moved;
+        bof_ = moved > distance;
+        if (moved)
+            eof_ = false;
+    }
+    if (moved)
+        afterMove();
+    return moved;
+}
+
+void Dataset::moveTo(int recNo)
+{
+    checkBrowseMode();
+    syncVersion();
+    if (!loadWindowAt(std::max(1, recNo))) {
+        last();
+        return;
+    }
+    recNo = std::max(1, recNo);
+    curIdx_ = recNo - winFirstRecNo_;
+    cur_ = win_[curIdx_];
+    hasCur_ = true;
+    curRecNo_ = recNo;
+    bof_ = eof_ = false;
+    afterMove();
+}
+
+bool Dataset::isEmpty()
+{
+    checkActive();
+    syncVersion();
+    return !hasCur_;
+}
+
+int Dataset::recordCount()
+{
+    checkActive();
+    syncVersion();
+    if (count_ < 0)
+        count_ = count({}, {});
+    return count_;
+}
+
+int Dataset::recNo()
+{
+    if (!isOpen() || !hasCur_)
+        return 0;
+    syncVersion();
+    if (curRecNo_ == 0)
+        curRecNo_ = countBefore(cur_) + 1;
+    if (curIdx_ >= 0 && winFirstRecNo_ == 0)
+        winFirstRecNo_ = curRecNo_ - curIdx_;
+    return curRecNo_;
+}
+
+void Dataset::positionAt(const Row &row)
+{
+    cur_ = row;
+    hasCur_ = true;
+    const int idx = windowIndexOf(row.rowid);
+    if (idx >= 0) {
+        curIdx_ = idx;
+        curRecNo_ = winFirstRecNo_ > 0 ? winFirstRecNo_ + idx : 0;
+    } else {
+        win_.assign(1, row);
+        curIdx_ = 0;
+        winFirstRecNo_ = 0;
+        winAtBof_ = winAtEof_ = false;
+        curRecNo_ = 0;
+    }
+    bof_ = eof_ = false;
+    afterMove();
+}
+
+void Dataset::reposition(bool keepCurrent)
+{
+    invalidate();
+    if (const quint64 *slot = versionSlot())
+        seenVersion_ = *slot + db_->epoch();
+    Row r;
+    if (keepCurrent && hasCur_ && selectOne(QStringLiteral("rowid = ?"), {cur_.rowid}, &r)) {
+        positionAt(r);
+    } else {
+        QList<Row> rows = select({}, {}, false, blockSize_);
+        win_.assign(rows.begin(), rows.end());
+        winFirstRecNo_ = 1;
+        winAtBof_ = true;
+        winAtEof_ = rows.size() < blockSize_;
+        hasCur_ = !rows.isEmpty();
+        cur_ = hasCur_ ? rows.first() : Row{};
+        curIdx_ = hasCur_ ? 0 : -1;
+        curRecNo_ = hasCur_ ? 1 : 0;
+        bof_ = true;
+        eof_ = !hasCur_;
+        afterMove();
+    }
+    emitDataReset();
+}
+
+bool Dataset::withRow(int recNo, const std::function<void()> &fn)
+{
+    if (!isOpen() || recNo < 1)
+        return false;
+    syncVersion();
+    if (!loadWindowAt(recNo))
+        return false;
+    Row copy = win_[recNo - winFirstRecNo_];
+    if (state_ == State::Edit && copy.rowid == cur_.rowid)
+        copy = edit_;
+    Restore<const Row *> guard(peek_, &copy);
+    fn();
+    return true;
+}
+
+// Searches ---------------------------------------------------------------------
+
+void Dataset::locateConditions(const QStringList &fields, const QVariantList &values,
+                               LocateOptions options, QStringList &where, QVariantList &binds) const
+{
+    if (fields.isEmpty() || fields.size() != values.size())
+        throw Error(code::invalidUse, QStringLiteral("查找的字段与值的个数不一致"));
+    const Source &src = source();
+    for (int i = 0; i < fields.size(); ++i) {
+        const Field *f = fieldByName(fields[i]);
+        if (f->kind() != Field::Kind::Data)
+            throw Error(code::invalidUse,
+                        QStringLiteral("不能按计算字段 '%1' 查找").arg(f->name()));
+        const QString col = src.columns[f->index()];
+        const QVariant &v = values[i];
+        const bool text = f->type() == FieldType::Text || f->type() == FieldType::Memo;
+        if (v.isNull() || (text && v.toString().isEmpty())) {
+            where.append(col + QLatin1String(" IS NULL"));
+        } else if (text && f->size() > 0) {
+            const QString s = v.toString();
+            if (options.partialKey && options.caseInsensitive) {
+                where.append(col + QLatin1String(" LIKE ? ESCAPE '\\'"));
+                binds.append(likeEscaped(s) + QLatin1Char('%'));
+            } else if (options.partialKey) {
+                where.append(QStringLiteral("substr(%1, 1, ?) = ?").arg(col));
+                binds.append(int(s.toUcs4().size()));
+                binds.append(s);
+            } else {
+                where.append(col +
+                             (options.caseInsensitive ? QLatin1String(" = ? COLLATE NOCASE")
+                                                      : QLatin1String(" = ?")));
+                binds.append(s);
+            }
+        } else {
+            where.append(col + QLatin1String(" = ?"));
+            binds.append(storageOfField(f, v));
+        }
+    }
+}
+
+bool Dataset::locate(const QString &fields, const QVariantList &values, LocateOptions options)
+{
+    return locate(splitFields(fields), values, options);
+}
+
+bool Dataset::locate(const QStringList &fields, const QVariantList &values, LocateOptions options)
+{
+    checkBrowseMode();
+    syncVersion();
+    QStringList where;
+    QVariantList binds;
+    locateConditions(fields, values, options, where, binds);
+    Row r;
+    if (!selectOne(joinWhere(where), binds, &r))
+        return false;
+    positionAt(r);
+    return true;
+}
+
+QVariant Dataset::lookup(const QString &fields, const QVariantList &values,
+                         const QString &resultField)
+{
+    checkActive();
+    const Field *result = fieldByName(resultField);
+    QStringList where;
+    QVariantList binds;
+    locateConditions(splitFields(fields), values, {}, where, binds);
+    Row r;
+    if (!selectOne(joinWhere(where), binds, &r))
+        return {};
+    const QVariant stored = r.values[result->index()];
+    if (result->type() == FieldType::Text && result->size() <= 0)
+        return stored;
+    return fromStorage(result->type(), stored);
+}
+
+// Editing ----------------------------------------------------------------------
+
+void Dataset::append()
+{
+    insert();
+}
+
+void Dataset::insert()
+{
+    checkBrowseMode();
+    if (isReadOnly())
+        throw Error(code::invalidUse, QStringLiteral("%1 只读").arg(objectName()));
+    runHook(hooks.beforeInsert);
+    edit_ = newRow();
+    changed_ = QBitArray(dataFields_);
+    modified_ = false;
+    // A detail's new row belongs to the master's current row.
+    QVariantList link;
+    if (master_ && masterValues(link)) {
+        for (int i = 0; i < detailFields_.size(); ++i)
+            edit_.values[fieldByName(detailFields_[i])->index()] = link[i];
+    }
+    setState(State::Insert);
+    try {
+        runHook(hooks.newRecord);
+        computeDerived(edit_);
+    } catch (...) {
+        edit_ = {};
+        modified_ = false;
+        setState(State::Browse);
+        throw;
+    }
+    runHook(hooks.afterInsert);
+    if (disabled_ == 0)
+        emit currentChanged();
+    notifyDetails();
+}
+
+void Dataset::edit()
+{
+    checkActive();
+    if (state_ == State::Edit || state_ == State::Insert)
+        return;
+    syncVersion();
+    if (!hasCur_) {
+        insert();
+        return;
+    }
+    if (isReadOnly())
+        throw Error(code::invalidUse, QStringLiteral("%1 只读").arg(objectName()));
+    runHook(hooks.beforeEdit);
+    // Edit what is stored now, not what was read some time ago.
+    if (!reloadCurrent())
+        throw Error(code::recordChanged, QStringLiteral("记录已被另一用户删除"));
+    edit_ = cur_;
+    changed_ = QBitArray(dataFields_);
+    modified_ = false;
+    setState(State::Edit);
+    runHook(hooks.afterEdit);
+}
+
+void Dataset::post()
+{
+    checkActive();
+    if (state_ != State::Edit && state_ != State::Insert)
+        return;
+    runHook(hooks.beforePost);
+    for (int i = 0; i < dataFields_; ++i) {
+        const FieldDef &d = fields_[i]->definition();
+        if (d.required && edit_.values[i].isNull() &&
+            !(state_ == State::Insert && d.type == FieldType::AutoInc)) {
+            throw Error(code::requiredField, QStringLiteral("字段 '%1' 必须有值").arg(d.name));
+        }
+    }
+    if (state_ == State::Insert)
+        writeInsert(edit_);
+    else
+        writeUpdate(edit_, changed_);
+    computeDerived(edit_);
+    cur_ = edit_;
+    hasCur_ = true;
+    edit_ = {};
+    modified_ = false;
+    invalidate();
+    if (const quint64 *slot = versionSlot())
+        seenVersion_ = *slot + db_->epoch();
+    bof_ = eof_ = false;
+    setState(State::Browse);
+    runHook(hooks.afterPost);
+    emitDataReset();
+    notifyDetails();
+}
+
+void Dataset::cancel()
+{
+    checkActive();
+    if (state_ != State::Edit && state_ != State::Insert)
+        return;
+    runHook(hooks.beforeCancel);
+    const bool inserting = state_ == State::Insert;
+    edit_ = {};
+    modified_ = false;
+    setState(State::Browse);
+    runHook(hooks.afterCancel);
+    if (inserting)
+        emitDataReset();
+    else if (disabled_ == 0)
+        emit currentChanged();
+    notifyDetails();
+}
+
+void Dataset::deleteRecord()
+{
+    checkActive();
+    if (state_ == State::Insert) {
+        cancel();
+        return;
+    }
+    if (state_ == State::Edit) {
+        edit_ = {};
+        modified_ = false;
+        setState(State::Browse);
+    }
+    syncVersion();
+    if (!hasCur_)
+        throw Error(code::invalidUse, QStringLiteral("%1 没有记录可删除").arg(objectName()));
+    if (isReadOnly())
+        throw Error(code::invalidUse, QStringLiteral("%1 只读").arg(objectName()));
+    runHook(hooks.beforeDelete);
+    writeDelete(cur_);
+    const Row gone = cur_;
+    invalidate();
+    if (const quint64 *slot = versionSlot())
+        seenVersion_ = *slot + db_->epoch();
+    QList<Row> rows = fetchAfter(gone, 1);
+    if (rows.isEmpty())
+        rows = fetchBefore(gone, 1);
+    hasCur_ = !rows.isEmpty();
+    cur_ = hasCur_ ? rows.first() : Row{};
+    bof_ = eof_ = !hasCur_;
+    runHook(hooks.afterDelete);
+    runHook(hooks.afterScroll);
+    emitDataReset();
+    notifyDetails();
+}
+
+void Dataset::writeInsert(Row &)
+{
+    throw Error(code::invalidUse, QStringLiteral("%1 只读").arg(objectName()));
+}
+
+void Dataset::writeUpdate(Row &, const QBitArray &)
+{
+    throw Error(code::invalidUse, QStringLiteral("%1 只读").arg(objectName()));
+}
+
+void Dataset::writeDelete(const Row &)
+{
+    throw Error(code::invalidUse, QStringLiteral("%1 只读").arg(objectName()));
+}
+
+void Dataset::refresh()
+{
+    checkBrowseMode();
+    invalidate();
+    if (const quint64 *slot = versionSlot())
+        seenVersion_ = *slot + db_->epoch();
+    Row r;
+    if (hasCur_ && selectOne(QStringLiteral("rowid = ?"), {cur_.rowid}, &r)) {
+        cur_ = r;
+    } else if (hasCur_) {
+        QList<Row> rows = fetchAfter(cur_, 1);
+        if (rows.isEmpty())
+            rows = fetchBefore(cur_, 1);
+        hasCur_ = !rows.isEmpty();
+        cur_ = hasCur_ ? rows.first() : Row{};
+        bof_ = eof_ = !hasCur_;
+    } else {
+        QList<Row> rows = select({}, {}, false, 1);
+        hasCur_ = !rows.isEmpty();
+        cur_ = hasCur_ ? rows.first() : Row{};
+        bof_ = true;
+        eof_ = !hasCur_;
+    }
+    emitDataReset();
+    notifyDetails();
+}
+
+// Filter and master-detail -----------------------------------------------------
+
+void Dataset::setFilterWhere(const QString &whereSql, const QVariantList &boundValues)
+{
+    filterWhere_ = whereSql;
+    filterBinds_ = boundValues;
+    if (filtered_ && isOpen()) {
+        checkBrowseMode();
+        reposition(false);
+    }
+}
+
+void Dataset::setFiltered(bool on)
+{
+    if (filtered_ == on)
+        return;
+    filtered_ = on;
+    if (isOpen()) {
+        checkBrowseMode();
+        reposition(false);
+    }
+}
+
+void Dataset::setMasterSource(Dataset *master, const QString &masterFields,
+                              const QString &detailFields)
+{
+    setMasterSource(master, splitFields(masterFields), splitFields(detailFields));
+}
+
+void Dataset::setMasterSource(Dataset *master, const QStringList &masterFields,
+                              const QStringList &detailFields)
+{
+    if (!master || master == this || masterFields.isEmpty() ||
+        masterFields.size() != detailFields.size()) {
+        throw Error(code::invalidUse, QStringLiteral("%1: 主从关联的字段不一致").arg(objectName()));
+    }
+    if (master_)
+        master_->details_.removeAll(QPointer<Dataset>(this));
+    master_ = master;
+    masterFields_ = masterFields;
+    detailFields_ = detailFields;
+    master->details_.append(this);
+    if (isOpen()) {
+        checkBrowseMode();
+        reposition(false);
+    }
+}
+
+void Dataset::clearMasterSource()
+{
+    if (!master_)
+        return;
+    master_->details_.removeAll(QPointer<Dataset>(this));
+    master_ = nullptr;
+    masterFields_.clear();
+    detailFields_.clear();
+    if (isOpen()) {
+        checkBrowseMode();
+        reposition(false);
+    }
+}
+
+void Dataset::notifyDetails()
+{
+    const QList<QPointer<Dataset>> details = details_;
+    for (const QPointer<Dataset> &d : details) {
+        if (d)
+            d->masterChanged();
+    }
+}
+
+void Dataset::masterChanged()
+{
+    if (!isOpen())
+        return;
+    checkBrowseMode();
+    reposition(false);
+}
+
+void Dataset::onTablesChanged()
+{
+    if (!isOpen() || !db_)
+        return;
+    const quint64 *slot = versionSlot();
+    if (!slot || *slot + db_->epoch() == seenVersion_)
+        return;
+    syncVersion();
+    emitDataReset();
+}
+
+} // namespace store

@@ -1,0 +1,62 @@
+#pragma once
+#include "store/Dataset.h"
+
+#include <QHash>
+
+namespace store {
+
+// A read-only SQL query over the company's tables, with ":name" parameters.
+// The SQL text is a list of lines so that a caller can replace one line (the
+// selection or the ORDER BY) and reopen.
+//
+// Opening runs the query once and keeps its result as a snapshot in a
+// temporary table of the connection, through which the dataset pages like a
+// table (row order: the query's own); refresh() or reopening runs it again.
+// Columns taken straight from a company table have that field's type; other
+// columns are typed by what SQLite reports, and setFieldType() declares the
+// type of a computed column (a SUM of a Currency column is Currency).
+class Query : public Dataset
+{
+    Q_OBJECT
+public:
+    explicit Query(QObject *parent = nullptr);
+    explicit Query(const DatabasePtr &db, QObject *parent = nullptr);
+    ~Query() override;
+
+    QStringList sql() const { return sql_; }
+    // Setting the SQL closes the query.
+    void setSql(const QStringList &lines);
+    void setSql(const QString &text); // split into lines at '\n'
+    // Replaces line `index` (0-based), adding empty lines up to it.
+    void setSqlLine(int index, const QString &line);
+
+    // Parameter ":name" (give the name without the colon), in logical form.
+    void setParam(const QString &name, const QVariant &value);
+    QVariant param(const QString &name) const;
+    void clearParams();
+
+    void setFieldType(const QString &column, FieldType type, int size = 0);
+
+    // Runs the query again; stays at the same row number where it can.
+    void refresh() override;
+
+protected:
+    void openSource() override;
+    void closeSource() override;
+    const Source &source() const override { return source_; }
+    void checkSource() override;
+
+private:
+    void materialize();
+    void dropSnapshot();
+    QString text() const;
+
+    QStringList sql_;
+    QHash<QString, QVariant> params_;
+    QHash<QString, FieldDef> declared_;
+    Source source_;
+    QString snapshot_;
+    quint64 epoch_ = 0;
+};
+
+} // namespace store
