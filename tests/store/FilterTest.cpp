@@ -1,6 +1,7 @@
 // Filter texts as the lists and dialogs build them, turned into WHERE clauses
 // and run against a small SQLite table to see which rows they keep.
 #include "store/Filter.h"
+#include "SqlCorpus.h"
 
 #include <QHash>
 #include <QRandomGenerator>
@@ -408,6 +409,128 @@ INSTANTIATE_TEST_SUITE_P(
                              {},
                              { 2 } }),
         [](const auto &info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------ on the company tables
+
+struct TableFilter
+{
+    const char *table;
+    const char *text;
+};
+
+// Every filter text the lists, dialogs and commands build, on the table they
+// filter: each field must exist there and the clause must run on it.
+class CollectedFilters : public ::testing::TestWithParam<TableFilter>
+{
+protected:
+    static const sqlcorpus::CompanySchema &schema()
+    {
+        static const sqlcorpus::CompanySchema s;
+        return s;
+    }
+};
+
+TEST_P(CollectedFilters, RunOnTheirTable)
+{
+    const TableFilter &c = GetParam();
+    const QString table = QString::fromLatin1(c.table);
+    const FilterSql sql
+            = store::parseFilter(QString::fromUtf8(c.text), schema().filterResolver(table));
+    ASSERT_FALSE(sql.isEmpty());
+
+    sqlite3 *db = nullptr;
+    sqlite3_open(":memory:", &db);
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> guard(db, &sqlite3_close);
+    ASSERT_EQ(sqlite3_exec(db, schema().createStatements().toUtf8().constData(), nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    const QByteArray query
+            = QStringLiteral("SELECT * FROM \"%1\" WHERE %2").arg(table, sql.where).toUtf8();
+    sqlite3_stmt *st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, query.constData(), -1, &st, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db) << " in " << query.constData();
+    EXPECT_EQ(sqlite3_bind_parameter_count(st), sql.values.size());
+    for (int i = 0; i < sql.values.size(); ++i) {
+        const QVariant &v = sql.values.at(i);
+        if (v.typeId() == QMetaType::QString) {
+            const QByteArray t = v.toString().toUtf8();
+            sqlite3_bind_text(st, i + 1, t.constData(), t.size(), SQLITE_TRANSIENT);
+        } else if (v.typeId() == QMetaType::Double) {
+            sqlite3_bind_double(st, i + 1, v.toDouble());
+        } else {
+            sqlite3_bind_int64(st, i + 1, v.toLongLong());
+        }
+    }
+    EXPECT_EQ(sqlite3_step(st), SQLITE_DONE) << sqlite3_errmsg(db);
+    sqlite3_finalize(st);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Program, CollectedFilters,
+        ::testing::Values(
+                TableFilter { "Job", "Completed = false" },
+                TableFilter {
+                        "Job",
+                        "(CustomerID = 10004) AND (ProjectLeaderID = 2) AND (Priority <= 9999) "
+                        "AND (Authorized = true) AND (Completed = false)" },
+                TableFilter { "Job", "(CustomerID = 5) AND (NOT Completed) AND (Authorized)" },
+                TableFilter { "Job", "CustomerID = 5" }, TableFilter { "Job", "CustomerID = null" },
+                TableFilter { "TimeSht", "InvoiceNo = null" },
+                TableFilter { "TimeSht", "(JobID = 8) AND (InvoiceNo = null)" },
+                TableFilter { "TimeSht",
+                              "(EmployeeID = 7) AND (JobID = 3) AND (CustomerID = 10004) AND "
+                              "(InvoiceNo = 'A''1') AND (InvoiceNo = null)" },
+                TableFilter { "Task", "JobID = null" }, TableFilter { "Task", "JobID = 8" },
+                TableFilter { "Customer", "CurrencyID <> null" },
+                TableFilter { "Customer",
+                              "(SalesmanID = 1) AND (CustomerTypeID = 2) AND (CurrencyID = 3) AND "
+                              "(Suspended = true)" },
+                TableFilter { "Customer", "CustomerTypeID=1 or CustomerTypeID=4" },
+                TableFilter { "CusType", "TypeName='O''Brien' or TypeName='零件'" },
+                TableFilter { "Buyer", "BuyerTypeID=1 or BuyerTypeID=2" },
+                TableFilter { "Buyer",
+                              "(SalesmanID = 1) AND (BuyerTypeID = 2) AND (CurrencyID = 3) AND "
+                              "(Suspended = false)" },
+                TableFilter { "BuyerType", "TypeName='零售'" },
+                TableFilter { "Vendor", "VendorTypeID=1 or VendorTypeID=3" },
+                TableFilter { "VendorType", "TypeName='a' or TypeName='b'" },
+                TableFilter { "GLAccnt", "AccountType = 3" },
+                TableFilter { "GLHist", "(GLAccountID = 7)" },
+                TableFilter { "GLHist",
+                              "(GLAccountID = 7) AND (GLYear = 2024) AND (GLPeriod = 3)" },
+                TableFilter { "JV", "(Source = '总账') AND (Posted = false)" },
+                TableFilter { "JV", "(Posted = true)" },
+                TableFilter { "IAdjust", "(WarehouseID = 2) AND (Posted = true)" },
+                TableFilter { "IReceipt", "(WarehouseID = 2) AND (Posted = false)" },
+                TableFilter { "UnIReceipt", "(WarehouseID = 2) AND (Posted = true)" },
+                TableFilter { "Item", "(ItemTypeID = 3) AND (Suspended = false)" },
+                TableFilter { "Item", "ItemTypeID=1 or ItemTypeID=4" },
+                TableFilter { "Item", "ItemTypeID = 3" },
+                TableFilter { "ItemType", "TypeName='O''Brien' or TypeName='零件'" },
+                TableFilter { "IBalance", "(ItemID = 5) AND (WarehouseID = 2)" },
+                TableFilter { "IHist", "(ItemID = 5) AND (WarehouseID = 0)" },
+                TableFilter { "ARInv", "(CustomerID = 12) AND (Posted <> true) AND (Owing <> 0)" },
+                TableFilter { "ARInv", "Owing <> 0" },
+                TableFilter { "ARInvPAY", "(CustomerID = 3) AND (Posted = true) AND (Owing <> 0)" },
+                TableFilter { "ARPmt", "(CustomerID = 3) AND (Reconciled <> true)" },
+                TableFilter { "ARPmt", "Reconciled <> true" },
+                TableFilter { "APInv", "(VendorID = 4) AND (Posted = true) AND (Owing <> 0)" },
+                TableFilter { "APCheq",
+                              "(VendorID = 4) AND (Posted <> true) AND (Reconciled <> true)" },
+                TableFilter { "ARInvPOS", "(BuyerID = 9) AND (Posted <> true) AND (Owing <> 0)" },
+                TableFilter { "ARPmtPOS", "(BuyerID = 9) AND (Reconciled <> true)" },
+                TableFilter { "UnARInv",
+                              "(CustomerID = 12) AND (Posted <> true) AND (Owing <> 0)" },
+                TableFilter { "UnARExInv",
+                              "(CustomerID = 12) AND (Posted = true) AND (Owing <> 0)" },
+                TableFilter { "CIReceipt", "(CustomerID = 4) AND (Posted = false)" },
+                TableFilter { "CIAdjust", "(CustomerID = 4) AND (Posted = true)" },
+                TableFilter { "CIBalance", "(ItemID = 3) AND (CustomerID = 5)" },
+                TableFilter { "Department", "DepartmentName='研发' or DepartmentName='O''Brien'" },
+                TableFilter { "Employee", "DepartmentID=1 or DepartmentID=3" }),
+        [](const auto &info) {
+            return std::string(info.param.table) + "_" + std::to_string(info.index);
+        });
 
 // ------------------------------------------------------------ refused texts
 

@@ -3,12 +3,19 @@
 // (tests/data/sql, one file per statement, named after its user), with the
 // parameters they take and the line edits their users make before opening
 // them (replace line N, append to line N). A test that runs them against an
-// empty company needs only sqlCorpus(), corpusText() and applyEdits().
+// empty company needs only sqlCorpus(), corpusText() and applyEdits();
+// CompanySchema reads the company tables from the schema files so that the
+// tests can make empty tables before the store creates whole companies.
+#include "store/Filter.h"
+#include "store/SqlTranslate.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -80,6 +87,108 @@ inline QString applyEdits(const QString &text, const QList<Edit> &edits)
     }
     return lines.join(u'\n');
 }
+
+// The company tables as the schema files describe them: table -> column ->
+// kind, names in lower case. Creates them, empty, in an SQLite database.
+class CompanySchema
+{
+public:
+    CompanySchema()
+    {
+        const QDir dir(
+                QDir(sqlcorpus::dataDir()).filePath(QStringLiteral("../../src/store/schema")));
+        const QStringList files = dir.entryList({ QStringLiteral("*.schema") }, QDir::Files);
+        for (const QString &name : files) {
+            QFile f(dir.filePath(name));
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            QString table;
+            for (const QString &raw : QString::fromUtf8(f.readAll()).split(u'\n')) {
+                const QStringList w = raw.simplified().split(u' ', Qt::SkipEmptyParts);
+                if (w.size() >= 2 && w[0] == QLatin1String("table")) {
+                    table = w[1];
+                    order_ << table;
+                } else if (w.size() >= 3 && w[0] == QLatin1String("field")) {
+                    columns_[table.toLower()].append({ w[1], kindOf(w[2]) });
+                }
+            }
+        }
+    }
+
+    int tableCount() const { return int(order_.size()); }
+
+    std::optional<store::FieldKind> kind(const QString &table, const QString &column) const
+    {
+        const auto it = columns_.constFind(table.toLower());
+        if (it == columns_.constEnd())
+            return std::nullopt;
+        for (const auto &[name, kind] : *it)
+            if (name.compare(column, Qt::CaseInsensitive) == 0)
+                return kind;
+        return std::nullopt;
+    }
+
+    // The fields of one table, for reading filter texts on it.
+    store::FilterResolver filterResolver(const QString &table) const
+    {
+        QList<QPair<QString, store::FilterField>> fields;
+        for (const auto &[name, kind] : columns_.value(table.toLower()))
+            fields.append({ name, store::FilterField { name, kind } });
+        return store::makeFilterResolver(fields);
+    }
+
+    store::SqlColumnLookup lookup() const
+    {
+        return [this](const QString &t, const QString &c) { return kind(t, c); };
+    }
+
+    QString createStatements() const
+    {
+        QString sql;
+        for (const QString &table : order_) {
+            QStringList cols;
+            for (const auto &[name, kind] : columns_.value(table.toLower()))
+                cols << QStringLiteral("\"%1\" %2").arg(name, storedType(kind));
+            sql += QStringLiteral("CREATE TABLE \"%1\" (%2);\n").arg(table, cols.join(u','));
+        }
+        return sql;
+    }
+
+private:
+    static store::FieldKind kindOf(const QString &type)
+    {
+        if (type.startsWith(QLatin1String("Text")))
+            return store::FieldKind::Text;
+        if (type == QLatin1String("Memo"))
+            return store::FieldKind::Memo;
+        if (type == QLatin1String("Date"))
+            return store::FieldKind::Date;
+        if (type == QLatin1String("Float"))
+            return store::FieldKind::Float;
+        if (type == QLatin1String("Currency"))
+            return store::FieldKind::Currency;
+        if (type == QLatin1String("Boolean"))
+            return store::FieldKind::Boolean;
+        return store::FieldKind::Integer; // SmallInt, Integer, AutoInc
+    }
+
+    static QString storedType(store::FieldKind k)
+    {
+        switch (k) {
+        case store::FieldKind::Text:
+        case store::FieldKind::Memo:
+        case store::FieldKind::Date:
+            return QStringLiteral("TEXT");
+        case store::FieldKind::Float:
+            return QStringLiteral("REAL");
+        default:
+            return QStringLiteral("INTEGER");
+        }
+    }
+
+    QStringList order_;
+    QHash<QString, QList<QPair<QString, store::FieldKind>>> columns_;
+};
 
 inline Edit replaceLine(int line, const QString &text)
 {
