@@ -27,7 +27,8 @@ using FilterResolver = std::function<std::optional<FilterField>(const QString &n
 // A filter turned into SQL: `where` holds only column names, operators and
 // `?` placeholders; `values` holds the bound values in placeholder order
 // (qint64 for Integer, Boolean and Currency fields, double for Float, QString
-// for Text, Memo and Date). An empty `where` means "every row".
+// for Text, Memo and Date). An empty `where` means "every row". The clause
+// may hold OR at its top: put it in brackets when adding other conditions.
 struct FilterSql
 {
     QString where;
@@ -36,7 +37,8 @@ struct FilterSql
 };
 
 // A filter text that cannot be read: its message is Chinese and names the
-// fault and the character position (0-based) where it was found.
+// fault and where it was found, counting characters from 1; `position()`
+// gives the same place counted from 0.
 class FilterError : public std::runtime_error
 {
 public:

@@ -14,7 +14,8 @@ using SqlColumnLookup
         = std::function<std::optional<FieldKind>(const QString &table, const QString &column)>;
 
 // A query text that cannot be translated; the message is Chinese and names
-// the fault and its character position (0-based in `position()`).
+// the fault and where it was found, counting characters from 1;
+// `position()` gives the same place counted from 0.
 class SqlError : public std::runtime_error
 {
 public:
