@@ -1,0 +1,1 @@
+SELECT max(AdjustmentTypeID) FROM IAdjustType

@@ -1,0 +1,2 @@
+SELECT max(Seq) FROM APInvChq
+WHERE ChequeID=:ChequeID

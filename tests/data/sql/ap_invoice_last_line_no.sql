@@ -1,0 +1,2 @@
+SELECT max(Seq) FROM APInvDet
+WHERE APInvoiceID=:APInvoiceID

@@ -1,0 +1,2 @@
+SELECT max(Seq) FROM ARInvDet
+WHERE ARInvoiceID=:ARInvoiceID

@@ -1,0 +1,2 @@
+SELECT max(Seq) FROM ARInvDetPOS
+WHERE ARInvoicePOSID=:ARInvoicePOSID

@@ -1,0 +1,2 @@
+SELECT I.*, B.CurrencyID FROM ARInvPOSPAY I INNER JOIN Buyer B ON I.BuyerID = B.BuyerID
+WHERE (I.Posted = false) and (I.Printed = true)

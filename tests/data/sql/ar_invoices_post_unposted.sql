@@ -1,0 +1,2 @@
+SELECT I.*, C.CurrencyID FROM ARInv I INNER JOIN Customer C ON I.CustomerID = C.CustomerID
+WHERE (I.Posted = false) and (I.Printed = true)

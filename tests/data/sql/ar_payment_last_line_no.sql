@@ -1,0 +1,2 @@
+SELECT max(Seq) FROM ARInvPmt
+WHERE PaymentID=:PaymentID

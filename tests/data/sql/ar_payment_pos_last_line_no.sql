@@ -1,0 +1,2 @@
+SELECT max(Seq) FROM ARInvPmtPOS
+WHERE PaymentID=:PaymentID

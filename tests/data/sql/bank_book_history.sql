@@ -1,0 +1,3 @@
+SELECT GLHistID, GLAccountID, TransDate, Source, Amount, TransDescription, VendorID, CustomerID FROM GLHist
+WHERE GLAccountID=:SelectedGLAccountID
+ORDER BY TransDate, GLHistID

@@ -1,0 +1,2 @@
+SELECT COUNT(*) FROM APCheq
+WHERE BankID=:BankID

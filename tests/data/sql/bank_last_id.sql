@@ -1,0 +1,1 @@
+SELECT max(BankID) FROM Bank

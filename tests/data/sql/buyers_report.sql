@@ -1,0 +1,2 @@
+SELECT * FROM Buyer
+ORDER BY BuyerNo

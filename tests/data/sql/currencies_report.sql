@@ -1,0 +1,2 @@
+SELECT * FROM Currency
+ORDER BY CurrencyName

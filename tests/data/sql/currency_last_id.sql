@@ -1,0 +1,1 @@
+SELECT max(CurrencyID) FROM Currency

@@ -1,0 +1,2 @@
+SELECT max(Seq) FROM CARInvDet
+WHERE ARInvoiceID=:ARInvoiceID

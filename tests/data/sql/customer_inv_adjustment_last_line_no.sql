@@ -1,0 +1,2 @@
+SELECT max(Seq) FROM CIAdjDet
+WHERE AdjustmentID=:AdjustmentID

@@ -1,0 +1,2 @@
+SELECT * FROM CIAdjust
+WHERE Posted = false

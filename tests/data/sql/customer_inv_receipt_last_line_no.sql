@@ -1,0 +1,2 @@
+SELECT max(Seq) FROM CIRecDet
+WHERE ReceiptID=:ReceiptID

@@ -1,0 +1,2 @@
+SELECT COUNT(*) FROM ARInv
+WHERE CustomerID=:CustomerID

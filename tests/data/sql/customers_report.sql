@@ -1,0 +1,2 @@
+SELECT * FROM Customer
+ORDER BY CustomerNo

@@ -1,0 +1,1 @@
+SELECT max(EmployeeID) FROM Employee

@@ -1,0 +1,2 @@
+SELECT E.* FROM Employee E
+ORDER BY EmployeeName

@@ -1,0 +1,2 @@
+SELECT max(Seq), max(LineNo) FROM FStmtLin
+WHERE StmtID=:StmtID 

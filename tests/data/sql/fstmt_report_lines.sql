@@ -1,0 +1,3 @@
+SELECT * FROM FStmtLin
+WHERE StmtID=:SelectedStmtID
+ORDER BY LineNo

@@ -1,0 +1,1 @@
+SELECT max(GLAccountID) FROM GLAccnt

@@ -1,0 +1,2 @@
+SELECT GLAccnt.* FROM GLAccnt
+ORDER BY GLAccount

@@ -1,0 +1,2 @@
+SELECT max(Seq) FROM IAdjDet
+WHERE AdjustmentID=:AdjustmentID

@@ -1,0 +1,2 @@
+SELECT * FROM IAdjust
+WHERE Posted = false

@@ -1,0 +1,2 @@
+SELECT max(Seq) FROM IRecDet
+WHERE ReceiptID=:ReceiptID

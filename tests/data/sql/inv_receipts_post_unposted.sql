@@ -1,0 +1,2 @@
+SELECT I.*, V.CurrencyID FROM IReceipt I INNER JOIN Vendor V ON I.VendorID = V.VendorID
+WHERE I.Posted = false

@@ -1,0 +1,2 @@
+SELECT max(Seq) FROM UnIRecDet
+WHERE UnReceiptID=:UnReceiptID

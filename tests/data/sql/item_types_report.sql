@@ -1,0 +1,2 @@
+SELECT * FROM ItemType
+ORDER BY TypeName

@@ -1,0 +1,2 @@
+SELECT Item.* FROM Item
+ORDER BY ItemNo

@@ -1,0 +1,2 @@
+SELECT max(TaskID), max(LineNo) FROM Task
+WHERE JobID=:JobID

@@ -1,0 +1,1 @@
+SELECT J.*, C.CustomerName FROM Job J INNER JOIN Customer C ON J.CustomerID = C.CustomerID WHERE J.JobID=:SelectedJobID

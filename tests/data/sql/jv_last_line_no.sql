@@ -1,0 +1,2 @@
+SELECT max(Seq) FROM JVDet
+WHERE JVID=:JVID

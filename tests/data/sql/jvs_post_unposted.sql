@@ -1,0 +1,2 @@
+SELECT * FROM JV
+WHERE Posted = false

@@ -1,0 +1,1 @@
+SELECT max(SalesmanID) FROM Salesman

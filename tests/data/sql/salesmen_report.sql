@@ -1,0 +1,2 @@
+SELECT S.*, UPPER(LastName + FirstName) UpperFullName FROM Salesman S
+ORDER BY UpperFullName

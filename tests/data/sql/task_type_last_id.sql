@@ -1,0 +1,1 @@
+SELECT max(TaskTypeID) FROM TaskType

@@ -1,0 +1,1 @@
+SELECT max(TaxID) FROM Tax

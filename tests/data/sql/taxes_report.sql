@@ -1,0 +1,2 @@
+SELECT * FROM Tax
+ORDER BY TaxName

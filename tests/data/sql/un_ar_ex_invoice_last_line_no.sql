@@ -1,0 +1,2 @@
+SELECT max(Seq) FROM UnARExInvDet
+WHERE UnARExInvoiceID=:UnARExInvoiceID

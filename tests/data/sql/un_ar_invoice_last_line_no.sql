@@ -1,0 +1,2 @@
+SELECT max(Seq) FROM UnARInvDet
+WHERE UNARInvoiceID=:UNARInvoiceID

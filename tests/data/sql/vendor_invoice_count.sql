@@ -1,0 +1,2 @@
+SELECT COUNT(*) FROM APInv
+WHERE VendorID=:VendorID

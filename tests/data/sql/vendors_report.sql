@@ -1,0 +1,2 @@
+SELECT * FROM Vendor
+ORDER BY VendorNo

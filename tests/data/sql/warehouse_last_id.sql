@@ -1,0 +1,1 @@
+SELECT max(WarehouseID) FROM Warehse

@@ -1,0 +1,2 @@
+SELECT * FROM Warehse
+ORDER BY WarehouseName

@@ -1,0 +1,2 @@
+SELECT GLAccountID FROM GLAccnt
+WHERE AccountType = 5

@@ -1,0 +1,2 @@
+SELECT COUNT(*) FROM JV
+WHERE Posted = False AND GLYear=:GLYear
