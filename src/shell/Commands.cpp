@@ -46,21 +46,31 @@ namespace {
         return ui::formRegistry().find(text(formName));
     }
 
-    // The module's window, made by the factory its module registered. Nullptr (after saying so)
-    // when no module did.
+    // The module's window, made by the factory its module registered; nullptr when the factory
+    // made none.
     QWidget *createWindow(const Command &command)
     {
         const QString name = text(command.formName);
         QWidget *window = core::registry().createWindow(name);
-        if (!window) {
-            ui::Messages::information(notAvailableText());
+        if (!window)
             return nullptr;
-        }
         // The next command must find it again by name, whatever the factory did.
         if (window->objectName().isEmpty())
             window->setObjectName(name);
         ui::formRegistry().add(window);
         return window;
+    }
+
+    // The right first, then whether any module offers the window: a command of a module not
+    // built yet says so instead of opening anything.
+    bool mayRun(const Command &command, const CheckSecurity &check)
+    {
+        if (check && !check(text(command.right), text(command.description)))
+            return false;
+        if (isAvailable(command))
+            return true;
+        ui::Messages::information(notAvailableText());
+        return false;
     }
 
     template <class Interface> Interface &as(QWidget *window, const char *what)
@@ -293,7 +303,7 @@ QWidget *runCommand(const Command &command, const CheckSecurity &check)
         || command.reuse == Reuse::Keep) {
         return OpenListForm(command, check);
     }
-    if (check && !check(text(command.right), text(command.description)))
+    if (!mayRun(command, check))
         return nullptr;
     switch (command.reuse) {
     case Reuse::Report:
@@ -311,7 +321,7 @@ QWidget *runCommand(const Command &command, const CheckSecurity &check)
 
 QWidget *OpenListForm(const Command &command, const CheckSecurity &check)
 {
-    if (check && !check(text(command.right), text(command.description)))
+    if (!mayRun(command, check))
         return nullptr;
     ui::Hourglass hourglass;
     QWidget *window = findWindow(command.formName);
