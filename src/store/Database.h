@@ -71,7 +71,7 @@ private:
 //
 // The connection runs in WAL mode (readers work while a writer holds its
 // transaction), with a busy timeout and foreign keys off.
-class Database : public QObject
+class Database : public QObject, public std::enable_shared_from_this<Database>
 {
     Q_OBJECT
 public:

@@ -397,7 +397,7 @@ bool Dataset::masterValues(QVariantList &values) const
 void Dataset::conditions(QStringList &where, QVariantList &binds) const
 {
     addConditions(where, binds);
-    if (master_) {
+    if (!masterFields_.isEmpty()) {
         QVariantList values;
         if (!masterValues(values)) {
             where.append(QStringLiteral("0"));
@@ -650,8 +650,15 @@ void Dataset::syncVersion()
         return;
     seenVersion_ = v;
     invalidate();
-    if (hasCur_ && state_ == State::Browse)
-        reloadCurrent();
+    if (hasCur_ && state_ == State::Browse && !reloadCurrent()) {
+        // Deleted meanwhile: stand on its neighbour, as after a delete.
+        QList<Row> rows = fetchAfter(cur_, 1);
+        if (rows.isEmpty())
+            rows = fetchBefore(cur_, 1);
+        hasCur_ = !rows.isEmpty();
+        cur_ = hasCur_ ? rows.first() : Row{};
+        bof_ = eof_ = !hasCur_;
+    }
 }
 
 bool Dataset::reloadCurrent()
