@@ -1,7 +1,8 @@
 // Table store benchmarks, run by hand: build/bench/store_bench
 //
-//   Append/Table vs Append/Raw: 100,000 rows in one transaction through
-//     store::Table and through a bare prepared INSERT (goal: within 2x).
+//   AppendTable vs AppendRaw: 100,000 rows in one transaction through
+//     store::Table and through a bare prepared INSERT (goal: within 2x);
+//     AppendTableAutoInc the same into a table with an AutoInc key.
 //   OpenIndexLast: open a 100,000-row table in a secondary index order and go
 //     to its last row (goal: under 50 ms).
 //   WalkAll: every row of the 100,000 through next(); reports the process's
@@ -115,6 +116,35 @@ void BM_AppendRaw(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * bigRows);
 }
 BENCHMARK(BM_AppendRaw)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same through a table with an AutoInc key, which takes its counter in a
+// savepoint per row.
+void BM_AppendTableAutoInc(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    store::DatabasePtr db = freshCompany(dir);
+    for (auto _ : state) {
+        store::Table t(db, "GLHist");
+        t.open();
+        store::Transaction tx(*db);
+        for (int i = 0; i < bigRows; ++i) {
+            t.append();
+            t.fieldByName("GLAccountID")->setAsInteger(i % 500);
+            t.fieldByName("GLYear")->setAsInteger(2024);
+            t.fieldByName("GLPeriod")->setAsInteger(i % 12 + 1);
+            t.fieldByName("JVNumber")->setAsInteger(1001 + i / 4);
+            t.fieldByName("TransDate")->setAsDate(QDate(2024, i % 12 + 1, 1 + i % 28));
+            t.fieldByName("Amount")->setAsMoney(Money::fromRaw(i * 100));
+            t.post();
+        }
+        tx.commit();
+        state.PauseTiming();
+        db->exec("DELETE FROM GLHist");
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * bigRows);
+}
+BENCHMARK(BM_AppendTableAutoInc)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One company with 100,000 lines over 10,000 invoices, made once.
 store::DatabasePtr bigCompany()
