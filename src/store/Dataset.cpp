@@ -923,7 +923,8 @@ void Dataset::moveTo(int recNo)
 
 bool Dataset::isEmpty()
 {
-    checkActive();
+    if (!isOpen())
+        return true;
     syncVersion();
     return !hasCur_;
 }
