@@ -202,7 +202,8 @@ Field *Dataset::fieldByName(const QString &name) const
 {
     if (Field *f = findField(name))
         return f;
-    throw Error(code::unknownName, QStringLiteral("%1: 字段 '%2' 不存在").arg(objectName(), name));
+    const QString text = QStringLiteral("字段 '%1' 不存在").arg(name);
+    throw Error(code::unknownName, objectName().isEmpty() ? text : objectName() + ": " + text);
 }
 
 void Dataset::setDataFields(const QList<FieldDef> &defs)

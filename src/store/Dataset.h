@@ -132,6 +132,7 @@ public:
     Field *addCalcField(const QString &name, FieldType type, int size = 0);
     // A lookup field: the value of `resultField` in the row of `lookup` whose
     // `lookupFields` equal this dataset's `keyFields` (fields separated by ';').
+    // `lookup` must be open when rows are read; the field is read-only.
     Field *addLookupField(const QString &name, FieldType type, int size, const QString &keyFields,
                           Dataset *lookup, const QString &lookupFields, const QString &resultField);
 
