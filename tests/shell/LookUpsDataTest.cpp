@@ -14,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
 
 // A company of empty tables, made through the store; rows go in with plain SQL, the way older
