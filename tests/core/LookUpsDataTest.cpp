@@ -1,6 +1,6 @@
 // The lookups module: its tables open on first use in the current company and close on a
 // company switch; the composed fields; the job filter of the filter dialogs.
-#include "shell/LookUpsData.h"
+#include "core/LookUpsData.h"
 
 #include "base/Gbk.h"
 #include "store/Company.h"

@@ -1,4 +1,4 @@
-#include "shell/LookUpsData.h"
+#include "core/LookUpsData.h"
 
 #include "base/Gbk.h"
 #include "store/Error.h"
