@@ -34,6 +34,11 @@ struct PeriodCase
     QString PostingPeriodTexts::*text; // nullptr when accepted
 };
 
+void PrintTo(const PeriodCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class PostingPeriodTable : public testing::TestWithParam<PeriodCase>
 {
 };

@@ -17,6 +17,11 @@ struct CounterCase
     qint64 idAfter, numberAfter;
 };
 
+void PrintTo(const CounterCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class EditorNumbering : public LedgerFixture, public ::testing::WithParamInterface<CounterCase>
 {
 };

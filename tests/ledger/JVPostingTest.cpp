@@ -25,6 +25,11 @@ struct GeneratedCase
     int autoReverseEvery;
 };
 
+void PrintTo(const GeneratedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class PostingInvariants : public LedgerFixture, public ::testing::WithParamInterface<GeneratedCase>
 {
 protected:
@@ -179,6 +184,11 @@ struct RefusalCase
     ledger::Refusal reason;
     const char *text; // empty: not checked
 };
+
+void PrintTo(const RefusalCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 VoucherSpec withLines(
     VoucherSpec v, std::vector<LineSpec> lines = { { 1, 1000000 }, { 2, -1000000 } })
