@@ -4,6 +4,8 @@
 #include "store/Database.h"
 #include "store/Transaction.h"
 
+#include <algorithm>
+
 namespace ledger {
 
 namespace {
