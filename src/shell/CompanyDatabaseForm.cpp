@@ -258,6 +258,17 @@ void TfrmCompanyDatabase::checkEntry(const QString &name, const QString &dir)
     if (gbk::byteLength(dir) < 4)
         throw UserError(QStringLiteral("不合法的数据库路径"), editDatabase);
 
+    // A name is taken when another entry holds it; the file's keys ignore the
+    // letter case, so an edit that only changes the case keeps its own entry.
+    // Checked before the folder questions, so that a refused name leaves no
+    // new folder behind.
+    const shell::KorvantaSettings settings(host_.settingsPath());
+    const bool ownEntry = mode() == Mode::Edit && !originalName_.isEmpty()
+        && name.compare(originalName_, Qt::CaseInsensitive) == 0;
+    const bool checked = mode() == Mode::Edit || (mode() == Mode::Add && name != sample);
+    if (checked && !ownEntry && !settings.companyDirectory(name).isEmpty())
+        throw UserError(QStringLiteral("帐套名称 '%1' 已经存在").arg(name), editCompanyName);
+
     if (mode() != Mode::Edit) {
         if (!QFileInfo(dir).isDir()) {
             if (!ui::Messages::confirm(QStringLiteral("您指定的目录路径还没有建立，现在创建吗？")))
@@ -284,15 +295,6 @@ void TfrmCompanyDatabase::checkEntry(const QString &name, const QString &dir)
             throw UserError(
                 QStringLiteral("指定的路径不包含一个已有数据库.") + keepsData, editDatabase);
     }
-
-    // A name is taken when another entry holds it; the file's keys ignore the
-    // letter case, so an edit that only changes the case keeps its own entry.
-    const shell::KorvantaSettings settings(host_.settingsPath());
-    const bool ownEntry = mode() == Mode::Edit && !originalName_.isEmpty()
-        && name.compare(originalName_, Qt::CaseInsensitive) == 0;
-    const bool checked = mode() == Mode::Edit || (mode() == Mode::Add && name != sample);
-    if (checked && !ownEntry && !settings.companyDirectory(name).isEmpty())
-        throw UserError(QStringLiteral("帐套名称 '%1' 已经存在").arg(name), editCompanyName);
 }
 
 void TfrmCompanyDatabase::btnOKClick()

@@ -70,7 +70,8 @@ private:
 // One value of a company table read with plain SQL (stored form).
 inline QVariant companyScalar(const QString &dir, const QString &sql)
 {
-    store::Statement st = store::Database::open(dir)->prepare(sql);
+    const store::DatabasePtr db = store::Database::open(dir);
+    store::Statement st = db->prepare(sql);
     return st.step() ? st.column(0) : QVariant();
 }
 
