@@ -399,14 +399,14 @@ TEST_F(CompanyDialog, SampleModeOverAnExistingCompanyOnlyRegisters)
 
 // --- The name rule on its own ----------------------------------------------
 
-TEST(CompanyNameRule, AcceptsWhatTheSettingsFileCanHold)
+TEST(CompanyNameRule, RefusesWhatTheSettingsFileCannotHoldAsAKey)
 {
-    for (const char *name : { "甲公司", "A=", "x;y", "a [b]", "更多", "演示帐套" }) {
-        const QString n = QString::fromUtf8(name);
-        EXPECT_EQ(shell::companyNameProblem(n).isEmpty(), !n.contains(u'=')) << name;
+    for (const char *name : { "甲公司", "x;y", "a [b]", "a=b", "更多", "更多...甲", "演示帐套" }) {
+        const bool hasEquals = QString::fromUtf8(name).contains(u'=');
+        EXPECT_EQ(shell::companyNameProblem(QString::fromUtf8(name)).isEmpty(), !hasEquals) << name;
     }
-    EXPECT_FALSE(shell::companyNameProblem(QStringLiteral("甲\n乙")).isEmpty());
-    EXPECT_FALSE(shell::companyNameProblem(QStringLiteral("\t甲")).isEmpty());
+    for (const char *name : { "甲\n乙", "甲\r", "\t甲", "甲\u3000", "=", "[", ";", "更多..." })
+        EXPECT_FALSE(shell::companyNameProblem(QString::fromUtf8(name)).isEmpty()) << name;
 }
 
 } // namespace
