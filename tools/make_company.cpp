@@ -1,10 +1,13 @@
-// make_company DIR [--generate N]
+// make_company DIR [--generate N] [--post]
 //
 // Creates an empty company in DIR (made when missing) with the program's own
 // creation routine; with --generate, fills it with N accounts, customers and
-// items, and invoices and vouchers in proportion, for benchmarks.
+// items, and invoices and vouchers in proportion, for benchmarks; with --post,
+// posts every unposted voucher through the ledger's posting routine, so the
+// company carries a posted ledger (GLActual equal to the sums of GLHist).
 #include "generate/Generator.h"
 
+#include "ledger/JVPosting.h"
 #include "store/Company.h"
 #include "store/Error.h"
 
@@ -17,7 +20,7 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: make_company DIR [--generate N]\n");
+    std::fprintf(stderr, "usage: make_company DIR [--generate N] [--post]\n");
     return 2;
 }
 
@@ -29,12 +32,15 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
     QString dir;
     int size = -1;
+    bool post = false;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--generate")) {
             bool ok = false;
             size = i + 1 < args.size() ? args[++i].toInt(&ok) : 0;
             if (!ok || size <= 0)
                 return usage();
+        } else if (args[i] == QLatin1String("--post")) {
+            post = true;
         } else if (dir.isEmpty() && !args[i].startsWith(QLatin1Char('-'))) {
             dir = args[i];
         } else {
@@ -60,6 +66,14 @@ int main(int argc, char **argv)
                 const int rows = g.run(context);
                 std::printf("%-10s %8d (%lld ms)\n", qPrintable(g.name), rows, timer.restart());
             }
+        }
+        if (post) {
+            const ledger::PostingResult result
+                    = ledger::postUnpostedVouchers(*store::Database::open(dir));
+            if (result.error)
+                throw *result.error;
+            std::printf("posted     %8d (%lld ms), %d refused\n", int(result.posted),
+                        timer.restart(), int(result.refused.size()));
         }
     } catch (const store::Error &e) {
         std::fprintf(stderr, "make_company: %s (%d)\n", qPrintable(e.text()), e.code());

@@ -1,6 +1,8 @@
 // Chart of accounts and a few journal vouchers.
 #include "generate/Generator.h"
 
+#include "ledger/JVGenerator.h"
+
 #include "store/Counter.h"
 #include "store/Table.h"
 #include "store/Transaction.h"
@@ -53,49 +55,14 @@ int generateAccounts(generate::Context &c)
     return id;
 }
 
+// Vouchers through the ledger's own generator, so a generated company is
+// numbered and shaped like one the voucher editor writes.
 int generateVouchers(generate::Context &c)
 {
-    const QList<int> accounts = generate::integers(
-            *c.db, QStringLiteral("SELECT GLAccountID FROM GLAccnt WHERE GLA_parent IS NOT NULL"));
-    if (accounts.size() < 2)
-        return 0;
-    store::Transaction tx(c.db);
-    store::Table jv(c.db, "JV");
-    store::Table lines(c.db, "JVDet");
-    jv.open();
-    lines.open();
-    const int count = std::max(3, c.size / 20);
-    const int year = QDate::currentDate().year();
-    for (int v = 0; v < count; ++v) {
-        const Money amount = Money::fromRaw(qint64(c.random.bounded(1, 1000000)) * 100);
-        jv.append();
-        jv.fieldByName("JVID")->setAsInteger(store::takeCounter(*c.db, "JVCtl", "NextJVID"));
-        jv.fieldByName("JVNumber")
-                ->setAsInteger(
-                        store::takeNumber(*c.db, "JVCtl", "NextJVNumber", store::documentNumbers));
-        jv.fieldByName("GLYear")->setAsInteger(year);
-        jv.fieldByName("GLPeriod")->setAsInteger(v % 12 + 1);
-        jv.fieldByName("Source")->setAsString(QStringLiteral("总账"));
-        jv.fieldByName("TransType")->setAsString(QStringLiteral("凭证"));
-        jv.fieldByName("TransDate")->setAsDate(QDate(year, v % 12 + 1, 1 + v % 28));
-        jv.fieldByName("TransDescription")->setAsString(QStringLiteral("生成凭证 %1").arg(v + 1));
-        jv.fieldByName("JVAmount")->setAsMoney(amount);
-        jv.fieldByName("Posted")->setAsBool(false);
-        jv.fieldByName("AutoReverse")->setAsBool(false);
-        jv.post();
-        const int jvid = jv.fieldByName("JVID")->asInteger();
-        for (int s = 0; s < 2; ++s) {
-            lines.append();
-            lines.fieldByName("JVID")->setAsInteger(jvid);
-            lines.fieldByName("Seq")->setAsInteger(s + 1);
-            lines.fieldByName("GLAccountID")
-                    ->setAsInteger(accounts[int(c.random.bounded(qsizetype(accounts.size())))]);
-            lines.fieldByName("GLAmount")->setAsMoney(s == 0 ? amount : -amount);
-            lines.post();
-        }
-    }
-    tx.commit();
-    return count;
+    ledger::VoucherGeneration options;
+    options.year = QDate::currentDate().year();
+    options.seed = 20240101;
+    return int(ledger::generateVouchers(*c.db, std::max(3, c.size / 20), options).size());
 }
 
 const generate::Registration accounts(QStringLiteral("accounts"), 10, &generateAccounts);
