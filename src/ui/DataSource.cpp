@@ -1,5 +1,6 @@
 #include "ui/DataSource.h"
 
+#include "base/NumberFormat.h"
 #include "store/Table.h"
 
 #include <QWidget>
@@ -10,6 +11,25 @@ bool isWritable(const store::Dataset *dataset)
 {
     const auto *table = qobject_cast<const store::Table *>(dataset);
     return table && !table->readOnly();
+}
+
+QString displayText(const store::Field &field, const QString &displayFormat)
+{
+    if (!displayFormat.isEmpty() && !field.hooks.getText && !field.isNull()) {
+        switch (field.type()) {
+        case store::FieldType::Currency:
+            return base::formatNumber(displayFormat, field.asMoney());
+        case store::FieldType::Float:
+            return base::formatNumber(displayFormat, static_cast<long double>(field.asFloat()));
+        case store::FieldType::SmallInt:
+        case store::FieldType::Integer:
+        case store::FieldType::AutoInc:
+            return base::formatNumber(displayFormat, static_cast<long double>(field.asLargeInt()));
+        default:
+            break;
+        }
+    }
+    return field.displayText();
 }
 
 // DataSource ---------------------------------------------------------------------------------

@@ -144,4 +144,8 @@ private:
 // True when the dataset can take writes (a table not opened read-only).
 bool isWritable(const store::Dataset *dataset);
 
+// The field's display text; a number without a getText hook is written in `displayFormat`
+// (a base::formatNumber picture) when one is given.
+QString displayText(const store::Field &field, const QString &displayFormat);
+
 } // namespace ui

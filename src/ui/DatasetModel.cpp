@@ -1,7 +1,6 @@
 #include "ui/DatasetModel.h"
 
 #include "base/Gbk.h"
-#include "base/NumberFormat.h"
 #include "ui/Errors.h"
 
 namespace ui {
@@ -213,27 +212,6 @@ void DatasetModel::sync(bool structure)
     emit currentRowChanged(currentRow());
 }
 
-QString DatasetModel::cellText(const store::Field *field, const GridColumn &column) const
-{
-    if (!column.displayFormat.isEmpty() && !field->hooks.getText && !field->isNull()) {
-        switch (field->type()) {
-        case store::FieldType::Currency:
-            return base::formatNumber(column.displayFormat, field->asMoney());
-        case store::FieldType::Float:
-            return base::formatNumber(
-                column.displayFormat, static_cast<long double>(field->asFloat()));
-        case store::FieldType::SmallInt:
-        case store::FieldType::Integer:
-        case store::FieldType::AutoInc:
-            return base::formatNumber(
-                column.displayFormat, static_cast<long double>(field->asLargeInt()));
-        default:
-            break;
-        }
-    }
-    return field->displayText();
-}
-
 const QStringList *DatasetModel::rowTexts(int row) const
 {
     if (auto it = cache_.constFind(row); it != cache_.constEnd())
@@ -245,7 +223,7 @@ const QStringList *DatasetModel::rowTexts(int row) const
     auto read = [&] {
         for (int c = 0; c < columns_.size(); ++c) {
             const store::Field *f = field(c);
-            texts.append(f ? cellText(f, columns_[c]) : QString());
+            texts.append(f ? displayText(*f, columns_[c].displayFormat) : QString());
         }
     };
     try {

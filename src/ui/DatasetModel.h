@@ -109,7 +109,6 @@ private:
     void sync(bool structure);
     void dropCache();
     const QStringList *rowTexts(int row) const;
-    QString cellText(const store::Field *field, const GridColumn &column) const;
     int countRows() const;
 
     QPointer<DataSource> source_;

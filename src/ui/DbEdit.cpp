@@ -114,9 +114,16 @@ void DbEdit::updateReadOnly()
                                            : Qt::AlignLeft | Qt::AlignVCenter);
 }
 
+void DbEdit::setDisplayFormat(const QString &format)
+{
+    displayFormat_ = format;
+    if (!modified_)
+        showField();
+}
+
 QString DbEdit::fieldText(const store::Field *field, bool editing) const
 {
-    return editing ? field->editText() : field->displayText();
+    return editing ? field->editText() : ui::displayText(*field, displayFormat_);
 }
 
 void DbEdit::writeField(store::Field *field, const QString &text)

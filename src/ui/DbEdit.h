@@ -54,6 +54,10 @@ public:
     // The width in force: the narrower of the form's and the field's; 0 for none.
     int maxBytes() const;
 
+    // Numbers shown (not while editing) in this base::formatNumber picture.
+    void setDisplayFormat(const QString &format);
+    QString displayFormat() const { return displayFormat_; }
+
     // Refuses every change, whatever the dataset allows.
     void setDataReadOnly(bool readOnly) { link_.setReadOnly(readOnly); }
 
@@ -87,6 +91,7 @@ private:
 
     FieldLink link_;
     ByteWidthValidator *validator_;
+    QString displayFormat_;
     int formBytes_ = 0;
     bool modified_ = false;
     bool showing_ = false;

@@ -6,10 +6,19 @@ DbText::DbText(QWidget *parent)
     : QLabel(parent)
     , link_(this)
 {
-    link_.display = [this] {
-        const store::Field *f = field();
-        setText(f ? f->displayText() : QString());
-    };
+    link_.display = [this] { showField(); };
+}
+
+void DbText::setDisplayFormat(const QString &format)
+{
+    displayFormat_ = format;
+    showField();
+}
+
+void DbText::showField()
+{
+    const store::Field *f = field();
+    setText(f ? ui::displayText(*f, displayFormat_) : QString());
 }
 
 DbText::DbText(DataSource *source, const QString &fieldName, QWidget *parent)

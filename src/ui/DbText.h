@@ -5,7 +5,8 @@
 
 namespace ui {
 
-// A label showing a field's display text; it never changes the field.
+// A label showing a field's display text (numbers in a display format when given); it never
+// changes the field.
 class DbText : public QLabel
 {
     Q_OBJECT
@@ -18,9 +19,14 @@ public:
     void setDataField(const QString &name) { link_.setFieldName(name); }
     QString dataField() const { return link_.fieldName(); }
     store::Field *field() const { return link_.field(); }
+    // Numbers shown in this base::formatNumber picture.
+    void setDisplayFormat(const QString &format);
 
 private:
+    void showField();
+
     FieldLink link_;
+    QString displayFormat_;
 };
 
 } // namespace ui

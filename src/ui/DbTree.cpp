@@ -88,8 +88,14 @@ void DbTree::currentChanged(const QModelIndex &current, const QModelIndex &previ
     expand(current);
     if (following_)
         return;
-    QScopedValueRollback guard(following_, true);
-    guarded([&] { model_->locate(current); });
+    bool located = false;
+    {
+        QScopedValueRollback guard(following_, true);
+        located = guarded([&] { model_->locate(current); });
+    }
+    // The row could not be left (its post failed): the selection goes back to it.
+    if (!located)
+        followDataset(model_->currentIndex());
 }
 
 QModelIndex DbTree::addNode(const QModelIndex &parent, const QString &name)

@@ -122,6 +122,26 @@ TEST_F(DbControls, AnEditBoxWritesItsFieldAndShowsChangesOfIt)
     EXPECT_EQ(ui::DbEdit(source.get(), QStringLiteral("InvoiceNo")).text(), QStringLiteral("A-1"));
 }
 
+TEST_F(DbControls, NumbersShowInTheirDisplayFormatOutsideEditing)
+{
+    sql("UPDATE ARInv SET InvoiceAmount = 12345000");
+    inv->refresh();
+    const QString format = QStringLiteral("#,###,##0.00;(#,###,##0.00)");
+    ui::DbEdit amount(source.get(), QStringLiteral("InvoiceAmount"));
+    amount.setDisplayFormat(format);
+    ui::DbText total(source.get(), QStringLiteral("InvoiceAmount"));
+    total.setDisplayFormat(format);
+    EXPECT_EQ(amount.text(), QStringLiteral("1,234.50"));
+    EXPECT_EQ(total.text(), QStringLiteral("1,234.50"));
+    EXPECT_TRUE(amount.alignment() & Qt::AlignRight);
+
+    amount.selectAll();
+    dbtest::type(&amount, QStringLiteral("-7.5"));
+    QTest::keyClick(&amount, Qt::Key_Return);
+    EXPECT_EQ(inv->fieldByName(QStringLiteral("InvoiceAmount"))->asMoney(), Money::fromRaw(-75000));
+    EXPECT_EQ(total.text(), QStringLiteral("(7.50)"));
+}
+
 TEST_F(DbControls, EscapePutsTheFieldsTextBack)
 {
     ui::DbEdit edit(source.get(), QStringLiteral("GLYear"));

@@ -98,6 +98,21 @@ TEST_F(DbTreeTest, SelectionAndTheDatasetFollowEachOther)
     EXPECT_EQ(tree->currentIndex(), node(1));
 }
 
+TEST_F(DbTreeTest, ASelectionThatCannotLeaveItsRowGoesBack)
+{
+    testsupport::MessageScript script;
+    tree->setCurrentIndex(node(2));
+    types->hooks.beforePost
+        = [](store::Dataset &) { throw ui::UserError(QStringLiteral("成本计算方法必须输入")); };
+    types->edit();
+    types->fieldByName(QStringLiteral("Inventory"))->setAsBool(true);
+    tree->setCurrentIndex(node(5));
+    EXPECT_EQ(script.lastMessage().text, QStringLiteral("成本计算方法必须输入"));
+    EXPECT_EQ(tree->currentIndex(), node(2));
+    EXPECT_EQ(types->fieldByName(QStringLiteral("ItemTypeID"))->asInteger(), 2);
+    types->cancel();
+}
+
 struct MoveCase
 {
     const char *name;
