@@ -166,8 +166,10 @@ void Dataset::runHook(const Hook &hook)
 
 void Dataset::emitDataReset()
 {
-    if (disabled_ == 0)
+    if (disabled_ == 0) {
+        changeUnannounced_ = false;
         emit dataReset();
+    }
 }
 
 void Dataset::disableControls()
@@ -177,8 +179,10 @@ void Dataset::disableControls()
 
 void Dataset::enableControls()
 {
-    if (disabled_ > 0 && --disabled_ == 0)
+    if (disabled_ > 0 && --disabled_ == 0) {
+        changeUnannounced_ = false;
         emit dataReset();
+    }
 }
 
 void Dataset::setBlockSize(int rows)
@@ -650,6 +654,9 @@ void Dataset::syncVersion()
     if (v == seenVersion_)
         return;
     seenVersion_ = v;
+    // Rows written elsewhere: the next change notice tells the controls, even when this read
+    // has caught up with them first.
+    changeUnannounced_ = true;
     invalidate();
     if (hasCur_ && state_ == State::Browse && !reloadCurrent()) {
         // Deleted meanwhile: stand on its neighbour, as after a delete.
@@ -1112,6 +1119,9 @@ void Dataset::insert()
     try {
         runHook(hooks.newRecord);
         computeDerived(edit_);
+        // Defaults are no change of the user's: a new row holding only them may be dropped
+        // without asking (they are still written when the row is posted).
+        modified_ = false;
     } catch (...) {
         edit_ = {};
         modified_ = false;
@@ -1357,11 +1367,11 @@ void Dataset::onTablesChanged()
 {
     if (!isOpen() || !db_)
         return;
-    const quint64 *slot = versionSlot();
-    if (!slot || *slot + db_->epoch() == seenVersion_)
+    if (!versionSlot())
         return;
     syncVersion();
-    emitDataReset();
+    if (changeUnannounced_)
+        emitDataReset();
 }
 
 } // namespace store

@@ -121,7 +121,8 @@ public:
     // Deletes the current row and moves to the next one (or the prior at the
     // end). In insert state it cancels.
     void deleteRecord();
-    // True when a field was set since edit(), append() or insert().
+    // True when a field was set since edit(), append() or insert(); the defaults set by
+    // hooks.newRecord do not count.
     bool modified() const { return modified_; }
 
     // Fields. fieldByName throws store::Error(code::unknownName).
@@ -298,6 +299,7 @@ private:
     int curIdx_ = -1;
     int count_ = -1;
     quint64 seenVersion_ = 0;
+    bool changeUnannounced_ = false;
 
     const Row *peek_ = nullptr;
     Row *calcRow_ = nullptr;

@@ -21,6 +21,19 @@ void EditForm::setSaveQuestion(const QString &question)
     saveQuestion_ = question;
 }
 
+bool EditForm::hasPendingChanges() const
+{
+    if (!record_)
+        return false;
+    const store::DatasetState state = record_->state();
+    return state == store::DatasetState::Edit || state == store::DatasetState::Insert;
+}
+
+bool EditForm::isUntouchedNew() const
+{
+    return record_ && record_->state() == store::DatasetState::Insert && !record_->modified();
+}
+
 bool EditForm::entersMoveFocus(const QWidget *target) const
 {
     for (const QWidget *w = target; w && w != this; w = w->parentWidget()) {
@@ -54,7 +67,7 @@ bool EditForm::canClose()
     switch (Messages::ask(MessageRequest(MessageKind::Question, saveQuestion_)
                                   .withButtons(Button::Yes | Button::No | Button::Cancel)
                                   .withDefault(Button::Yes)
-                                  .withIcon(Icon::Warning)
+                                  .withIcon(saveQuestionIcon_)
                                   .withParent(this))) {
     case Button::Yes:
         return guarded([this] { saveChanges(); });

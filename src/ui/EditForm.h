@@ -1,5 +1,9 @@
 #pragma once
+#include "store/Dataset.h"
 #include "ui/Form.h"
+#include "ui/Messages.h"
+
+#include <QPointer>
 
 class QCloseEvent;
 
@@ -14,6 +18,9 @@ namespace ui {
 // Cancel; warning icon; the application title as caption) decides: Yes stores, No discards,
 // Cancel keeps the form open. A store or discard that throws keeps the form open too, after the
 // error box.
+//
+// A form over one record says so with setRecordDataset(): its changes are then pending while
+// that dataset edits or inserts, and a new record is untouched while no field was set.
 class EditForm : public Form
 {
     Q_OBJECT
@@ -23,10 +30,17 @@ public:
     // The save question's wording; "需要保存变化吗?" unless the form has its own.
     void setSaveQuestion(const QString &question);
     QString saveQuestion() const { return saveQuestion_; }
+    // The save question's icon; a warning unless the form has its own.
+    void setSaveQuestionIcon(Icon icon) { saveQuestionIcon_ = icon; }
+    Icon saveQuestionIcon() const { return saveQuestionIcon_; }
+
+    // The dataset holding the form's record, for the defaults of the two state questions below.
+    void setRecordDataset(store::Dataset *dataset) { record_ = dataset; }
+    store::Dataset *recordDataset() const { return record_; }
 
     // The form's record state, for the close above; data-aware forms answer from their datasets.
-    virtual bool hasPendingChanges() const { return false; }
-    virtual bool isUntouchedNew() const { return false; }
+    virtual bool hasPendingChanges() const;
+    virtual bool isUntouchedNew() const;
     virtual bool closeAsksToSave() const { return true; }
     // Store (the OK button's work) / discard (the Cancel button's work) what is pending. Throw
     // UserError or Abort to keep the form open.
@@ -44,6 +58,8 @@ protected:
 
 private:
     QString saveQuestion_ = QStringLiteral("需要保存变化吗?");
+    Icon saveQuestionIcon_ = Icon::Warning;
+    QPointer<store::Dataset> record_;
 };
 
 } // namespace ui

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QShowEvent>
 
 namespace ui {
 
@@ -43,6 +44,13 @@ void ListForm::setFiltered(bool filtered)
 void ListForm::updateCaption()
 {
     setWindowTitle(filtered_ ? captionBase_ + filterMark_ : captionBase_);
+}
+
+void ListForm::showEvent(QShowEvent *event)
+{
+    Form::showEvent(event);
+    if (!event->spontaneous())
+        formShown();
 }
 
 bool ListForm::keyPreview(QWidget *target, QKeyEvent *event)

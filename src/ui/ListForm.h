@@ -34,6 +34,10 @@ public:
 
 protected:
     virtual void updateCaption();
+    // Runs each time the program shows the window (not when it comes back from the task bar):
+    // the place where a list goes to its first row and sets its caption.
+    virtual void formShown() {}
+    void showEvent(QShowEvent *event) override;
 
 private:
     QAbstractItemView *grid_ = nullptr;

@@ -1,0 +1,77 @@
+#pragma once
+#include "store/Database.h"
+#include "ui/Dialog.h"
+
+#include <optional>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace store {
+class Table;
+}
+namespace ui {
+class DataSource;
+class DbGrid;
+} // namespace ui
+
+// The account picker (frmGLAccountSearch): a modal list of every account, suspended ones too,
+// searched by the start of the number (letter case as typed) or of the name (any case) and
+// narrowed to one type. Made once and kept: its order, type filter and row stay from one use
+// to the next.
+class TfrmGLAccountSearch : public ui::Dialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmGLAccountSearch(const store::DatabasePtr &db, QWidget *parent = nullptr);
+    // The picker on `db`, made on first use (owned by the application).
+    static TfrmGLAccountSearch *instance(const store::DatabasePtr &db);
+
+    store::Table *tblGLAccnt;
+    ui::DataSource *dsGLAccnt;
+    QLineEdit *editFindGLAccount;
+    QLineEdit *editFindAccountName;
+    QComboBox *cboAccountType;
+    ui::DbGrid *DBGrid1;
+    QPushButton *btnOK;
+    QPushButton *btnCancel;
+
+    // Puts the list on the account (exact match), else on its first row.
+    void SetAccountID(qint64 accountId);
+    // GLAccountID of the current row (0 when the list is empty).
+    qint64 GetAccountID() const;
+    void SetAccountNumber(const QString &number);
+    QString GetAccountNumber() const;
+
+    // The type list's items, in order: "Asset", "Liability", "Expense", "Revenue",
+    // "Ret. Earnings" (types 1, 2, 4, 3, 5).
+    static int accountTypeOfItem(int item);
+    // Choosing an item filters the list to its type; none switches the filter off.
+    void cboAccountTypeChange(int item);
+
+    // The searches behind the two edit boxes: the first row whose number (name) begins with
+    // `text`; false, leaving the row, when there is none.
+    bool findNumber(const QString &text);
+    bool findName(const QString &text);
+
+    bool keyPreview(QWidget *target, QKeyEvent *event) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    store::DatabasePtr db_;
+    // The key being typed into a search box deletes: its text is taken without a search.
+    bool deleting_ = false;
+};
+
+namespace ledger {
+
+// The account column of a line grid: the picker on `db`, any type filter off, positioned on
+// `currentAccountId` (0: none, the first row), shown modally. The chosen GLAccountID on OK,
+// nothing on Cancel.
+std::optional<qint64> pickAccount(const store::DatabasePtr &db, qint64 currentAccountId);
+
+} // namespace ledger

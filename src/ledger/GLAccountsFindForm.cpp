@@ -1,0 +1,191 @@
+#include "ledger/GLAccountsFindForm.h"
+
+#include "ledger/AccountWindows.h"
+#include "store/Table.h"
+#include "ui/Errors.h"
+#include "ui/FormRegistry.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmGLAccountsFind::TfrmGLAccountsFind(const store::DatabasePtr &db, QWidget *parent)
+    : ui::Dialog(QStringLiteral("frmGLAccountsFind"), parent)
+    , db_(db)
+{
+    setWindowTitle(QStringLiteral("科目查询"));
+    setHelpContext(310);
+
+    tblGLAccnt = new store::Table(db, QStringLiteral("GLAccnt"), this);
+    tblGLAccnt->setObjectName(QStringLiteral("tblGLAccnt"));
+    tblGLAccnt->setIndexName(QStringLiteral("AccountName1"));
+    tblGLAccnt->setReadOnly(true);
+
+    editAccount = new QLineEdit(this);
+    editAccount->setObjectName(QStringLiteral("editAccount"));
+    editAccount->installEventFilter(this);
+    cboAccount = new QComboBox(this);
+    cboAccount->setObjectName(QStringLiteral("cboAccount"));
+    cboAccount->setMinimumWidth(220);
+    btnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setAutoDefault(false);
+
+    ui::connectHandler(
+        editAccount, &QLineEdit::textEdited, this, &TfrmGLAccountsFind::editAccountChange);
+    ui::connectHandler(
+        cboAccount, &QComboBox::activated, this, &TfrmGLAccountsFind::cboAccountChange);
+    ui::connectHandler(btnOK, &QPushButton::clicked, this, &TfrmGLAccountsFind::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *fields = new QFormLayout;
+    fields->addRow(QStringLiteral("科目编号"), editAccount);
+    fields->addRow(QStringLiteral("名称"), cboAccount);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addLayout(buttons);
+}
+
+TfrmGLAccountsFind *TfrmGLAccountsFind::instance(const store::DatabasePtr &db)
+{
+    auto *dialog = ui::formRegistry().find<TfrmGLAccountsFind>(u"frmGLAccountsFind");
+    if (dialog && dialog->db_ != db) {
+        // Made for a company no longer open.
+        delete dialog;
+        dialog = nullptr;
+    }
+    return dialog ? dialog : new TfrmGLAccountsFind(db);
+}
+
+qint64 TfrmGLAccountsFind::chosenAccountId() const
+{
+    return cboAccount->currentIndex() < 0 ? 0 : cboAccount->currentData().toLongLong();
+}
+
+qint64 TfrmGLAccountsFind::accountOfNumber(const QString &number) const
+{
+    if (number.isEmpty() || !tblGLAccnt->isOpen())
+        return 0;
+    return tblGLAccnt->lookup(
+                         QStringLiteral("GLAccount"), { number }, QStringLiteral("GLAccountID"))
+        .toLongLong();
+}
+
+void TfrmGLAccountsFind::fillNames()
+{
+    if (tblGLAccnt->isOpen())
+        tblGLAccnt->refresh();
+    else
+        tblGLAccnt->open();
+    cboAccount->clear();
+    const store::Field *id = tblGLAccnt->fieldByName(QStringLiteral("GLAccountID"));
+    const store::Field *name = tblGLAccnt->fieldByName(QStringLiteral("AccountName"));
+    const int rows = tblGLAccnt->recordCount();
+    for (int recNo = 1; recNo <= rows; ++recNo)
+        tblGLAccnt->withRow(
+            recNo, [&] { cboAccount->addItem(name->asString(), id->asLargeInt()); });
+    cboAccount->setCurrentIndex(-1);
+}
+
+void TfrmGLAccountsFind::choose(qint64 accountId)
+{
+    cboAccount->setCurrentIndex(accountId ? cboAccount->findData(accountId) : -1);
+}
+
+void TfrmGLAccountsFind::editAccountExit()
+{
+    const QString number = editAccount->text();
+    if (number.isEmpty())
+        return;
+    const qint64 id = accountOfNumber(number);
+    if (!id) {
+        cboAccount->setCurrentIndex(-1);
+        editAccount->setFocus();
+        editAccount->selectAll();
+        throw ui::UserError(
+            QStringLiteral("科目编号 '") + number + QStringLiteral("'") + QStringLiteral(" 未找到"),
+            editAccount);
+    }
+    choose(id);
+}
+
+void TfrmGLAccountsFind::editAccountChange()
+{
+    choose(accountOfNumber(editAccount->text()));
+}
+
+void TfrmGLAccountsFind::cboAccountChange(int index)
+{
+    if (index < 0)
+        return;
+    const qint64 id = cboAccount->itemData(index).toLongLong();
+    editAccount->setText(
+        tblGLAccnt->lookup(QStringLiteral("GLAccountID"), { id }, QStringLiteral("GLAccount"))
+            .toString());
+}
+
+void TfrmGLAccountsFind::btnOKClick()
+{
+    if (cboAccount->view()->isVisible())
+        cboAccount->hidePopup();
+    if (!editAccount->text().isEmpty() && cboAccount->currentIndex() < 0)
+        editAccountExit();
+    if (const qint64 id = chosenAccountId()) {
+        auto *window = dynamic_cast<ledger::AccountLocator *>(ui::formRegistry().find(caller_));
+        if (window && !window->locateAccount(id)) {
+            throw ui::UserError(QStringLiteral("'") + cboAccount->currentText()
+                + QStringLiteral("'") + QStringLiteral(" not found"));
+        }
+    }
+    accept();
+}
+
+bool TfrmGLAccountsFind::keyPreview(QWidget *target, QKeyEvent *event)
+{
+    if (target == cboAccount && event->key() == Qt::Key_Delete
+        && event->modifiers() == Qt::NoModifier) {
+        cboAccount->setCurrentIndex(-1);
+        editAccount->clear();
+        return true;
+    }
+    return ui::Dialog::keyPreview(target, event);
+}
+
+void TfrmGLAccountsFind::showEvent(QShowEvent *event)
+{
+    fillNames();
+    editAccount->setFocus();
+    ui::Dialog::showEvent(event);
+}
+
+void TfrmGLAccountsFind::hideEvent(QHideEvent *event)
+{
+    editAccount->clear();
+    cboAccount->setCurrentIndex(-1);
+    editAccount->setFocus();
+    ui::Dialog::hideEvent(event);
+}
+
+bool TfrmGLAccountsFind::eventFilter(QObject *watched, QEvent *event)
+{
+    // Leaving the number for the name list checks the number; the buttons check it themselves.
+    if (watched == editAccount && event->type() == QEvent::FocusOut
+        && QApplication::focusWidget() == cboAccount) {
+        ui::guarded([this] { editAccountExit(); });
+    }
+    return ui::Dialog::eventFilter(watched, event);
+}

@@ -1,0 +1,121 @@
+#include "ledger/GLAccountsTreeForm.h"
+
+#include "ledger/GLAccountForm.h"
+#include "store/Table.h"
+#include "ui/Actions.h"
+#include "ui/DataSource.h"
+#include "ui/DbTree.h"
+#include "ui/Errors.h"
+#include "ui/Hourglass.h"
+
+#include <QToolBar>
+
+TfrmGLAccountsTree::TfrmGLAccountsTree(const store::DatabasePtr &db, QWidget *parent)
+    : GLAccountsWindow(QStringLiteral("frmGLAccountsTree"), db, parent)
+{
+    btnNewAccount = ui::addCommand(ToolBar, QStringLiteral("btnNewAccount"),
+        QStringLiteral("新建科目(&N)"), this, &TfrmGLAccountsTree::mnuNewClick);
+    btnEdit = ui::addCommand(ToolBar, QStringLiteral("btnEdit"), QStringLiteral("编辑(&E)"), this,
+        &TfrmGLAccountsTree::mnuEditClick);
+    btnDelete = ui::addCommand(ToolBar, QStringLiteral("btnDelete"), QStringLiteral("删除(&D)"),
+        this, &TfrmGLAccountsTree::mnuDeleteClick);
+    ToolBar->addSeparator();
+    btnFilter = ui::addCommand(ToolBar, QStringLiteral("btnFilter"), QStringLiteral("筛选(&T)"),
+        this, &TfrmGLAccountsTree::mnuFilterClick);
+    btnFind = ui::addCommand(ToolBar, QStringLiteral("btnFind"), QStringLiteral("查询(&I)"), this,
+        &TfrmGLAccountsTree::mnuFindClick);
+    ToolBar->addSeparator();
+    btnMoveUp = ui::addCommand(ToolBar, QStringLiteral("btnMoveUp"), QStringLiteral("移到父级(&D)"),
+        this, &TfrmGLAccountsTree::btnMoveUpClick);
+    btnNewChild = ui::addCommand(ToolBar, QStringLiteral("btnNewChild"),
+        QStringLiteral("新建子科目(&N)"), this, &TfrmGLAccountsTree::btnNewChildClick);
+
+    DBTreeView1 = new ui::DbTree(this);
+    DBTreeView1->setObjectName(QStringLiteral("DBTreeView1"));
+    DBTreeView1->setExpandsOnDoubleClick(false);
+    DBTreeView1->setFields(
+        QStringLiteral("GLAccountID"), QStringLiteral("GLA_parent"), QStringLiteral("AccountName"));
+    DBTreeView1->setDataSource(dsGLAccnt);
+    DBTreeView1->treeModel()->setMoveCheck(
+        [this](const QVariant &key, const QVariant &newParent) { checkMove(key, newParent); });
+    ui::connectHandler(
+        DBTreeView1, &QAbstractItemView::doubleClicked, this, &TfrmGLAccountsTree::editCurrentRow);
+    setListGrid(DBTreeView1);
+    setBody(DBTreeView1);
+
+    // The tree keeps the size it is made with, whatever the screen scale.
+    resize(420, 520);
+    recordClientSize();
+}
+
+void TfrmGLAccountsTree::checkMove(const QVariant &key, const QVariant &newParent) const
+{
+    const ui::TypeTreeModel *model = DBTreeView1->treeModel();
+    const QModelIndex target = model->indexOfKey(newParent);
+    const QModelIndex node = model->indexOfKey(key);
+    if (target.isValid() && node.isValid() && model->isBelow(target, node))
+        throw ui::UserError(QStringLiteral("循环"));
+}
+
+void TfrmGLAccountsTree::newAccount(const QString &name, qint64 parentId, int accountType)
+{
+    ui::Hourglass hourglass;
+    auto *editor = new TfrmGLAccount(database());
+    editor->NewRecord(name, parentId, accountType);
+    editor->showModeless();
+}
+
+void TfrmGLAccountsTree::mnuNewClick()
+{
+    const ui::TypeTreeModel *model = DBTreeView1->treeModel();
+    const QModelIndex selected = DBTreeView1->currentIndex();
+    const qint64 parentId = selected.isValid() ? model->keyOf(selected.parent()).toLongLong() : 0;
+    newAccount(QStringLiteral("新建科目"), parentId, 0);
+}
+
+void TfrmGLAccountsTree::btnNewChildClick()
+{
+    const QModelIndex selected = DBTreeView1->currentIndex();
+    if (!selected.isValid())
+        return;
+    const ui::TypeTreeModel *model = DBTreeView1->treeModel();
+    // A child of an asset is an asset: the editor starts from the parent's type.
+    const int type = tblGLAccnt->fieldByName(QStringLiteral("AccountType"))->asInteger();
+    newAccount(model->nameOf(selected) + QStringLiteral(" -> 子科目名称"),
+        model->keyOf(selected).toLongLong(), type);
+}
+
+void TfrmGLAccountsTree::mnuEditClick()
+{
+    DBTreeView1->editCurrentName();
+}
+
+void TfrmGLAccountsTree::editCurrentRow()
+{
+    const QModelIndex selected = DBTreeView1->currentIndex();
+    if (!selected.isValid())
+        return;
+    ui::Hourglass hourglass;
+    auto *editor = new TfrmGLAccount(database());
+    if (!editor->EditRecord(DBTreeView1->treeModel()->keyOf(selected).toLongLong())) {
+        delete editor;
+        return;
+    }
+    editor->showModeless();
+}
+
+void TfrmGLAccountsTree::btnMoveUpClick()
+{
+    const QModelIndex selected = DBTreeView1->currentIndex();
+    if (!selected.isValid() || !selected.parent().isValid())
+        return;
+    DBTreeView1->moveNode(selected, selected.parent().parent());
+}
+
+void TfrmGLAccountsTree::mnuDeleteClick()
+{
+    const QModelIndex selected = DBTreeView1->currentIndex();
+    if (!selected.isValid() || !DBTreeView1->treeModel()->locate(selected))
+        return;
+    tblGLAccnt->deleteRecord();
+}
