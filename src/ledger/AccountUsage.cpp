@@ -61,8 +61,9 @@ const AccountUse *findAccountUse(store::Database &db, qint64 accountId)
 
 QString accountInUseText(const AccountUse &use, const QString &number, const QString &name)
 {
-    const QString head
-        = &use == &uses[0] ? QStringLiteral("无法删除'") : QStringLiteral("无法删除 '");
+    const bool first
+        = qstrcmp(use.table, uses[0].table) == 0 && qstrcmp(use.field, uses[0].field) == 0;
+    const QString head = first ? QStringLiteral("无法删除'") : QStringLiteral("无法删除 '");
     return head + number + QStringLiteral(": ") + name + QStringLiteral("'...\r")
         + QString::fromUtf8(use.reason);
 }
