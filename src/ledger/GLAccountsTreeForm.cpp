@@ -10,6 +10,8 @@
 
 #include <QToolBar>
 
+#include <algorithm>
+
 TfrmGLAccountsTree::TfrmGLAccountsTree(const store::DatabasePtr &db, QWidget *parent)
     : GLAccountsWindow(QStringLiteral("frmGLAccountsTree"), db, parent)
 {
@@ -44,7 +46,7 @@ TfrmGLAccountsTree::TfrmGLAccountsTree(const store::DatabasePtr &db, QWidget *pa
     setBody(DBTreeView1);
 
     // The tree keeps the size it is made with, whatever the screen scale.
-    resize(420, 520);
+    resize(std::max(420, ToolBar->sizeHint().width()), 520);
     recordClientSize();
 }
 

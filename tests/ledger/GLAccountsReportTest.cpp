@@ -7,7 +7,11 @@
 #include "report/Page.h"
 #include "store/Table.h"
 
+#include "report/PreviewWindow.h"
+
+#include <QApplication>
 #include <QDateTime>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +109,28 @@ TEST_F(GLAccountsReportTest, LongChartRepeatsTheColumnHeadsOnEveryPage)
     }
     EXPECT_EQ(texts(pages, QStringLiteral("txtGLAccount")).size(), 125);
     EXPECT_EQ(pages.pagesWithText(QStringLiteral("科目")).size(), 1) << "the title on page 1 only";
+}
+
+TEST_F(GLAccountsReportTest, PrintCommandOpensThePreviewOnTheWindowsRows)
+{
+    TfrmGLAccounts list(db());
+    ledger::AccountFilter liabilities;
+    liabilities.accountType = 2;
+    list.applyFilter(liabilities);
+    list.mnuPrint->trigger();
+
+    QPointer<report::PreviewWindow> preview;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<report::PreviewWindow *>(window))
+            preview = found;
+    }
+    ASSERT_TRUE(preview);
+    const std::shared_ptr<report::PreparedReport> pages = preview->view()->pages();
+    ASSERT_TRUE(pages);
+    EXPECT_EQ(texts(*pages, QStringLiteral("txtGLAccount")), (QStringList { "2100" }));
+    preview->close();
+    settle();
+    EXPECT_FALSE(preview);
 }
 
 } // namespace
