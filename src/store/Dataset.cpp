@@ -1369,7 +1369,7 @@ bool Dataset::parseFilterText(const QString &text, QString *where, QVariantList 
         binds->clear();
         return true;
     }
-    if (dataFields_ == 0)
+    if (!columnsKnown())
         return false;
     QList<QPair<QString, FilterField>> columns;
     const Source &src = source();

@@ -228,6 +228,9 @@ protected:
     // Called before each read, to recreate a source that went away.
     virtual void checkSource() { }
     virtual bool isReadOnly() const { return true; }
+    // Whether the data fields and their columns are known (a filter text can
+    // be read now).
+    virtual bool columnsKnown() const { return dataFieldCount() > 0; }
     // The table read, named in the message of a damaged-table error.
     virtual QString sourceName() const { return {}; }
     virtual void writeInsert(Row &row);

@@ -9,8 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
-#include <QRegularExpression>
 
 #include <sqlite3.h>
 #include <system_error>
@@ -135,6 +133,7 @@ namespace {
         }
 
         sqlite3 *handle() const { return db_; }
+        QString path() const { return path_; }
 
     private:
         void connect()
@@ -200,26 +199,41 @@ namespace {
     // identities; a read that fails on damage ends the copy there.
     void salvageRows(Session &s, const TableDef &def, const QString &to)
     {
+        // Read through a connection of its own: a read that meets damage can
+        // leave its connection unable to write anything more.
+        sqlite3 *reader = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(s.path()).constData(), &reader,
+                SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+            != SQLITE_OK) {
+            sqlite3_close(reader);
+            s.fail(def.name);
+        }
         const QString cols = columnList(def);
-        sqlite3_stmt *read
-            = s.prepare(QStringLiteral("SELECT rowid, %1 FROM %2").arg(cols, sql::quote(def.name)));
+        sqlite3_stmt *read = nullptr;
+        sqlite3_prepare_v2(reader,
+            QStringLiteral("SELECT rowid, %1 FROM %2")
+                .arg(cols, sql::quote(def.name))
+                .toUtf8()
+                .constData(),
+            -1, &read, nullptr);
         QStringList marks(def.fields.size() + 1, QStringLiteral("?"));
         sqlite3_stmt *write
             = s.prepare(QStringLiteral("INSERT OR IGNORE INTO %1 (rowid, %2) VALUES (%3)")
                             .arg(sql::quote(to), cols, marks.join(QLatin1String(", "))));
-        while (sqlite3_step(read) == SQLITE_ROW) {
+        int rc = SQLITE_DONE;
+        while (read && sqlite3_step(read) == SQLITE_ROW) {
             for (int c = 0; c <= def.fields.size(); ++c)
                 sqlite3_bind_value(write, c + 1, sqlite3_column_value(read, c));
-            const int rc = sqlite3_step(write);
+            rc = sqlite3_step(write);
             sqlite3_reset(write);
-            if (rc != SQLITE_DONE) {
-                sqlite3_finalize(read);
-                sqlite3_finalize(write);
-                s.fail(def.name);
-            }
+            if (rc != SQLITE_DONE)
+                break;
         }
         sqlite3_finalize(read);
+        sqlite3_close(reader);
         sqlite3_finalize(write);
+        if (rc != SQLITE_DONE)
+            s.fail(def.name);
     }
 
     // Runs `work` as one write transaction of the session.
@@ -354,42 +368,12 @@ namespace {
         return true;
     }
 
-    // The tables a whole-file check names: by the root page of a damaged tree,
-    // or by a damaged index or a column of theirs.
-    QStringList tablesNamed(Session &s, const QStringList &findings)
+    // Every table of the file, store's own included, in creation order.
+    QStringList tablesIn(Session &s)
     {
-        QHash<qint64, QString> byRoot;
-        QHash<QString, QString> byIndex;
-        {
-            sqlite3_stmt *st = s.prepare(
-                QStringLiteral("SELECT type, name, tbl_name, rootpage FROM sqlite_master"));
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                const QString name
-                    = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
-                const QString table
-                    = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2)));
-                byRoot.insert(sqlite3_column_int64(st, 3), table);
-                byIndex.insert(name.toLower(), table);
-            }
-            sqlite3_finalize(st);
-        }
-        static const QRegularExpression tree(QStringLiteral("^Tree (\\d+) page"));
-        static const QRegularExpression index(QStringLiteral("index (\\S+)$"));
-        static const QRegularExpression column(QStringLiteral("value in (\\w+)\\."));
-        QStringList tables;
-        const auto add = [&](const QString &table) {
-            if (!table.isEmpty() && !tables.contains(table, Qt::CaseInsensitive))
-                tables.append(table);
-        };
-        for (const QString &f : findings) {
-            if (const auto m = tree.match(f); m.hasMatch())
-                add(byRoot.value(m.captured(1).toLongLong()));
-            else if (const auto m = index.match(f); m.hasMatch())
-                add(byIndex.value(m.captured(1).toLower()));
-            else if (const auto m = column.match(f); m.hasMatch())
-                add(byIndex.value(m.captured(1).toLower()));
-        }
-        return tables;
+        return s.column(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
+            "ORDER BY rowid"));
     }
 
 } // namespace
@@ -404,18 +388,20 @@ bool repairTable(const QString &dir, const QString &table)
 QStringList repairCompany(const QString &dir)
 {
     Session s(dir);
-    const QStringList findings = s.check({});
-    if (findings.isEmpty())
+    if (s.check({}).isEmpty())
         return {};
+    // The whole-file check names pages, not tables; the check of each table
+    // tells which ones hold the damage.
     QStringList repaired;
-    for (const QString &table : tablesNamed(s, findings)) {
+    for (const QString &table : tablesIn(s)) {
         if (const TableDef *def = Schema::company().table(table)) {
             if (repair(s, *def))
                 repaired.append(def->name);
-        } else {
+        } else if (!s.check(table).isEmpty()) {
             // The store's own tables hold nothing a rebuild of their indexes
             // cannot mend.
             s.exec(QStringLiteral("REINDEX %1").arg(sql::quote(table)));
+            repaired.append(table);
         }
     }
     QStringList left = s.check({});

@@ -409,6 +409,8 @@ void Query::openSource()
 void Query::closeSource()
 {
     dropSnapshot();
+    // The next open may bring other columns.
+    source_.columns.clear();
 }
 
 void Query::dropSnapshot()
@@ -427,7 +429,17 @@ void Query::materialize()
     // The result's columns and where they come from.
     QList<FieldDef> defs;
     {
-        Statement probe = db.prepare(select);
+        Statement probe = [&] {
+            try {
+                return db.prepare(select);
+            } catch (const Error &e) {
+                // The engine's reading of the text (no such table or column,
+                // syntax): the query's fault, not the company's.
+                if (e.code() != code::engine)
+                    throw;
+                throw Error(code::invalidSql, QStringLiteral("SQL 语句有误: %1").arg(e.text()));
+            }
+        }();
         if (!probe.isReadOnly())
             throw Error(code::invalidUse, QStringLiteral("查询只能读取数据: %1").arg(select));
         QSet<QString> seen;

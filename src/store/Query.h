@@ -64,6 +64,7 @@ protected:
     void closeSource() override;
     const Source &source() const override { return source_; }
     void checkSource() override;
+    bool columnsKnown() const override { return !source_.columns.isEmpty(); }
 
 private:
     void materialize();
