@@ -242,6 +242,7 @@ namespace {
                 return action->menu();
         }
         auto *submenu = menu->addMenu(title);
+        submenu->setToolTipsVisible(true);
         submenu->installEventFilter(new MenuHelp(submenu));
         // Entries without a topic of their own fall back on the module menu's.
         submenu->setProperty(helpProperty, menu->property(helpProperty));
@@ -401,6 +402,8 @@ void populateModuleMenu(QMenu *menu, const CommandRunner &run)
             menu->setProperty(helpProperty, module.helpContext);
     }
     menu->installEventFilter(new MenuHelp(menu));
+    // The entry of a module not built says so in its tooltip.
+    menu->setToolTipsVisible(true);
     for (const Command &command : commands()) {
         if (name == QLatin1String(command.menu)) {
             QMenu *target = submenuOf(menu, command.submenu);

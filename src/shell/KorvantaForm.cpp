@@ -540,7 +540,14 @@ void TfrmKorvanta::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     FormCanResize();
-    if (!formShown_) {
+}
+
+void TfrmKorvanta::setVisible(bool visible)
+{
+    QMainWindow::setVisible(visible);
+    // Only once the window is on the screen: the show event comes before that, and the boxes
+    // and dialogs of the first showing (the welcome, the wizard) would stand over nothing.
+    if (visible && isVisible() && !formShown_) {
         formShown_ = true;
         ui::guarded([this] { FormShow(); });
     }

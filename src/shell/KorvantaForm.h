@@ -182,6 +182,10 @@ signals:
     // The main window has closed for good: the program ends.
     void ended();
 
+public:
+    // Showing the window the first time runs FormShow, once the window is on the screen.
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
