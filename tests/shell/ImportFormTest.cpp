@@ -215,6 +215,29 @@ TEST_P(ImportRefusal, NothingChanges)
     EXPECT_FALSE(QDir(backupDir()).exists());
 }
 
+// A visible list window and a hidden one made after it (so a walk from the last window meets
+// the hidden one first); the hidden one must survive the refusal, since a check that refuses
+// frees nothing.
+struct ListWindows
+{
+    QPointer<QWidget> visible = new QWidget;
+    QPointer<QWidget> hidden = new QWidget;
+    ListWindows()
+    {
+        visible->setObjectName("frmVendors");
+        hidden->setObjectName("frmJVs");
+        ui::formRegistry().add(visible);
+        ui::formRegistry().add(hidden);
+        visible->show();
+    }
+    ~ListWindows()
+    {
+        EXPECT_FALSE(hidden.isNull()) << "a refused check released a hidden window";
+        delete hidden.data();
+        delete visible.data();
+    }
+};
+
 std::shared_ptr<void> nothing()
 {
     return {};
@@ -260,15 +283,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImportRefusal,
             [](ImportRefusal &t, testsupport::MessageScript &script) {
                 t.buildOldCompany();
                 script.answer(ui::Button::Ok);
-                // A visible list, and a hidden one that must survive the
-                // refusal: the check frees nothing when it refuses.
-                auto windows = std::make_shared<std::pair<QWidget, QWidget>>();
-                windows->first.setObjectName("frmVendors");
-                windows->second.setObjectName("frmJVs");
-                ui::formRegistry().add(&windows->second);
-                ui::formRegistry().add(&windows->first);
-                windows->first.show();
-                return std::static_pointer_cast<void>(windows);
+                return std::static_pointer_cast<void>(std::make_shared<ListWindows>());
             },
             true,
             [](const QString &) {
