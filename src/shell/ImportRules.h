@@ -116,9 +116,10 @@ const ImportRule &importRuleFor(const QString &table, const QStringList &oldFiel
 
 // An older version's tables: a company file in the store's own format ("company.DAT" in any
 // letter case) whose tables have older layouts. They are read through a read-only connection of
-// their own, held in one read transaction so every table comes from the same moment; the
-// folder is never written to (no lock or log file of the store's is made there). Aimed at one
-// table at a time, like the program's table components.
+// their own, held in one read transaction so every table comes from the same moment. Nothing
+// is written to the tables, and the store's lock file is not made there (only the engine's
+// shared-memory file of a file in write-ahead mode may appear). Aimed at one table at a time,
+// like the program's table components.
 class OldTable : public QObject
 {
     Q_OBJECT

@@ -36,6 +36,12 @@ void buildOlderCompany(testsupport::OldCompanyBuilder &old)
                 "StandardCost", "ItemTypeID" },
             { "SalesGLAccount TEXT" })
         .table("ARInvDet", { "ItemID", "ItemTypeID", "JobID" }, { "ItemNo TEXT" })
+        .table("ARInv", {}, { "BillToID INTEGER", "OriginalInvNo TEXT" })
+        .table("Company",
+            { "DfltSalesGLAccountID", "DfltCOGSGLAccountID", "DfltInventoryGLAccountID", "Phone",
+                "TaxNo", "ARInvoiceMessage", "ARInvoiceStyle", "ARInvoiceAustralia" },
+            { "DfltSalesGLAccount TEXT" })
+        .table("Tax", { "TaxGLAccountID" }, { "TaxGLAccount TEXT" })
         .drop("Employee")
         .drop("Warehse");
     old.row("GLAccnt", { { "GLAccount", "1000" }, { "AccountName", "现金" }, { "AccountType", 1 } })
@@ -80,6 +86,15 @@ void buildOlderCompany(testsupport::OldCompanyBuilder &old)
                { "UnitPrice", 15000 } })
         .row("ARInvDet", { { "ARInvoiceID", 1 }, { "Seq", 2 }, { "ItemNo", "ZZZ" } });
     old.row("CContact", { { "CustomerID", 1 }, { "ContactID", 40 }, { "LastName", "王" } });
+    old.row("ARInv",
+        { { "ARInvoiceID", 1 }, { "CustomerID", 8 }, { "BillToID", 3 }, { "InvoiceNo", "INV1" },
+            { "InvoiceAmount", 250000 }, { "OriginalInvNo", "X" } });
+    old.row("Company",
+        { { "CompanyNo", 1 }, { "CompanyName", "旧公司" }, { "FiscalYear", 2004 },
+            { "DfltSalesGLAccount", "4000" } });
+    old.row("Tax",
+        { { "TaxID", 1 }, { "TaxName", "增值税" }, { "Rate", 17.0 }, { "TaxCode", "V" },
+            { "TaxDescription", "增值税" }, { "TaxGLAccount", "2100" } });
     old.row("Users", { { "UserName", "张三" }, { "Password", "abc" }, { "Security", 1 } });
     old.close();
 }
@@ -162,6 +177,14 @@ TEST_F(ImportTest, OlderLayoutsAreConvertedIntoTheCompany)
         { "SELECT ItemID || '/' || Quantity || '/' || UnitPrice FROM ARInvDet WHERE Seq = 1",
             "2/2.5/15000" },
         { "SELECT ItemID IS NULL FROM ARInvDet WHERE Seq = 2", 1 },
+        // Invoices of the bill-to customer; the old number dropped.
+        { "SELECT CustomerID || '/' || InvoiceNo || '/' || InvoiceAmount FROM ARInv",
+            "3/INV1/250000" },
+        { "SELECT DfltSalesGLAccountID || '/' || ARInvoiceStyle || '/' || ARInvoiceAustralia || "
+          "'/' || CompanyName || '/' || FiscalYear FROM Company",
+            "2/0/0/旧公司/2004" },
+        { "SELECT Phone IS NULL AND DfltCOGSGLAccountID IS NULL FROM Company", 1 },
+        { "SELECT TaxGLAccountID || '/' || Rate FROM Tax", "3/17.0" },
         // The plain copy leaves auto-increment keys to the table.
         { "SELECT ContactID <> 40 AND LastName = '王' FROM CContact", 1 },
         { "SELECT UserName || '/' || Password || '/' || Security FROM Users", "张三/abc/1" },
