@@ -215,8 +215,10 @@ void TfrmImport::runImport()
                     [this] { stepIt(); },
                     [](const QString &text) { ui::Messages::warning(text); } });
             summary_ = importer.run();
+            // The switch applies even when its file cannot be written.
             shell::session().SecurityOn
-                = shell::importSecuritySetting(OldDataDir, companyDir, summary_.usersHaveRows);
+                = shell::importedSecurity(OldDataDir, summary_.usersHaveRows);
+            shell::writeSecurity(companyDir, shell::session().SecurityOn);
             shell::importLogo(OldDataDir, companyDir);
             stepIt();
         }

@@ -142,8 +142,9 @@ namespace {
     class Query
     {
     public:
+        // A statement of the old company's connection; prepared() tells whether it could be
+        // made, and the connection's error says why not.
         Query(sqlite3 *db, const QString &sql)
-            : db_(db)
         {
             const QByteArray utf8 = sql.toUtf8();
             rc_ = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st_, nullptr);
@@ -182,7 +183,6 @@ namespace {
         }
 
     private:
-        sqlite3 *db_;
         sqlite3_stmt *st_ = nullptr;
         int rc_;
     };
@@ -852,15 +852,25 @@ QString backupBeforeImport(store::Database &db)
     return folder;
 }
 
-bool importSecuritySetting(const QString &oldDataDir, const QString &companyDir, bool usersHaveRows)
+namespace {
+
+    const QString securitySection = QStringLiteral("General");
+    const QString securityKey = QStringLiteral("Security");
+
+} // namespace
+
+bool importedSecurity(const QString &oldDataDir, bool usersHaveRows)
 {
-    const QString section = QStringLiteral("General");
-    const QString key = QStringLiteral("Security");
     const QString oldIni = fileIn(oldDataDir, QStringLiteral("Users.ini"));
-    const bool old = !oldIni.isEmpty() && IniFile(oldIni).readBool(section, key, false);
-    const bool on = old || usersHaveRows;
-    IniFile(joinPath(companyDir, QStringLiteral("Users.ini"))).writeBool(section, key, on);
-    return on;
+    const bool old
+        = !oldIni.isEmpty() && IniFile(oldIni).readBool(securitySection, securityKey, false);
+    return old || usersHaveRows;
+}
+
+void writeSecurity(const QString &companyDir, bool on)
+{
+    IniFile(joinPath(companyDir, QStringLiteral("Users.ini")))
+        .writeBool(securitySection, securityKey, on);
 }
 
 void importLogo(const QString &oldDataDir, const QString &companyDir)

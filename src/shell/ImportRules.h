@@ -247,11 +247,11 @@ QString backupBeforeImport(store::Database &db);
 
 // The rights switch after an import: the Boolean "Security" of section "General" of the old
 // "Users.ini" (false when there is none), kept on when the refilled Users table holds a row
-// (else anyone could use every command of a company that has users). The value is written under
-// the same section and key into "Users.ini" of the company directory and returned. Throws
-// shell::IniWriteError.
-bool importSecuritySetting(
-    const QString &oldDataDir, const QString &companyDir, bool usersHaveRows);
+// (else anyone could use every command of a company that has users).
+bool importedSecurity(const QString &oldDataDir, bool usersHaveRows);
+// Writes the switch under the same section and key into "Users.ini" of the company directory.
+// Throws shell::IniWriteError.
+void writeSecurity(const QString &companyDir, bool on);
 
 // Copies "invlogo.bmp" of the old folder into the company directory, replacing one there;
 // nothing when the old folder has none. Throws std::runtime_error (UTF-8 text) when the copy

@@ -198,7 +198,9 @@ TEST_P(ImportSecurity, OldSwitchIsKeptOnWhenUsersExist)
     // A value left from before is replaced.
     shell::IniFile(company.file("Users.ini")).writeBool("General", "Security", !c.on);
 
-    EXPECT_EQ(shell::importSecuritySetting(oldDir.path(), company.path(), c.usersHaveRows), c.on);
+    const bool on = shell::importedSecurity(oldDir.path(), c.usersHaveRows);
+    EXPECT_EQ(on, c.on);
+    shell::writeSecurity(company.path(), on);
     EXPECT_EQ(shell::IniFile(company.file("Users.ini")).readString("General", "Security"),
         c.on ? "1" : "0");
 }
