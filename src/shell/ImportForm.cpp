@@ -1,5 +1,6 @@
 #include "shell/ImportForm.h"
 
+#include "core/Registry.h"
 #include "shell/CompanyTable.h"
 #include "shell/Session.h"
 #include "shell/ShellHooks.h"
@@ -92,6 +93,11 @@ bool releaseWindowsForExclusiveUse(const QWidget *self, const QStringList &keep)
         delete w.data();
     }
     return true;
+}
+
+void registerImportWindow()
+{
+    core::registry().registerWindow(QStringLiteral("frmImport"), [] { return new TfrmImport; });
 }
 
 } // namespace shell

@@ -22,6 +22,10 @@ namespace shell {
 // persistent windows and those named in `keep` (letter case ignored), and returns true.
 bool releaseWindowsForExclusiveUse(const QWidget *self, const QStringList &keep);
 
+// Offers the import dialog to the main menu's command (form name "frmImport") in
+// core::registry(); run once at start-up.
+void registerImportWindow();
+
 } // namespace shell
 
 // The import of an older version's data (caption "将旧版本的数据导入新版本"): replaces 55

@@ -1,6 +1,8 @@
 // The import dialog: its checks and refusals before anything changes, and a whole import with
 // the files beside the tables, the backup and the report of rows left out.
 #include "shell/ImportForm.h"
+#include "core/Registry.h"
+#include "shell/Commands.h"
 #include "shell/CompanyTable.h"
 #include "shell/CompanyTestSupport.h"
 #include "shell/IniFile.h"
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -168,6 +171,20 @@ TEST_F(ImportFormTest, ImportReplacesTheDataAndKeepsACopyAside)
 }
 
 class ImportRefusal;
+
+TEST_F(ImportFormTest, MenuCommandShowsTheDialogModally)
+{
+    shell::registerImportWindow();
+    testsupport::MessageScript script;
+    script.dialogOf<TfrmImport>([](TfrmImport &dialog) { dialog.btnCancel->click(); });
+    EXPECT_TRUE(shell::runCommand(u"mnuImportClick"));
+    core::registry().unregisterWindow(u"frmImport");
+
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].dialogResult, QDialog::Rejected);
+    EXPECT_EQ(ui::formRegistry().find(u"frmImport"), nullptr) << "freed when closed";
+    EXPECT_EQ(rowCount("GLAccnt"), 1);
+}
 
 struct RefusalCase
 {
