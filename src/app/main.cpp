@@ -1,5 +1,6 @@
 #include "shell/Backup.h"
 #include "shell/KorvantaForm.h"
+#include "shell/Modules.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellWiring.h"
 #include "shell/SplashForm.h"
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
     ui::setAppTitle(title);
 
     shell::installShellHooks();
+    shell::registerModules();
 
     // Qt has taken its own options out of the command line by now.
     auto *frmKorvanta = new TfrmKorvanta(QApplication::arguments().mid(1));
