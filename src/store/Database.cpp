@@ -614,10 +614,14 @@ quint64 Database::tableVersion(const QString &table)
     return *versionSlot(table) + epoch_;
 }
 
-bool Database::checkExternalChanges()
+bool Database::checkExternalChanges(bool now)
 {
     if (!db_ || depth_ > 0 || !strictChanges())
         return false;
+    const qint64 ms = monotonicMs();
+    if (!now && ms - lastExternalCheck_ < externalCheckInterval)
+        return false;
+    lastExternalCheck_ = ms;
     qint64 version = 0;
     {
         Statement st = prepare(QStringLiteral("PRAGMA data_version"));
@@ -674,9 +678,10 @@ void Database::queueChangeSignal()
 int Database::begin()
 {
     ensureOpen();
-    if (depth_ == 0)
+    if (depth_ == 0) {
+        writable_.clear();
         execScript(QStringLiteral("BEGIN IMMEDIATE"));
-    else
+    } else
         execScript(QStringLiteral("SAVEPOINT sp%1").arg(depth_));
     return ++depth_;
 }
@@ -738,14 +743,21 @@ bool Database::isTableLockedElsewhere(const QString &table)
 
 void Database::checkWritable(const QString &table)
 {
+    // Inside a transaction the company's write lock is ours: a copy that
+    // locks the table after the first write here comes after this
+    // transaction, so one look per table and transaction is enough.
+    if (depth_ > 0 && writable_.contains(table))
+        return;
     LockFile &locks = lockFile();
     const QString name = Schema::baseName(table);
     // One query of the kernel in the common case; wait only on a conflict.
-    if (locks.holdsTable(name, LockMode::Exclusive)
-        || !locks.tableLockedElsewhere(name, LockMode::Shared))
-        return;
-    locks.lockTable(name, LockMode::Shared);
-    locks.unlockTable(name, LockMode::Shared);
+    if (!locks.holdsTable(name, LockMode::Exclusive)
+        && locks.tableLockedElsewhere(name, LockMode::Shared)) {
+        locks.lockTable(name, LockMode::Shared);
+        locks.unlockTable(name, LockMode::Shared);
+    }
+    if (depth_ > 0)
+        writable_.insert(table);
 }
 
 bool Database::isExclusive()

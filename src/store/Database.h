@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -122,11 +123,13 @@ public:
     static void setPrivateDirectory(const QString &dir);
     static QString privateDirectory();
 
-    // Strict change detection: when on (the default), every read of a Table
-    // first asks whether another connection (another copy of the program)
-    // committed since the last read, and drops the cached rows of every
-    // dataset of the company when one did, so each read sees what the other
-    // copies wrote. Off, rows another copy writes show after refresh().
+    // Strict change detection: when on (the default), a Table asks whether
+    // another connection (another copy of the program) committed before it
+    // reads, and every dataset of the company drops its cached rows when one
+    // did, so reads see what the other copies wrote: searches, counts, first
+    // and last, edits and deletes ask each time; scrolling and field reads,
+    // which come by the thousand, at most every externalCheckInterval ms.
+    // Off, rows another copy writes show after refresh().
     static void setStrictChangeDetection(bool on);
     static bool strictChangeDetection();
 
@@ -180,9 +183,12 @@ public:
     const quint64 *versionSlot(const QString &table);
     quint64 epoch() const { return epoch_; }
     // With strict change detection on and no transaction open: when another
-    // connection committed since the last call, moves epoch() on (so every
-    // dataset drops its cached rows) and returns true.
-    bool checkExternalChanges();
+    // connection committed since the last look, moves epoch() on (so every
+    // dataset drops its cached rows) and returns true. Looking costs a few
+    // microseconds, so unless `now` the look is skipped within
+    // externalCheckInterval milliseconds of the previous one.
+    static constexpr int externalCheckInterval = 20;
+    bool checkExternalChanges(bool now = true);
 
     // Whole-table locks and exclusive opens between copies of the program:
     // the table's byte of "company.LCK", held exclusively. Locks nest within
@@ -248,6 +254,7 @@ private:
     int depth_ = 0;
     quint64 epoch_ = 0;
     qint64 dataVersion_ = -1;
+    qint64 lastExternalCheck_ = 0;
     bool changeQueued_ = false;
     std::unordered_map<std::string, quint64> versions_;
     const char *lastHookTable_ = nullptr;
@@ -255,6 +262,7 @@ private:
     QHash<QString, std::vector<sqlite3_stmt *>> cache_;
     int cached_ = 0;
     bool autoIncReady_ = false;
+    QSet<QString> writable_; // tables checkWritable passed in this transaction
 };
 
 } // namespace store

@@ -686,12 +686,12 @@ void Dataset::invalidate()
     curRecNo_ = 0;
 }
 
-void Dataset::syncVersion()
+void Dataset::syncVersion(bool fresh)
 {
     const quint64 *slot = versionSlot();
     if (!slot || !db_)
         return;
-    db_->checkExternalChanges();
+    db_->checkExternalChanges(fresh);
     const quint64 v = *slot + db_->epoch();
     if (v == seenVersion_)
         return;
@@ -876,7 +876,7 @@ void Dataset::afterMove()
 void Dataset::first()
 {
     checkBrowseMode();
-    syncVersion();
+    syncVersion(true);
     QList<Row> rows = select({}, {}, false, blockSize_);
     win_.assign(rows.begin(), rows.end());
     winFirstRecNo_ = 1;
@@ -896,7 +896,7 @@ void Dataset::first()
 void Dataset::last()
 {
     checkBrowseMode();
-    syncVersion();
+    syncVersion(true);
     QList<Row> rows = select({}, {}, true, blockSize_);
     std::reverse(rows.begin(), rows.end());
     win_.assign(rows.begin(), rows.end());
@@ -954,7 +954,7 @@ int Dataset::moveBy(int distance)
 void Dataset::moveTo(int recNo)
 {
     checkBrowseMode();
-    syncVersion();
+    syncVersion(true);
     if (!loadWindowAt(std::max(1, recNo))) {
         last();
         return;
@@ -979,7 +979,7 @@ bool Dataset::isEmpty()
 int Dataset::recordCount()
 {
     checkActive();
-    syncVersion();
+    syncVersion(true);
     if (count_ < 0)
         count_ = count({}, {});
     return count_;
@@ -1104,7 +1104,7 @@ bool Dataset::locate(const QString &fields, const QVariantList &values, LocateOp
 bool Dataset::locate(const QStringList &fields, const QVariantList &values, LocateOptions options)
 {
     checkBrowseMode();
-    syncVersion();
+    syncVersion(true);
     QStringList where;
     QVariantList binds;
     locateConditions(fields, values, options, where, binds);
@@ -1178,7 +1178,7 @@ void Dataset::edit()
     // The row on screen may have gone since it was read; the dataset then
     // stands on its neighbour, which is not the row the user asked to edit.
     const qint64 shown = hasCur_ ? cur_.rowid : 0;
-    syncVersion();
+    syncVersion(true);
     if (shown != 0 && (!hasCur_ || cur_.rowid != shown))
         throw Error(code::recordChanged, QStringLiteral("记录已被另一用户删除"));
     if (!hasCur_) {
@@ -1262,7 +1262,7 @@ void Dataset::deleteRecord()
     }
     // As in edit(): never delete the neighbour of a row that went meanwhile.
     const qint64 shown = hasCur_ ? cur_.rowid : 0;
-    syncVersion();
+    syncVersion(true);
     if (shown != 0 && (!hasCur_ || cur_.rowid != shown))
         throw Error(code::recordChanged, QStringLiteral("记录已被另一用户删除"));
     if (!hasCur_)

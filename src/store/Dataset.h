@@ -264,7 +264,11 @@ private:
     Row *activeRow();
     const Row *activeRowConst() const;
     void setFieldValue(Field *field, const QVariant &stored);
-    void syncVersion();
+    // Drops cached rows that are stale. `fresh`: ask for other copies'
+    // commits now rather than at most every few milliseconds (searches,
+    // counts, first and last, edits and deletes ask; scrolling and field
+    // reads, which come by the thousand, go by the time).
+    void syncVersion(bool fresh = false);
     bool reloadCurrent();
     void computeDerived(Row &row);
     QList<Row> select(const QString &extraWhere, const QVariantList &extraBinds, bool reverse,

@@ -28,12 +28,13 @@ class TableLockGuard
 {
 public:
     explicit TableLockGuard(LockFile &file);
-    // On the lock file of the company's connection (Database::lockFile()).
-    explicit TableLockGuard(Database &db);
-    TableLockGuard(Database &db, const QStringList &tables, LockMode mode = LockMode::Exclusive);
     // Locks `tables` in this order, each waiting up to the busy time. When
     // one fails the tables already taken are released and LockError thrown.
     TableLockGuard(LockFile &file, const QStringList &tables, LockMode mode = LockMode::Exclusive);
+    // The same on the lock file of the company's connection
+    // (Database::lockFile()), as postings use them.
+    explicit TableLockGuard(Database &db);
+    TableLockGuard(Database &db, const QStringList &tables, LockMode mode = LockMode::Exclusive);
     ~TableLockGuard();
     TableLockGuard(const TableLockGuard &) = delete;
     TableLockGuard &operator=(const TableLockGuard &) = delete;

@@ -12,7 +12,8 @@ namespace store {
 // The text is written as the program has always written it (TRUE/FALSE,
 // '+' joining texts, amounts in decimals, ...); opening translates it to
 // SQLite with the company schema (translateSql) and refuses anything but one
-// SELECT with store::Error(code::invalidSql). Parameters are bound as values,
+// SELECT, and a text the engine cannot read (no such table or column), with
+// store::Error(code::invalidSql). Parameters are bound as values,
 // never pasted into the text: a parameter compared with a column (":p" beside
 // =, <>, <, >, <=, >=, BETWEEN) is stored the way that column is (a Money or
 // decimal for a Currency column becomes ten-thousandths, a QDate for a Date

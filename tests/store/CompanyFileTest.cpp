@@ -446,7 +446,9 @@ TEST_F(ClosedCompany, StrictChangeDetectionShowsOtherConnectionsCommitsAtTheNext
     EXPECT_EQ(banks.recordCount(), 301);
     banks.first();
     otherCopyWrites("UPDATE Bank SET BankName = 'changed' WHERE BankID = 1");
+    banks.first();
     EXPECT_EQ(banks.fieldByName("BankName")->asString(), "changed");
+    EXPECT_TRUE(banks.locate("BankID", { 301 }));
 
     Database::setStrictChangeDetection(false);
     EXPECT_EQ(banks.recordCount(), 301);
