@@ -400,10 +400,7 @@ void TfrmJV::connectEvents()
                       focusGridColumn(colAccount);
                   return;
               }
-              const bool stored = ui::guarded([this] {
-                  if (isEditing(tblJVDet))
-                      tblJVDet->post();
-              });
+              const bool stored = ui::guarded([this] { storePendingLine(); });
               if (!stored) {
                   DBGrid1->setFocus();
                   return;
@@ -906,6 +903,17 @@ bool TfrmJV::eventFilter(QObject *watched, QEvent *event)
 
 // Saving, cancelling, closing --------------------------------------------------------------------
 
+void TfrmJV::storePendingLine()
+{
+    // A line started and left empty is dropped, as leaving it in the grid does.
+    if (!isEditing(tblJVDet))
+        return;
+    if (tblJVDet->modified())
+        tblJVDet->post();
+    else
+        tblJVDet->cancel();
+}
+
 bool TfrmJV::hasPendingChanges() const
 {
     return isEditing(tblJV) || isEditing(tblJVDet);
@@ -913,7 +921,8 @@ bool TfrmJV::hasPendingChanges() const
 
 bool TfrmJV::isUntouchedNew() const
 {
-    return tblJV->state() == store::DatasetState::Insert && !headerTouched_ && !isEditing(tblJVDet);
+    return tblJV->state() == store::DatasetState::Insert && !headerTouched_
+        && !(isEditing(tblJVDet) && tblJVDet->modified());
 }
 
 void TfrmJV::saveChanges()
@@ -922,8 +931,7 @@ void TfrmJV::saveChanges()
     dsJV->updateRecord();
     // The line still being entered is stored first, so that the balance
     // checks of the header see it in the totals.
-    if (isEditing(tblJVDet))
-        tblJVDet->post();
+    storePendingLine();
     if (isEditing(tblJV))
         ledger::translateVoucherKeyViolation([this] { tblJV->post(); }, editJVNumber);
     positionList();

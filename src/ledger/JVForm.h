@@ -159,6 +159,7 @@ private:
     void updateDisplay();
     QString descriptionText(const QString &stored) const;
     void commitGridEditor();
+    void storePendingLine();
     void gridEnter();
     void focusGridColumn(int column);
     void positionList();
