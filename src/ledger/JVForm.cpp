@@ -141,7 +141,7 @@ private:
 } // namespace
 
 TfrmJV::TfrmJV(store::DatabasePtr db, QWidget *parent)
-    : ui::EditForm(ui::formRegistry().uniqueName(QStringLiteral("frmJV")), parent)
+    : ui::EditForm(QStringLiteral("frmJV"), parent)
     , db_(std::move(db))
 {
     setWindowTitle(QStringLiteral("记帐凭证"));

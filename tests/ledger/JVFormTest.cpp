@@ -247,6 +247,47 @@ TEST_F(JVForm, PickerChoosesTheLinesAccount)
     delete form;
 }
 
+// The keyboard of the line grid: Page Down starts a line, Enter goes from the
+// account to the amount and from the amount to a new line, storing the one
+// left behind.
+TEST_F(JVForm, LinesAreEnteredFromTheKeyboard)
+{
+    testsupport::MessageScript script;
+    QPointer<TfrmJV> form = newForm();
+    form->show();
+    QApplication::setActiveWindow(form);
+    const qint64 id = jvId(*form);
+    form->editTransDescription->setFocus();
+    QTest::keyClick(form->editTransDescription, Qt::Key_PageDown);
+    EXPECT_TRUE(form->DBGrid1->hasFocus());
+    QTest::keyClick(form->DBGrid1, Qt::Key_PageDown);
+    ASSERT_EQ(form->tblJVDet->state(), store::DatasetState::Insert);
+    EXPECT_EQ(form->DBGrid1->currentIndex().column(), TfrmJV::colAccount);
+
+    // Each key to whatever has the focus: the first one opens the cell editor.
+    auto typeInCell = [&](const char *text) {
+        for (const char *c = text; *c; ++c)
+            QTest::keyClick(QApplication::focusWidget(), *c);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    typeInCell("1001");
+    EXPECT_EQ(form->DBGrid1->currentIndex().column(), TfrmJV::colAmount);
+    EXPECT_EQ(form->tblJVDet->fieldByName("GLAccountID")->asLargeInt(), cash);
+    typeInCell("100");
+    EXPECT_EQ(linesOf(id), 1) << "Enter past the last line stored it";
+    EXPECT_EQ(form->tblJVDet->state(), store::DatasetState::Insert) << "and started the next";
+    EXPECT_EQ(form->debitTotal(), Money::fromInt(100));
+    typeInCell("2001");
+    typeInCell("-100");
+    EXPECT_EQ(linesOf(id), 2);
+    EXPECT_EQ(form->creditTotal(), Money::fromInt(-100));
+
+    form->btnOK->click();
+    EXPECT_TRUE(script.asked().empty());
+    EXPECT_TRUE(stored(id));
+    delete form;
+}
+
 // Saving -----------------------------------------------------------------------------------------
 
 struct SaveCase
@@ -717,51 +758,6 @@ TEST_F(JVForm, PictureOfAVoucherWithLines)
     QCoreApplication::processEvents();
     EXPECT_TRUE(shown->grab().save("/tmp/velmora_jvform_posted.png"));
     delete shown;
-}
-
-} // namespace
-
-namespace {
-
-// The keyboard of the line grid: Page Down starts a line, Enter goes from the
-// account to the amount and from the amount to a new line, storing the one
-// left behind.
-TEST_F(JVForm, LinesAreEnteredFromTheKeyboard)
-{
-    testsupport::MessageScript script;
-    QPointer<TfrmJV> form = newForm();
-    form->show();
-    QApplication::setActiveWindow(form);
-    const qint64 id = jvId(*form);
-    form->editTransDescription->setFocus();
-    QTest::keyClick(form->editTransDescription, Qt::Key_PageDown);
-    EXPECT_TRUE(form->DBGrid1->hasFocus());
-    QTest::keyClick(form->DBGrid1, Qt::Key_PageDown);
-    ASSERT_EQ(form->tblJVDet->state(), store::DatasetState::Insert);
-    EXPECT_EQ(form->DBGrid1->currentIndex().column(), TfrmJV::colAccount);
-
-    // Each key to whatever has the focus: the first one opens the cell editor.
-    auto typeInCell = [&](const char *text) {
-        for (const char *c = text; *c; ++c)
-            QTest::keyClick(QApplication::focusWidget(), *c);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    };
-    typeInCell("1001");
-    EXPECT_EQ(form->DBGrid1->currentIndex().column(), TfrmJV::colAmount);
-    EXPECT_EQ(form->tblJVDet->fieldByName("GLAccountID")->asLargeInt(), cash);
-    typeInCell("100");
-    EXPECT_EQ(linesOf(id), 1) << "Enter past the last line stored it";
-    EXPECT_EQ(form->tblJVDet->state(), store::DatasetState::Insert) << "and started the next";
-    EXPECT_EQ(form->debitTotal(), Money::fromInt(100));
-    typeInCell("2001");
-    typeInCell("-100");
-    EXPECT_EQ(linesOf(id), 2);
-    EXPECT_EQ(form->creditTotal(), Money::fromInt(-100));
-
-    form->btnOK->click();
-    EXPECT_TRUE(script.asked().empty());
-    EXPECT_TRUE(stored(id));
-    delete form;
 }
 
 } // namespace
