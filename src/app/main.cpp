@@ -1,13 +1,45 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "shell/Backup.h"
+#include "shell/KorvantaForm.h"
+#include "shell/ShellHooks.h"
+#include "shell/SplashForm.h"
+#include "ui/Application.h"
+#include "ui/CalendarForm.h"
+#include "ui/FormRegistry.h"
+
+#include <QStringList>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velmora v5.1"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Velmora v5.1"));
-    window.resize(800, 600);
-    window.show();
-    return app.exec();
+    // The backup copy at exit runs as this program started again; it needs no window.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (const auto code = shell::runBackupCommand(arguments))
+        return *code;
+
+    ui::Application app(argc, argv);
+    auto *splash = new TfrmSplash;
+    splash->showNow();
+
+    const QString title = QStringLiteral("Velmora v5.1");
+    QApplication::setApplicationName(title);
+    ui::setAppTitle(title);
+
+    // Qt has taken its own options out of the command line by now.
+    auto *frmKorvanta = new TfrmKorvanta(QApplication::arguments().mid(1));
+    frmKorvanta->setSplash(splash);
+    QObject::connect(
+        frmKorvanta, &TfrmKorvanta::ended, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    auto *frmCalendar = new TfrmCalendar;
+    ui::setCalendarForm(frmCalendar);
+    ui::formRegistry().setPersistent(frmCalendar);
+    shell::hooks().createDialer();
+    shell::hooks().createLookUps();
+
+    frmKorvanta->showMaximized();
+    const int code = QApplication::exec();
+
+    delete frmCalendar;
+    delete frmKorvanta;
+    return code;
 }

@@ -2,6 +2,7 @@
 
 #include "store/Error.h"
 #include "store/Schema.h"
+#include "store/Sql.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -405,6 +406,14 @@ bool Database::tableExists(const QString &table)
             "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
     st.bind(1, Schema::baseName(table));
     return st.step();
+}
+
+void Database::ensureAutoIncTable()
+{
+    if (autoIncReady_)
+        return;
+    execScript(sql::createAutoIncTable());
+    autoIncReady_ = true;
 }
 
 qint64 Database::lastInsertRowid() const

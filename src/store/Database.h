@@ -71,7 +71,7 @@ private:
 //
 // The connection runs in WAL mode (readers work while a writer holds its
 // transaction), with a busy timeout and foreign keys off.
-class Database : public QObject
+class Database : public QObject, public std::enable_shared_from_this<Database>
 {
     Q_OBJECT
 public:
@@ -103,6 +103,9 @@ public:
     void execScript(const QString &sql);
     bool tableExists(const QString &table);
     qint64 lastInsertRowid() const;
+    // Makes the store's private AutoInc counter table when the company lacks
+    // it (a company file made by other means).
+    void ensureAutoIncTable();
 
     // Waiting time for a lock held by another connection before a write
     // fails with code::lockFailed.
@@ -172,6 +175,7 @@ private:
     QHash<QString, std::vector<sqlite3_stmt *>> cache_;
     int cached_ = 0;
     int lockFd_ = -1;
+    bool autoIncReady_ = false;
     QHash<int, int> tableLocks_; // lock byte -> nesting count
 };
 

@@ -202,7 +202,8 @@ Field *Dataset::fieldByName(const QString &name) const
 {
     if (Field *f = findField(name))
         return f;
-    throw Error(code::unknownName, QStringLiteral("%1: 字段 '%2' 不存在").arg(objectName(), name));
+    const QString text = QStringLiteral("字段 '%1' 不存在").arg(name);
+    throw Error(code::unknownName, objectName().isEmpty() ? text : objectName() + ": " + text);
 }
 
 void Dataset::setDataFields(const QList<FieldDef> &defs)
@@ -397,7 +398,7 @@ bool Dataset::masterValues(QVariantList &values) const
 void Dataset::conditions(QStringList &where, QVariantList &binds) const
 {
     addConditions(where, binds);
-    if (master_) {
+    if (!masterFields_.isEmpty()) {
         QVariantList values;
         if (!masterValues(values)) {
             where.append(QStringLiteral("0"));
@@ -650,8 +651,15 @@ void Dataset::syncVersion()
         return;
     seenVersion_ = v;
     invalidate();
-    if (hasCur_ && state_ == State::Browse)
-        reloadCurrent();
+    if (hasCur_ && state_ == State::Browse && !reloadCurrent()) {
+        // Deleted meanwhile: stand on its neighbour, as after a delete.
+        QList<Row> rows = fetchAfter(cur_, 1);
+        if (rows.isEmpty())
+            rows = fetchBefore(cur_, 1);
+        hasCur_ = !rows.isEmpty();
+        cur_ = hasCur_ ? rows.first() : Row{};
+        bof_ = eof_ = !hasCur_;
+    }
 }
 
 bool Dataset::reloadCurrent()
@@ -916,7 +924,8 @@ void Dataset::moveTo(int recNo)
 
 bool Dataset::isEmpty()
 {
-    checkActive();
+    if (!isOpen())
+        return true;
     syncVersion();
     return !hasCur_;
 }

@@ -11,7 +11,6 @@
 
 #include <deque>
 #include <functional>
-#include <vector>
 
 namespace store {
 
@@ -94,6 +93,7 @@ public:
     bool eof() const { return eof_; }
     // True after a move ran before the first row (and after first()), or when empty.
     bool bof() const { return bof_; }
+    // True when there is no row (and when closed).
     bool isEmpty();
     // Rows in the dataset as it stands (range, master link and filter applied).
     int recordCount();
@@ -132,21 +132,26 @@ public:
     Field *addCalcField(const QString &name, FieldType type, int size = 0);
     // A lookup field: the value of `resultField` in the row of `lookup` whose
     // `lookupFields` equal this dataset's `keyFields` (fields separated by ';').
+    // `lookup` must be open when rows are read; the field is read-only.
     Field *addLookupField(const QString &name, FieldType type, int size, const QString &keyFields,
                           Dataset *lookup, const QString &lookupFields, const QString &resultField);
 
     // Filter: a WHERE condition over the dataset's columns with '?' markers
-    // and their values (logical form), made from a filter text by the filter
-    // parser; applies while filtered is on.
+    // and their values, made from a filter text by the filter parser; applies
+    // while filtered is on. Values are bound in stored form (storageOf): a
+    // Currency column compares with a Money value, a Date column with a QDate,
+    // a Boolean with a bool (toStorage with the field's definition gives the
+    // exact form for a field).
     void setFilterWhere(const QString &whereSql, const QVariantList &boundValues);
     QString filterWhere() const { return filterWhere_; }
     void setFiltered(bool on);
     bool filtered() const { return filtered_; }
 
     // Master-detail: this dataset shows only the rows whose `detailFields` equal
-    // the master's `masterFields` in its current row, and follows the master
-    // as it moves or its link fields change. An empty master, or a null link
-    // value, shows no row.
+    // the master's `masterFields` in its current row (or edit buffer), and
+    // follows the master as it moves or its link fields change; a new row
+    // starts with the master's link values. An empty or closed master, or a
+    // null link value, shows no row.
     void setMasterSource(Dataset *master, const QString &masterFields, const QString &detailFields);
     void setMasterSource(Dataset *master, const QStringList &masterFields,
                          const QStringList &detailFields);

@@ -5,6 +5,8 @@
 #include "store/Transaction.h"
 #include "store/Values.h"
 
+#include <optional>
+
 namespace store {
 
 Table::Table(QObject *parent) : Dataset(parent) { }
@@ -282,46 +284,82 @@ void Table::writeInsert(Row &row)
             row.rowid = database()->lastInsertRowid();
             return;
         }
-        // The counter and the row go together: a failed insert gives no
-        // number away, a posted one is never handed out again.
-        Transaction tx(*database());
-        const QString counter = sql::quote(QLatin1String(sql::autoIncTable));
-        if (row.values[ai].isNull()) {
-            Statement up = database()->prepare(
-                    QStringLiteral("UPDATE %1 SET LastValue = LastValue + 1 WHERE TableName = ? "
-                                   "RETURNING LastValue")
-                            .arg(counter));
-            up.bind(1, def_->name);
-            if (up.step()) {
-                row.values[ai] = up.column(0);
-            } else {
-                // A company made elsewhere: start above what the table holds.
-                Statement max = database()->prepare(
-                        QStringLiteral("SELECT coalesce(max(%1), 0) + 1 FROM %2")
-                                .arg(source_.columns[ai], source_.from));
-                max.step();
-                row.values[ai] = max.column(0);
-                database()->exec(
-                        QStringLiteral("INSERT INTO %1 (TableName, LastValue) VALUES (?, ?)")
-                                .arg(counter),
-                        {def_->name, row.values[ai]});
-            }
-        } else {
-            database()->exec(QStringLiteral("INSERT INTO %1 (TableName, LastValue) VALUES (?, ?) "
-                                            "ON CONFLICT (TableName) DO UPDATE SET "
-                                            "LastValue = max(LastValue, excluded.LastValue)")
-                                     .arg(counter),
-                             {def_->name, row.values[ai]});
+        // The counter and the row go together. Outside a transaction they get
+        // one of their own; inside one a savepoint per row would cost a
+        // journal of its own, so a refused row gives its number back by hand.
+        std::optional<Transaction> own;
+        if (database()->transactionDepth() == 0)
+            own.emplace(*database());
+        database()->ensureAutoIncTable();
+        const bool assign = row.values[ai].isNull();
+        const QVariant previous = takeAutoInc(row.values[ai]);
+        try {
+            Statement st = database()->prepare(insertSql_);
+            for (int i = 0; i < def_->fields.size(); ++i)
+                st.bind(i + 1, row.values[i]);
+            st.run();
+        } catch (...) {
+            if (!own)
+                restoreAutoInc(previous);
+            if (assign)
+                row.values[ai] = QVariant();
+            throw;
         }
-        Statement st = database()->prepare(insertSql_);
-        for (int i = 0; i < def_->fields.size(); ++i)
-            st.bind(i + 1, row.values[i]);
-        st.run();
         row.rowid = database()->lastInsertRowid();
-        tx.commit();
+        if (own)
+            own->commit();
     } catch (const Error &e) {
         rethrowWrite(e);
     }
+}
+
+QVariant Table::takeAutoInc(QVariant &value)
+{
+    const QString counter = sql::quote(QLatin1String(sql::autoIncTable));
+    QVariant previous;
+    {
+        Statement st = database()->prepare(
+                QStringLiteral("SELECT LastValue FROM %1 WHERE TableName = ?").arg(counter));
+        st.bind(1, def_->name);
+        if (st.step())
+            previous = st.column(0);
+    }
+    if (previous.isNull()) {
+        // A company made elsewhere: start above what the table holds.
+        Statement max = database()->prepare(
+                QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2")
+                        .arg(source_.columns[def_->autoIncField()], source_.from));
+        max.step();
+        const QVariant highest = max.column(0);
+        Statement ins = database()->prepare(
+                QStringLiteral("INSERT INTO %1 (TableName, LastValue) VALUES (?, ?)").arg(counter));
+        ins.bind(1, def_->name);
+        ins.bind(2, highest);
+        ins.run();
+        previous = highest;
+    }
+    const qint64 last = previous.toLongLong();
+    const qint64 next = value.isNull() ? last + 1 : std::max(last, value.toLongLong());
+    if (value.isNull())
+        value = QVariant(next);
+    if (next != last) {
+        Statement up = database()->prepare(
+                QStringLiteral("UPDATE %1 SET LastValue = ? WHERE TableName = ?").arg(counter));
+        up.bind(1, next);
+        up.bind(2, def_->name);
+        up.run();
+    }
+    return previous;
+}
+
+void Table::restoreAutoInc(const QVariant &previous)
+{
+    Statement up =
+            database()->prepare(QStringLiteral("UPDATE %1 SET LastValue = ? WHERE TableName = ?")
+                                        .arg(sql::quote(QLatin1String(sql::autoIncTable))));
+    up.bind(1, previous);
+    up.bind(2, def_->name);
+    up.run();
 }
 
 void Table::writeUpdate(Row &row, const QBitArray &changed)

@@ -215,6 +215,12 @@ TEST_F(CompanyFixture, DetailShowsTheRowsOfTheMastersCurrentRow)
 
     jv.close();
     EXPECT_TRUE(lines.isEmpty());
+    {
+        Table gone(db(), "JV");
+        lines.setMasterSource(&gone, "JVID", "JVID");
+    }
+    lines.refresh();
+    EXPECT_TRUE(lines.isEmpty()); // a vanished master shows no lines, not all
 }
 
 TEST_F(CompanyFixture, CalculatedAndLookupFieldsFollowEachRow)
@@ -297,10 +303,11 @@ TEST_F(CompanyFixture, DatasetsSeeTheirProcesssWritesAtOnce)
     EXPECT_EQ(b.fieldByName("BankName")->asString(), "eins");
     b.cancel();
 
+    // b stands on the row a deletes, and finds itself on the next one.
     a.deleteRecord();
-    EXPECT_THROW(b.edit(), store::Error); // its row is gone
-    b.first();
     EXPECT_EQ(b.fieldByName("BankID")->asInteger(), 2);
+    a.deleteRecord();
+    EXPECT_TRUE(b.isEmpty());
 }
 
 TEST_F(CompanyFixture, RefreshSeesOtherConnectionsWrites)
@@ -322,6 +329,19 @@ TEST_F(CompanyFixture, RefreshSeesOtherConnectionsWrites)
     banks.refresh();
     EXPECT_EQ(banks.recordCount(), 2);
     EXPECT_EQ(banks.fieldByName("BankName")->asString(), "uno");
+
+    // Editing a row another copy deleted meanwhile is refused.
+    ASSERT_EQ(sqlite3_open(db()->filePath().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "DELETE FROM Bank WHERE BankID = 1", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    try {
+        banks.edit();
+        ADD_FAILURE();
+    } catch (const store::Error &e) {
+        EXPECT_EQ(e.code(), store::code::recordChanged);
+    }
+    EXPECT_EQ(banks.state(), store::DatasetState::Browse);
 }
 
 TEST_F(CompanyFixture, FilterHookLimitsTheRows)

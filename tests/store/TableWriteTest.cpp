@@ -221,7 +221,30 @@ TEST_F(CompanyFixture, AutoIncNeverReusesAValue)
         EXPECT_EQ(add(), 22);
     } // rolled back with the row
     EXPECT_EQ(add(), 22);
-    EXPECT_EQ(scalar("SELECT group_concat(GLHistID) FROM GLHist"), QVariant("1,4,20,21,22"));
+    {
+        // A refused row inside a transaction gives its number back.
+        store::Transaction tx(db());
+        db()->exec("INSERT INTO GLHist (GLHistID, GLAccountID, GLYear, GLPeriod, JVNumber, "
+                   "TransDate, Amount) VALUES (23, 1, 2024, 1, 1, '2024-01-01', 0)");
+        EXPECT_EQ(errorCode([&] { add(); }), store::code::keyViolation); // 23 is taken
+        hist.cancel();
+        EXPECT_EQ(scalar("SELECT LastValue FROM _autoinc WHERE TableName = 'GLHist'"),
+                  QVariant(qint64(22)));
+        tx.commit();
+    }
+    EXPECT_EQ(scalar("SELECT group_concat(GLHistID) FROM GLHist"), QVariant("1,4,20,21,22,23"));
+}
+
+TEST_F(CompanyFixture, AutoIncStartsAboveTheRowsOfACompanyWithoutItsCounters)
+{
+    db()->exec("INSERT INTO TimeSht (TimeSheetID, Hours) VALUES (41, 1.5)");
+    db()->execScript("DROP TABLE _autoinc");
+    Table sheets(db(), "TimeSht");
+    sheets.open();
+    sheets.append();
+    sheets.fieldByName("Hours")->setAsFloat(2);
+    sheets.post();
+    EXPECT_EQ(sheets.fieldByName("TimeSheetID")->asInteger(), 42);
 }
 
 TEST_F(CompanyFixture, TableWritesJoinTheOpenTransaction)

@@ -1,0 +1,125 @@
+#pragma once
+#include "base/Money.h"
+#include "store/Error.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace store {
+class Database;
+}
+
+// Posting journal vouchers into the ledger history (GLHist) and the account
+// totals (GLActual), and taking a posted voucher back out.
+//
+// Each voucher is posted or unposted whole, in a transaction of its own (a
+// savepoint when the caller has one open): it is never marked posted without
+// its history rows and totals, nor the other way round. The table locks
+// between copies of the program (JV then GLActual for a posting run, GLActual
+// for an unposting) are the caller's: these routines only write.
+//
+// Totals: a period amount that comes to zero is stored empty, and an
+// unposting removes a GLActual row it leaves without any amount or opening
+// balance, so posting and then unposting a voucher gives both tables back as
+// they were.
+namespace ledger {
+
+// Source and type words of the vouchers the ledger writes itself.
+QString manualSource(); // "总账": vouchers of the voucher editor
+QString manualType(); // "凭证"
+QString reversalType(); // "凭证颠倒": history rows of an automatic reversal
+
+// Why a voucher was left unposted.
+enum class Refusal {
+    Unbalanced, // its lines do not add up to zero
+    PeriodOutOfRange, // the period is not 1 to 12, or year or period is empty
+    MissingNumberOrDate, // no voucher number or no date (the history needs both)
+    LineWithoutAccount, // a line names no account
+    AlreadyPosted, // posted meanwhile (by another copy of the program)
+    NotFound, // deleted meanwhile
+};
+
+struct RefusedVoucher
+{
+    qint64 jvId = 0;
+    qint64 jvNumber = 0;
+    int year = 0;
+    int period = 0;
+    Refusal reason = Refusal::Unbalanced;
+    Money difference; // Unbalanced: what the lines add up to
+
+    // One line of the list shown to the user, e.g.
+    // "凭证 1001 (3/2024): 借和贷超金额不相符 0.01".
+    QString text() const;
+};
+
+struct PostingResult
+{
+    int posted = 0; // vouchers posted
+    int historyRows = 0; // GLHist rows written for them
+    std::vector<RefusedVoucher> refused;
+    // A store error that stopped the run. The vouchers posted before it stay
+    // posted, the voucher it happened on (`failedJvId`) is left untouched and
+    // the ones after it were not tried.
+    std::optional<store::Error> error;
+    qint64 failedJvId = 0;
+};
+
+// Called after each voucher of a run (posted or refused), for a progress bar.
+using PostingProgress = std::function<void(int done, int total)>;
+
+// The vouchers a posting run takes: every voucher not posted (an empty
+// Posted counts as not posted), by JVID.
+std::vector<qint64> unpostedVoucherIds(store::Database &db);
+int countUnpostedVouchers(store::Database &db);
+
+// Posts the voucher `jvId` in one transaction: marks it posted, writes one
+// history row per line in Seq order (each followed by its reversal row in
+// the next period when AutoReverse is set) and adds each line into the
+// GLActual row of its account and year (and takes it out of the next period
+// again for a reversal), inserting rows that are missing.
+// Returns the refusal when the voucher is not posted; nothing is written
+// then. Throws store::Error, with nothing written.
+std::optional<RefusedVoucher> postVoucher(store::Database &db, qint64 jvId);
+
+// Posts `ids` in this order in one write transaction, each voucher in a
+// savepoint of its own. Refused vouchers are listed in the result and the
+// run goes on; a store error ends the run (see PostingResult::error). Throws
+// store::Error only when the transaction itself cannot be had or kept
+// (another copy holds the company past the busy timeout), with nothing
+// written.
+PostingResult postVouchers(
+    store::Database &db, const std::vector<qint64> &ids, const PostingProgress &progress = {});
+// postVouchers over unpostedVoucherIds().
+PostingResult postUnpostedVouchers(store::Database &db, const PostingProgress &progress = {});
+
+struct UnpostResult
+{
+    int historyRowsRemoved = 0; // rows of the voucher's JVID deleted
+    int offsetRowsWritten = 0; // offsetting rows written instead (history without JVID)
+};
+
+// Takes the posted voucher `jvId` back out of the ledger, in one transaction:
+// marks it unposted; deletes its history rows (reversal rows included) or,
+// when no history row carries its JVID (history brought in from an older
+// version), writes one offsetting row per line (two with AutoReverse); and
+// takes each line back out of GLActual (and a reversal back into the next
+// period). Throws ui::UserError("该凭证已经被另一用户反过帐.") when the
+// voucher is not posted (or gone), and store::Error; either way nothing
+// changes.
+UnpostResult unpostVoucher(store::Database &db, qint64 jvId);
+
+// Whether the voucher editor offers unposting: a posted manual voucher
+// ("总账") of the company's fiscal year or later.
+bool canUnpost(bool posted, const QString &source, int year, int fiscalYear);
+
+// The voucher editor's balance checks on its running totals (credit total
+// negative): "借和贷超金额不相符 " and the difference when they do not add up
+// to zero, else "总账金额未输入" when there is no debit; empty when the
+// voucher may be stored.
+QString voucherBalanceError(Money debitTotal, Money creditTotal);
+
+} // namespace ledger

@@ -1,0 +1,38 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace shell {
+
+// The backup copy made at exit: the files lying directly in a company directory copied into
+// its subdirectory "商业数据备份". It runs in a process of its own, the program started again
+// with the hidden arguments "--backup <company directory>", so the program can end at once.
+
+inline const QString backupFolderName = QStringLiteral("商业数据备份");
+inline const QString backupArgument = QStringLiteral("--backup");
+
+// The folder the copy goes to: `companyDir` joined with "商业数据备份".
+QString backupFolder(const QString &companyDir);
+
+// Copies every plain, not hidden file lying directly in `companyDir` into backupFolder(),
+// which is created when missing. Files of the same name are replaced, files only the backup
+// holds stay. The company database is copied as a consistent snapshot through SQLite's online
+// backup (committed data only, its write-ahead log folded in), never as a half-written file; its
+// side files (-wal, -shm, -journal) and the lock file are left out. Every file lands under a
+// temporary name first and is renamed into place, so a copy that fails half way leaves the
+// previous backup of that file whole. A missing `companyDir` copies nothing.
+// Returns the names of the files copied; failures are skipped silently (nobody is watching).
+QStringList copyCompanyBackup(const QString &companyDir);
+
+// Starts `program` (the running executable unless given) detached with "--backup companyDir";
+// returns whether the process started. The caller does not wait for it.
+bool startBackup(const QString &companyDir, const QString &program = {});
+
+// The entry of the backup process: when `arguments` (argv without the program name) are
+// "--backup <directory>", makes the copy and returns the exit code (0); for any other
+// arguments nothing, and the program starts as usual.
+std::optional<int> runBackupCommand(const QStringList &arguments);
+
+} // namespace shell

@@ -1,0 +1,1174 @@
+#include "shell/KorvantaForm.h"
+
+#include "shell/AboutForm.h"
+#include "shell/Backup.h"
+#include "shell/CompanyTable.h"
+#include "shell/KorvantaSettings.h"
+#include "shell/Session.h"
+#include "shell/ShellHooks.h"
+#include "shell/SplashForm.h"
+#include "store/Company.h"
+#include "store/Database.h"
+#include "store/Error.h"
+#include "ui/Application.h"
+#include "ui/Errors.h"
+#include "ui/FormRegistry.h"
+#include "ui/Help.h"
+#include "ui/Messages.h"
+#include "ui/Skins.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCollator>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+using shell::session;
+
+const QString moreEntry = QStringLiteral("更多...");
+const char helpProperty[] = "helpContext";
+const char handlerProperty[] = "handler";
+
+// The forms a company switch neither closes nor checks: the main window and the company
+// dialogs, one of which may be the very caller of the switch.
+const QStringList keptDialogs = {
+    QStringLiteral("frmKorvanta"),
+    QStringLiteral("frmCompanyDatabase"),
+    QStringLiteral("frmOrganizeCompanies"),
+    QStringLiteral("frmSelectCompany"),
+    QStringLiteral("frmWelcome"),
+};
+// Windows of the whole run: closed by a switch when visible, never freed.
+const QStringList lastingWindows = {
+    QStringLiteral("frmCalendar"),
+    QStringLiteral("frmDialer"),
+    QStringLiteral("frmPreview"),
+};
+
+bool namedOneOf(const QWidget *w, const QStringList &names)
+{
+    return std::any_of(names.begin(), names.end(),
+        [w](const QString &n) { return w->objectName().compare(n, Qt::CaseInsensitive) == 0; });
+}
+
+shell::KorvantaSettings settings()
+{
+    return shell::KorvantaSettings(session().settingsPath());
+}
+
+// A command picture: a rounded tile in the page's colour with the caption's first character.
+QIcon commandIcon(const QString &caption, const QColor &colour, int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient fill(0, 0, 0, size);
+    fill.setColorAt(0, colour.lighter(125));
+    fill.setColorAt(1, colour.darker(115));
+    p.setPen(QPen(colour.darker(140), 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(1.5, 1.5, size - 3, size - 3), size / 5.0, size / 5.0);
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(int(size * 0.55));
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, caption.left(1));
+    return QIcon(pixmap);
+}
+
+// Navigator colours, one per module page.
+const QColor colourGeneral(0x4f, 0x8a, 0x3a);
+const QColor colourAP(0xb0, 0x6a, 0x1e);
+const QColor colourAR(0x2f, 0x6d, 0xb5);
+const QColor colourGL(0x7a, 0x4f, 0xa8);
+const QColor colourInventory(0x2e, 0x8b, 0x85);
+const QColor colourSales(0xc0, 0x4a, 0x4a);
+const QColor colourCRM(0x5c, 0x70, 0x80);
+
+QColor pageColour(const QString &page)
+{
+    if (page == QLatin1String("TabSheet1"))
+        return colourAP;
+    if (page == QLatin1String("TabSheet11") || page == QLatin1String("TabSheet12"))
+        return colourAR;
+    if (page == QLatin1String("TabSheet3"))
+        return colourGL;
+    if (page == QLatin1String("TabSheet4"))
+        return colourInventory;
+    if (page == QLatin1String("TabSheet5"))
+        return colourSales;
+    if (page == QLatin1String("TabSheet13"))
+        return colourCRM;
+    return colourGeneral;
+}
+
+// "mnuItemsClick" -> "Items": the part of a handler name that names its command.
+QString commandWord(const QString &handler)
+{
+    QString word = handler;
+    if (word.startsWith(QLatin1String("mnu")))
+        word = word.mid(3);
+    if (word.endsWith(QLatin1String("Click")))
+        word.chop(5);
+    return word;
+}
+
+QString escapeMnemonic(QString caption)
+{
+    return caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+} // namespace
+
+TfrmKorvanta::TfrmKorvanta(const QStringList &arguments, QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmKorvanta"));
+    setWindowTitle(QStringLiteral("Velmora v5.1"));
+    setWindowIcon(QIcon(shell::logoPixmap(64)));
+    ui::formRegistry().setPersistent(this);
+
+    tblCompany = new shell::CompanyTable(this);
+    connect(tblCompany, &shell::CompanyTable::changed, this, &TfrmKorvanta::showCompanyName);
+
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("clientArea"));
+    client_->setAutoFillBackground(true);
+    QPalette palette = client_->palette();
+    palette.setColor(QPalette::Window, QColor(0xe4, 0xf2, 0xdc));
+    client_->setPalette(palette);
+    client_->installEventFilter(this);
+    setCentralWidget(client_);
+
+    buildMenus();
+    buildStrips(client_);
+    buildNavigator(client_);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    ui::connectHandler(Timer1, &QTimer::timeout, this, &TfrmKorvanta::Timer1Timer);
+    Timer1->start();
+    Timer1Timer();
+
+    resize(1024, 720);
+    if (const QScreen *screen = QApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    FormCreate(arguments);
+}
+
+TfrmKorvanta::~TfrmKorvanta()
+{
+    hideSplash();
+}
+
+// --- Building the window ------------------------------------------------------------------
+
+void TfrmKorvanta::buildMenus()
+{
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+
+    mnuFile = MainMenu1->addMenu(QStringLiteral("文件(&F)"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    buildModuleMenus();
+    mnuFile->addSeparator();
+    mnuCompanies = mnuFile->addMenu(QStringLiteral("帐套(&C)"));
+    mnuCompanies->setObjectName(QStringLiteral("mnuCompanies"));
+    mnuNewCompany = mnuCompanies->addAction(QStringLiteral("新建帐套..."));
+    mnuNewCompany->setObjectName(QStringLiteral("mnuNewCompany"));
+    ui::connectHandler(mnuNewCompany, &QAction::triggered, this, &TfrmKorvanta::mnuNewCompanyClick);
+    mnuOrganizeCompanies = mnuCompanies->addAction(QStringLiteral("帐套管理..."));
+    mnuOrganizeCompanies->setObjectName(QStringLiteral("mnuOrganizeCompanies"));
+    ui::connectHandler(
+        mnuOrganizeCompanies, &QAction::triggered, this, &TfrmKorvanta::mnuOrganizeCompaniesClick);
+    mnuCompanies->addSeparator();
+    mnuFile->addSeparator();
+    mnuExit = mnuFile->addAction(QStringLiteral("退出(&X)"));
+    mnuExit->setObjectName(QStringLiteral("mnuExit"));
+    ui::connectHandler(mnuExit, &QAction::triggered, this, &TfrmKorvanta::mnuExitClick);
+
+    mnuView = MainMenu1->addMenu(QStringLiteral("查看(&V)"));
+    mnuView->setObjectName(QStringLiteral("mnuView"));
+    auto addSwitch
+        = [this](const QString &caption, const QString &name, void (TfrmKorvanta::*handler)()) {
+              QAction *a = mnuView->addAction(caption);
+              a->setObjectName(name);
+              a->setCheckable(true);
+              ui::connectHandler(a, &QAction::triggered, this, handler);
+              return a;
+          };
+    mnuWizard = addSwitch(
+        QStringLiteral("导航窗口(&W)"), QStringLiteral("mnuWizard"), &TfrmKorvanta::mnuWizardClick);
+    mnuToolbar = addSwitch(
+        QStringLiteral("工具栏(&T)"), QStringLiteral("mnuToolbar"), &TfrmKorvanta::mnuToolbarClick);
+    mnuToolbar->setVisible(false);
+    mnuCompanyName = addSwitch(QStringLiteral("帐套名称(&C)"), QStringLiteral("mnuCompanyName"),
+        &TfrmKorvanta::mnuCompanyNameClick);
+    mnuConfirmExit = addSwitch(QStringLiteral("退出确认(&X)"), QStringLiteral("mnuConfirmExit"),
+        &TfrmKorvanta::mnuConfirmExitClick);
+
+    mnuSkins = MainMenu1->addMenu(QStringLiteral("界面(&S)"));
+    mnuSkins->setObjectName(QStringLiteral("mnuSkins"));
+    skinGroup = new QActionGroup(this);
+    skinGroup->setObjectName(QStringLiteral("skinGroup"));
+    skinGroup->setExclusive(true);
+    for (int tag = 0; tag < shell::KorvantaSettings::skinCount; ++tag) {
+        QAction *a = mnuSkins->addAction(QStringLiteral("界面%1").arg(tag + 1));
+        a->setObjectName(QStringLiteral("mnuSkin%1").arg(tag + 1));
+        a->setCheckable(true);
+        a->setData(tag);
+        skinGroup->addAction(a);
+        skinEntries.append(a);
+        ui::connectHandler(a, &QAction::triggered, this, [this, a] { mnuSkin1Click(a); });
+    }
+
+    mnuHelp = MainMenu1->addMenu(QStringLiteral("帮助(&H)"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuHelpTopics = mnuHelp->addAction(QStringLiteral("目录(&H)"));
+    mnuHelpTopics->setObjectName(QStringLiteral("mnuHelpTopics"));
+    mnuHelpTopics->setVisible(false);
+    ui::connectHandler(mnuHelpTopics, &QAction::triggered, this, &TfrmKorvanta::mnuHelpTopicsClick);
+    N17 = mnuHelp->addAction(QStringLiteral("访问 Velmora 服务网站"));
+    N17->setObjectName(QStringLiteral("N17"));
+    ui::connectHandler(N17, &QAction::triggered, this, &TfrmKorvanta::N17Click);
+    mnuHelp->addSeparator()->setVisible(false);
+    mnuAbout = mnuHelp->addAction(QStringLiteral("关于 Velmora (&A)"));
+    mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
+    ui::connectHandler(mnuAbout, &QAction::triggered, this, &TfrmKorvanta::mnuAboutClick);
+}
+
+QAction *TfrmKorvanta::addCommand(QMenu *menu, const QString &caption, const QString &handler,
+    int help, bool hidden, const QString &name)
+{
+    QAction *a = menu->addAction(caption);
+    a->setObjectName(name.isEmpty() ? QStringLiteral("mnu") + commandWord(handler) : name);
+    a->setVisible(!hidden);
+    if (help)
+        a->setProperty(helpProperty, help);
+    if (!handler.isEmpty()) {
+        a->setProperty(handlerProperty, handler);
+        ui::connectHandler(a, &QAction::triggered, this, [this, handler] { RunCommand(handler); });
+    }
+    return a;
+}
+
+void TfrmKorvanta::buildModuleMenus()
+{
+    auto module = [this](QMenu *parent, const QString &caption, const QString &name, int help) {
+        QMenu *m = parent->addMenu(caption);
+        m->setObjectName(name);
+        if (help)
+            m->setProperty(helpProperty, help);
+        m->installEventFilter(this);
+        return m;
+    };
+    auto add = [this](QMenu *m, const char *caption, const char *handler, int help = 0,
+                   bool hidden = false, const char *name = nullptr) {
+        return addCommand(m, QString::fromUtf8(caption), QString::fromLatin1(handler), help, hidden,
+            name ? QString::fromLatin1(name) : QString());
+    };
+
+    mnuGeneral = module(mnuFile, QStringLiteral("基本资料(&N)"), QStringLiteral("mnuGeneral"), 400);
+    add(mnuGeneral, "帐套信息(&Y)", "mnuYourCompanyClick", 410);
+    mnuGeneral->addSeparator();
+    add(mnuGeneral, "商品(&I)", "mnuItemsClick", 710);
+    add(mnuGeneral, "商品类别(&T)", "mnuItemTypesClick", 760);
+    add(mnuGeneral, "仓库门市(&W)", "mnuWarehousesClick", 770);
+    add(mnuGeneral, "员工(&E)", "mnuEmployeesClick", 630);
+    add(mnuGeneral, "销售员(&S)", "mnuSalesmenClick", 240);
+    add(mnuGeneral, "部门", "mnuDepartmentClick");
+    mnuGeneral->addSeparator();
+    add(mnuGeneral, "银行(&B)", "mnuBanksClick", 420);
+    add(mnuGeneral, "银行存折(&K)", "mnuBankBookClick", 440, true);
+    add(mnuGeneral, "货币(&C)", "mnuCurrenciesClick", 430);
+    add(mnuGeneral, "税(&X)", "mnuTaxesClick", 270);
+    mnuGeneral->addSeparator();
+    add(mnuGeneral, "压缩/修复数据库(&P)", "mnuPackRepairClick");
+    add(mnuGeneral, "转换旧版本数据库(&I)", "mnuImportClick", 0, true);
+    add(mnuGeneral, "用户权限管理(&S)", "mnuSecurityClick", 470);
+
+    mnuAP = module(mnuFile, QStringLiteral("应付账款(&P)"), QStringLiteral("mnuAP"), 100);
+    add(mnuAP, "供应商(&V)", "mnuVendorsClick", 110);
+    add(mnuAP, "供应商类别(&T)", "mnuVendorsTypeClick");
+    mnuAP->addSeparator();
+    add(mnuAP, "应付票据(&I)", "mnuAPInvoicesClick", 120);
+    add(mnuAP, "付款单(&C)", "mnuChequesClick", 130);
+    mnuAP->addSeparator();
+    add(mnuAP, "报表(&R)", "mnuAPReportsClick");
+
+    mnuAR = module(mnuFile, QStringLiteral("应收账款(&R)"), QStringLiteral("mnuAR"), 200);
+    QMenu *distribution
+        = module(mnuAR, QStringLiteral("代理分销(&D)"), QStringLiteral("mnuARDistribution"), 0);
+    add(distribution, "客户(&C)", "mnuCustomersClick", 210);
+    add(distribution, "客户类型(&T)", "mnuCustomerTypesClick", 250);
+    distribution->addSeparator();
+    add(distribution, "销售单据(&I)", "mnuARInvoicesClick", 220);
+    add(distribution, "销售收款单(&P)", "mnuPaymentsClick", 230);
+    add(distribution, "现款销售单(&X)", "mnuARInvoicesPAYClick");
+    distribution->addSeparator();
+    add(distribution, "报表(&R)", "mnuARReportsClick");
+    QMenu *retail = module(mnuAR, QStringLiteral("零售POS(&S)"), QStringLiteral("mnuARPOS"), 0);
+    add(retail, "顾客(&B)", "mnuBuyersClick");
+    add(retail, "顾客类型(&B)", "mnuBuyerTypesClick");
+    retail->addSeparator();
+    add(retail, "零售单据(&I)", "mnuARInvoicesPOSClick");
+    add(retail, "零售收款单(&P)", "mnuPaymentsPOSClick");
+    add(retail, "POS单据(&O)", "mnuARInvoicesPOSPAYClick");
+    retail->addSeparator();
+    // No command is bound to the retail menu's reports entry; the retail navigator page's
+    // reports run the receivables reports.
+    add(retail, "报表(&R)", "", 0, false, "mnuARPOSReports");
+
+    mnuGL = module(mnuFile, QStringLiteral("总分类帐(&G)"), QStringLiteral("mnuGL"), 300);
+    add(mnuGL, "会计科目(&A)", "mnuAccountsClick", 310);
+    add(mnuGL, "记帐凭证(&J)", "mnuJVsClick", 320);
+    add(mnuGL, "总账汇总(&T)", "mnuGLTotalsClick", 340);
+    add(mnuGL, "预算(&B)", "mnuBudgetClick", 330);
+    add(mnuGL, "历史记录(&H)", "mnuGLHistoryClick", 350);
+    mnuGL->addSeparator();
+    add(mnuGL, "会计报表(&R)", "mnuGLReportsClick");
+
+    mnuInventory
+        = module(mnuFile, QStringLiteral("库存管理(&I)"), QStringLiteral("mnuInventory"), 700);
+    add(mnuInventory, "进货单(&C)", "mnuReceiptsClick", 720);
+    add(mnuInventory, "进货退货(&U)", "mnuUnReceiptsClick");
+    mnuInventory->addSeparator();
+    add(mnuInventory, "库存盘点(&A)", "mnuAdjustmentsClick", 730);
+    add(mnuInventory, "库存盘点类型(&J)", "mnuAdjustmentTypesClick");
+    mnuInventory->addSeparator();
+    add(mnuInventory, "库存汇总(&T)", "mnuInvTotalsClick", 740);
+    add(mnuInventory, "历史记录(&H)", "mnuInvHistoryClick", 750);
+    mnuInventory->addSeparator();
+    add(mnuInventory, "报表(&R)", "mnuInvReportsClick");
+
+    mnuSalesAnalysis
+        = module(mnuFile, QStringLiteral("销售分析(&S)"), QStringLiteral("mnuSalesAnalysis"), 0);
+    add(mnuSalesAnalysis, "历史记录(&H)", "mnuSalesHistoryClick");
+    add(mnuSalesAnalysis, "销售报表(&R)", "mnuSalesReportsClick");
+
+    mnuTimeBilling
+        = module(mnuFile, QStringLiteral("工作计划(&T)"), QStringLiteral("mnuTimeBilling"), 600);
+    mnuTimeBilling->menuAction()->setVisible(false);
+    add(mnuTimeBilling, "工作(&J)", "mnuJobsClick", 610);
+    add(mnuTimeBilling, "时间表(&T)", "mnuTimeSheetsClick", 620);
+    add(mnuTimeBilling, "客户(&C)", "mnuCustomersClick", 0, false, "mnuTBCustomers");
+    QMenu *other
+        = module(mnuTimeBilling, QStringLiteral("其他(&O)"), QStringLiteral("mnuTBOther"), 0);
+    add(other, "工作类型(&T)", "mnuTaskTypesClick", 640);
+    mnuTimeBilling->addSeparator();
+    add(mnuTimeBilling, "报表(&R)", "mnuTBReportsClick");
+
+    mnuCRM = module(mnuFile, QStringLiteral("客户管理(&M)"), QStringLiteral("mnuCRM"), 0);
+    add(mnuCRM, "客户进货记录(&C)", "mnuCustomerReceiptsClick");
+    add(mnuCRM, "客户销售记录(&I)", "mnuProxySalesClick");
+    add(mnuCRM, "客户换货记录(&H)", "mnuUNARExchangInvoicesClick");
+    add(mnuCRM, "客户退货记录(&N)", "mnuUNARInvoicesClick");
+    mnuCRM->addSeparator();
+    add(mnuCRM, "客户库存汇总(&T)", "mnuProxyInvTotalsClick");
+    add(mnuCRM, "客户库存盘点(&A)", "mnuProxyInvAdjustmentsClick");
+}
+
+void TfrmKorvanta::buildStrips(QWidget *client)
+{
+    panelCompanyName = new QFrame(client);
+    panelCompanyName->setObjectName(QStringLiteral("panelCompanyName"));
+    panelCompanyName->setFrameShape(QFrame::StyledPanel);
+    panelCompanyName->setFixedHeight(30);
+    Label31 = new QLabel(QStringLiteral("当前帐套为："), panelCompanyName);
+    Label31->setObjectName(QStringLiteral("Label31"));
+    DBText1 = new QLabel(panelCompanyName);
+    DBText1->setObjectName(QStringLiteral("DBText1"));
+    QFont bold = DBText1->font();
+    bold.setBold(true);
+    DBText1->setFont(bold);
+    Label40 = new QLabel(panelCompanyName);
+    Label40->setObjectName(QStringLiteral("Label40"));
+    auto *top = new QHBoxLayout(panelCompanyName);
+    top->setContentsMargins(8, 2, 8, 2);
+    top->addWidget(Label31);
+    top->addWidget(DBText1);
+    top->addStretch();
+    top->addWidget(Label40);
+
+    panelToolbar = new QFrame(client);
+    panelToolbar->setObjectName(QStringLiteral("panelToolbar"));
+    panelToolbar->setFixedHeight(26);
+    NowDatePanel = new QLabel(panelToolbar);
+    NowDatePanel->setObjectName(QStringLiteral("NowDatePanel"));
+    NowDatePanel->setFrameShape(QFrame::Panel);
+    NowDatePanel->setFrameShadow(QFrame::Sunken);
+    NowDatePanel->setMinimumWidth(300);
+    NowDatePanel->setContentsMargins(6, 0, 6, 0);
+    Panel3 = new QFrame(panelToolbar);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setFrameShape(QFrame::Panel);
+    Panel3->setFrameShadow(QFrame::Sunken);
+    auto *bottom = new QHBoxLayout(panelToolbar);
+    bottom->setContentsMargins(2, 2, 2, 2);
+    bottom->setSpacing(2);
+    bottom->addWidget(NowDatePanel);
+    bottom->addWidget(Panel3, 1);
+
+    auto *layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(panelCompanyName);
+    layout->addStretch(1);
+    layout->addWidget(panelToolbar);
+}
+
+QWidget *TfrmKorvanta::buildPage(const QString &name, const QString &title,
+    const QList<std::pair<QString, QString>> &commands,
+    const QList<std::pair<QString, QString>> &others)
+{
+    auto *page = new QWidget;
+    page->setObjectName(name);
+    const QColor colour = pageColour(name);
+
+    auto *heading = new QLabel(title, page);
+    QFont font = heading->font();
+    font.setPointSize(font.pointSize() + 5);
+    font.setBold(true);
+    heading->setFont(font);
+    heading->setStyleSheet(QStringLiteral("color: %1;").arg(colour.darker(120).name()));
+
+    auto *grid = new QGridLayout;
+    grid->setSpacing(6);
+    for (int i = 0; i < commands.size(); ++i) {
+        auto *b = new QToolButton(page);
+        b->setObjectName(name + QLatin1Char('_') + commandWord(commands[i].second));
+        b->setText(commands[i].first);
+        b->setIcon(commandIcon(commands[i].first, colour, 48));
+        b->setIconSize(QSize(48, 48));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setAutoRaise(true);
+        b->setFixedSize(100, 84);
+        b->setProperty(handlerProperty, commands[i].second);
+        const QString handler = commands[i].second;
+        ui::connectHandler(
+            b, &QToolButton::clicked, this, [this, handler] { RunCommand(handler); });
+        grid->addWidget(b, i / 4, i % 4);
+    }
+
+    auto *otherTabs = new QTabWidget(page);
+    otherTabs->setObjectName(name + QStringLiteral("_Other"));
+    auto *otherPage = new QWidget;
+    auto *row = new QHBoxLayout(otherPage);
+    row->setContentsMargins(4, 4, 4, 4);
+    for (const auto &[caption, handler] : others) {
+        auto *b = new QToolButton(otherPage);
+        b->setObjectName(name + QLatin1Char('_') + commandWord(handler));
+        b->setText(caption);
+        b->setIcon(commandIcon(caption, colour, 20));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setAutoRaise(true);
+        b->setProperty(handlerProperty, handler);
+        ui::connectHandler(b, &QToolButton::clicked, this, [this, h = handler] { RunCommand(h); });
+        row->addWidget(b);
+    }
+    row->addStretch();
+    otherTabs->addTab(otherPage, QStringLiteral("其他"));
+    otherTabs->setFixedHeight(72);
+
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(14, 10, 14, 8);
+    layout->addWidget(heading);
+    layout->addLayout(grid);
+    layout->addStretch();
+    layout->addWidget(otherTabs);
+    return page;
+}
+
+void TfrmKorvanta::buildNavigator(QWidget *client)
+{
+    using Commands = QList<std::pair<QString, QString>>;
+    auto s = [](const char *text) { return QString::fromUtf8(text); };
+    auto h = [](const char *text) { return QString::fromLatin1(text); };
+
+    Panel1 = new QFrame(client);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameShape(QFrame::StyledPanel);
+    Panel1->setAutoFillBackground(true);
+
+    PageControl1 = new QTabWidget(Panel1);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->tabBar()->hide();
+    PageControl1->setFixedSize(470, 7 * 58);
+
+    TabSheet16 = buildPage(h("TabSheet16"), s("基本资料"),
+        Commands { { s("商品"), h("mnuItemsClick") }, { s("商品类别"), h("mnuItemTypesClick") },
+            { s("仓库门市"), h("mnuWarehousesClick") }, { s("员工"), h("mnuEmployeesClick") },
+            { s("销售员"), h("mnuSalesmenClick") }, { s("部门"), h("mnuDepartmentClick") } },
+        Commands { { s("压缩/修复数据库"), h("mnuPackRepairClick") },
+            { s("用户权限管理"), h("mnuSecurityClick") } });
+    TabSheet1 = buildPage(h("TabSheet1"), s("应付账款"),
+        Commands { { s("供应商"), h("mnuVendorsClick") },
+            { s("应付票据"), h("mnuAPInvoicesClick") }, { s("付款单"), h("mnuChequesClick") } },
+        Commands {
+            { s("报表"), h("mnuAPReportsClick") }, { s("供应商类别"), h("mnuVendorsTypeClick") } });
+    TabSheet11 = buildPage(h("TabSheet11"), s("零售POS"),
+        Commands { { s("顾客"), h("mnuBuyersClick") },
+            { s("零售单据"), h("mnuARInvoicesPOSClick") },
+            { s("零售收款单"), h("mnuPaymentsPOSClick") },
+            { s("POS单据"), h("mnuARInvoicesPOSPAYClick") } },
+        Commands {
+            { s("报表"), h("mnuARReportsClick") }, { s("顾客类型"), h("mnuBuyerTypesClick") } });
+    TabSheet12 = buildPage(h("TabSheet12"), s("代理分销"),
+        Commands { { s("客户"), h("mnuCustomersClick") },
+            { s("销售单据"), h("mnuARInvoicesClick") }, { s("销售收款单"), h("mnuPaymentsClick") },
+            { s("现款销售单据"), h("mnuARInvoicesPAYClick") } },
+        Commands {
+            { s("报表"), h("mnuARReportsClick") }, { s("客户类型"), h("mnuCustomerTypesClick") } });
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    PageControl2 = new QTabWidget(TabSheet2);
+    PageControl2->setObjectName(QStringLiteral("PageControl2"));
+    PageControl2->setDocumentMode(true);
+    PageControl2->addTab(TabSheet11, QStringLiteral("零售POS"));
+    PageControl2->addTab(TabSheet12, QStringLiteral("代理分销"));
+    auto *arLayout = new QVBoxLayout(TabSheet2);
+    arLayout->setContentsMargins(0, 0, 0, 0);
+    arLayout->addWidget(PageControl2);
+    TabSheet3 = buildPage(h("TabSheet3"), s("总分类账"),
+        Commands { { s("记帐凭证"), h("mnuJVsClick") }, { s("会计科目"), h("mnuAccountsClick") },
+            { s("总账汇总"), h("mnuGLTotalsClick") } },
+        Commands { { s("会计报表"), h("mnuGLReportsClick") }, { s("预算"), h("mnuBudgetClick") },
+            { s("历史记录"), h("mnuGLHistoryClick") } });
+    TabSheet4 = buildPage(h("TabSheet4"), s("库存管理"),
+        Commands { { s("进货单"), h("mnuReceiptsClick") },
+            { s("库存汇总"), h("mnuInvTotalsClick") }, { s("进货退货"), h("mnuUnReceiptsClick") } },
+        Commands { { s("报表"), h("mnuInvReportsClick") },
+            { s("库存盘点"), h("mnuAdjustmentsClick") },
+            { s("历史记录"), h("mnuInvHistoryClick") } });
+    TabSheet5 = buildPage(h("TabSheet5"), s("销售分析"),
+        Commands { { s("历史记录"), h("mnuSalesHistoryClick") } },
+        Commands { { s("报表"), h("mnuSalesReportsClick") } });
+    TabSheet13 = buildPage(h("TabSheet13"), s("客户关系管理"),
+        Commands { { s("客户退货记录"), h("mnuUNARInvoicesClick") },
+            { s("客户进货记录"), h("mnuCustomerReceiptsClick") },
+            { s("客户库存汇总"), h("mnuProxyInvTotalsClick") },
+            { s("客户换货记录"), h("mnuUNARExchangInvoicesClick") },
+            { s("客户销售记录"), h("mnuProxySalesClick") } },
+        Commands { { s("客户库存盘点"), h("mnuProxyInvAdjustmentsClick") } });
+    for (QWidget *page :
+        { TabSheet16, TabSheet1, TabSheet2, TabSheet3, TabSheet4, TabSheet5, TabSheet13 }) {
+        PageControl1->addTab(page, QString());
+    }
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
+        if (PageControl1->currentWidget() == TabSheet2)
+            ui::guarded([this] { TabSheet2Show(); });
+    });
+
+    struct Button
+    {
+        QToolButton **slot;
+        const char *name;
+        const char *caption;
+        void (TfrmKorvanta::*handler)();
+    };
+    // Top to bottom, as the navigator shows them.
+    const Button buttons[] = {
+        { &BitBtn7, "BitBtn7", "基本资料", &TfrmKorvanta::BitBtn7Click },
+        { &BitBtn1, "BitBtn1", "应付账款", &TfrmKorvanta::BitBtn1Click },
+        { &BitBtn2, "BitBtn2", "应收账款", &TfrmKorvanta::BitBtn2Click },
+        { &BitBtn3, "BitBtn3", "总分类账", &TfrmKorvanta::BitBtn3Click },
+        { &BitBtn4, "BitBtn4", "库存管理", &TfrmKorvanta::BitBtn4Click },
+        { &BitBtn6, "BitBtn6", "客户关系管理", &TfrmKorvanta::BitBtn6Click },
+        { &BitBtn5, "BitBtn5", "销售分析", &TfrmKorvanta::BitBtn5Click },
+    };
+    const QColor colours[]
+        = { colourGeneral, colourAP, colourAR, colourGL, colourInventory, colourCRM, colourSales };
+    auto *column = new QVBoxLayout;
+    column->setSpacing(0);
+    column->setContentsMargins(0, 0, 0, 0);
+    int i = 0;
+    for (const Button &b : buttons) {
+        auto *button = new QToolButton(Panel1);
+        button->setObjectName(QLatin1String(b.name));
+        const QString caption = QString::fromUtf8(b.caption);
+        button->setText(caption);
+        button->setIcon(commandIcon(caption, colours[i++], 28));
+        button->setIconSize(QSize(28, 28));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setFixedSize(99, 58);
+        ui::connectHandler(button, &QToolButton::clicked, this, b.handler);
+        *b.slot = button;
+        column->addWidget(button);
+    }
+
+    auto *layout = new QHBoxLayout(Panel1);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    layout->addLayout(column);
+    layout->addWidget(PageControl1);
+    Panel1->setFixedSize(layout->sizeHint());
+    Panel1->raise();
+}
+
+// --- Creation, showing, closing --------------------------------------------------------------
+
+void TfrmKorvanta::FormCreate(const QStringList &arguments)
+{
+    shell::KorvantaSettings ini = settings();
+    const QString programDir = session().programDir();
+    try {
+        ini.ensureSampleCompany(programDir);
+    } catch (const shell::IniWriteError &e) {
+        // Only a first start in a folder nobody may write to gets here; the rest of the start
+        // does not depend on the entry.
+        ui::Messages::error(e.text());
+    }
+
+    const int skin = ini.skin();
+    ui::applySkin(skin);
+    if (skin >= 0 && skin < skinEntries.size())
+        skinEntries[skin]->setChecked(true);
+
+    mnuWizard->setChecked(ini.showNavigator());
+    Panel1->setVisible(mnuWizard->isChecked());
+    mnuToolbar->setChecked(ini.showToolbar());
+    panelToolbar->setVisible(mnuToolbar->isChecked());
+    mnuCompanyName->setChecked(ini.showCompanyName());
+    panelCompanyName->setVisible(mnuCompanyName->isChecked());
+    mnuConfirmExit->setChecked(ini.confirmExit());
+
+    system_ = ini.system();
+
+    const QString companyArgument = arguments.value(0);
+    session().CompanyDir = companyArgument.isEmpty() ? ini.database() : companyArgument;
+
+    BuildCompanyMenu();
+
+    // Temporary files of the database engine. SQLite sees what other copies of the program
+    // wrote at every read, so nothing more is needed for them.
+    QString privateDir = arguments.value(1);
+    if (privateDir.isEmpty())
+        privateDir = shell::joinPath(programDir, QStringLiteral("Priv"));
+    if (!QDir(privateDir).exists())
+        QDir().mkdir(privateDir);
+    session().setPrivateDir(privateDir);
+
+    if (mnuWizard->isChecked())
+        FormCanResize();
+
+    session().setScreenScale(logicalDpiX() / 96.0);
+}
+
+void TfrmKorvanta::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    FormCanResize();
+    if (!formShown_) {
+        formShown_ = true;
+        ui::guarded([this] { FormShow(); });
+    }
+}
+
+void TfrmKorvanta::FormShow()
+{
+    // One registered company (the sample's, which every start registers) or no company known:
+    // welcome the user instead of opening.
+    const bool welcome = companyEntries().size() == 1 || session().CompanyDir.isEmpty();
+    if (!welcome) {
+        const bool opened = OpenCompany(QString(), session().CompanyDir);
+        hideSplash();
+        if (!opened || !LogIn()) {
+            EnableMenus(false);
+            return;
+        }
+        if (tblCompany->isEmpty())
+            shell::hooks().runGettingStarted(*this, QString());
+    } else {
+        hideSplash();
+        if (shell::hooks().runWelcome(*this) != QDialog::Accepted) {
+            Terminate();
+            return;
+        }
+    }
+    if (ending_)
+        return;
+    PageControl1->setCurrentWidget(TabSheet16);
+    Label40->setText(QStringLiteral("当前操作员：") + session().CurrentUser);
+}
+
+void TfrmKorvanta::closeEvent(QCloseEvent *event)
+{
+    if (closed_) {
+        event->accept();
+        return;
+    }
+    bool close = true;
+    if (exitSteps_) {
+        // An unexpected failure in the exit steps still ends the program: the user asked to.
+        ui::guarded([&] { close = FormClose(); });
+    }
+    if (!close) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    finishClosing();
+}
+
+bool TfrmKorvanta::FormClose()
+{
+    using ui::Button;
+    if (mnuConfirmExit->isChecked()
+        && ui::Messages::question(QStringLiteral("您要关闭Velmora吗？")) != Button::Yes) {
+        return false;
+    }
+    const QString companyDir = session().CompanyDir;
+    try {
+        settings().saveAtExit(companyDir, system_);
+    } catch (const shell::IniWriteError &e) {
+        // A settings file that cannot be written (a read-only program folder) must not keep
+        // the program from ending: say so and go on.
+        ui::Messages::error(e.text());
+    }
+    const QString target = companyDir.endsWith(u'/') ? companyDir + shell::backupFolderName
+                                                     : companyDir + u'/' + shell::backupFolderName;
+    if (ui::Messages::question(
+            QStringLiteral("需要备份您的数据吗？   (将备份到 ") + target + QStringLiteral(")"))
+        == Button::Yes) {
+        shell::hooks().startBackup(companyDir);
+    }
+    return true;
+}
+
+void TfrmKorvanta::finishClosing()
+{
+    closed_ = true;
+    ending_ = true;
+    Timer1->stop();
+    hideSplash();
+    closeCompanyTables();
+    emit ended();
+}
+
+void TfrmKorvanta::Terminate()
+{
+    if (ending_)
+        return;
+    ending_ = true;
+    exitSteps_ = false;
+    QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void TfrmKorvanta::setSplash(QWidget *splash)
+{
+    splash_ = splash;
+}
+
+void TfrmKorvanta::hideSplash()
+{
+    if (splash_) {
+        splash_->hide();
+        splash_->deleteLater();
+        splash_.clear();
+    }
+}
+
+// --- Companies ------------------------------------------------------------------------------
+
+QList<QAction *> TfrmKorvanta::companyEntries() const
+{
+    QList<QAction *> entries;
+    for (const QPointer<QAction> &slot : companySlots_) {
+        if (slot)
+            entries.append(slot);
+    }
+    return entries;
+}
+
+void TfrmKorvanta::BuildCompanyMenu()
+{
+    for (QPointer<QAction> &slot : companySlots_) {
+        if (slot) {
+            mnuCompanies->removeAction(slot);
+            // Later: the entry being rebuilt may be the one whose click is running now.
+            slot->deleteLater();
+        }
+        slot.clear();
+    }
+    QStringList names = settings().companyNames();
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(names.begin(), names.end(),
+        [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    for (int j = 0; j < int(companySlots_.size()) && j < names.size(); ++j) {
+        const bool more = j == 5;
+        auto *entry = new QAction(more ? moreEntry : escapeMnemonic(names[j]), mnuCompanies);
+        entry->setObjectName(QStringLiteral("mnuCompany%1").arg(j + 1));
+        // The name itself, so that a name holding "&" or reading "更多..." is never mistaken.
+        entry->setData(more ? QVariant() : QVariant(names[j]));
+        ui::connectHandler(
+            entry, &QAction::triggered, this, [this, entry] { mnuSelectCompany(entry); });
+        mnuCompanies->addAction(entry);
+        companySlots_[j] = entry;
+    }
+}
+
+void TfrmKorvanta::EnableMenus(bool enable)
+{
+    for (QMenu *menu : { mnuGeneral, mnuAP, mnuAR, mnuGL, mnuInventory, mnuSalesAnalysis,
+             mnuTimeBilling, mnuCRM }) {
+        // The menu too: the action of a hidden menu reads as disabled whatever it is set to.
+        menu->setEnabled(enable);
+        menu->menuAction()->setEnabled(enable);
+    }
+    for (QToolButton *button : { BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6, BitBtn7 })
+        button->setEnabled(enable);
+}
+
+void TfrmKorvanta::mnuSelectCompany(QAction *entry)
+{
+    if (!entry->data().isValid()) {
+        shell::hooks().runSelectCompany(*this);
+        return;
+    }
+    const QString name = entry->data().toString();
+    const QString dir = settings().companyDirectory(name);
+    if (name == shell::KorvantaSettings::sampleCompanyName
+        && (dir.isEmpty() || !store::isCompanyDirectory(dir))) {
+        if (shell::hooks().runSampleCompany(*this) == QDialog::Accepted && LogIn())
+            EnableMenus(true);
+        return;
+    }
+    OpenSequence(name, dir);
+}
+
+bool TfrmKorvanta::OpenSequence(const QString &name, const QString &directory)
+{
+    if (!OpenCompany(name, directory)) {
+        EnableMenus(false);
+        return false;
+    }
+    if (!LogIn())
+        return false;
+    EnableMenus(true);
+    if (tblCompany->isEmpty())
+        shell::hooks().runGettingStarted(*this, name);
+    return true;
+}
+
+void TfrmKorvanta::mnuNewCompanyClick()
+{
+    if (shell::hooks().runNewCompany(*this) == QDialog::Accepted)
+        BuildCompanyMenu();
+}
+
+void TfrmKorvanta::mnuOrganizeCompaniesClick()
+{
+    if (shell::hooks().runOrganizeCompanies(*this) == int(ui::Button::Yes))
+        BuildCompanyMenu();
+}
+
+bool TfrmKorvanta::OpenCompany(const QString &name, const QString &directory)
+{
+    auto namePart = [&name](const QString &dir) {
+        if (name.isEmpty())
+            return QStringLiteral("打开帐套出错 '%1'").arg(dir);
+        return QStringLiteral("打开帐套出错 '%1', 数据库 '%2'").arg(name, dir);
+    };
+
+    // QDir("") is the current folder; an empty directory names none.
+    if (directory.isEmpty() || !QDir(directory).exists()) {
+        ui::Messages::error(namePart(directory) + QStringLiteral("...\r指定的路径不存在."));
+        return false;
+    }
+    if (!store::isCompanyDirectory(directory)) {
+        ui::Messages::error(namePart(directory) + QStringLiteral("...\r指定的路径没有包含数据库."));
+        return false;
+    }
+    if (engineActive_)
+        switchAwayFromCompany();
+
+    session().CompanyDir = directory;
+    const QString dir = directory;
+    try {
+        tblCompany->open(dir);
+        engineActive_ = true;
+        return true;
+    } catch (const store::Error &e) {
+        if (e.code() != store::code::damagedTable) {
+            closeCompanyTables();
+            ui::Messages::error(namePart(dir) + QStringLiteral("...\r\r") + e.text());
+            return false;
+        }
+        ui::Messages::warning(
+            (name.isEmpty() ? QStringLiteral("打开数据库出错 '%1'").arg(dir) : namePart(dir))
+            + QStringLiteral("...\r\r") + e.text()
+            + QStringLiteral("\r\r系统程序正在试图修复数据库."));
+    } catch (const std::exception &e) {
+        closeCompanyTables();
+        const QString head = name.isEmpty()
+            ? namePart(dir)
+            : QStringLiteral("打开帐套出错 '%1',数据库  '%2'").arg(name, dir);
+        ui::Messages::error(head + QStringLiteral("...\r\r") + QString::fromUtf8(e.what()));
+        return false;
+    }
+
+    try {
+        tblCompany->repair();
+        engineActive_ = true;
+    } catch (const std::exception &e) {
+        // A repair that fails leaves no company open, like any other failed open, so the
+        // caller disables the modules.
+        closeCompanyTables();
+        ui::Messages::error(
+            namePart(dir) + QStringLiteral("...\r\r") + QString::fromUtf8(e.what()));
+        return false;
+    }
+    if (tblCompany->isEmpty())
+        repairLostCompanyRow();
+    return true;
+}
+
+void TfrmKorvanta::repairLostCompanyRow()
+{
+    // The company settings window shows the row; the user is to retype what was lost.
+    if (!CheckSecurity(QStringLiteral("YourCompany"), QStringLiteral("帐套信息")))
+        return;
+    tblCompany->database()->exec(
+        QStringLiteral("INSERT INTO \"Company\" (\"CompanyNo\", \"CompanyName\", "
+                       "\"FiscalYear\", \"APInvPONumbers\", \"APInvDescriptions\", "
+                       "\"ARInvoiceStyle\", \"ARInvoiceAustralia\") VALUES (1, ?, ?, 0, 0, "
+                       "0, 0)"),
+        { QStringLiteral("数据丢失: 请重新输入"), 1990 });
+    tblCompany->refresh();
+    RunCommand(QStringLiteral("mnuYourCompanyClick"));
+}
+
+void TfrmKorvanta::switchAwayFromCompany()
+{
+    // Work on snapshots guarded by QPointer: closing a window may free it or others.
+    auto snapshot = [] {
+        QList<QPointer<QWidget>> list;
+        const QList<QWidget *> windows = ui::formRegistry().windows();
+        for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+            list.append(*it);
+        return list;
+    };
+    for (const QPointer<QWidget> &w : snapshot()) {
+        if (w && w != this && w->isVisible() && !namedOneOf(w, keptDialogs))
+            w->close();
+    }
+    QCoreApplication::processEvents();
+    for (const QPointer<QWidget> &w : snapshot()) {
+        if (!w || w == this || namedOneOf(w, keptDialogs))
+            continue;
+        if (w->isVisible())
+            throw ui::UserError(QStringLiteral("切换到别的帐套之前，所有的系统窗口必须关闭！"));
+        if (!namedOneOf(w, lastingWindows) && !ui::formRegistry().isPersistent(w))
+            w->deleteLater();
+    }
+    closeCompanyTables();
+}
+
+void TfrmKorvanta::closeCompanyTables()
+{
+    if (const store::DatabasePtr &db = tblCompany->database())
+        db->closeDatasets();
+    shell::hooks().closeLookUps();
+    tblCompany->close();
+    engineActive_ = false;
+}
+
+bool TfrmKorvanta::LogIn()
+{
+    if (!shell::hooks().logIn(*this)) {
+        Terminate();
+        return false;
+    }
+    // Also after a switch, so the strip never names the previous company's user.
+    Label40->setText(QStringLiteral("当前操作员：") + session().CurrentUser);
+    return true;
+}
+
+bool TfrmKorvanta::CheckSecurity(const QString &right, const QString &description)
+{
+    return shell::hooks().checkSecurity(right, description);
+}
+
+void TfrmKorvanta::RunCommand(const QString &handlerName)
+{
+    shell::hooks().runCommand(handlerName);
+}
+
+void TfrmKorvanta::showCompanyName()
+{
+    DBText1->setText(tblCompany->companyName());
+}
+
+// --- Window handlers ------------------------------------------------------------------------
+
+bool TfrmKorvanta::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == client_ && event->type() == QEvent::Resize) {
+        FormCanResize();
+    } else if (event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1) {
+        if (auto *menu = qobject_cast<QMenu *>(watched)) {
+            // F1 on a highlighted entry opens its help topic, else the menu's.
+            int context = 0;
+            if (QAction *active = menu->activeAction())
+                context = active->property(helpProperty).toInt();
+            if (!context)
+                context = menu->property(helpProperty).toInt();
+            if (context) {
+                ui::guarded([context, menu] { ui::showHelp(context, menu); });
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmKorvanta::FormCanResize()
+{
+    const int left = (client_->width() - Panel1->width()) / 2;
+    const int top = (client_->height() - Panel1->height()) / 2;
+    Panel1->move(left, top);
+}
+
+QString TfrmKorvanta::clockText(const QDateTime &now, const QLocale &locale)
+{
+    const QDate d = now.date();
+    const QTime t = now.time();
+    int hour = t.hour() % 12;
+    if (hour == 0)
+        hour = 12;
+    const QLatin1Char zero('0');
+    return QStringLiteral("当前时间：%1年%2月%3日 %4时%5分 %6")
+        .arg(d.year(), 4, 10, zero)
+        .arg(d.month(), 2, 10, zero)
+        .arg(d.day(), 2, 10, zero)
+        .arg(hour, 2, 10, zero)
+        .arg(t.minute(), 2, 10, zero)
+        .arg(t.hour() < 12 ? locale.amText() : locale.pmText());
+}
+
+void TfrmKorvanta::Timer1Timer()
+{
+    NowDatePanel->setText(clockText(QDateTime::currentDateTime()));
+}
+
+void TfrmKorvanta::mnuWizardClick()
+{
+    Panel1->setVisible(mnuWizard->isChecked());
+    settings().setShowNavigator(mnuWizard->isChecked());
+}
+
+void TfrmKorvanta::mnuToolbarClick()
+{
+    panelToolbar->setVisible(mnuToolbar->isChecked());
+    settings().setShowToolbar(mnuToolbar->isChecked());
+}
+
+void TfrmKorvanta::mnuCompanyNameClick()
+{
+    panelCompanyName->setVisible(mnuCompanyName->isChecked());
+    settings().setShowCompanyName(mnuCompanyName->isChecked());
+}
+
+void TfrmKorvanta::mnuConfirmExitClick()
+{
+    settings().setConfirmExit(mnuConfirmExit->isChecked());
+}
+
+void TfrmKorvanta::mnuSkin1Click(QAction *entry)
+{
+    const int number = entry->data().toInt();
+    // A number without a stored look keeps the look as it is.
+    ui::applySkin(number);
+    entry->setChecked(true);
+    settings().setSkin(number);
+}
+
+void TfrmKorvanta::mnuExitClick()
+{
+    close();
+}
+
+void TfrmKorvanta::mnuAboutClick()
+{
+    TfrmAbout about(this);
+    ui::exec(about);
+}
+
+void TfrmKorvanta::mnuHelpTopicsClick()
+{
+    ui::showHelp(0, this);
+}
+
+void TfrmKorvanta::N17Click()
+{
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(shell::serviceWebAddress)));
+}
+
+void TfrmKorvanta::BitBtn1Click()
+{
+    PageControl1->setCurrentWidget(TabSheet1);
+}
+
+void TfrmKorvanta::BitBtn2Click()
+{
+    PageControl1->setCurrentWidget(TabSheet2);
+}
+
+void TfrmKorvanta::BitBtn3Click()
+{
+    PageControl1->setCurrentWidget(TabSheet3);
+}
+
+void TfrmKorvanta::BitBtn4Click()
+{
+    PageControl1->setCurrentWidget(TabSheet4);
+}
+
+void TfrmKorvanta::BitBtn5Click()
+{
+    PageControl1->setCurrentWidget(TabSheet5);
+}
+
+void TfrmKorvanta::BitBtn6Click()
+{
+    PageControl1->setCurrentWidget(TabSheet13);
+}
+
+void TfrmKorvanta::BitBtn7Click()
+{
+    PageControl1->setCurrentWidget(TabSheet16);
+}
+
+void TfrmKorvanta::TabSheet2Show()
+{
+    PageControl2->setCurrentWidget(TabSheet11);
+}

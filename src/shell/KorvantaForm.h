@@ -1,0 +1,218 @@
+#pragma once
+#include <QDateTime>
+#include <QList>
+#include <QLocale>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+class QAction;
+class QActionGroup;
+class QCloseEvent;
+class QFrame;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+
+namespace shell {
+class CompanyTable;
+}
+
+// The main window: menus, the navigator with its seven module pages, the company-name and
+// clock strips, the skins and view switches, and the open company (`tblCompany`). It lives for
+// the whole run; closing it ends the program.
+//
+// Construction is the window's creation (FormCreate): it reads the settings file, takes the
+// company directory and the private directory from the command line, builds the company
+// entries and sets the screen scale. The first showing (FormShow) opens the company or shows
+// the welcome dialog; closing (FormClose) asks the exit and backup questions and writes
+// "Database" and "System" back.
+class TfrmKorvanta : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // `arguments`: the command-line arguments after the program name. The first, when not
+    // empty, is the company directory of this run; the second, when not empty, the private
+    // directory (else "Priv" beside the program).
+    explicit TfrmKorvanta(const QStringList &arguments = {}, QWidget *parent = nullptr);
+    ~TfrmKorvanta() override;
+
+    // --- Companies
+    // Opens the company in `directory` as the open company; `name` (its display name, may be
+    // empty) only words the messages. Switching away from an open company first asks every
+    // module window to close and throws ui::UserError ("切换到别的帐套之前，所有的系统窗口必须
+    // 关闭！") when one stays open; the open company then stays open. Returns true when
+    // `tblCompany` is open on the directory; false after showing why not (a missing directory or
+    // company file leaves the open company as it was; a failure after that leaves none open).
+    bool OpenCompany(const QString &name, const QString &directory);
+    // Rebuilds the company entries of the companies submenu from the settings file: the
+    // registered names sorted without regard to case, at most five, then "更多..." when there
+    // are six or more.
+    void BuildCompanyMenu();
+    // Enables or disables the eight module menus and the seven navigator buttons.
+    void EnableMenus(bool enable);
+    // The open sequence of every path that switches to a registered company: open, then on
+    // failure disable the modules, on success log in, enable the modules and run the
+    // new-company wizard (with `name` preset) when the company's settings table is empty.
+    // Returns whether the company is open and logged into.
+    bool OpenSequence(const QString &name, const QString &directory);
+    // The login into the open company (through the login hook). When the user abandons it the
+    // program ends without the exit steps and false is returned.
+    bool LogIn();
+    // The rights check of a command (through the rights hook).
+    bool CheckSecurity(const QString &right, const QString &description);
+    // Runs a module command by its handler name (through the command hook).
+    void RunCommand(const QString &handlerName);
+
+    // The company entries now in the companies submenu (at most six).
+    QList<QAction *> companyEntries() const;
+    // The "System" value read at start and written back at exit.
+    QString System() const { return system_; }
+
+    // Ends the program without the exit steps (no questions, nothing written): the welcome
+    // dialog was cancelled or a login abandoned. The window closes once control returns to the
+    // event loop.
+    void Terminate();
+    bool isEnding() const { return ending_; }
+
+    // The splash window to hide and free when the company has been opened or before the welcome
+    // dialog shows.
+    void setSplash(QWidget *splash);
+
+    // "当前时间：" and `now` as 2024年03月05日 01时07分 PM: the hour on the 12-hour clock, then the
+    // locale's morning or afternoon designator.
+    static QString clockText(const QDateTime &now, const QLocale &locale = QLocale());
+
+    // --- Handlers
+    void FormShow();
+    // Centres the navigator in the client area, the remainders of the halving dropped toward
+    // zero.
+    void FormCanResize();
+    void Timer1Timer();
+    void mnuWizardClick();
+    void mnuToolbarClick();
+    void mnuCompanyNameClick();
+    void mnuConfirmExitClick();
+    void mnuSkin1Click(QAction *entry);
+    void mnuSelectCompany(QAction *entry);
+    void mnuNewCompanyClick();
+    void mnuOrganizeCompaniesClick();
+    void mnuExitClick();
+    void mnuAboutClick();
+    void mnuHelpTopicsClick();
+    void N17Click();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void BitBtn4Click();
+    void BitBtn5Click();
+    void BitBtn6Click();
+    void BitBtn7Click();
+    void TabSheet2Show();
+
+    // --- Components
+    shell::CompanyTable *tblCompany;
+
+    QMenuBar *MainMenu1;
+    QMenu *mnuFile;
+    QMenu *mnuGeneral;
+    QMenu *mnuAP;
+    QMenu *mnuAR;
+    QMenu *mnuGL;
+    QMenu *mnuInventory;
+    QMenu *mnuSalesAnalysis;
+    QMenu *mnuTimeBilling;
+    QMenu *mnuCRM;
+    QMenu *mnuCompanies;
+    QAction *mnuNewCompany;
+    QAction *mnuOrganizeCompanies;
+    QAction *mnuExit;
+    QMenu *mnuView;
+    QAction *mnuWizard;
+    QAction *mnuToolbar;
+    QAction *mnuCompanyName;
+    QAction *mnuConfirmExit;
+    QMenu *mnuSkins;
+    QActionGroup *skinGroup;
+    QList<QAction *> skinEntries; // mnuSkin1 .. mnuSkin96, tags (data) 0 .. 95
+    QMenu *mnuHelp;
+    QAction *mnuHelpTopics;
+    QAction *N17;
+    QAction *mnuAbout;
+
+    QFrame *Panel1;
+    QToolButton *BitBtn1;
+    QToolButton *BitBtn2;
+    QToolButton *BitBtn3;
+    QToolButton *BitBtn4;
+    QToolButton *BitBtn5;
+    QToolButton *BitBtn6;
+    QToolButton *BitBtn7;
+    QTabWidget *PageControl1;
+    QWidget *TabSheet16;
+    QWidget *TabSheet1;
+    QWidget *TabSheet2;
+    QTabWidget *PageControl2; // the 零售POS and 代理分销 tabs of TabSheet2
+    QWidget *TabSheet11;
+    QWidget *TabSheet12;
+    QWidget *TabSheet3;
+    QWidget *TabSheet4;
+    QWidget *TabSheet5;
+    QWidget *TabSheet13;
+
+    QFrame *panelCompanyName;
+    QLabel *Label31;
+    QLabel *DBText1;
+    QLabel *Label40;
+    QFrame *panelToolbar;
+    QLabel *NowDatePanel;
+    QFrame *Panel3;
+    QTimer *Timer1;
+
+signals:
+    // The main window has closed for good: the program ends.
+    void ended();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate(const QStringList &arguments);
+    // The exit steps; false keeps the window open.
+    bool FormClose();
+
+    void buildMenus();
+    void buildModuleMenus();
+    void buildNavigator(QWidget *client);
+    void buildStrips(QWidget *client);
+    QAction *addCommand(QMenu *menu, const QString &caption, const QString &handler, int help = 0,
+        bool hidden = false, const QString &name = {});
+    QWidget *buildPage(const QString &name, const QString &title,
+        const QList<std::pair<QString, QString>> &commands,
+        const QList<std::pair<QString, QString>> &others);
+
+    void switchAwayFromCompany();
+    void closeCompanyTables();
+    void repairLostCompanyRow();
+    void hideSplash();
+    void showCompanyName();
+    void finishClosing();
+
+    QWidget *client_ = nullptr;
+    std::array<QPointer<QAction>, 6> companySlots_;
+    QPointer<QWidget> splash_;
+    QString system_;
+    bool engineActive_ = false;
+    bool formShown_ = false;
+    bool exitSteps_ = true;
+    bool ending_ = false;
+    bool closed_ = false;
+};

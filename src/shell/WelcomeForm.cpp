@@ -1,0 +1,94 @@
+#include "shell/WelcomeForm.h"
+
+#include "shell/KorvantaSettings.h"
+#include "store/Company.h"
+#include "ui/Errors.h"
+#include "ui/Hourglass.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace shell {
+
+CompanyChoice runWelcome(const CompanyHost &host, QWidget *parent)
+{
+    std::unique_ptr<TfrmWelcome> welcome;
+    {
+        ui::Hourglass hourglass;
+        welcome = std::make_unique<TfrmWelcome>(host, parent);
+    }
+    if (welcome->execute() != QDialog::Accepted)
+        return {};
+    return welcome->choice();
+}
+
+} // namespace shell
+
+TfrmWelcome::TfrmWelcome(shell::CompanyHost host, QWidget *parent)
+    : ui::Dialog(QStringLiteral("frmWelcome"), parent)
+    , host_(std::move(host))
+{
+    setWindowTitle(QStringLiteral("欢迎使用 Velmora－财务进销存管理系统"));
+    rbSample = new QRadioButton(QStringLiteral("学习演示帐套"), this);
+    rbSample->setObjectName(QStringLiteral("rbSample"));
+    rbSample->setChecked(true);
+    rbNew = new QRadioButton(QStringLiteral("创建新帐套"), this);
+    rbNew->setObjectName(QStringLiteral("rbNew"));
+    btnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setAutoDefault(false);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(rbSample);
+    layout->addWidget(rbNew);
+    layout->addLayout(buttons);
+
+    ui::connectHandler(btnOK, &QPushButton::clicked, this, &TfrmWelcome::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmWelcome::btnOKClick()
+{
+    if (!rbNew->isChecked()) {
+        openSample();
+        return;
+    }
+    const shell::CompanyChoice made = shell::runNewCompany(host_, this);
+    if (!made.accepted())
+        return;
+    if (host_.buildCompanyMenu)
+        host_.buildCompanyMenu();
+    host_.login();
+    choice_ = made;
+    accept();
+}
+
+void TfrmWelcome::openSample()
+{
+    const QString &name = shell::KorvantaSettings::sampleCompanyName;
+    const QString dir = shell::KorvantaSettings(host_.settingsPath()).companyDirectory(name);
+    if (!dir.isEmpty() && store::isCompanyDirectory(dir)) {
+        if (!host_.open(name, dir) || !host_.login())
+            return;
+        choice_ = { QDialog::Accepted, name, dir };
+        accept();
+        return;
+    }
+    const shell::CompanyChoice made = shell::runSampleCompany(host_, this);
+    if (!made.accepted())
+        return;
+    host_.login();
+    choice_ = made;
+    accept();
+}

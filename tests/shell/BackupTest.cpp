@@ -1,0 +1,172 @@
+// The backup copy at exit: which files go, how the database is copied, what stays.
+#include "shell/Backup.h"
+#include "store/Company.h"
+#include "store/Database.h"
+#include "store/Transaction.h"
+#include "support/QtPrinters.h"
+#include "support/TempDir.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+using testsupport::TempDir;
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << qPrintable(path);
+    f.write(bytes);
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Answers of a plain SQLite connection to a copy, as another program would read it.
+QStringList query(const QString &file, const char *sql)
+{
+    QStringList rows;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr)
+        == SQLITE_OK) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW)
+                rows.append(
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))));
+        } else {
+            rows.append(QStringLiteral("<error> ") + QString::fromUtf8(sqlite3_errmsg(db)));
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+class BackupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        store::createCompanyTables(dir());
+        db = store::Database::open(dir());
+        db->exec(
+            QStringLiteral("INSERT INTO Warehse (WarehouseID, WarehouseName) VALUES (1, '总库')"));
+        put(dir() + QStringLiteral("/invlogo.bmp"), "logo");
+        put(dir() + QStringLiteral("/Users.ini"), "[General]\nSecurity=1\n");
+        put(dir() + QStringLiteral("/.hidden"), "secret");
+        QDir().mkdir(dir() + QStringLiteral("/sub"));
+        put(dir() + QStringLiteral("/sub/inner.txt"), "inner");
+    }
+    QString dir() const { return company.path(); }
+    QString backup(const QString &name = {}) const
+    {
+        return dir() + QStringLiteral("/商业数据备份") + (name.isEmpty() ? QString() : u'/' + name);
+    }
+
+    TempDir company;
+    store::DatabasePtr db;
+};
+
+TEST_F(BackupTest, CopiesTheTopLevelFilesAndASnapshotOfTheDatabase)
+{
+    // A write in progress in this process: the snapshot holds committed rows only.
+    store::Transaction pending(db);
+    db->exec(
+        QStringLiteral("INSERT INTO Warehse (WarehouseID, WarehouseName) VALUES (2, '未提交')"));
+
+    QStringList copied = shell::copyCompanyBackup(dir());
+    copied.sort();
+    EXPECT_EQ(copied, (QStringList { "Users.ini", "company.DAT", "invlogo.bmp" }));
+
+    EXPECT_EQ(query(backup(QStringLiteral("company.DAT")),
+                  "SELECT WarehouseName FROM Warehse ORDER BY WarehouseID"),
+        QStringList { QStringLiteral("总库") });
+    EXPECT_EQ(query(backup(QStringLiteral("company.DAT")), "PRAGMA integrity_check"),
+        QStringList { QStringLiteral("ok") });
+    // One self-contained file: no log beside it for the copy to depend on.
+    EXPECT_EQ(query(backup(QStringLiteral("company.DAT")), "PRAGMA journal_mode"),
+        QStringList { QStringLiteral("delete") });
+    EXPECT_EQ(contents(backup(QStringLiteral("invlogo.bmp"))), QByteArray("logo"));
+
+    QStringList inBackup
+        = QDir(backup()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot);
+    inBackup.sort();
+    EXPECT_EQ(inBackup, (QStringList { "Users.ini", "company.DAT", "invlogo.bmp" }));
+    pending.rollback();
+}
+
+TEST_F(BackupTest, ReplacesFilesOfTheSameNameAndKeepsTheOthers)
+{
+    QDir().mkdir(backup());
+    put(backup(QStringLiteral("invlogo.bmp")), "old logo");
+    put(backup(QStringLiteral("only-in-backup.txt")), "keep me");
+    // A log left beside an older copy must not be replayed into the new one.
+    put(backup(QStringLiteral("company.DAT")), "old copy");
+    put(backup(QStringLiteral("company.DAT-wal")), "stale log");
+
+    shell::copyCompanyBackup(dir());
+
+    EXPECT_EQ(contents(backup(QStringLiteral("invlogo.bmp"))), QByteArray("logo"));
+    EXPECT_EQ(contents(backup(QStringLiteral("only-in-backup.txt"))), QByteArray("keep me"));
+    EXPECT_FALSE(QFile::exists(backup(QStringLiteral("company.DAT-wal"))));
+    EXPECT_EQ(query(backup(QStringLiteral("company.DAT")), "SELECT count(*) FROM Warehse"),
+        QStringList { QStringLiteral("1") });
+}
+
+TEST_F(BackupTest, MissingCompanyDirectoryCopiesNothing)
+{
+    const QString missing = dir() + QStringLiteral("/nowhere");
+    EXPECT_TRUE(shell::copyCompanyBackup(missing).isEmpty());
+    EXPECT_FALSE(QDir(missing).exists());
+    EXPECT_TRUE(shell::copyCompanyBackup(QString()).isEmpty());
+}
+
+TEST_F(BackupTest, BackupArgumentsRunTheCopyAndOthersStartTheProgram)
+{
+    EXPECT_EQ(shell::runBackupCommand({ QStringLiteral("--backup"), dir() }), 0);
+    EXPECT_TRUE(QFile::exists(backup(QStringLiteral("company.DAT"))));
+    EXPECT_EQ(shell::runBackupCommand({ dir() }), std::nullopt);
+    EXPECT_EQ(shell::runBackupCommand({}), std::nullopt);
+    EXPECT_EQ(shell::runBackupCommand({ QStringLiteral("--backup") }), std::nullopt);
+}
+
+TEST_F(BackupTest, DetachedProgramMakesTheCopy)
+{
+    // The program of this build tree, started the way the main window starts it at exit.
+    const QString program
+        = QCoreApplication::applicationDirPath() + QStringLiteral("/../src/app/Velmora");
+    if (!QFile::exists(program))
+        GTEST_SKIP() << "the program is not built beside the tests";
+    ASSERT_TRUE(shell::startBackup(dir(), program));
+    const QString copy = backup(QStringLiteral("company.DAT"));
+    QDeadlineTimer deadline(30000);
+    while (!QFile::exists(copy) && !deadline.hasExpired())
+        QThread::msleep(50);
+    ASSERT_TRUE(QFile::exists(copy));
+    while (!QFile::exists(backup(QStringLiteral("invlogo.bmp"))) && !deadline.hasExpired())
+        QThread::msleep(50);
+    EXPECT_EQ(
+        query(copy, "SELECT WarehouseName FROM Warehse"), QStringList { QStringLiteral("总库") });
+    EXPECT_EQ(contents(backup(QStringLiteral("invlogo.bmp"))), QByteArray("logo"));
+}
+
+TEST(BackupFolder, JoinsWithOneSlash)
+{
+    EXPECT_EQ(
+        shell::backupFolder(QStringLiteral("/data/A")), QStringLiteral("/data/A/商业数据备份"));
+    EXPECT_EQ(
+        shell::backupFolder(QStringLiteral("/data/A/")), QStringLiteral("/data/A/商业数据备份"));
+}
+
+} // namespace

@@ -1,0 +1,54 @@
+// Customer types and customers, numbered through their counter as the
+// customer editor numbers them.
+#include "generate/Generator.h"
+
+#include "store/Counter.h"
+#include "store/Table.h"
+#include "store/Transaction.h"
+
+#include <limits>
+
+namespace {
+
+// Party identifiers start at 10000 when the counter holds 0.
+constexpr store::NumberRule partyIds{1, std::numeric_limits<int>::max(), 10000};
+
+int generateCustomers(generate::Context &c)
+{
+    store::Transaction tx(c.db);
+    store::Table types(c.db, "CusType");
+    types.open();
+    const char *typeNames[] = {"批发", "零售", "代理"};
+    for (int i = 0; i < 3; ++i) {
+        types.append();
+        types.fieldByName("CustomerTypeID")->setAsInteger(i + 1);
+        types.fieldByName("TypeName")->setAsString(QString::fromUtf8(typeNames[i]));
+        types.post();
+    }
+    store::Table t(c.db, "Customer");
+    t.open();
+    for (int i = 0; i < c.size; ++i) {
+        t.append();
+        t.fieldByName("CustomerNo")
+                ->setAsString(QString::number(store::takeNumber(*c.db, "CustCtl", "NextCustomerNo",
+                                                                store::documentNumbers)));
+        t.fieldByName("CustomerID")
+                ->setAsInteger(store::takeNumber(*c.db, "CustCtl", "NextCustomerID", partyIds));
+        t.fieldByName("CustomerName")->setAsString(QStringLiteral("客户%1有限公司").arg(i + 1));
+        t.fieldByName("City")->setAsString(QStringLiteral("城市%1").arg(i % 17));
+        t.fieldByName("Phone")->setAsString(QStringLiteral("010-%1").arg(60000000 + i));
+        t.fieldByName("CurrencyID")->setAsInteger(1);
+        t.fieldByName("CreditLimit")->setAsMoney(Money::fromInt(10000 * (1 + i % 5)));
+        t.fieldByName("NetDays")->setAsInteger(30);
+        t.fieldByName("COD")->setAsBool(false);
+        t.fieldByName("Suspended")->setAsBool(false);
+        t.fieldByName("CustomerTypeID")->setAsInteger(i % 3 + 1);
+        t.post();
+    }
+    tx.commit();
+    return c.size;
+}
+
+const generate::Registration customers(QStringLiteral("customers"), 30, &generateCustomers);
+
+} // namespace

@@ -1,0 +1,83 @@
+// make_company DIR [--generate N] [--post]
+//
+// Creates an empty company in DIR (made when missing) with the program's own
+// creation routine; with --generate, fills it with N accounts, customers and
+// items, and invoices and vouchers in proportion, for benchmarks; with --post,
+// posts every unposted voucher through the ledger's posting routine, so the
+// company carries a posted ledger (GLActual equal to the sums of GLHist).
+#include "generate/Generator.h"
+
+#include "ledger/JVPosting.h"
+#include "store/Company.h"
+#include "store/Error.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <cstdio>
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr, "usage: make_company DIR [--generate N] [--post]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    QString dir;
+    int size = -1;
+    bool post = false;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--generate")) {
+            bool ok = false;
+            size = i + 1 < args.size() ? args[++i].toInt(&ok) : 0;
+            if (!ok || size <= 0)
+                return usage();
+        } else if (args[i] == QLatin1String("--post")) {
+            post = true;
+        } else if (dir.isEmpty() && !args[i].startsWith(QLatin1Char('-'))) {
+            dir = args[i];
+        } else {
+            return usage();
+        }
+    }
+    if (dir.isEmpty())
+        return usage();
+
+    try {
+        if (!QDir().mkpath(dir))
+            throw store::Error(store::code::notFound, QStringLiteral("无法建立目录 '%1'").arg(dir));
+        QElapsedTimer timer;
+        timer.start();
+        store::createCompanyTables(dir);
+        std::printf("created %s (%lld ms)\n", qPrintable(QDir(dir).absolutePath()),
+                    timer.restart());
+        if (size > 0) {
+            generate::Context context;
+            context.db = store::Database::open(dir);
+            context.size = size;
+            for (const generate::Generator &g : generate::generators()) {
+                const int rows = g.run(context);
+                std::printf("%-10s %8d (%lld ms)\n", qPrintable(g.name), rows, timer.restart());
+            }
+        }
+        if (post) {
+            const ledger::PostingResult result
+                    = ledger::postUnpostedVouchers(*store::Database::open(dir));
+            if (result.error)
+                throw *result.error;
+            std::printf("posted     %8d (%lld ms), %d refused\n", int(result.posted),
+                        timer.restart(), int(result.refused.size()));
+        }
+    } catch (const store::Error &e) {
+        std::fprintf(stderr, "make_company: %s (%d)\n", qPrintable(e.text()), e.code());
+        return 1;
+    }
+    return 0;
+}
