@@ -24,10 +24,10 @@ namespace {
 
 } // namespace
 
-TfrmLogin::TfrmLogin(store::Table &tblUsers, SecurityState &state, QWidget *parent)
+TfrmLogin::TfrmLogin(store::Table &tblUsers, Session &session, QWidget *parent)
     : ui::Dialog(QStringLiteral("frmLogin"), parent)
     , tblUsers_(tblUsers)
-    , state_(state)
+    , session_(session)
 {
     setWindowTitle(QStringLiteral("用户权限安全检查"));
 
@@ -113,7 +113,7 @@ void TfrmLogin::btnOKClick()
         PassWordEdit->selectAll();
         return;
     }
-    state_.CurrentUser = cboUserName->currentText();
+    session_.CurrentUser = cboUserName->currentText();
     if (core::needsUpgrade(stored))
         upgradeStoredPassword(stored, typed);
     accept();

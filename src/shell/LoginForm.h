@@ -11,7 +11,7 @@ class Table;
 
 namespace shell {
 
-struct SecurityState;
+class Session;
 
 // The login dialog: a user picked from the company's users and that user's password. It
 // succeeds only on a password that matches; the number of attempts is not limited. A password
@@ -21,8 +21,8 @@ class TfrmLogin : public ui::Dialog
 {
     Q_OBJECT
 public:
-    // `tblUsers`, open, is the main window's table; `state.CurrentUser` is set on success.
-    TfrmLogin(store::Table &tblUsers, SecurityState &state, QWidget *parent = nullptr);
+    // `tblUsers`, open, is the main window's table; `session.CurrentUser` is set on success.
+    TfrmLogin(store::Table &tblUsers, Session &session, QWidget *parent = nullptr);
 
     void cboUserNameChange();
     void btnOKClick();
@@ -40,7 +40,7 @@ private:
     void upgradeStoredPassword(const QString &stored, const QString &typed);
 
     store::Table &tblUsers_;
-    SecurityState &state_;
+    Session &session_;
 };
 
 } // namespace shell

@@ -1,6 +1,10 @@
 #include "shell/Security.h"
 
+#include "core/Registry.h"
+#include "shell/KorvantaForm.h"
 #include "shell/LoginForm.h"
+#include "shell/ShellHooks.h"
+#include "shell/UsersForm.h"
 #include "store/Table.h"
 #include "ui/Application.h"
 #include "ui/Errors.h"
@@ -8,7 +12,6 @@
 #include "ui/Messages.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 
 #include <memory>
 
@@ -18,12 +21,6 @@ namespace {
 
     const QString usersTable = QStringLiteral("Users");
     const QString userNameField = QStringLiteral("UserName");
-
-    EndProgram &installedEnd()
-    {
-        static EndProgram end;
-        return end;
-    }
 
     int countUsers(store::Database &db, const QString &except, bool holdersOnly)
     {
@@ -51,6 +48,35 @@ namespace {
         return st.step() && st.columnInt64(0) != 0;
     }
 
+    // The program's tblUsers: it belongs to the application object, so it goes before the
+    // store's own statics do.
+    store::Table &programUsers()
+    {
+        static store::Table *table = [] {
+            auto *t = new store::Table(QCoreApplication::instance());
+            t->setObjectName(QStringLiteral("tblUsers"));
+            return t;
+        }();
+        return *table;
+    }
+
+    // Points the program's tblUsers at the open company (the same connection the company's other
+    // tables use) and opens it when closed: a company switch closes it.
+    store::Table &usersOfOpenCompany()
+    {
+        store::Table &table = programUsers();
+        openUsersTable(table, store::Database::open(session().CompanyDir));
+        return table;
+    }
+
+    bool programCheck(const QString &right, const QString &description)
+    {
+        if (!session().SecurityOn)
+            return true;
+        usersOfOpenCompany();
+        return programSecurity().CheckSecurity(right, description);
+    }
+
     const QString lockOutWarning = QStringLiteral("否则你将无法再次访问 \"用户权限管理\" 窗体。");
 
 } // namespace
@@ -64,26 +90,6 @@ QString refusalText(const QString &user, const QString &right, const QString &de
 {
     return user + QStringLiteral(" 未经授权访问 ") + (description.isEmpty() ? right : description)
         + QLatin1Char('.');
-}
-
-void setEndProgram(EndProgram end)
-{
-    installedEnd() = std::move(end);
-}
-
-void endProgram()
-{
-    if (installedEnd()) {
-        installedEnd()();
-        return;
-    }
-    // exit() outside a running loop does nothing, and the login runs before the main loop
-    // starts; queued, it ends that loop the moment it begins. exit() rather than quit(): quit
-    // would ask the windows to close and so run the main window's exit steps.
-    if (auto *app = QCoreApplication::instance()) {
-        QMetaObject::invokeMethod(
-            app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    }
 }
 
 void openUsersTable(store::Table &tblUsers, const store::DatabasePtr &db)
@@ -110,9 +116,9 @@ int usersExcept(store::Database &db, const QString &except)
     return countUsers(db, except, false);
 }
 
-void checkMayDeleteUser(store::Database &db, const SecurityState &state, const QString &name)
+void checkMayDeleteUser(store::Database &db, const Session &session, const QString &name)
 {
-    if (!state.SecurityOn || !storedSecurity(db, name))
+    if (!session.SecurityOn || !storedSecurity(db, name))
         return;
     if (securityHoldersExcept(db, name) == 0 && usersExcept(db, name) > 0) {
         throw ui::UserError(QStringLiteral("不能删除 '") + name
@@ -120,10 +126,10 @@ void checkMayDeleteUser(store::Database &db, const SecurityState &state, const Q
     }
 }
 
-void checkMayKeepSecurity(store::Database &db, const SecurityState &state,
-    const QString &storedName, bool security, QWidget *focus)
+void checkMayKeepSecurity(store::Database &db, const Session &session, const QString &storedName,
+    bool security, QWidget *focus)
 {
-    if (!state.SecurityOn || security || storedName.isEmpty() || !storedSecurity(db, storedName))
+    if (!session.SecurityOn || security || storedName.isEmpty() || !storedSecurity(db, storedName))
         return;
     if (securityHoldersExcept(db, storedName) == 0) {
         throw ui::UserError(
@@ -131,10 +137,10 @@ void checkMayKeepSecurity(store::Database &db, const SecurityState &state,
     }
 }
 
-void tblUsersBeforeDelete(store::Dataset &users, const SecurityState &state)
+void tblUsersBeforeDelete(store::Dataset &users, const Session &session)
 {
     const QString name = users.fieldByName(userNameField)->asString();
-    checkMayDeleteUser(*users.database(), state, name);
+    checkMayDeleteUser(*users.database(), session, name);
     const ui::Button answer
         = ui::Messages::ask(ui::MessageRequest(
             ui::MessageKind::Question, QStringLiteral("删除 '") + name + QStringLiteral("'?"))
@@ -144,9 +150,9 @@ void tblUsersBeforeDelete(store::Dataset &users, const SecurityState &state)
         throw ui::Abort();
 }
 
-Security::Security(store::Table &tblUsers, SecurityState &state)
+Security::Security(store::Table &tblUsers, Session &session)
     : tblUsers_(tblUsers)
-    , state_(state)
+    , session_(session)
 { }
 
 bool Security::LogIn(QWidget *parent)
@@ -156,34 +162,31 @@ bool Security::LogIn(QWidget *parent)
     else
         tblUsers_.refresh(); // other copies may have added or removed users meanwhile
     if (tblUsers_.isEmpty()) {
-        state_.SecurityOn = false;
+        session_.SecurityOn = false;
         return true;
     }
-    state_.SecurityOn = true;
+    session_.SecurityOn = true;
     std::unique_ptr<TfrmLogin> dialog;
     {
         ui::Hourglass wait;
-        dialog = std::make_unique<TfrmLogin>(tblUsers_, state_, parent);
+        dialog = std::make_unique<TfrmLogin>(tblUsers_, session_, parent);
     }
-    if (dialog->execute() == QDialog::Accepted)
-        return true;
-    endProgram();
-    return false;
+    return dialog->execute() == QDialog::Accepted;
 }
 
 bool Security::CheckSecurity(const QString &right, const QString &description) const
 {
-    if (!state_.SecurityOn)
+    if (!session_.SecurityOn)
         return true;
     if (!tblUsers_.isOpen())
         tblUsers_.open();
-    const QVariant value = tblUsers_.lookup(userNameField, { state_.CurrentUser }, right);
-    if (value.toBool() || state_.CurrentUser.isEmpty())
+    const QVariant value = tblUsers_.lookup(userNameField, { session_.CurrentUser }, right);
+    if (value.toBool() || session_.CurrentUser.isEmpty())
         return true;
     // The user may be gone because the table is now empty, which switches the checks off.
     if (!hasUsers(*tblUsers_.database()))
         return true;
-    ui::Messages::error(refusalText(state_.CurrentUser, right, description), securityCaption());
+    ui::Messages::error(refusalText(session_.CurrentUser, right, description), securityCaption());
     return false;
 }
 
@@ -197,8 +200,27 @@ shell::CheckSecurity Security::checker() const
 void Security::install()
 {
     tblUsers_.hooks.beforeDelete
-        = [this](store::Dataset &users) { tblUsersBeforeDelete(users, state_); };
+        = [this](store::Dataset &users) { tblUsersBeforeDelete(users, session_); };
     setCheckSecurity(checker());
+}
+
+Security &programSecurity()
+{
+    static Security security(programUsers(), session());
+    return security;
+}
+
+void installSecurityHooks()
+{
+    programSecurity().install();
+    setCheckSecurity(programCheck);
+    hooks().checkSecurity = programCheck;
+    hooks().logIn = [](TfrmKorvanta &window) {
+        usersOfOpenCompany();
+        return programSecurity().LogIn(&window);
+    };
+    core::registry().registerWindow(
+        QStringLiteral("frmUsers"), [] { return new TfrmUsers(usersOfOpenCompany(), session()); });
 }
 
 } // namespace shell

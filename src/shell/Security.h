@@ -1,5 +1,6 @@
 #pragma once
 #include "shell/Commands.h"
+#include "shell/Session.h"
 #include "store/Database.h"
 
 #include <QString>
@@ -14,20 +15,10 @@ class Table;
 } // namespace store
 
 // Users and rights of the open company: the login, the rights check behind every guarded
-// command, and the rules that keep the users window reachable. The main window owns the table
-// `tblUsers` and the session state and hands both in; nothing here keeps a company of its own.
+// command, and the rules that keep the users window reachable. Each takes the table `tblUsers`
+// and the session (its CurrentUser and SecurityOn) it works on, so tests hand in their own;
+// installSecurityHooks() wires the program's own to the main window.
 namespace shell {
-
-// The rights part of the session, kept by the main window for the whole run.
-struct SecurityState
-{
-    // The user who logged in last. Set only by a successful login; a company switch keeps it
-    // until the next login replaces it.
-    QString CurrentUser;
-    // Rights apply: set by every login (true exactly when the company has users) and by the
-    // import of older data.
-    bool SecurityOn = false;
-};
 
 // The caption of the refusal and login error boxes: the application title and " 安全检查".
 QString securityCaption();
@@ -35,13 +26,6 @@ QString securityCaption();
 // The refusal text: the user name, " 未经授权访问 ", the description (the right's name when the
 // description is empty) and a full stop.
 QString refusalText(const QString &user, const QString &right, const QString &description);
-
-// Ends the program without the main window's exit steps: what abandoning the login does. The
-// default leaves the event loop as soon as it runs (or at once when it already runs), without
-// closing any window. Tests install their own; nullptr restores the default.
-using EndProgram = std::function<void()>;
-void setEndProgram(EndProgram end);
-void endProgram();
 
 // Points `tblUsers` at the company's `Users` and opens it; a table already open on that company
 // stays as it is.
@@ -56,31 +40,31 @@ int usersExcept(store::Database &db, const QString &except);
 // right Security can neither lose it nor be deleted while other users remain (deleting the very
 // last user is allowed: an empty table switches the checks off). Each throws ui::UserError with
 // the reason.
-void checkMayDeleteUser(store::Database &db, const SecurityState &state, const QString &name);
+void checkMayDeleteUser(store::Database &db, const Session &session, const QString &name);
 // `storedName` is the row's name as stored before this edit (empty for a new row), `security`
 // the value the row is about to be written with; `focus` gets the focus after the error box.
-void checkMayKeepSecurity(store::Database &db, const SecurityState &state,
-    const QString &storedName, bool security, QWidget *focus = nullptr);
+void checkMayKeepSecurity(store::Database &db, const Session &session, const QString &storedName,
+    bool security, QWidget *focus = nullptr);
 
 // The confirmation before a user row of `users` is deleted: the rule above, then "删除 '<name>'?"
 // with OK and Cancel. Throws ui::UserError for a refusal and ui::Abort when Cancel is chosen,
 // so the row stays.
-void tblUsersBeforeDelete(store::Dataset &users, const SecurityState &state);
+void tblUsersBeforeDelete(store::Dataset &users, const Session &session);
 
-// The login and the rights check over the main window's `tblUsers` and session state, both of
-// which must outlive this object. The main window's LogIn and CheckSecurity call these.
+// The login and the rights check over a `tblUsers` and a session, both of which must outlive
+// this object. The main window's LogIn and CheckSecurity come down to these.
 class Security
 {
 public:
-    Security(store::Table &tblUsers, SecurityState &state);
+    Security(store::Table &tblUsers, Session &session);
 
     store::Table &table() const { return tblUsers_; }
-    SecurityState &state() const { return state_; }
+    Session &session() const { return session_; }
 
     // The login of a company just opened (tblUsers must already point at it). With no users:
-    // rights off, true, no dialog. Else rights on and the login dialog, modal; when the user
-    // abandons it the program ends (endProgram()) and the result is false: the caller must then
-    // stop at once. May throw store::Error when the table cannot be read.
+    // rights off, true, no dialog. Else rights on and the login dialog, modal; false when the
+    // user abandoned it: the caller then ends the program without its exit steps
+    // (TfrmKorvanta::LogIn does). May throw store::Error when the table cannot be read.
     bool LogIn(QWidget *parent = nullptr);
 
     // Whether the current user may run the command guarded by the Boolean field `right` of
@@ -97,7 +81,14 @@ public:
 
 private:
     store::Table &tblUsers_;
-    SecurityState &state_;
+    Session &session_;
 };
+
+// The program's own: a `tblUsers` that follows session().CompanyDir, with the Security over it
+// and session(). installSecurityHooks() puts its LogIn and CheckSecurity behind the main
+// window's hooks (hooks().logIn, hooks().checkSecurity), gives the command opener the same
+// check (setCheckSecurity) and registers the users list `frmUsers` in core::registry().
+Security &programSecurity();
+void installSecurityHooks();
 
 } // namespace shell

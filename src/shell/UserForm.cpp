@@ -150,10 +150,10 @@ std::span<const RightsPage> rightsPages()
     return pages;
 }
 
-TfrmUser::TfrmUser(const store::DatabasePtr &db, const SecurityState &state, QWidget *parent)
+TfrmUser::TfrmUser(const store::DatabasePtr &db, const Session &session, QWidget *parent)
     : ui::EditForm(QStringLiteral("frmUser"), parent)
     , tblUser_(std::make_unique<store::Table>(db, QStringLiteral("Users")))
-    , state_(state)
+    , session_(session)
 {
     setWindowTitle(QStringLiteral("用户"));
     setSaveQuestion(QStringLiteral("要保存改变吗?"));
@@ -389,7 +389,7 @@ void TfrmUser::write()
     const QString name = tblUser_->fieldByName(userNameField)->asString();
     if (name.isEmpty())
         throw ui::UserError(QStringLiteral("字段 '用户名称' 必须输入！"), editUserName);
-    checkMayKeepSecurity(*tblUser_->database(), state_, storedName_,
+    checkMayKeepSecurity(*tblUser_->database(), session_, storedName_,
         tblUser_->fieldByName(securityRight)->asBool(), rightBox(0, securityRight));
     if (passwordTyped_)
         tblUser_->fieldByName(passwordField)->setAsString(core::hashPassword(editPassword->text()));

@@ -19,7 +19,7 @@ class Table;
 
 namespace shell {
 
-struct SecurityState;
+class Session;
 
 // One check box of the user editor: its caption and the right (a Boolean field of Users).
 struct RightBox
@@ -54,8 +54,8 @@ class TfrmUser : public ui::EditForm
 {
     Q_OBJECT
 public:
-    // `state` (the main window's) must outlive the editor.
-    TfrmUser(const store::DatabasePtr &db, const SecurityState &state, QWidget *parent = nullptr);
+    // `session` (its SecurityOn decides the rule on the right Security) must outlive the editor.
+    TfrmUser(const store::DatabasePtr &db, const Session &session, QWidget *parent = nullptr);
     ~TfrmUser() override;
 
     // A new row: every right off, no name, no password.
@@ -110,7 +110,7 @@ private:
     void startNewPassword();
 
     std::unique_ptr<store::Table> tblUser_;
-    const SecurityState &state_;
+    const Session &session_;
     QList<QList<Box>> boxes_; // per page
     QString storedName_; // the row's name as stored; empty for a new row
     bool storedPassword_ = false; // the row has a password stored

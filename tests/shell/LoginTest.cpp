@@ -32,7 +32,8 @@ void logInAs(TfrmLogin &d, const QString &name, const QString &password)
 
 TEST_F(UsersCompany, WithoutUsersThereIsNoDialogAndRightsAreOff)
 {
-    state = { QStringLiteral("上次的用户"), true };
+    state.CurrentUser = QStringLiteral("上次的用户");
+    state.SecurityOn = true;
     testsupport::MessageScript script; // a dialog would fail the test
 
     EXPECT_TRUE(security.LogIn());
@@ -148,10 +149,10 @@ TEST_F(UsersCompany, LogInSucceedsAfterFailedAttempts)
     EXPECT_TRUE(state.SecurityOn);
     EXPECT_EQ(state.CurrentUser, QStringLiteral("张三"));
     EXPECT_EQ(script.messages().size(), 2u);
-    EXPECT_EQ(programEnds, 0);
 }
 
-// 放弃, the close box and Escape all abandon the login, which ends the program.
+// 放弃, the close box and Escape all abandon the login: LogIn says so, and the main window ends
+// the program.
 TEST_F(UsersCompany, AbandoningTheLoginEndsTheProgram)
 {
     addUser(QStringLiteral("张三"), QStringLiteral("pw"));
@@ -161,13 +162,13 @@ TEST_F(UsersCompany, AbandoningTheLoginEndsTheProgram)
         [](TfrmLogin &d) { QTest::keyClick(&d, Qt::Key_Escape); },
     };
     for (std::size_t i = 0; i < ways.size(); ++i) {
-        state = { QStringLiteral("上次的用户"), false };
+        state.CurrentUser = QStringLiteral("上次的用户");
+        state.SecurityOn = false;
         testsupport::MessageScript script;
         script.dialogOf<TfrmLogin>(ways[i]);
 
         EXPECT_FALSE(security.LogIn()) << i;
 
-        EXPECT_EQ(programEnds, int(i) + 1);
         EXPECT_TRUE(state.SecurityOn);
         EXPECT_EQ(state.CurrentUser, QStringLiteral("上次的用户"));
     }

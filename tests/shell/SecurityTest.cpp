@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RightsCheck, ::testing::ValuesIn(rightsCases),
 TEST_F(UsersCompany, RightsAreReadAtEveryCheck)
 {
     addUser(QStringLiteral("张三"), QStringLiteral("pw"), { { "Items", false } });
-    state = { QStringLiteral("张三"), true };
+    logIn(QStringLiteral("张三"), true);
     testsupport::MessageScript script;
 
     EXPECT_FALSE(security.CheckSecurity(QStringLiteral("Items"), QStringLiteral("商品")));
@@ -115,7 +115,7 @@ TEST_F(UsersCompany, RightsAreReadAtEveryCheck)
 TEST_F(UsersCompany, AnUnknownRightIsAnErrorNotAPass)
 {
     addUser(QStringLiteral("张三"), QStringLiteral("pw"));
-    state = { QStringLiteral("张三"), true };
+    logIn(QStringLiteral("张三"), true);
     try {
         security.CheckSecurity(QStringLiteral("NoSuchRight"), {});
         FAIL() << "no error";
@@ -129,7 +129,7 @@ TEST_F(UsersCompany, AnUnknownRightIsAnErrorNotAPass)
 TEST_F(UsersCompany, InstalledCheckGuardsTheMenuCommands)
 {
     addUser(QStringLiteral("张三"), QStringLiteral("pw"), { { "Customers", false } });
-    state = { QStringLiteral("张三"), true };
+    logIn(QStringLiteral("张三"), true);
     testsupport::MessageScript script;
 
     EXPECT_TRUE(shell::runCommand(u"mnuCustomersClick"));
@@ -183,7 +183,7 @@ TEST_P(DeleteUser, ConfirmsOrRefuses)
     const DeleteCase &c = GetParam();
     for (const User &u : c.users)
         addUser(QString::fromUtf8(u.name), QStringLiteral("pw"), u.rights);
-    state = { QStringLiteral("admin"), c.securityOn };
+    logIn(QStringLiteral("admin"), c.securityOn);
     const QString victim = QString::fromUtf8(c.users.front().name);
     ASSERT_TRUE(tblUsers.locate(QStringLiteral("UserName"), { victim }));
     const int before = userCount();

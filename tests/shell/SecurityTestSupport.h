@@ -1,6 +1,6 @@
 #pragma once
 // A company with users for the login, rights and user-window tests: the main window's part
-// (tblUsers, the session state, the Security object) over a fresh company per test.
+// (tblUsers, a session, the Security object over both) over a fresh company per test.
 #include "shell/Security.h"
 #include "store/Company.h"
 #include "store/Database.h"
@@ -34,13 +34,8 @@ protected:
         tblUsers.setObjectName(QStringLiteral("tblUsers"));
         shell::openUsersTable(tblUsers, db);
         security.install();
-        shell::setEndProgram([this] { ++programEnds; });
     }
-    ~UsersCompany() override
-    {
-        shell::setEndProgram(nullptr);
-        shell::setCheckSecurity(nullptr);
-    }
+    ~UsersCompany() override { shell::setCheckSecurity(nullptr); }
 
     // A row of Users as an older program or the import would write it: `password` is stored as
     // given (plain or a hash); rights not named stay null.
@@ -75,6 +70,12 @@ protected:
     }
 
     QString dir() const { return tmp_.path(); }
+    // The session as a login leaves it.
+    void logIn(const QString &user, bool securityOn)
+    {
+        state.CurrentUser = user;
+        state.SecurityOn = securityOn;
+    }
 
 private:
     static QString templateFile()
@@ -92,9 +93,8 @@ private:
 protected:
     store::DatabasePtr db;
     store::Table tblUsers;
-    shell::SecurityState state;
+    shell::Session state; // the test's own, not the program's session()
     shell::Security security { tblUsers, state };
-    int programEnds = 0;
 };
 
 } // namespace securitytest

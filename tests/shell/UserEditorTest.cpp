@@ -418,7 +418,7 @@ TEST_P(UserEditorLastHolder, KeepsTheRightSecurity)
     addUser(QStringLiteral("admin"), QStringLiteral("a"), { { "Security", true } });
     if (c.anotherUser)
         addUser(QStringLiteral("clerk"), QStringLiteral("b"), { { "Security", c.anotherHolder } });
-    state = { QStringLiteral("admin"), c.securityOn };
+    logIn(QStringLiteral("admin"), c.securityOn);
     TfrmUser &e = open(QStringLiteral("admin"));
     if (c.byPageButton)
         button(QStringLiteral("btnNoneGeneral"))->click();
