@@ -29,6 +29,8 @@ function(velmora_test folder)
   set(name velmora_${folder}_tests)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE velmora_test_support ${ARG_DEPS})
+  # Every test prints QString, QDate and QVariant readably when it fails.
+  target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/QtPrinters.h)
   add_test(NAME ${folder} COMMAND ${name})
   set_tests_properties(${folder} PROPERTIES TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELMORA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")

@@ -1,6 +1,8 @@
 #include "shell/Backup.h"
 #include "shell/KorvantaForm.h"
+#include "shell/Modules.h"
 #include "shell/ShellHooks.h"
+#include "shell/ShellWiring.h"
 #include "shell/SplashForm.h"
 #include "ui/Application.h"
 #include "ui/CalendarForm.h"
@@ -25,6 +27,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(title);
     ui::setAppTitle(title);
 
+    shell::installShellHooks();
+    shell::registerModules();
+
     // Qt has taken its own options out of the command line by now.
     auto *frmKorvanta = new TfrmKorvanta(QApplication::arguments().mid(1));
     frmKorvanta->setSplash(splash);
@@ -39,6 +44,7 @@ int main(int argc, char *argv[])
     frmKorvanta->showMaximized();
     const int code = QApplication::exec();
 
+    shell::releaseShellObjects();
     delete frmCalendar;
     delete frmKorvanta;
     return code;

@@ -99,6 +99,17 @@ constexpr MenuExtra extras[] = {
     {receivables, retail, "mnuARPOSReports", "报表(&R)", "",                  ""},
 };
 
+// Separators group each menu's entries: master data, documents, reports.
+constexpr const char *separators[] = {
+    "mnuItemTypes", "mnuBanks", "mnuPackRepair",
+    "mnuAPInvoices", "mnuAPReports",
+    "mnuARInvoices", "mnuARReports", "mnuARInvoicesPOS", "mnuARPOSReports",
+    "mnuGLReports",
+    "mnuAdjustmentTypes", "mnuInvTotals", "mnuInvReports",
+    "mnuTBReports",
+    "mnuProxyInvAdjustments",
+};
+
 constexpr NavigatorTile tiles[] = {
     {"TabSheet16", false, "mnuItemsClick"},
     {"TabSheet16", false, "mnuItemTypesClick"},
@@ -163,6 +174,11 @@ std::span<const ModuleMenu> moduleMenus()
 std::span<const MenuExtra> menuExtras()
 {
     return extras;
+}
+
+std::span<const char *const> menuSeparators()
+{
+    return separators;
 }
 
 std::span<const NavigatorTile> navigatorTiles()

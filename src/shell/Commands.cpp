@@ -242,6 +242,7 @@ namespace {
                 return action->menu();
         }
         auto *submenu = menu->addMenu(title);
+        submenu->setToolTipsVisible(true);
         submenu->installEventFilter(new MenuHelp(submenu));
         // Entries without a topic of their own fall back on the module menu's.
         submenu->setProperty(helpProperty, menu->property(helpProperty));
@@ -253,6 +254,20 @@ namespace {
         for (QAction *action : menu->actions()) {
             if (action->property(handlerProperty).toString() == text(handler))
                 return action;
+        }
+        return nullptr;
+    }
+
+    // The entry named `name` among `menu`'s entries and those of its submenus.
+    QAction *findNamed(QMenu *menu, const QString &name)
+    {
+        for (QAction *action : menu->actions()) {
+            if (action->objectName() == name && action->parent() == menu)
+                return action;
+            if (QMenu *submenu = action->menu()) {
+                if (QAction *found = findNamed(submenu, name))
+                    return found;
+            }
         }
         return nullptr;
     }
@@ -346,7 +361,7 @@ QString notAvailableText()
     return QStringLiteral("该模块尚未提供");
 }
 
-QAction *createCommandAction(const Command &command, QObject *parent)
+QAction *createCommandAction(const Command &command, QObject *parent, const CommandRunner &run)
 {
     auto *action = new QAction(text(command.caption), parent);
     action->setObjectName(command.actionName());
@@ -355,13 +370,31 @@ QAction *createCommandAction(const Command &command, QObject *parent)
         action->setProperty(helpProperty, command.helpContext);
     action->setVisible(!command.hidden);
     const QString handler = text(command.handler);
-    QObject::connect(
-        action, &QAction::triggered, action, ui::guardedSlot([handler]() { runCommand(handler); }));
+    QObject::connect(action, &QAction::triggered, action, ui::guardedSlot([handler, run]() {
+        if (run)
+            run(handler);
+        else
+            runCommand(handler);
+    }));
     applyAvailability(action, command);
     return action;
 }
 
-void populateModuleMenu(QMenu *menu)
+QAction *createTileAction(
+    const NavigatorTile &tile, const QString &objectName, QObject *parent, const CommandRunner &run)
+{
+    const Command *command = findCommand(text(tile.handler));
+    if (!command)
+        throw std::logic_error(std::string("no command for the tile ") + tile.handler);
+    QAction *action = createCommandAction(*command, parent, run);
+    action->setObjectName(objectName);
+    action->setText(text(command->navigator));
+    // Tiles of hidden menu entries are shown all the same.
+    action->setVisible(true);
+    return action;
+}
+
+void populateModuleMenu(QMenu *menu, const CommandRunner &run)
 {
     const QString name = menu->objectName();
     for (const ModuleMenu &module : moduleMenus()) {
@@ -369,10 +402,12 @@ void populateModuleMenu(QMenu *menu)
             menu->setProperty(helpProperty, module.helpContext);
     }
     menu->installEventFilter(new MenuHelp(menu));
+    // The entry of a module not built says so in its tooltip.
+    menu->setToolTipsVisible(true);
     for (const Command &command : commands()) {
         if (name == QLatin1String(command.menu)) {
             QMenu *target = submenuOf(menu, command.submenu);
-            target->addAction(createCommandAction(command, target));
+            target->addAction(createCommandAction(command, target, run));
         }
     }
     for (const MenuExtra &extra : menuExtras()) {
@@ -381,7 +416,7 @@ void populateModuleMenu(QMenu *menu)
         QMenu *target = submenuOf(menu, extra.submenu);
         QAction *action = nullptr;
         if (const Command *command = findCommand(text(extra.handler))) {
-            action = createCommandAction(*command, target);
+            action = createCommandAction(*command, target, run);
             action->setText(text(extra.caption));
             action->setProperty(helpProperty, QVariant());
             action->setVisible(true);
@@ -392,16 +427,24 @@ void populateModuleMenu(QMenu *menu)
         target->insertAction(
             isEmpty(extra.before) ? nullptr : findEntry(target, extra.before), action);
     }
+    for (const char *entry : menuSeparators()) {
+        // Only the entries of this menu and its submenus: another module menu may be populated
+        // under the same parent.
+        if (QAction *before = findNamed(menu, text(entry))) {
+            auto *holder = qobject_cast<QMenu *>(before->parent());
+            holder->insertSeparator(before);
+        }
+    }
 }
 
-QList<QMenu *> createModuleMenus(QWidget *parent)
+QList<QMenu *> createModuleMenus(QWidget *parent, const CommandRunner &run)
 {
     QList<QMenu *> list;
     for (const ModuleMenu &module : moduleMenus()) {
         auto *menu = new QMenu(text(module.caption), parent);
         menu->setObjectName(text(module.name));
         menu->menuAction()->setVisible(!module.hidden);
-        populateModuleMenu(menu);
+        populateModuleMenu(menu, run);
         list.append(menu);
     }
     return list;

@@ -92,6 +92,8 @@ struct NavigatorTile
 std::span<const Command> commands();
 std::span<const ModuleMenu> moduleMenus();
 std::span<const MenuExtra> menuExtras();
+// The entries (by object name) that a separator precedes in their menu.
+std::span<const char *const> menuSeparators();
 // In page order and, within a page, in the order shown; a command may appear on two pages.
 std::span<const NavigatorTile> navigatorTiles();
 
@@ -129,19 +131,31 @@ bool isAvailable(const Command &command);
 // box shown when it runs anyway.
 QString notAvailableText();
 
+// How a menu entry or navigator tile runs its command, given the handler name. Empty: the
+// runCommand(handler) above, with the check set by setCheckSecurity. The main window passes its
+// own RunCommand, so that its command hook sees every click.
+using CommandRunner = std::function<void(const QString &handler)>;
+
 // A menu entry or navigator action for `command`: named after its handler, with its caption,
 // help context (property "helpContext"), hidden flag and availability; triggering it runs the
-// command inside the error boundary.
-QAction *createCommandAction(const Command &command, QObject *parent);
+// command through `run` inside the error boundary.
+QAction *createCommandAction(
+    const Command &command, QObject *parent, const CommandRunner &run = {});
 
 // Adds to `menu`, a module menu found by its object name (mnuGeneral, ...), its entries and
-// submenus in order, sets the menu's help context and lets F1 on a highlighted entry open that
-// entry's help topic (the menu's when the entry has none).
-void populateModuleMenu(QMenu *menu);
+// submenus in order with their separators, sets the menu's help context and lets F1 on a
+// highlighted entry open that entry's help topic (the menu's when the entry has none).
+void populateModuleMenu(QMenu *menu, const CommandRunner &run = {});
 
 // The eight module menus, named, captioned, with their help contexts and hidden flag, each
 // populated; the caller adds them to its file menu in this order.
-QList<QMenu *> createModuleMenus(QWidget *parent);
+QList<QMenu *> createModuleMenus(QWidget *parent, const CommandRunner &run = {});
+
+// The tile of the navigator for `tile`'s command: an action captioned with the command's
+// navigator caption and named `objectName`, with the command's availability, running it through
+// `run`. The page puts it on a button.
+QAction *createTileAction(const NavigatorTile &tile, const QString &objectName, QObject *parent,
+    const CommandRunner &run = {});
 
 // Re-reads availability for every command action under `root`: disabled with the
 // not-available tooltip when no module registered the window, else enabled. Run it after

@@ -6,6 +6,7 @@
 #include "shell/KorvantaSettings.h"
 #include "shell/OrganizeCompaniesForm.h"
 #include "shell/SampleCompanyMinimal.h"
+#include "shell/SelectCompanyForm.h"
 #include "store/Company.h"
 #include "ui/Errors.h"
 #include "ui/FormRegistry.h"
@@ -54,6 +55,20 @@ void CompanyHost::setMenusEnabled(bool enable) const
 {
     if (enableMenus)
         enableMenus(enable);
+}
+
+int CompanyHost::wizard(QWidget *parent, const QString &directory, const QString &name) const
+{
+    if (runWizard)
+        return runWizard(parent, directory, name);
+    return runGettingStarted(parent, directory, name, reloadCompany);
+}
+
+CompanyChoice CompanyHost::sample(QWidget *parent) const
+{
+    if (runSample)
+        return runSample(parent);
+    return runSampleCompany(*this, parent);
 }
 
 QString companyNameProblem(const QString &name)
@@ -363,15 +378,7 @@ void TfrmCompanyDatabase::afterRegistration(const QString &name, const QString &
         break;
     }
     setButtonsEnabled(false);
-    if (!host_.open(name, dir) || !host_.login()) {
-        host_.setMenusEnabled(false);
-        return;
-    }
-    host_.setMenusEnabled(true);
-    if (shell::companySettingsMissing(dir)) {
-        hide();
-        shell::runGettingStarted(parentWidget(), dir, name, host_.reloadCompany);
-    }
+    shell::runOpenSequence(host_, parentWidget(), name, dir, [this] { hide(); });
 }
 
 void TfrmCompanyDatabase::WriteSampleData()

@@ -11,6 +11,17 @@ class QPushButton;
 
 namespace shell {
 
+// What a company dialog leaves for the main window: its result and the
+// company it was about (the name and directory of the entry chosen or made;
+// empty when cancelled).
+struct CompanyChoice
+{
+    int result = QDialog::Rejected;
+    QString name;
+    QString directory;
+    bool accepted() const { return result == QDialog::Accepted; }
+};
+
 // What the company dialogs (creation, welcome, chooser, registry editor) need
 // of the main window. The main window fills it with its own methods; a hook
 // left empty is skipped (openCompany and logIn then count as succeeded).
@@ -31,22 +42,20 @@ struct CompanyHost
     std::function<void()> buildCompanyMenu;
     // Re-reads the main window's company table after new settings were written.
     std::function<void()> reloadCompany;
+    // The new-company wizard over the company just opened in `directory`, its
+    // company name preset to `name`; returns its result. Empty:
+    // shell::runGettingStarted, with reloadCompany when it finishes.
+    std::function<int(QWidget *parent, const QString &directory, const QString &name)> runWizard;
+    // The company database dialog in its sample mode, which creates,
+    // registers and opens the sample company. Empty: shell::runSampleCompany.
+    std::function<CompanyChoice(QWidget *parent)> runSample;
 
     QString settingsPath() const;
     bool open(const QString &name, const QString &directory) const;
     bool login() const;
     void setMenusEnabled(bool enable) const;
-};
-
-// What a company dialog leaves for the main window: its result and the
-// company it was about (the name and directory of the entry chosen or made;
-// empty when cancelled).
-struct CompanyChoice
-{
-    int result = QDialog::Rejected;
-    QString name;
-    QString directory;
-    bool accepted() const { return result == QDialog::Accepted; }
+    int wizard(QWidget *parent, const QString &directory, const QString &name) const;
+    CompanyChoice sample(QWidget *parent) const;
 };
 
 // Why `name` cannot be a company's display name, the key of the settings

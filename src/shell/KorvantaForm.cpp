@@ -1,9 +1,12 @@
 #include "shell/KorvantaForm.h"
 
+#include "core/CompanyTable.h"
 #include "shell/AboutForm.h"
 #include "shell/Backup.h"
-#include "shell/CompanyTable.h"
+#include "shell/Commands.h"
+#include "shell/CompanyDatabaseForm.h"
 #include "shell/KorvantaSettings.h"
+#include "shell/SelectCompanyForm.h"
 #include "shell/Session.h"
 #include "shell/ShellHooks.h"
 #include "shell/SplashForm.h"
@@ -29,7 +32,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -43,14 +45,13 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
 using shell::session;
 
 const QString moreEntry = QStringLiteral("更多...");
-const char helpProperty[] = "helpContext";
-const char handlerProperty[] = "handler";
 
 // The forms a company switch neither closes nor checks: the main window and the company
 // dialogs, one of which may be the very caller of the switch.
@@ -153,8 +154,10 @@ TfrmKorvanta::TfrmKorvanta(const QStringList &arguments, QWidget *parent)
     setWindowIcon(QIcon(shell::logoPixmap(64)));
     ui::formRegistry().setPersistent(this);
 
-    tblCompany = new shell::CompanyTable(this);
-    connect(tblCompany, &shell::CompanyTable::changed, this, &TfrmKorvanta::showCompanyName);
+    tblCompany = new core::CompanyTable(this);
+    connect(tblCompany, &core::CompanyTable::changed, this, &TfrmKorvanta::showCompanyName);
+    // The modules read the open company's settings row through the session.
+    core::session().setCompanyTable(tblCompany);
 
     client_ = new QWidget(this);
     client_->setObjectName(QStringLiteral("clientArea"));
@@ -264,135 +267,29 @@ void TfrmKorvanta::buildMenus()
     ui::connectHandler(mnuAbout, &QAction::triggered, this, &TfrmKorvanta::mnuAboutClick);
 }
 
-QAction *TfrmKorvanta::addCommand(QMenu *menu, const QString &caption, const QString &handler,
-    int help, bool hidden, const QString &name)
-{
-    QAction *a = menu->addAction(caption);
-    a->setObjectName(name.isEmpty() ? QStringLiteral("mnu") + commandWord(handler) : name);
-    a->setVisible(!hidden);
-    if (help)
-        a->setProperty(helpProperty, help);
-    if (!handler.isEmpty()) {
-        a->setProperty(handlerProperty, handler);
-        ui::connectHandler(a, &QAction::triggered, this, [this, handler] { RunCommand(handler); });
-    }
-    return a;
-}
-
 void TfrmKorvanta::buildModuleMenus()
 {
-    auto module = [this](QMenu *parent, const QString &caption, const QString &name, int help) {
-        QMenu *m = parent->addMenu(caption);
-        m->setObjectName(name);
-        if (help)
-            m->setProperty(helpProperty, help);
-        m->installEventFilter(this);
-        return m;
+    // The command table gives the menus, their entries and their help contexts; every entry
+    // runs through RunCommand, so the command hook sees each click.
+    const QList<QMenu *> modules = shell::createModuleMenus(
+        mnuFile, [this](const QString &handler) { RunCommand(handler); });
+    for (QMenu *menu : modules)
+        mnuFile->addMenu(menu);
+    auto module = [&modules](const char *name) {
+        for (QMenu *menu : modules) {
+            if (menu->objectName() == QLatin1String(name))
+                return menu;
+        }
+        throw std::logic_error(std::string("no module menu ") + name);
     };
-    auto add = [this](QMenu *m, const char *caption, const char *handler, int help = 0,
-                   bool hidden = false, const char *name = nullptr) {
-        return addCommand(m, QString::fromUtf8(caption), QString::fromLatin1(handler), help, hidden,
-            name ? QString::fromLatin1(name) : QString());
-    };
-
-    mnuGeneral = module(mnuFile, QStringLiteral("基本资料(&N)"), QStringLiteral("mnuGeneral"), 400);
-    add(mnuGeneral, "帐套信息(&Y)", "mnuYourCompanyClick", 410);
-    mnuGeneral->addSeparator();
-    add(mnuGeneral, "商品(&I)", "mnuItemsClick", 710);
-    add(mnuGeneral, "商品类别(&T)", "mnuItemTypesClick", 760);
-    add(mnuGeneral, "仓库门市(&W)", "mnuWarehousesClick", 770);
-    add(mnuGeneral, "员工(&E)", "mnuEmployeesClick", 630);
-    add(mnuGeneral, "销售员(&S)", "mnuSalesmenClick", 240);
-    add(mnuGeneral, "部门", "mnuDepartmentClick");
-    mnuGeneral->addSeparator();
-    add(mnuGeneral, "银行(&B)", "mnuBanksClick", 420);
-    add(mnuGeneral, "银行存折(&K)", "mnuBankBookClick", 440, true);
-    add(mnuGeneral, "货币(&C)", "mnuCurrenciesClick", 430);
-    add(mnuGeneral, "税(&X)", "mnuTaxesClick", 270);
-    mnuGeneral->addSeparator();
-    add(mnuGeneral, "压缩/修复数据库(&P)", "mnuPackRepairClick");
-    add(mnuGeneral, "转换旧版本数据库(&I)", "mnuImportClick", 0, true);
-    add(mnuGeneral, "用户权限管理(&S)", "mnuSecurityClick", 470);
-
-    mnuAP = module(mnuFile, QStringLiteral("应付账款(&P)"), QStringLiteral("mnuAP"), 100);
-    add(mnuAP, "供应商(&V)", "mnuVendorsClick", 110);
-    add(mnuAP, "供应商类别(&T)", "mnuVendorsTypeClick");
-    mnuAP->addSeparator();
-    add(mnuAP, "应付票据(&I)", "mnuAPInvoicesClick", 120);
-    add(mnuAP, "付款单(&C)", "mnuChequesClick", 130);
-    mnuAP->addSeparator();
-    add(mnuAP, "报表(&R)", "mnuAPReportsClick");
-
-    mnuAR = module(mnuFile, QStringLiteral("应收账款(&R)"), QStringLiteral("mnuAR"), 200);
-    QMenu *distribution
-        = module(mnuAR, QStringLiteral("代理分销(&D)"), QStringLiteral("mnuARDistribution"), 0);
-    add(distribution, "客户(&C)", "mnuCustomersClick", 210);
-    add(distribution, "客户类型(&T)", "mnuCustomerTypesClick", 250);
-    distribution->addSeparator();
-    add(distribution, "销售单据(&I)", "mnuARInvoicesClick", 220);
-    add(distribution, "销售收款单(&P)", "mnuPaymentsClick", 230);
-    add(distribution, "现款销售单(&X)", "mnuARInvoicesPAYClick");
-    distribution->addSeparator();
-    add(distribution, "报表(&R)", "mnuARReportsClick");
-    QMenu *retail = module(mnuAR, QStringLiteral("零售POS(&S)"), QStringLiteral("mnuARPOS"), 0);
-    add(retail, "顾客(&B)", "mnuBuyersClick");
-    add(retail, "顾客类型(&B)", "mnuBuyerTypesClick");
-    retail->addSeparator();
-    add(retail, "零售单据(&I)", "mnuARInvoicesPOSClick");
-    add(retail, "零售收款单(&P)", "mnuPaymentsPOSClick");
-    add(retail, "POS单据(&O)", "mnuARInvoicesPOSPAYClick");
-    retail->addSeparator();
-    // No command is bound to the retail menu's reports entry; the retail navigator page's
-    // reports run the receivables reports.
-    add(retail, "报表(&R)", "", 0, false, "mnuARPOSReports");
-
-    mnuGL = module(mnuFile, QStringLiteral("总分类帐(&G)"), QStringLiteral("mnuGL"), 300);
-    add(mnuGL, "会计科目(&A)", "mnuAccountsClick", 310);
-    add(mnuGL, "记帐凭证(&J)", "mnuJVsClick", 320);
-    add(mnuGL, "总账汇总(&T)", "mnuGLTotalsClick", 340);
-    add(mnuGL, "预算(&B)", "mnuBudgetClick", 330);
-    add(mnuGL, "历史记录(&H)", "mnuGLHistoryClick", 350);
-    mnuGL->addSeparator();
-    add(mnuGL, "会计报表(&R)", "mnuGLReportsClick");
-
-    mnuInventory
-        = module(mnuFile, QStringLiteral("库存管理(&I)"), QStringLiteral("mnuInventory"), 700);
-    add(mnuInventory, "进货单(&C)", "mnuReceiptsClick", 720);
-    add(mnuInventory, "进货退货(&U)", "mnuUnReceiptsClick");
-    mnuInventory->addSeparator();
-    add(mnuInventory, "库存盘点(&A)", "mnuAdjustmentsClick", 730);
-    add(mnuInventory, "库存盘点类型(&J)", "mnuAdjustmentTypesClick");
-    mnuInventory->addSeparator();
-    add(mnuInventory, "库存汇总(&T)", "mnuInvTotalsClick", 740);
-    add(mnuInventory, "历史记录(&H)", "mnuInvHistoryClick", 750);
-    mnuInventory->addSeparator();
-    add(mnuInventory, "报表(&R)", "mnuInvReportsClick");
-
-    mnuSalesAnalysis
-        = module(mnuFile, QStringLiteral("销售分析(&S)"), QStringLiteral("mnuSalesAnalysis"), 0);
-    add(mnuSalesAnalysis, "历史记录(&H)", "mnuSalesHistoryClick");
-    add(mnuSalesAnalysis, "销售报表(&R)", "mnuSalesReportsClick");
-
-    mnuTimeBilling
-        = module(mnuFile, QStringLiteral("工作计划(&T)"), QStringLiteral("mnuTimeBilling"), 600);
-    mnuTimeBilling->menuAction()->setVisible(false);
-    add(mnuTimeBilling, "工作(&J)", "mnuJobsClick", 610);
-    add(mnuTimeBilling, "时间表(&T)", "mnuTimeSheetsClick", 620);
-    add(mnuTimeBilling, "客户(&C)", "mnuCustomersClick", 0, false, "mnuTBCustomers");
-    QMenu *other
-        = module(mnuTimeBilling, QStringLiteral("其他(&O)"), QStringLiteral("mnuTBOther"), 0);
-    add(other, "工作类型(&T)", "mnuTaskTypesClick", 640);
-    mnuTimeBilling->addSeparator();
-    add(mnuTimeBilling, "报表(&R)", "mnuTBReportsClick");
-
-    mnuCRM = module(mnuFile, QStringLiteral("客户管理(&M)"), QStringLiteral("mnuCRM"), 0);
-    add(mnuCRM, "客户进货记录(&C)", "mnuCustomerReceiptsClick");
-    add(mnuCRM, "客户销售记录(&I)", "mnuProxySalesClick");
-    add(mnuCRM, "客户换货记录(&H)", "mnuUNARExchangInvoicesClick");
-    add(mnuCRM, "客户退货记录(&N)", "mnuUNARInvoicesClick");
-    mnuCRM->addSeparator();
-    add(mnuCRM, "客户库存汇总(&T)", "mnuProxyInvTotalsClick");
-    add(mnuCRM, "客户库存盘点(&A)", "mnuProxyInvAdjustmentsClick");
+    mnuGeneral = module("mnuGeneral");
+    mnuAP = module("mnuAP");
+    mnuAR = module("mnuAR");
+    mnuGL = module("mnuGL");
+    mnuInventory = module("mnuInventory");
+    mnuSalesAnalysis = module("mnuSalesAnalysis");
+    mnuTimeBilling = module("mnuTimeBilling");
+    mnuCRM = module("mnuCRM");
 }
 
 void TfrmKorvanta::buildStrips(QWidget *client)
@@ -444,9 +341,7 @@ void TfrmKorvanta::buildStrips(QWidget *client)
     layout->addWidget(panelToolbar);
 }
 
-QWidget *TfrmKorvanta::buildPage(const QString &name, const QString &title,
-    const QList<std::pair<QString, QString>> &commands,
-    const QList<std::pair<QString, QString>> &others)
+QWidget *TfrmKorvanta::buildPage(const QString &name, const QString &title)
 {
     auto *page = new QWidget;
     page->setObjectName(name);
@@ -461,37 +356,38 @@ QWidget *TfrmKorvanta::buildPage(const QString &name, const QString &title,
 
     auto *grid = new QGridLayout;
     grid->setSpacing(6);
-    for (int i = 0; i < commands.size(); ++i) {
-        auto *b = new QToolButton(page);
-        b->setObjectName(name + QLatin1Char('_') + commandWord(commands[i].second));
-        b->setText(commands[i].first);
-        b->setIcon(commandIcon(commands[i].first, colour, 48));
-        b->setIconSize(QSize(48, 48));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setAutoRaise(true);
-        b->setFixedSize(100, 84);
-        b->setProperty(handlerProperty, commands[i].second);
-        const QString handler = commands[i].second;
-        ui::connectHandler(
-            b, &QToolButton::clicked, this, [this, handler] { RunCommand(handler); });
-        grid->addWidget(b, i / 4, i % 4);
-    }
-
     auto *otherTabs = new QTabWidget(page);
     otherTabs->setObjectName(name + QStringLiteral("_Other"));
     auto *otherPage = new QWidget;
     auto *row = new QHBoxLayout(otherPage);
     row->setContentsMargins(4, 4, 4, 4);
-    for (const auto &[caption, handler] : others) {
-        auto *b = new QToolButton(otherPage);
-        b->setObjectName(name + QLatin1Char('_') + commandWord(handler));
-        b->setText(caption);
-        b->setIcon(commandIcon(caption, colour, 20));
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+
+    const shell::CommandRunner run = [this](const QString &handler) { RunCommand(handler); };
+    int tiles = 0;
+    for (const shell::NavigatorTile &tile : shell::navigatorTiles()) {
+        if (name != QLatin1String(tile.page))
+            continue;
+        const QString tileName = name + QLatin1Char('_') + commandWord(QLatin1String(tile.handler));
+        QWidget *holder = tile.other ? otherPage : page;
+        auto *b = new QToolButton(holder);
+        b->setObjectName(tileName);
+        // The button takes its caption, enabled state and tooltip from the command's action, so
+        // updateCommandActions reaches the tiles as it reaches the menus.
+        QAction *action = shell::createTileAction(tile, tileName, b, run);
+        const int iconSize = tile.other ? 20 : 48;
+        action->setIcon(commandIcon(action->text(), colour, iconSize));
+        b->setDefaultAction(action);
+        b->setIconSize(QSize(iconSize, iconSize));
         b->setAutoRaise(true);
-        b->setProperty(handlerProperty, handler);
-        ui::connectHandler(b, &QToolButton::clicked, this, [this, h = handler] { RunCommand(h); });
-        row->addWidget(b);
+        if (tile.other) {
+            b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            row->addWidget(b);
+        } else {
+            b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+            b->setFixedSize(100, 84);
+            grid->addWidget(b, tiles / 4, tiles % 4);
+            ++tiles;
+        }
     }
     row->addStretch();
     otherTabs->addTab(otherPage, QStringLiteral("其他"));
@@ -508,10 +404,6 @@ QWidget *TfrmKorvanta::buildPage(const QString &name, const QString &title,
 
 void TfrmKorvanta::buildNavigator(QWidget *client)
 {
-    using Commands = QList<std::pair<QString, QString>>;
-    auto s = [](const char *text) { return QString::fromUtf8(text); };
-    auto h = [](const char *text) { return QString::fromLatin1(text); };
-
     Panel1 = new QFrame(client);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameShape(QFrame::StyledPanel);
@@ -522,30 +414,10 @@ void TfrmKorvanta::buildNavigator(QWidget *client)
     PageControl1->tabBar()->hide();
     PageControl1->setFixedSize(470, 7 * 58);
 
-    TabSheet16 = buildPage(h("TabSheet16"), s("基本资料"),
-        Commands { { s("商品"), h("mnuItemsClick") }, { s("商品类别"), h("mnuItemTypesClick") },
-            { s("仓库门市"), h("mnuWarehousesClick") }, { s("员工"), h("mnuEmployeesClick") },
-            { s("销售员"), h("mnuSalesmenClick") }, { s("部门"), h("mnuDepartmentClick") } },
-        Commands { { s("压缩/修复数据库"), h("mnuPackRepairClick") },
-            { s("用户权限管理"), h("mnuSecurityClick") } });
-    TabSheet1 = buildPage(h("TabSheet1"), s("应付账款"),
-        Commands { { s("供应商"), h("mnuVendorsClick") },
-            { s("应付票据"), h("mnuAPInvoicesClick") }, { s("付款单"), h("mnuChequesClick") } },
-        Commands {
-            { s("报表"), h("mnuAPReportsClick") }, { s("供应商类别"), h("mnuVendorsTypeClick") } });
-    TabSheet11 = buildPage(h("TabSheet11"), s("零售POS"),
-        Commands { { s("顾客"), h("mnuBuyersClick") },
-            { s("零售单据"), h("mnuARInvoicesPOSClick") },
-            { s("零售收款单"), h("mnuPaymentsPOSClick") },
-            { s("POS单据"), h("mnuARInvoicesPOSPAYClick") } },
-        Commands {
-            { s("报表"), h("mnuARReportsClick") }, { s("顾客类型"), h("mnuBuyerTypesClick") } });
-    TabSheet12 = buildPage(h("TabSheet12"), s("代理分销"),
-        Commands { { s("客户"), h("mnuCustomersClick") },
-            { s("销售单据"), h("mnuARInvoicesClick") }, { s("销售收款单"), h("mnuPaymentsClick") },
-            { s("现款销售单据"), h("mnuARInvoicesPAYClick") } },
-        Commands {
-            { s("报表"), h("mnuARReportsClick") }, { s("客户类型"), h("mnuCustomerTypesClick") } });
+    TabSheet16 = buildPage(QStringLiteral("TabSheet16"), QStringLiteral("基本资料"));
+    TabSheet1 = buildPage(QStringLiteral("TabSheet1"), QStringLiteral("应付账款"));
+    TabSheet11 = buildPage(QStringLiteral("TabSheet11"), QStringLiteral("零售POS"));
+    TabSheet12 = buildPage(QStringLiteral("TabSheet12"), QStringLiteral("代理分销"));
     TabSheet2 = new QWidget;
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     PageControl2 = new QTabWidget(TabSheet2);
@@ -556,27 +428,10 @@ void TfrmKorvanta::buildNavigator(QWidget *client)
     auto *arLayout = new QVBoxLayout(TabSheet2);
     arLayout->setContentsMargins(0, 0, 0, 0);
     arLayout->addWidget(PageControl2);
-    TabSheet3 = buildPage(h("TabSheet3"), s("总分类账"),
-        Commands { { s("记帐凭证"), h("mnuJVsClick") }, { s("会计科目"), h("mnuAccountsClick") },
-            { s("总账汇总"), h("mnuGLTotalsClick") } },
-        Commands { { s("会计报表"), h("mnuGLReportsClick") }, { s("预算"), h("mnuBudgetClick") },
-            { s("历史记录"), h("mnuGLHistoryClick") } });
-    TabSheet4 = buildPage(h("TabSheet4"), s("库存管理"),
-        Commands { { s("进货单"), h("mnuReceiptsClick") },
-            { s("库存汇总"), h("mnuInvTotalsClick") }, { s("进货退货"), h("mnuUnReceiptsClick") } },
-        Commands { { s("报表"), h("mnuInvReportsClick") },
-            { s("库存盘点"), h("mnuAdjustmentsClick") },
-            { s("历史记录"), h("mnuInvHistoryClick") } });
-    TabSheet5 = buildPage(h("TabSheet5"), s("销售分析"),
-        Commands { { s("历史记录"), h("mnuSalesHistoryClick") } },
-        Commands { { s("报表"), h("mnuSalesReportsClick") } });
-    TabSheet13 = buildPage(h("TabSheet13"), s("客户关系管理"),
-        Commands { { s("客户退货记录"), h("mnuUNARInvoicesClick") },
-            { s("客户进货记录"), h("mnuCustomerReceiptsClick") },
-            { s("客户库存汇总"), h("mnuProxyInvTotalsClick") },
-            { s("客户换货记录"), h("mnuUNARExchangInvoicesClick") },
-            { s("客户销售记录"), h("mnuProxySalesClick") } },
-        Commands { { s("客户库存盘点"), h("mnuProxyInvAdjustmentsClick") } });
+    TabSheet3 = buildPage(QStringLiteral("TabSheet3"), QStringLiteral("总分类账"));
+    TabSheet4 = buildPage(QStringLiteral("TabSheet4"), QStringLiteral("库存管理"));
+    TabSheet5 = buildPage(QStringLiteral("TabSheet5"), QStringLiteral("销售分析"));
+    TabSheet13 = buildPage(QStringLiteral("TabSheet13"), QStringLiteral("客户关系管理"));
     for (QWidget *page :
         { TabSheet16, TabSheet1, TabSheet2, TabSheet3, TabSheet4, TabSheet5, TabSheet13 }) {
         PageControl1->addTab(page, QString());
@@ -685,7 +540,14 @@ void TfrmKorvanta::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     FormCanResize();
-    if (!formShown_) {
+}
+
+void TfrmKorvanta::setVisible(bool visible)
+{
+    QMainWindow::setVisible(visible);
+    // Only once the window is on the screen: the show event comes before that, and the boxes
+    // and dialogs of the first showing (the welcome, the wizard) would stand over nothing.
+    if (visible && isVisible() && !formShown_) {
         formShown_ = true;
         ui::guarded([this] { FormShow(); });
     }
@@ -853,29 +715,32 @@ void TfrmKorvanta::mnuSelectCompany(QAction *entry)
         shell::hooks().runSelectCompany(*this);
         return;
     }
-    const QString name = entry->data().toString();
-    const QString dir = settings().companyDirectory(name);
-    if (name == shell::KorvantaSettings::sampleCompanyName
-        && (dir.isEmpty() || !store::isCompanyDirectory(dir))) {
-        if (shell::hooks().runSampleCompany(*this) == QDialog::Accepted && LogIn())
-            EnableMenus(true);
-        return;
-    }
-    OpenSequence(name, dir);
+    shell::openRegisteredCompany(companyHost(), this, entry->data().toString());
 }
 
-bool TfrmKorvanta::OpenSequence(const QString &name, const QString &directory)
+shell::CompanyHost TfrmKorvanta::companyHost()
 {
-    if (!OpenCompany(name, directory)) {
-        EnableMenus(false);
-        return false;
-    }
-    if (!LogIn())
-        return false;
-    EnableMenus(true);
-    if (tblCompany->isEmpty())
-        shell::hooks().runGettingStarted(*this, name);
-    return true;
+    shell::CompanyHost host;
+    host.programDir = session().programDir();
+    host.openCompany
+        = [this](const QString &name, const QString &dir) { return OpenCompany(name, dir); };
+    host.logIn = [this] { return LogIn(); };
+    host.enableMenus = [this](bool enable) { EnableMenus(enable); };
+    host.buildCompanyMenu = [this] { BuildCompanyMenu(); };
+    host.reloadCompany = [this] { tblCompany->refresh(); };
+    host.runWizard = [this](QWidget *, const QString &, const QString &name) {
+        return shell::hooks().runGettingStarted(*this, name);
+    };
+    host.runSample = [this](QWidget *) {
+        shell::CompanyChoice made;
+        made.result = shell::hooks().runSampleCompany(*this);
+        if (made.accepted()) {
+            made.name = shell::KorvantaSettings::sampleCompanyName;
+            made.directory = settings().companyDirectory(made.name);
+        }
+        return made;
+    };
+    return host;
 }
 
 void TfrmKorvanta::mnuNewCompanyClick()
@@ -915,6 +780,7 @@ bool TfrmKorvanta::OpenCompany(const QString &name, const QString &directory)
     try {
         tblCompany->open(dir);
         engineActive_ = true;
+        companyOpened();
         return true;
     } catch (const store::Error &e) {
         if (e.code() != store::code::damagedTable) {
@@ -938,6 +804,7 @@ bool TfrmKorvanta::OpenCompany(const QString &name, const QString &directory)
     try {
         tblCompany->repair();
         engineActive_ = true;
+        companyOpened();
     } catch (const std::exception &e) {
         // A repair that fails leaves no company open, like any other failed open, so the
         // caller disables the modules.
@@ -992,6 +859,13 @@ void TfrmKorvanta::switchAwayFromCompany()
     closeCompanyTables();
 }
 
+void TfrmKorvanta::companyOpened()
+{
+    shell::hooks().openLookUps(session().CompanyDir);
+    // A module registered since the window was built shows enabled from now on.
+    shell::updateCommandActions(this);
+}
+
 void TfrmKorvanta::closeCompanyTables()
 {
     if (const store::DatabasePtr &db = tblCompany->database())
@@ -1031,23 +905,8 @@ void TfrmKorvanta::showCompanyName()
 
 bool TfrmKorvanta::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == client_ && event->type() == QEvent::Resize) {
+    if (watched == client_ && event->type() == QEvent::Resize)
         FormCanResize();
-    } else if (event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1) {
-        if (auto *menu = qobject_cast<QMenu *>(watched)) {
-            // F1 on a highlighted entry opens its help topic, else the menu's.
-            int context = 0;
-            if (QAction *active = menu->activeAction())
-                context = active->property(helpProperty).toInt();
-            if (!context)
-                context = menu->property(helpProperty).toInt();
-            if (context) {
-                ui::guarded([context, menu] { ui::showHelp(context, menu); });
-                return true;
-            }
-        }
-    }
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -20,8 +20,11 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 
-namespace shell {
+namespace core {
 class CompanyTable;
+}
+namespace shell {
+struct CompanyHost;
 }
 
 // The main window: menus, the navigator with its seven module pages, the company-name and
@@ -57,11 +60,6 @@ public:
     void BuildCompanyMenu();
     // Enables or disables the eight module menus and the seven navigator buttons.
     void EnableMenus(bool enable);
-    // The open sequence of every path that switches to a registered company: open, then on
-    // failure disable the modules, on success log in, enable the modules and run the
-    // new-company wizard (with `name` preset) when the company's settings table is empty.
-    // Returns whether the company is open and logged into.
-    bool OpenSequence(const QString &name, const QString &directory);
     // The login into the open company (through the login hook). When the user abandons it the
     // program ends without the exit steps and false is returned.
     bool LogIn();
@@ -69,6 +67,11 @@ public:
     bool CheckSecurity(const QString &right, const QString &description);
     // Runs a module command by its handler name (through the command hook).
     void RunCommand(const QString &handlerName);
+
+    // The main window as the company dialogs see it: its OpenCompany, LogIn, EnableMenus and
+    // BuildCompanyMenu, a re-read of tblCompany, and the wizard and sample dialog through their
+    // hooks. Valid while the window lives.
+    shell::CompanyHost companyHost();
 
     // The company entries now in the companies submenu (at most six).
     QList<QAction *> companyEntries() const;
@@ -117,7 +120,7 @@ public:
     void TabSheet2Show();
 
     // --- Components
-    shell::CompanyTable *tblCompany;
+    core::CompanyTable *tblCompany;
 
     QMenuBar *MainMenu1;
     QMenu *mnuFile;
@@ -179,6 +182,10 @@ signals:
     // The main window has closed for good: the program ends.
     void ended();
 
+public:
+    // Showing the window the first time runs FormShow, once the window is on the screen.
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -193,13 +200,12 @@ private:
     void buildModuleMenus();
     void buildNavigator(QWidget *client);
     void buildStrips(QWidget *client);
-    QAction *addCommand(QMenu *menu, const QString &caption, const QString &handler, int help = 0,
-        bool hidden = false, const QString &name = {});
-    QWidget *buildPage(const QString &name, const QString &title,
-        const QList<std::pair<QString, QString>> &commands,
-        const QList<std::pair<QString, QString>> &others);
+    // A navigator page with the tiles the command table places on it.
+    QWidget *buildPage(const QString &name, const QString &title);
 
     void switchAwayFromCompany();
+    // What follows every successful open: the lookups and the command entries follow it.
+    void companyOpened();
     void closeCompanyTables();
     void repairLostCompanyRow();
     void hideSplash();

@@ -125,17 +125,16 @@ bool CompanyListKeys::keyPress(QKeyEvent *event)
 bool runOpenSequence(const CompanyHost &host, QWidget *parent, const QString &name,
     const QString &directory, const std::function<void()> &beforeModal)
 {
-    if (!host.open(name, directory)) {
+    // A failed login means the program is ending; the modules go off with it.
+    if (!host.open(name, directory) || !host.login()) {
         host.setMenusEnabled(false);
         return false;
     }
-    if (!host.login())
-        return false;
     host.setMenusEnabled(true);
     if (companySettingsMissing(directory)) {
         if (beforeModal)
             beforeModal();
-        runGettingStarted(parent, directory, name, host.reloadCompany);
+        host.wizard(parent, directory, name);
     }
     return true;
 }
@@ -148,7 +147,7 @@ CompanyChoice openRegisteredCompany(const CompanyHost &host, QWidget *parent, co
         && (directory.isEmpty() || !store::isCompanyDirectory(directory))) {
         if (beforeModal)
             beforeModal();
-        const CompanyChoice made = runSampleCompany(host, parent);
+        const CompanyChoice made = host.sample(parent);
         if (made.accepted() && host.login())
             host.setMenusEnabled(true);
         return made;

@@ -46,11 +46,13 @@ private:
 };
 
 // The open sequence of every path that switches to a registered company that
-// exists: open; on failure disable the modules; else log in and, when that
-// succeeds, enable the modules and run the new-company wizard (its company
-// name preset to `name`) when the company has no settings row yet. Calls
-// `beforeModal` (when given) before the wizard shows. Returns whether the
-// company was opened and the user logged in.
+// exists (the company entries, the chooser, the creation dialog): open; on
+// failure disable the modules; else log in (a failed login, the program
+// ending, disables them too) and, when that succeeds, enable the modules and
+// run the new-company wizard (host.wizard, its company name preset to `name`)
+// when the company has no settings row yet. Calls `beforeModal` (when given)
+// before the wizard shows. Returns whether the company was opened and the
+// user logged in.
 bool runOpenSequence(const CompanyHost &host, QWidget *parent, const QString &name,
     const QString &directory, const std::function<void()> &beforeModal = {});
 

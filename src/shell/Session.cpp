@@ -1,7 +1,6 @@
 #include "shell/Session.h"
 
 #include "shell/KorvantaSettings.h"
-#include "ui/Application.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,16 +13,6 @@ Session &session()
 {
     static Session instance;
     return instance;
-}
-
-double Session::ScreenScale() const
-{
-    return ui::screenScale();
-}
-
-void Session::setScreenScale(double scale)
-{
-    ui::setScreenScale(scale);
 }
 
 QString Session::programDir() const
@@ -58,12 +47,9 @@ QString Session::settingsPath() const
 
 void Session::reset()
 {
-    CompanyDir.clear();
-    SecurityOn = false;
-    CurrentUser.clear();
+    core::session().reset();
     programDir_.clear();
     setPrivateDir(QString());
-    ui::setScreenScale(1.0);
 }
 
 QString joinPath(const QString &dir, const QString &name)

@@ -1,25 +1,24 @@
 #pragma once
+#include "core/Session.h"
+
 #include <QString>
 
 namespace shell {
 
-// The process-wide state of a run: the open company, who is logged in and where the program
-// keeps its files. One instance (session()) lives for the whole run; tests reset it.
+// What the shell keeps of a run besides core::session(): where the program keeps its files.
+// The company state the modules read lives in core::Session; the members below name the same
+// values, so shell code may use either.
 class Session
 {
 public:
-    // The directory of the open company's tables ("company.DAT"); empty before the first
-    // open. Every form points its tables at it when it is created.
-    QString CompanyDir;
-    // Whether user rights apply (set by the login).
-    bool SecurityOn = false;
-    // The user who logged in last; a company switch keeps it until the next login.
-    QString CurrentUser;
+    // core::session()'s CompanyDir, SecurityOn and CurrentUser.
+    QString &CompanyDir = core::session().CompanyDir;
+    bool &SecurityOn = core::session().SecurityOn;
+    QString &CurrentUser = core::session().CurrentUser;
 
-    // The screen scale factor (pixels per inch / 96); kept by the form layer, which scales
-    // every form by it.
-    double ScreenScale() const;
-    void setScreenScale(double scale);
+    // core::session()'s screen scale factor.
+    double ScreenScale() const { return core::session().ScreenScale(); }
+    void setScreenScale(double scale) { core::session().setScreenScale(scale); }
 
     // The folder that holds the program: the executable's folder unless a test set another.
     QString programDir() const;
@@ -34,7 +33,7 @@ public:
     // "Korvanta.ini" in the program's folder.
     QString settingsPath() const;
 
-    // Back to the state at program start (tests).
+    // Back to the state at program start (tests), core::session() included.
     void reset();
 
 private:

@@ -25,6 +25,7 @@ ShellHooks defaultHooks()
     h.runCommand = [](const QString &) {};
     h.createDialer = [] {};
     h.createLookUps = [] {};
+    h.openLookUps = [](const QString &) {};
     h.closeLookUps = [] {};
     h.startBackup = [](const QString &companyDir) { startBackup(companyDir); };
     return h;

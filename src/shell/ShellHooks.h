@@ -51,7 +51,11 @@ struct ShellHooks
     // window and the date picker. Defaults: nothing.
     std::function<void()> createDialer;
     std::function<void()> createLookUps;
-    // Closes every table of the lookups module (a company switch). Default: nothing.
+    // Points the lookups module at the company just opened in `companyDir`; its tables open
+    // there on first use. Default: nothing.
+    std::function<void(const QString &companyDir)> openLookUps;
+    // Closes every table of the lookups module and lets go of its company (a switch, or a
+    // company closed at exit). Default: nothing.
     std::function<void()> closeLookUps;
 
     // Starts the backup copy of `companyDir` at exit, without waiting for it. Default:

@@ -85,7 +85,7 @@ void TfrmWelcome::openSample()
         accept();
         return;
     }
-    const shell::CompanyChoice made = shell::runSampleCompany(host_, this);
+    const shell::CompanyChoice made = host_.sample(this);
     if (!made.accepted())
         return;
     host_.login();

@@ -11,8 +11,10 @@ namespace store {
 // as 0), writes it back plus one and returns the value read. Inside an open
 // Transaction it becomes a savepoint of it, so a caller takes several fields
 // of one row atomically by wrapping the calls in its own guard.
-// Throws store::Error (code::lockFailed when another copy keeps the company
-// locked past the busy timeout).
+// While another copy holds the counter table locked (a posting run), the take
+// waits for it (Database::checkWritable).
+// Throws store::Error (code::lockFailed when another copy keeps the table or
+// the company's write lock past the busy timeout).
 qint64 takeCounter(Database &db, const QString &table, const QString &field);
 
 // A family's numbering rule: a counter value below `floor` or above `ceiling`
@@ -26,10 +28,10 @@ struct NumberRule
 
 // Invoice-like families (sales, cash sale, retail, returns, exchanges,
 // distributor sales): numbers 1001 to 10000000, restarting at 10001.
-inline constexpr NumberRule invoiceNumbers{1001, 10000000, 10001};
+inline constexpr NumberRule invoiceNumbers { 1001, 10000000, 10001 };
 // Every other numbered family (vouchers, parties, items, receipts, counts):
 // numbers 1001 to 10000000, restarting at 1001.
-inline constexpr NumberRule documentNumbers{1001, 10000000, 1001};
+inline constexpr NumberRule documentNumbers { 1001, 10000000, 1001 };
 
 // takeCounter with `rule` applied to the value read: returns the value used
 // and leaves that value plus one in the row.

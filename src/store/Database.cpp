@@ -1,78 +1,99 @@
 #include "store/Database.h"
 
 #include "store/Error.h"
+#include "store/LockError.h"
+#include "store/LockFile.h"
 #include "store/Schema.h"
 #include "store/Sql.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 
 #include <cstring>
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
+#include <system_error>
+#include <thread>
 
 namespace store {
 
 namespace {
 
-QHash<QString, std::weak_ptr<Database>> &registry()
-{
-    static QHash<QString, std::weak_ptr<Database>> map;
-    return map;
-}
-
-QString registryKey(const QString &dir)
-{
-    const QFileInfo info(dir);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-}
-
-std::string lowerKey(const char *name)
-{
-    std::string s(name);
-    for (char &c : s) {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
+    QHash<QString, std::weak_ptr<Database>> &registry()
+    {
+        static QHash<QString, std::weak_ptr<Database>> map;
+        return map;
     }
-    return s;
-}
 
-// Byte of the lock file that stands for `table`: 0 is the company in use,
-// 1 + the table's place in the creation order for each table.
-int lockByte(const QString &table)
-{
-    const QString base = Schema::baseName(table);
-    const QStringList &order = Schema::creationOrder();
-    for (int i = 0; i < order.size(); ++i) {
-        if (order[i].compare(base, Qt::CaseInsensitive) == 0)
-            return i + 1;
+    QString registryKey(const QString &dir)
+    {
+        const QFileInfo info(dir);
+        const QString canonical = info.canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
     }
-    throw Error(code::notFound, QStringLiteral("表 '%1' 不存在").arg(table));
-}
 
-bool ofdLock(int fd, short type, int byte)
-{
-    struct flock fl = {};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = byte;
-    fl.l_len = 1;
-    return fcntl(fd, F_OFD_SETLK, &fl) == 0;
-}
+    std::string lowerKey(const char *name)
+    {
+        std::string s(name);
+        for (char &c : s) {
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        }
+        return s;
+    }
+
+    QString &privateDir()
+    {
+        static QString dir;
+        return dir;
+    }
+
+    bool &strictChanges()
+    {
+        static bool on = true;
+        return on;
+    }
+
+    qint64 monotonicMs()
+    {
+        static QElapsedTimer clock = [] {
+            QElapsedTimer t;
+            t.start();
+            return t;
+        }();
+        return clock.elapsed();
+    }
+
+    [[noreturn]] void damaged(const QString &path, const QString &why)
+    {
+        throw Error(code::damagedTable,
+            QStringLiteral("帐套文件 '%1' 已损坏: %2").arg(QDir::toNativeSeparators(path), why));
+    }
+
+    quint32 bigEndian(const unsigned char *p, int bytes)
+    {
+        quint32 v = 0;
+        for (int i = 0; i < bytes; ++i)
+            v = (v << 8) | p[i];
+        return v;
+    }
 
 } // namespace
 
 // Statement ------------------------------------------------------------------
 
 Statement::Statement(Database *db, sqlite3_stmt *stmt, QString sql)
-    : db_(db), stmt_(stmt), sql_(std::move(sql))
+    : db_(db)
+    , stmt_(stmt)
+    , sql_(std::move(sql))
 { }
 
 Statement::Statement(Statement &&other) noexcept
-    : db_(other.db_), stmt_(other.stmt_), sql_(std::move(other.sql_))
+    : db_(other.db_)
+    , stmt_(other.stmt_)
+    , sql_(std::move(other.sql_))
 {
     other.stmt_ = nullptr;
 }
@@ -221,18 +242,14 @@ bool Statement::isReadOnly() const
 
 // Database -------------------------------------------------------------------
 
-Database::Database(QString dir, QString path) : dir_(std::move(dir)), path_(std::move(path)) { }
+Database::Database(QString dir, QString path)
+    : dir_(std::move(dir))
+    , path_(std::move(path))
+{ }
 
 Database::~Database()
 {
-    for (auto &list : cache_) {
-        for (sqlite3_stmt *st : list)
-            sqlite3_finalize(st);
-    }
-    if (db_)
-        sqlite3_close_v2(db_);
-    if (lockFd_ >= 0)
-        ::close(lockFd_);
+    closeConnection();
 }
 
 QString Database::companyFile(const QString &dir)
@@ -248,79 +265,209 @@ QString Database::companyFile(const QString &dir)
     return {};
 }
 
+void Database::checkCompanyFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(code::notFound,
+            QStringLiteral("无法读取帐套文件 '%1': %2")
+                .arg(QDir::toNativeSeparators(path), file.errorString()));
+    const QByteArray header = file.read(100);
+    const qint64 size = file.size();
+    if (header.size() < 100)
+        damaged(path, QStringLiteral("文件不完整 (%1 字节)").arg(size));
+    if (!header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        damaged(path, QStringLiteral("不是数据库文件"));
+    const auto *h = reinterpret_cast<const unsigned char *>(header.constData());
+    qint64 pageSize = bigEndian(h + 16, 2);
+    if (pageSize == 1)
+        pageSize = 65536;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
+        damaged(path, QStringLiteral("文件头已损坏"));
+    // The page count in the header is valid when the change counter beside it
+    // matches (every writer since 2010 keeps it so). A log left by a crash
+    // may still hold pages the file lacks; SQLite completes the file from it.
+    const bool countValid = bigEndian(h + 24, 4) == bigEndian(h + 92, 4);
+    const qint64 pages = bigEndian(h + 28, 4);
+    const QFileInfo wal(path + QStringLiteral("-wal"));
+    if (countValid && pages > 0 && size < pages * pageSize && !(wal.exists() && wal.size() > 0))
+        damaged(path,
+            QStringLiteral("文件不完整 (%1 字节, 应有 %2 字节)").arg(size).arg(pages * pageSize));
+}
+
+DatabasePtr Database::find(const QString &dir)
+{
+    return registry().value(registryKey(dir)).lock();
+}
+
 DatabasePtr Database::open(const QString &dir)
 {
-    const QString key = registryKey(dir);
-    if (DatabasePtr db = registry().value(key).lock())
-        return db;
-    const QString file = companyFile(dir);
-    if (file.isEmpty())
-        throw Error(code::notFound, QStringLiteral("目录 '%1' 中没有帐套 (company.DAT)").arg(dir));
-    DatabasePtr db(new Database(key, file));
-    db->openConnection(false);
-    registry().insert(key, db);
-    return db;
+    return openIn(dir, false, nullptr);
 }
 
 DatabasePtr Database::openOrCreate(const QString &dir, bool *created)
 {
+    return openIn(dir, true, created);
+}
+
+DatabasePtr Database::openIn(const QString &dir, bool create, bool *created)
+{
     if (created)
         *created = false;
     const QString key = registryKey(dir);
-    if (DatabasePtr db = registry().value(key).lock())
+    if (DatabasePtr db = registry().value(key).lock()) {
+        db->ensureOpen();
         return db;
+    }
     if (!QDir(dir).exists())
         throw Error(code::notFound, QStringLiteral("目录 '%1' 不存在").arg(dir));
     QString file = companyFile(dir);
-    const bool create = file.isEmpty();
-    if (create)
+    const bool making = file.isEmpty();
+    if (making && !create)
+        throw Error(code::notFound, QStringLiteral("目录 '%1' 中没有帐套 (company.DAT)").arg(dir));
+    if (making)
         file = QDir(key).filePath(QLatin1String(fileName));
     DatabasePtr db(new Database(key, file));
-    db->openConnection(create);
+    db->openConnection(making);
     registry().insert(key, db);
     if (created)
-        *created = create;
+        *created = making;
     return db;
+}
+
+void Database::closeAll(const QString &dir)
+{
+    if (DatabasePtr db = find(dir))
+        db->close();
+}
+
+void Database::setPrivateDirectory(const QString &dir)
+{
+    privateDir() = dir;
+    // SQLite reads this global whenever it makes a temporary file; it must be
+    // memory of its own allocator.
+    sqlite3_free(sqlite3_temp_directory);
+    sqlite3_temp_directory = dir.isEmpty()
+        ? nullptr
+        : sqlite3_mprintf("%s", QFile::encodeName(QDir(dir).absolutePath()).constData());
+}
+
+QString Database::privateDirectory()
+{
+    return privateDir();
+}
+
+void Database::setStrictChangeDetection(bool on)
+{
+    strictChanges() = on;
+}
+
+bool Database::strictChangeDetection()
+{
+    return strictChanges();
+}
+
+void Database::ensureOpen()
+{
+    if (db_)
+        return;
+    const QString file = companyFile(dir_);
+    if (file.isEmpty())
+        throw Error(code::notFound, QStringLiteral("目录 '%1' 中没有帐套 (company.DAT)").arg(dir_));
+    path_ = file;
+    openConnection(false);
 }
 
 void Database::openConnection(bool create)
 {
-    const int flags =
-            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-    const int rc = sqlite3_open_v2(path_.toUtf8().constData(), &db_, flags, nullptr);
-    if (rc != SQLITE_OK)
-        fail(rc, path_);
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, busyTimeout_);
-    // The first read tells a database from any other file.
-    execScript(QStringLiteral("PRAGMA foreign_keys=OFF; PRAGMA synchronous=NORMAL;"
-                              "PRAGMA temp_store=FILE; PRAGMA cache_size=-8000;"
-                              "SELECT count(*) FROM sqlite_master;"));
-    {
-        Statement st = prepare(QStringLiteral("PRAGMA journal_mode=WAL"));
-        st.step();
-    }
-    sqlite3_update_hook(db_, &Database::updateHook, this);
+    if (!create)
+        checkCompanyFile(path_);
+    try {
+        // The company byte first: while a pack holds it no copy touches the file.
+        try {
+            locks_ = std::make_unique<LockFile>(dir_);
+        } catch (const std::system_error &e) {
+            throw Error(code::engine,
+                QStringLiteral("无法打开锁文件 '%1': %2")
+                    .arg(QDir::toNativeSeparators(LockFile::pathFor(dir_)),
+                        QString::fromLocal8Bit(e.what())));
+        }
+        locks_->setBusyTime(std::chrono::milliseconds(busyTimeout_));
+        locks_->lockCompany(LockMode::Shared);
 
-    const QString lockPath = QDir(dir_).filePath(QStringLiteral("company.LCK"));
-    lockFd_ = ::open(lockPath.toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (lockFd_ >= 0)
-        ofdLock(lockFd_, F_RDLCK, 0);
+        const int flags
+            = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+        const int rc = sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_, flags, nullptr);
+        if (rc != SQLITE_OK)
+            fail(rc, path_);
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_handler(db_, &Database::busyHandler, this);
+        // The first read tells a database from any other file.
+        execScript(QStringLiteral("PRAGMA foreign_keys=OFF; PRAGMA synchronous=NORMAL;"
+                                  "PRAGMA temp_store=FILE; PRAGMA cache_size=-8000;"
+                                  "SELECT count(*) FROM sqlite_master;"));
+        {
+            Statement st = prepare(QStringLiteral("PRAGMA journal_mode=WAL"));
+            st.step();
+        }
+        sqlite3_update_hook(db_, &Database::updateHook, this);
+        dataVersion_ = -1;
+        checkExternalChanges();
+    } catch (...) {
+        closeConnection();
+        throw;
+    }
+}
+
+void Database::finalizeCache() noexcept
+{
+    for (auto &list : cache_) {
+        for (sqlite3_stmt *st : list)
+            sqlite3_finalize(st);
+    }
+    cache_.clear();
+    cached_ = 0;
+}
+
+void Database::closeConnection() noexcept
+{
+    finalizeCache();
+    if (db_) {
+        sqlite3_update_hook(db_, nullptr, nullptr);
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+    locks_.reset();
+    autoIncReady_ = false;
+}
+
+void Database::close()
+{
+    if (depth_ > 0)
+        throw Error(
+            code::invalidUse, QStringLiteral("帐套 '%1' 的事务尚未结束，不能关闭").arg(dir_));
+    // Closing the datasets ends their exclusive opens; a lock left after that
+    // is one someone still counts on.
+    emit closing();
+    if (locks_ && locks_->holdsAnyTable())
+        throw Error(
+            code::invalidUse, QStringLiteral("帐套 '%1' 中仍有表被锁定，不能关闭").arg(dir_));
+    closeConnection();
+    bumpEpoch();
 }
 
 [[noreturn]] void Database::fail(int rc, const QString &context) const
 {
-    const QString engineText =
-            db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString engineText
+        = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
     switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         throw Error(code::lockFailed,
-                    QStringLiteral("无法锁定帐套数据库: 另一任务正在更新 (%1)").arg(engineText));
+            QStringLiteral("无法锁定帐套数据库: 另一任务正在更新 (%1)").arg(engineText));
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-        throw Error(code::damagedTable,
-                    QStringLiteral("帐套文件 '%1' 已损坏: %2").arg(path_, engineText));
+        damaged(path_, engineText);
     case SQLITE_CONSTRAINT:
         if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
             throw Error(code::keyViolation, QStringLiteral("键值重复: %1").arg(engineText));
@@ -337,6 +484,7 @@ void Database::openConnection(bool create)
 
 Statement Database::prepare(const QString &sql)
 {
+    ensureOpen();
     auto it = cache_.find(sql);
     if (it != cache_.end() && !it->empty()) {
         sqlite3_stmt *st = it->back();
@@ -347,8 +495,8 @@ Statement Database::prepare(const QString &sql)
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt *st = nullptr;
     const char *tail = nullptr;
-    const int rc = sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()),
-                                      SQLITE_PREPARE_PERSISTENT, &st, &tail);
+    const int rc = sqlite3_prepare_v3(
+        db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail);
     if (rc != SQLITE_OK)
         fail(sqlite3_extended_errcode(db_), sql);
     if (!st)
@@ -362,17 +510,16 @@ Statement Database::prepare(const QString &sql)
 
 void Database::release(sqlite3_stmt *stmt, const QString &sql)
 {
+    // A statement that outlived a close() belongs to a connection gone by.
+    if (!db_ || sqlite3_db_handle(stmt) != db_) {
+        sqlite3_finalize(stmt);
+        return;
+    }
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     // Keep the cache bounded; queries built from user choices vary.
-    if (cached_ >= 400) {
-        for (auto &list : cache_) {
-            for (sqlite3_stmt *st : list)
-                sqlite3_finalize(st);
-        }
-        cache_.clear();
-        cached_ = 0;
-    }
+    if (cached_ >= 400)
+        finalizeCache();
     cache_[sql].push_back(stmt);
     ++cached_;
 }
@@ -392,6 +539,7 @@ int Database::exec(const QString &sql, const QVariantList &binds)
 
 void Database::execScript(const QString &sql)
 {
+    ensureOpen();
     char *message = nullptr;
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &message);
     if (message)
@@ -403,7 +551,7 @@ void Database::execScript(const QString &sql)
 bool Database::tableExists(const QString &table)
 {
     Statement st = prepare(QStringLiteral(
-            "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
     st.bind(1, Schema::baseName(table));
     return st.step();
 }
@@ -418,13 +566,42 @@ void Database::ensureAutoIncTable()
 
 qint64 Database::lastInsertRowid() const
 {
-    return sqlite3_last_insert_rowid(db_);
+    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
 }
 
 void Database::setBusyTimeout(int ms)
 {
     busyTimeout_ = ms;
-    sqlite3_busy_timeout(db_, ms);
+    if (locks_)
+        locks_->setBusyTime(std::chrono::milliseconds(ms));
+}
+
+// SQLite's own handler sleeps in steps of up to 100 ms, which lets a copy
+// that keeps taking numbers starve the others; short, growing naps keep the
+// turns fair and the waits close to the lock's real hold time.
+int Database::busyHandler(void *self, int count)
+{
+    auto *db = static_cast<Database *>(self);
+    const qint64 now = monotonicMs();
+    if (count == 0)
+        db->busySince_ = now;
+    if (now - db->busySince_ >= db->busyTimeout_)
+        return 0;
+    const int micros = count < 10 ? 50 << (count / 2) : 2000;
+    std::this_thread::sleep_for(std::chrono::microseconds(micros));
+    return 1;
+}
+
+void Database::flush()
+{
+    if (!db_ || depth_ > 0)
+        return;
+    int logFrames = 0;
+    int done = 0;
+    const int rc
+        = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &done);
+    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)
+        fail(sqlite3_extended_errcode(db_), QStringLiteral("checkpoint"));
 }
 
 const quint64 *Database::versionSlot(const QString &table)
@@ -435,6 +612,30 @@ const quint64 *Database::versionSlot(const QString &table)
 quint64 Database::tableVersion(const QString &table)
 {
     return *versionSlot(table) + epoch_;
+}
+
+bool Database::checkExternalChanges(bool now)
+{
+    if (!db_ || depth_ > 0 || !strictChanges())
+        return false;
+    const qint64 ms = monotonicMs();
+    if (!now && ms - lastExternalCheck_ < externalCheckInterval)
+        return false;
+    lastExternalCheck_ = ms;
+    qint64 version = 0;
+    {
+        Statement st = prepare(QStringLiteral("PRAGMA data_version"));
+        if (st.step())
+            version = st.columnInt64(0);
+    }
+    if (version == dataVersion_)
+        return false;
+    const bool first = dataVersion_ < 0;
+    dataVersion_ = version;
+    if (first)
+        return false;
+    bumpEpoch();
+    return true;
 }
 
 void Database::updateHook(void *self, int, const char *db, const char *table, qint64)
@@ -450,39 +651,37 @@ void Database::noteWrite(const char *table)
         lastHookTable_ = table;
     }
     ++*lastHookSlot_;
-    if (!changeQueued_) {
-        changeQueued_ = true;
-        QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    changeQueued_ = false;
-                    emit tablesChanged();
-                },
-                Qt::QueuedConnection);
-    }
+    queueChangeSignal();
 }
 
 void Database::bumpEpoch()
 {
     ++epoch_;
     lastHookTable_ = nullptr;
-    if (!changeQueued_) {
-        changeQueued_ = true;
-        QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    changeQueued_ = false;
-                    emit tablesChanged();
-                },
-                Qt::QueuedConnection);
-    }
+    queueChangeSignal();
+}
+
+void Database::queueChangeSignal()
+{
+    if (changeQueued_)
+        return;
+    changeQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            changeQueued_ = false;
+            emit tablesChanged();
+        },
+        Qt::QueuedConnection);
 }
 
 int Database::begin()
 {
-    if (depth_ == 0)
+    ensureOpen();
+    if (depth_ == 0) {
+        writable_.clear();
         execScript(QStringLiteral("BEGIN IMMEDIATE"));
-    else
+    } else
         execScript(QStringLiteral("SAVEPOINT sp%1").arg(depth_));
     return ++depth_;
 }
@@ -502,12 +701,12 @@ void Database::rollback(int level)
 {
     // Undo any inner levels left open as well.
     while (depth_ >= level) {
-        if (depth_ == 1) {
+        if (db_ && depth_ == 1) {
             if (!sqlite3_get_autocommit(db_))
                 sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        } else {
-            const QByteArray sql =
-                    QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(depth_ - 1).toUtf8();
+        } else if (db_) {
+            const QByteArray sql
+                = QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(depth_ - 1).toUtf8();
             sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr);
         }
         --depth_;
@@ -515,44 +714,58 @@ void Database::rollback(int level)
     bumpEpoch();
 }
 
+LockFile &Database::lockFile()
+{
+    ensureOpen();
+    return *locks_;
+}
+
 void Database::lockTable(const QString &table)
 {
-    const int byte = lockByte(table);
-    int &count = tableLocks_[byte];
-    if (count == 0 && lockFd_ >= 0 && !ofdLock(lockFd_, F_WRLCK, byte)) {
-        tableLocks_.remove(byte);
-        throw Error(code::lockFailed,
-                    QStringLiteral("无法锁定表 '%1': 该表正在被另一任务使用")
-                            .arg(Schema::baseName(table)));
-    }
-    ++count;
+    lockFile().lockTable(Schema::company().tableOrThrow(table).name, LockMode::Exclusive);
 }
 
 void Database::unlockTable(const QString &table)
 {
-    const int byte = lockByte(table);
-    auto it = tableLocks_.find(byte);
-    if (it == tableLocks_.end())
-        return;
-    if (--*it == 0) {
-        tableLocks_.erase(it);
-        if (lockFd_ >= 0)
-            ofdLock(lockFd_, F_UNLCK, byte);
-    }
+    if (locks_)
+        locks_->unlockTable(Schema::baseName(table), LockMode::Exclusive);
 }
 
-bool Database::isTableLocked(const QString &table) const
+bool Database::isTableLocked(const QString &table)
 {
-    return tableLocks_.contains(lockByte(table));
+    return locks_ && locks_->holdsTable(Schema::baseName(table), LockMode::Exclusive);
+}
+
+bool Database::isTableLockedElsewhere(const QString &table)
+{
+    return lockFile().tableLockedElsewhere(Schema::baseName(table), LockMode::Shared);
+}
+
+void Database::checkWritable(const QString &table)
+{
+    // Inside a transaction the company's write lock is ours: a copy that
+    // locks the table after the first write here comes after this
+    // transaction, so one look per table and transaction is enough.
+    if (depth_ > 0 && writable_.contains(table))
+        return;
+    LockFile &locks = lockFile();
+    const QString name = Schema::baseName(table);
+    // One query of the kernel in the common case; wait only on a conflict.
+    if (!locks.holdsTable(name, LockMode::Exclusive)
+        && locks.tableLockedElsewhere(name, LockMode::Shared)) {
+        locks.lockTable(name, LockMode::Shared);
+        locks.unlockTable(name, LockMode::Shared);
+    }
+    if (depth_ > 0)
+        writable_.insert(table);
 }
 
 bool Database::isExclusive()
 {
-    if (lockFd_ < 0)
-        return true;
-    if (!ofdLock(lockFd_, F_WRLCK, 0))
+    LockFile &locks = lockFile();
+    if (!locks.tryExclusiveCompany())
         return false;
-    ofdLock(lockFd_, F_RDLCK, 0);
+    locks.unlockCompany(LockMode::Exclusive);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -13,6 +14,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace store {
+
+class LockFile;
 
 class Database;
 using DatabasePtr = std::shared_ptr<Database>;
@@ -71,15 +74,25 @@ private:
 //
 // The connection runs in WAL mode (readers work while a writer holds its
 // transaction), with a busy timeout and foreign keys off.
+//
+// Copies of the program meet in the lock file "company.LCK" (store::LockFile):
+// while the connection is open it holds the company byte shared, so the
+// exclusive probe of another copy (isExclusive, and the repair and optimise of
+// Maintenance.h) fails; table locks and exclusive opens are bytes of the same
+// file. The kernel drops them all when a process dies.
 class Database : public QObject, public std::enable_shared_from_this<Database>
 {
     Q_OBJECT
 public:
     static constexpr const char *fileName = "company.DAT";
+    static constexpr int defaultBusyTimeout = 2000;
 
     // The company in `dir`. Throws store::Error(code::notFound) when the
     // directory holds no "company.DAT" (in any letter case), code::damagedTable
-    // when the file is not a database, code::lockFailed when it is locked.
+    // when the file is not a database or is cut short (the file is left as it
+    // is), code::lockFailed when another copy holds the company exclusively
+    // (a pack) past the busy timeout. A Database of `dir` that is still alive
+    // after close() is connected again and returned.
     static DatabasePtr open(const QString &dir);
     // Like open(), but creates an empty "company.DAT" when there is none;
     // `created` tells whether it did.
@@ -87,12 +100,47 @@ public:
     // Path of the company file in `dir` in whatever letter case it has, empty
     // when the directory holds none.
     static QString companyFile(const QString &dir);
+    // The Database of `dir` alive in this process, null when there is none.
+    static DatabasePtr find(const QString &dir);
+    // Closes every table and query open on the company in `dir` in this
+    // process and releases its connection and locks, so that the files can be
+    // repaired, packed or replaced (a company switch, a pack). Nothing happens
+    // when this process has no Database of `dir`. Throws
+    // store::Error(code::invalidUse) while a transaction is open (nothing is
+    // closed) or while a table lock taken by lockTable() or a TableLockGuard
+    // is still held (the datasets are closed, the connection stays).
+    static void closeAll(const QString &dir);
+
+    // Checks that `path` looks like a whole SQLite database without letting
+    // SQLite near it: the header is read and the file's length compared with
+    // the page count it records. Throws store::Error(code::damagedTable).
+    static void checkCompanyFile(const QString &path);
+
+    // The directory for the engine's temporary files (query results, large
+    // sorts); empty for the system's. Set it once at start, before a company
+    // is opened. A directory that does not exist is not checked here: the
+    // engine reports it when it first needs a temporary file.
+    static void setPrivateDirectory(const QString &dir);
+    static QString privateDirectory();
+
+    // Strict change detection: when on (the default), a Table asks whether
+    // another connection (another copy of the program) committed before it
+    // reads, and every dataset of the company drops its cached rows when one
+    // did, so reads see what the other copies wrote: searches, counts, first
+    // and last, edits and deletes ask each time; scrolling and field reads,
+    // which come by the thousand, at most every externalCheckInterval ms.
+    // Off, rows another copy writes show after refresh().
+    static void setStrictChangeDetection(bool on);
+    static bool strictChangeDetection();
 
     ~Database() override;
 
     QString directory() const { return dir_; }
     QString filePath() const { return path_; }
+    // The SQLite handle; null after close().
     sqlite3 *handle() const { return db_; }
+    // False after close() until the next use connects again.
+    bool isOpen() const { return db_ != nullptr; }
 
     // A cached prepared statement. Throws store::Error on SQL the engine refuses.
     Statement prepare(const QString &sql);
@@ -107,12 +155,24 @@ public:
     // it (a company file made by other means).
     void ensureAutoIncTable();
 
-    // Waiting time for a lock held by another connection before a write
-    // fails with code::lockFailed.
+    // Waiting time for a lock held by another connection or copy (the write
+    // lock, table locks, the company byte) before code::lockFailed.
     void setBusyTimeout(int ms);
     int busyTimeout() const { return busyTimeout_; }
 
     int transactionDepth() const { return depth_; }
+
+    // Makes what is committed durable on disk: a checkpoint of the
+    // write-ahead log into "company.DAT" (passive: it never waits for other
+    // copies' readers, and what they still read is checkpointed later).
+    // Inside a transaction there is nothing committed to flush yet; the call
+    // does nothing and the commit does the work. Throws store::Error.
+    void flush();
+
+    // Closes every dataset of this company and releases the connection and
+    // the lock file; see closeAll(). The next prepare(), exec() or transaction
+    // connects again (and takes the company byte again).
+    void close();
 
     // A number that changes whenever a row of `table` is written through this
     // connection or a transaction is rolled back; datasets compare it to know
@@ -122,18 +182,35 @@ public:
     // (cheaper than tableVersion in a loop); add epoch() to it.
     const quint64 *versionSlot(const QString &table);
     quint64 epoch() const { return epoch_; }
+    // With strict change detection on and no transaction open: when another
+    // connection committed since the last look, moves epoch() on (so every
+    // dataset drops its cached rows) and returns true. Looking costs a few
+    // microseconds, so unless `now` the look is skipped within
+    // externalCheckInterval milliseconds of the previous one.
+    static constexpr int externalCheckInterval = 20;
+    bool checkExternalChanges(bool now = true);
 
-    // Table locks between copies of the program: a byte-range lock on the lock
-    // file "company.LCK" beside the company file, which the kernel drops when
-    // a process dies. Locks nest within one process. lockTable throws
-    // store::Error(code::lockFailed) naming the table when another process
-    // holds it.
+    // Whole-table locks and exclusive opens between copies of the program:
+    // the table's byte of "company.LCK", held exclusively. Locks nest within
+    // this connection. lockTable waits up to the busy timeout and then throws
+    // LockError (a store::Error with code::lockFailed) naming the table.
     void lockTable(const QString &table);
     void unlockTable(const QString &table);
-    bool isTableLocked(const QString &table) const;
-    // True when no other process has this company open (the exclusive probe
-    // of pack, repair and import).
+    // True when this connection holds the table lock.
+    bool isTableLocked(const QString &table);
+    // True when another copy (or connection) holds a lock on `table` that
+    // keeps this one from writing it.
+    bool isTableLockedElsewhere(const QString &table);
+    // Waits up to the busy timeout while another copy holds `table` locked;
+    // throws LockError naming it when the lock stays. Writes through Table
+    // call it, so a locked table is not changed by others.
+    void checkWritable(const QString &table);
+    // The exclusive probe of pack and import: true when no other copy of the
+    // program has this company open.
     bool isExclusive();
+    // The lock file of this connection, for TableLockGuard; connects when
+    // closed.
+    LockFile &lockFile();
 
     // Closes every dataset open on this company (a company switch).
     void closeDatasets();
@@ -144,18 +221,24 @@ public:
 signals:
     // Rows were written; queued, at most once per turn of the event loop.
     void tablesChanged();
-    // closeDatasets() was called.
+    // closeDatasets() or close() was called.
     void closing();
 
 private:
     friend class Statement;
     friend class Transaction;
     Database(QString dir, QString path);
+    static DatabasePtr openIn(const QString &dir, bool create, bool *created);
+    void ensureOpen();
     void openConnection(bool create);
+    void closeConnection() noexcept;
+    void finalizeCache() noexcept;
     void release(sqlite3_stmt *stmt, const QString &sql);
     void noteWrite(const char *table);
     void bumpEpoch();
+    void queueChangeSignal();
     static void updateHook(void *self, int op, const char *db, const char *table, qint64 rowid);
+    static int busyHandler(void *self, int count);
 
     // Transaction guard support.
     int begin();
@@ -165,18 +248,21 @@ private:
     QString dir_;
     QString path_;
     sqlite3 *db_ = nullptr;
-    int busyTimeout_ = 5000;
+    std::unique_ptr<LockFile> locks_;
+    int busyTimeout_ = defaultBusyTimeout;
+    qint64 busySince_ = 0;
     int depth_ = 0;
     quint64 epoch_ = 0;
+    qint64 dataVersion_ = -1;
+    qint64 lastExternalCheck_ = 0;
     bool changeQueued_ = false;
     std::unordered_map<std::string, quint64> versions_;
     const char *lastHookTable_ = nullptr;
     quint64 *lastHookSlot_ = nullptr;
     QHash<QString, std::vector<sqlite3_stmt *>> cache_;
     int cached_ = 0;
-    int lockFd_ = -1;
     bool autoIncReady_ = false;
-    QHash<int, int> tableLocks_; // lock byte -> nesting count
+    QSet<QString> writable_; // tables checkWritable passed in this transaction
 };
 
 } // namespace store

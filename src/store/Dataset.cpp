@@ -1,6 +1,8 @@
 #include "store/Dataset.h"
 
 #include "store/Error.h"
+#include "store/Filter.h"
+#include "store/SchemaLookup.h"
 #include "store/Values.h"
 
 #include <algorithm>
@@ -9,44 +11,63 @@ namespace store {
 
 namespace {
 
-QString joinWhere(const QStringList &where)
-{
-    QStringList parts;
-    parts.reserve(where.size());
-    for (const QString &w : where)
-        parts.append(QLatin1Char('(') + w + QLatin1Char(')'));
-    return parts.join(QLatin1String(" AND "));
-}
-
-QString likeEscaped(const QString &s)
-{
-    QString out;
-    out.reserve(s.size() + 1);
-    for (const QChar c : s) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            out.append(QLatin1Char('\\'));
-        out.append(c);
+    QString joinWhere(const QStringList &where)
+    {
+        QStringList parts;
+        parts.reserve(where.size());
+        for (const QString &w : where)
+            parts.append(QLatin1Char('(') + w + QLatin1Char(')'));
+        return parts.join(QLatin1String(" AND "));
     }
-    return out;
-}
 
-// Restores a pointer member when a scope ends, exceptions included.
-template <class T> class Restore
-{
-public:
-    Restore(T &slot, T value) : slot_(slot), old_(slot) { slot_ = value; }
-    ~Restore() { slot_ = old_; }
-    Restore(const Restore &) = delete;
-    Restore &operator=(const Restore &) = delete;
+    // A column as the source names it ("Name" quoted) back to the bare name the
+    // filter parser quotes itself.
+    QString unquoted(const QString &column)
+    {
+        if (column.size() < 2 || !column.startsWith(QLatin1Char('"'))
+            || !column.endsWith(QLatin1Char('"')))
+            return column;
+        QString c = column.mid(1, column.size() - 2);
+        c.replace(QLatin1String("\"\""), QLatin1String("\""));
+        return c;
+    }
 
-private:
-    T &slot_;
-    T old_;
-};
+    QString likeEscaped(const QString &s)
+    {
+        QString out;
+        out.reserve(s.size() + 1);
+        for (const QChar c : s) {
+            if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+                out.append(QLatin1Char('\\'));
+            out.append(c);
+        }
+        return out;
+    }
+
+    // Restores a pointer member when a scope ends, exceptions included.
+    template <class T> class Restore
+    {
+    public:
+        Restore(T &slot, T value)
+            : slot_(slot)
+            , old_(slot)
+        {
+            slot_ = value;
+        }
+        ~Restore() { slot_ = old_; }
+        Restore(const Restore &) = delete;
+        Restore &operator=(const Restore &) = delete;
+
+    private:
+        T &slot_;
+        T old_;
+    };
 
 } // namespace
 
-Dataset::Dataset(QObject *parent) : QObject(parent) { }
+Dataset::Dataset(QObject *parent)
+    : QObject(parent)
+{ }
 
 Dataset::~Dataset()
 {
@@ -77,6 +98,16 @@ void Dataset::open()
     if (!db_)
         throw Error(code::invalidUse, QStringLiteral("数据集 '%1' 没有指定帐套").arg(objectName()));
     openSource();
+    if (!filterText_.isEmpty()) {
+        try {
+            if (!parseFilterText(filterText_, &filterWhere_, &filterBinds_))
+                throw Error(
+                    code::invalidFilter, QStringLiteral("%1 没有可过滤的字段").arg(objectName()));
+        } catch (...) {
+            closeSource();
+            throw;
+        }
+    }
     modified_ = false;
     invalidate();
     if (const quint64 *slot = versionSlot())
@@ -89,7 +120,7 @@ void Dataset::open()
         winAtBof_ = true;
         winAtEof_ = rows.size() < blockSize_;
         hasCur_ = !rows.isEmpty();
-        cur_ = hasCur_ ? rows.first() : Row{};
+        cur_ = hasCur_ ? rows.first() : Row {};
         curIdx_ = hasCur_ ? 0 : -1;
         curRecNo_ = hasCur_ ? 1 : 0;
         bof_ = true;
@@ -241,7 +272,7 @@ Field *Dataset::addDerived(const QString &name, FieldType type, int size, Field:
         throw Error(code::invalidUse, QStringLiteral("数据集打开时不能增加字段 '%1'").arg(name));
     if (findField(name))
         throw Error(code::invalidUse, QStringLiteral("字段 '%1' 重复").arg(name));
-    Field *f = new Field(this, FieldDef{name, type, size, false}, kind, int(fields_.size()));
+    Field *f = new Field(this, FieldDef { name, type, size, false }, kind, int(fields_.size()));
     fields_.append(f);
     return f;
 }
@@ -252,8 +283,8 @@ Field *Dataset::addCalcField(const QString &name, FieldType type, int size)
 }
 
 Field *Dataset::addLookupField(const QString &name, FieldType type, int size,
-                               const QString &keyFields, Dataset *lookup,
-                               const QString &lookupFields, const QString &resultField)
+    const QString &keyFields, Dataset *lookup, const QString &lookupFields,
+    const QString &resultField)
 {
     const QStringList keys = splitFields(keyFields);
     const QStringList sourceKeys = splitFields(lookupFields);
@@ -359,7 +390,7 @@ void Dataset::computeDerived(Row &row)
         }
         if (complete) {
             row.values[i] = storageOf(f->lookupDataset->lookup(
-                    f->lookupSourceFields.join(QLatin1Char(';')), keys, f->lookupResultField));
+                f->lookupSourceFields.join(QLatin1Char(';')), keys, f->lookupResultField));
         }
     }
     if (hooks.calcFields) {
@@ -422,8 +453,8 @@ void Dataset::conditions(QStringList &where, QVariantList &binds) const
     }
 }
 
-QList<Dataset::Row> Dataset::select(const QString &extraWhere, const QVariantList &extraBinds,
-                                    bool reverse, int limit, int offset)
+QList<Dataset::Row> Dataset::select(
+    const QString &extraWhere, const QVariantList &extraBinds, bool reverse, int limit, int offset)
 {
     checkSource();
     const Source &src = source();
@@ -434,8 +465,8 @@ QList<Dataset::Row> Dataset::select(const QString &extraWhere, const QVariantLis
         where.append(extraWhere);
         binds += extraBinds;
     }
-    QString sql = QLatin1String("SELECT rowid, ") + src.columns.join(QLatin1String(", ")) +
-            QLatin1String(" FROM ") + src.from;
+    QString sql = QLatin1String("SELECT rowid, ") + src.columns.join(QLatin1String(", "))
+        + QLatin1String(" FROM ") + src.from;
     if (!where.isEmpty())
         sql += QLatin1String(" WHERE ") + joinWhere(where);
     QStringList order;
@@ -448,7 +479,7 @@ QList<Dataset::Row> Dataset::select(const QString &extraWhere, const QVariantLis
         binds.append(offset);
 
     QList<Row> rows;
-    {
+    try {
         Statement st = db_->prepare(sql);
         st.bindAll(binds);
         const int columns = int(src.columns.size());
@@ -461,6 +492,8 @@ QList<Dataset::Row> Dataset::select(const QString &extraWhere, const QVariantLis
             r.values.resize(fields_.size());
             rows.append(std::move(r));
         }
+    } catch (const Error &e) {
+        rethrowRead(e);
     }
     for (Row &r : rows)
         computeDerived(r);
@@ -480,10 +513,14 @@ int Dataset::count(const QString &extraWhere, const QVariantList &extraBinds)
     QString sql = QLatin1String("SELECT count(*) FROM ") + source().from;
     if (!where.isEmpty())
         sql += QLatin1String(" WHERE ") + joinWhere(where);
-    Statement st = db_->prepare(sql);
-    st.bindAll(binds);
-    st.step();
-    return int(st.columnInt64(0));
+    try {
+        Statement st = db_->prepare(sql);
+        st.bindAll(binds);
+        st.step();
+        return int(st.columnInt64(0));
+    } catch (const Error &e) {
+        rethrowRead(e);
+    }
 }
 
 bool Dataset::selectOne(const QString &where, const QVariantList &binds, Row *row)
@@ -502,10 +539,10 @@ bool Dataset::selectOne(const QString &where, const QVariantList &binds, Row *ro
 // first, ascending, as SQLite sorts it.
 namespace {
 
-QVariant keyOf(const QList<QVariant> &values, qint64 rowid, int column)
-{
-    return column < 0 ? QVariant(rowid) : values[column];
-}
+    QVariant keyOf(const QList<QVariant> &values, qint64 rowid, int column)
+    {
+        return column < 0 ? QVariant(rowid) : values[column];
+    }
 
 } // namespace
 
@@ -531,12 +568,12 @@ QList<Dataset::Row> Dataset::fetchAfter(const Row &anchor, int limit)
         QList<QPair<QString, bool>> preds; // condition, binds x
         if (!t.descending) {
             if (x.isNull())
-                preds.append({e + QLatin1String(" IS NOT NULL"), false});
+                preds.append({ e + QLatin1String(" IS NOT NULL"), false });
             else
-                preds.append({e + QLatin1String(" > ?"), true});
+                preds.append({ e + QLatin1String(" > ?"), true });
         } else if (!x.isNull()) {
-            preds.append({e + QLatin1String(" < ?"), true});
-            preds.append({e + QLatin1String(" IS NULL"), false});
+            preds.append({ e + QLatin1String(" < ?"), true });
+            preds.append({ e + QLatin1String(" IS NULL"), false });
         }
         for (const auto &p : preds) {
             if (out.size() >= limit)
@@ -574,13 +611,13 @@ QList<Dataset::Row> Dataset::fetchBefore(const Row &anchor, int limit)
         QList<QPair<QString, bool>> preds;
         if (!t.descending) {
             if (!x.isNull()) {
-                preds.append({e + QLatin1String(" < ?"), true});
-                preds.append({e + QLatin1String(" IS NULL"), false});
+                preds.append({ e + QLatin1String(" < ?"), true });
+                preds.append({ e + QLatin1String(" IS NULL"), false });
             }
         } else if (x.isNull()) {
-            preds.append({e + QLatin1String(" IS NOT NULL"), false});
+            preds.append({ e + QLatin1String(" IS NOT NULL"), false });
         } else {
-            preds.append({e + QLatin1String(" > ?"), true});
+            preds.append({ e + QLatin1String(" > ?"), true });
         }
         for (const auto &p : preds) {
             if (out.size() >= limit)
@@ -635,6 +672,14 @@ int Dataset::countBefore(const Row &anchor)
 
 // The window: a run of consecutive rows in order around the current row.
 
+void Dataset::rethrowRead(const Error &e) const
+{
+    const QString name = sourceName();
+    if (e.code() == code::damagedTable && !name.isEmpty())
+        throw Error(code::damagedTable, QStringLiteral("表 '%1' 已损坏: %2").arg(name, e.text()));
+    throw e;
+}
+
 void Dataset::invalidate()
 {
     win_.clear();
@@ -645,11 +690,12 @@ void Dataset::invalidate()
     curRecNo_ = 0;
 }
 
-void Dataset::syncVersion()
+void Dataset::syncVersion(bool fresh)
 {
     const quint64 *slot = versionSlot();
     if (!slot || !db_)
         return;
+    db_->checkExternalChanges(fresh);
     const quint64 v = *slot + db_->epoch();
     if (v == seenVersion_)
         return;
@@ -664,7 +710,7 @@ void Dataset::syncVersion()
         if (rows.isEmpty())
             rows = fetchBefore(cur_, 1);
         hasCur_ = !rows.isEmpty();
-        cur_ = hasCur_ ? rows.first() : Row{};
+        cur_ = hasCur_ ? rows.first() : Row {};
         bof_ = eof_ = !hasCur_;
     }
 }
@@ -677,9 +723,9 @@ bool Dataset::reloadCurrent()
     Row r;
     bool found = false;
     {
-        Statement st = db_->prepare(
-                QLatin1String("SELECT rowid, ") + src.columns.join(QLatin1String(", ")) +
-                QLatin1String(" FROM ") + src.from + QLatin1String(" WHERE rowid = ?"));
+        Statement st
+            = db_->prepare(QLatin1String("SELECT rowid, ") + src.columns.join(QLatin1String(", "))
+                + QLatin1String(" FROM ") + src.from + QLatin1String(" WHERE rowid = ?"));
         st.bind(1, cur_.rowid);
         if (st.step()) {
             found = true;
@@ -837,14 +883,14 @@ void Dataset::afterMove()
 void Dataset::first()
 {
     checkBrowseMode();
-    syncVersion();
+    syncVersion(true);
     QList<Row> rows = select({}, {}, false, blockSize_);
     win_.assign(rows.begin(), rows.end());
     winFirstRecNo_ = 1;
     winAtBof_ = true;
     winAtEof_ = rows.size() < blockSize_;
     hasCur_ = !rows.isEmpty();
-    cur_ = hasCur_ ? rows.first() : Row{};
+    cur_ = hasCur_ ? rows.first() : Row {};
     curIdx_ = hasCur_ ? 0 : -1;
     curRecNo_ = hasCur_ ? 1 : 0;
     if (winAtEof_)
@@ -857,7 +903,7 @@ void Dataset::first()
 void Dataset::last()
 {
     checkBrowseMode();
-    syncVersion();
+    syncVersion(true);
     QList<Row> rows = select({}, {}, true, blockSize_);
     std::reverse(rows.begin(), rows.end());
     win_.assign(rows.begin(), rows.end());
@@ -865,7 +911,7 @@ void Dataset::last()
     winAtBof_ = rows.size() < blockSize_;
     winFirstRecNo_ = winAtBof_ ? 1 : 0;
     hasCur_ = !rows.isEmpty();
-    cur_ = hasCur_ ? rows.last() : Row{};
+    cur_ = hasCur_ ? rows.last() : Row {};
     curIdx_ = hasCur_ ? int(rows.size()) - 1 : -1;
     curRecNo_ = winAtBof_ ? int(rows.size()) : 0;
     if (winAtBof_)
@@ -915,7 +961,7 @@ int Dataset::moveBy(int distance)
 void Dataset::moveTo(int recNo)
 {
     checkBrowseMode();
-    syncVersion();
+    syncVersion(true);
     if (!loadWindowAt(std::max(1, recNo))) {
         last();
         return;
@@ -940,7 +986,7 @@ bool Dataset::isEmpty()
 int Dataset::recordCount()
 {
     checkActive();
-    syncVersion();
+    syncVersion(true);
     if (count_ < 0)
         count_ = count({}, {});
     return count_;
@@ -983,7 +1029,7 @@ void Dataset::reposition(bool keepCurrent)
     if (const quint64 *slot = versionSlot())
         seenVersion_ = *slot + db_->epoch();
     Row r;
-    if (keepCurrent && hasCur_ && selectOne(QStringLiteral("rowid = ?"), {cur_.rowid}, &r)) {
+    if (keepCurrent && hasCur_ && selectOne(QStringLiteral("rowid = ?"), { cur_.rowid }, &r)) {
         positionAt(r);
     } else {
         QList<Row> rows = select({}, {}, false, blockSize_);
@@ -992,7 +1038,7 @@ void Dataset::reposition(bool keepCurrent)
         winAtBof_ = true;
         winAtEof_ = rows.size() < blockSize_;
         hasCur_ = !rows.isEmpty();
-        cur_ = hasCur_ ? rows.first() : Row{};
+        cur_ = hasCur_ ? rows.first() : Row {};
         curIdx_ = hasCur_ ? 0 : -1;
         curRecNo_ = hasCur_ ? 1 : 0;
         bof_ = true;
@@ -1020,7 +1066,7 @@ bool Dataset::withRow(int recNo, const std::function<void()> &fn)
 // Searches ---------------------------------------------------------------------
 
 void Dataset::locateConditions(const QStringList &fields, const QVariantList &values,
-                               LocateOptions options, QStringList &where, QVariantList &binds) const
+    LocateOptions options, QStringList &where, QVariantList &binds) const
 {
     if (fields.isEmpty() || fields.size() != values.size())
         throw Error(code::invalidUse, QStringLiteral("查找的字段与值的个数不一致"));
@@ -1028,8 +1074,8 @@ void Dataset::locateConditions(const QStringList &fields, const QVariantList &va
     for (int i = 0; i < fields.size(); ++i) {
         const Field *f = fieldByName(fields[i]);
         if (f->kind() != Field::Kind::Data)
-            throw Error(code::invalidUse,
-                        QStringLiteral("不能按计算字段 '%1' 查找").arg(f->name()));
+            throw Error(
+                code::invalidUse, QStringLiteral("不能按计算字段 '%1' 查找").arg(f->name()));
         const QString col = src.columns[f->index()];
         const QVariant &v = values[i];
         const bool text = f->type() == FieldType::Text || f->type() == FieldType::Memo;
@@ -1045,9 +1091,9 @@ void Dataset::locateConditions(const QStringList &fields, const QVariantList &va
                 binds.append(int(s.toUcs4().size()));
                 binds.append(s);
             } else {
-                where.append(col +
-                             (options.caseInsensitive ? QLatin1String(" = ? COLLATE NOCASE")
-                                                      : QLatin1String(" = ?")));
+                where.append(col
+                    + (options.caseInsensitive ? QLatin1String(" = ? COLLATE NOCASE")
+                                               : QLatin1String(" = ?")));
                 binds.append(s);
             }
         } else {
@@ -1065,7 +1111,7 @@ bool Dataset::locate(const QString &fields, const QVariantList &values, LocateOp
 bool Dataset::locate(const QStringList &fields, const QVariantList &values, LocateOptions options)
 {
     checkBrowseMode();
-    syncVersion();
+    syncVersion(true);
     QStringList where;
     QVariantList binds;
     locateConditions(fields, values, options, where, binds);
@@ -1076,8 +1122,8 @@ bool Dataset::locate(const QStringList &fields, const QVariantList &values, Loca
     return true;
 }
 
-QVariant Dataset::lookup(const QString &fields, const QVariantList &values,
-                         const QString &resultField)
+QVariant Dataset::lookup(
+    const QString &fields, const QVariantList &values, const QString &resultField)
 {
     checkActive();
     const Field *result = fieldByName(resultField);
@@ -1139,7 +1185,12 @@ void Dataset::edit()
     checkActive();
     if (state_ == State::Edit || state_ == State::Insert)
         return;
-    syncVersion();
+    // The row on screen may have gone since it was read; the dataset then
+    // stands on its neighbour, which is not the row the user asked to edit.
+    const qint64 shown = hasCur_ ? cur_.rowid : 0;
+    syncVersion(true);
+    if (shown != 0 && (!hasCur_ || cur_.rowid != shown))
+        throw Error(code::recordChanged, QStringLiteral("记录已被另一用户删除"));
     if (!hasCur_) {
         insert();
         return;
@@ -1165,8 +1216,8 @@ void Dataset::post()
     runHook(hooks.beforePost);
     for (int i = 0; i < dataFields_; ++i) {
         const FieldDef &d = fields_[i]->definition();
-        if (d.required && edit_.values[i].isNull() &&
-            !(state_ == State::Insert && d.type == FieldType::AutoInc)) {
+        if (d.required && edit_.values[i].isNull()
+            && !(state_ == State::Insert && d.type == FieldType::AutoInc)) {
             throw Error(code::requiredField, QStringLiteral("字段 '%1' 必须有值").arg(d.name));
         }
     }
@@ -1219,7 +1270,11 @@ void Dataset::deleteRecord()
         modified_ = false;
         setState(State::Browse);
     }
-    syncVersion();
+    // As in edit(): never delete the neighbour of a row that went meanwhile.
+    const qint64 shown = hasCur_ ? cur_.rowid : 0;
+    syncVersion(true);
+    if (shown != 0 && (!hasCur_ || cur_.rowid != shown))
+        throw Error(code::recordChanged, QStringLiteral("记录已被另一用户删除"));
     if (!hasCur_)
         throw Error(code::invalidUse, QStringLiteral("%1 没有记录可删除").arg(objectName()));
     if (isReadOnly())
@@ -1234,7 +1289,7 @@ void Dataset::deleteRecord()
     if (rows.isEmpty())
         rows = fetchBefore(gone, 1);
     hasCur_ = !rows.isEmpty();
-    cur_ = hasCur_ ? rows.first() : Row{};
+    cur_ = hasCur_ ? rows.first() : Row {};
     bof_ = eof_ = !hasCur_;
     runHook(hooks.afterDelete);
     runHook(hooks.afterScroll);
@@ -1264,19 +1319,19 @@ void Dataset::refresh()
     if (const quint64 *slot = versionSlot())
         seenVersion_ = *slot + db_->epoch();
     Row r;
-    if (hasCur_ && selectOne(QStringLiteral("rowid = ?"), {cur_.rowid}, &r)) {
+    if (hasCur_ && selectOne(QStringLiteral("rowid = ?"), { cur_.rowid }, &r)) {
         cur_ = r;
     } else if (hasCur_) {
         QList<Row> rows = fetchAfter(cur_, 1);
         if (rows.isEmpty())
             rows = fetchBefore(cur_, 1);
         hasCur_ = !rows.isEmpty();
-        cur_ = hasCur_ ? rows.first() : Row{};
+        cur_ = hasCur_ ? rows.first() : Row {};
         bof_ = eof_ = !hasCur_;
     } else {
         QList<Row> rows = select({}, {}, false, 1);
         hasCur_ = !rows.isEmpty();
-        cur_ = hasCur_ ? rows.first() : Row{};
+        cur_ = hasCur_ ? rows.first() : Row {};
         bof_ = true;
         eof_ = !hasCur_;
     }
@@ -1288,11 +1343,56 @@ void Dataset::refresh()
 
 void Dataset::setFilterWhere(const QString &whereSql, const QVariantList &boundValues)
 {
+    filterText_.clear();
+    applyFilterWhere(whereSql, boundValues);
+}
+
+void Dataset::applyFilterWhere(const QString &whereSql, const QVariantList &boundValues)
+{
     filterWhere_ = whereSql;
     filterBinds_ = boundValues;
     if (filtered_ && isOpen()) {
         checkBrowseMode();
         reposition(false);
+    }
+}
+
+void Dataset::setFilter(const QString &text)
+{
+    QString where;
+    QVariantList binds;
+    if (!parseFilterText(text, &where, &binds)) {
+        // A closed query: its columns are known when it opens.
+        filterText_ = text;
+        filterWhere_.clear();
+        filterBinds_.clear();
+        return;
+    }
+    applyFilterWhere(where, binds);
+    filterText_ = text;
+}
+
+bool Dataset::parseFilterText(const QString &text, QString *where, QVariantList *binds) const
+{
+    if (text.trimmed().isEmpty()) {
+        where->clear();
+        binds->clear();
+        return true;
+    }
+    if (!columnsKnown())
+        return false;
+    QList<QPair<QString, FilterField>> columns;
+    const Source &src = source();
+    for (int i = 0; i < dataFields_ && i < src.columns.size(); ++i)
+        columns.append({ fields_[i]->name(),
+            FilterField { unquoted(src.columns[i]), fieldKind(fields_[i]->type()) } });
+    try {
+        FilterSql sql = parseFilter(text, makeFilterResolver(columns));
+        *where = sql.where;
+        *binds = sql.values;
+        return true;
+    } catch (const FilterError &e) {
+        throw Error(code::invalidFilter, e.message());
     }
 }
 
@@ -1307,17 +1407,17 @@ void Dataset::setFiltered(bool on)
     }
 }
 
-void Dataset::setMasterSource(Dataset *master, const QString &masterFields,
-                              const QString &detailFields)
+void Dataset::setMasterSource(
+    Dataset *master, const QString &masterFields, const QString &detailFields)
 {
     setMasterSource(master, splitFields(masterFields), splitFields(detailFields));
 }
 
-void Dataset::setMasterSource(Dataset *master, const QStringList &masterFields,
-                              const QStringList &detailFields)
+void Dataset::setMasterSource(
+    Dataset *master, const QStringList &masterFields, const QStringList &detailFields)
 {
-    if (!master || master == this || masterFields.isEmpty() ||
-        masterFields.size() != detailFields.size()) {
+    if (!master || master == this || masterFields.isEmpty()
+        || masterFields.size() != detailFields.size()) {
         throw Error(code::invalidUse, QStringLiteral("%1: 主从关联的字段不一致").arg(objectName()));
     }
     if (master_)

@@ -1,5 +1,6 @@
 #pragma once
 #include "store/Database.h"
+#include "store/Error.h"
 #include "store/Field.h"
 
 #include <QBitArray>
@@ -135,14 +136,24 @@ public:
     // `lookupFields` equal this dataset's `keyFields` (fields separated by ';').
     // `lookup` must be open when rows are read; the field is read-only.
     Field *addLookupField(const QString &name, FieldType type, int size, const QString &keyFields,
-                          Dataset *lookup, const QString &lookupFields, const QString &resultField);
+        Dataset *lookup, const QString &lookupFields, const QString &resultField);
 
-    // Filter: a WHERE condition over the dataset's columns with '?' markers
-    // and their values, made from a filter text by the filter parser; applies
-    // while filtered is on. Values are bound in stored form (storageOf): a
-    // Currency column compares with a Money value, a Date column with a QDate,
-    // a Boolean with a bool (toStorage with the field's definition gives the
-    // exact form for a field).
+    // Filter text over the dataset's data fields, as the forms build it:
+    // "(CustomerID = 12) AND (Posted <> true)", "InvoiceNo = null" (the
+    // grammar is FilterParser's); applies while filtered is on, together with
+    // the range and the master link. An empty text filters nothing. A text
+    // that cannot be read (or names a field the dataset lacks, or a
+    // calculated or lookup field) throws store::Error(code::invalidFilter)
+    // with the parser's message and leaves the previous filter in force. A
+    // Query that is closed keeps the text and reads it when it opens (its
+    // fields are known only then); open() then throws for a bad text.
+    void setFilter(const QString &text);
+    QString filter() const { return filterText_; }
+    // The filter as a WHERE condition over the dataset's columns with '?'
+    // markers and their values (what setFilter makes of a text; setting it
+    // directly drops the text). Values are bound in stored form (storageOf):
+    // a Currency column compares with a Money value, a Date column with a
+    // QDate, a Boolean with a bool.
     void setFilterWhere(const QString &whereSql, const QVariantList &boundValues);
     QString filterWhere() const { return filterWhere_; }
     void setFiltered(bool on);
@@ -154,8 +165,8 @@ public:
     // starts with the master's link values. An empty or closed master, or a
     // null link value, shows no row.
     void setMasterSource(Dataset *master, const QString &masterFields, const QString &detailFields);
-    void setMasterSource(Dataset *master, const QStringList &masterFields,
-                         const QStringList &detailFields);
+    void setMasterSource(
+        Dataset *master, const QStringList &masterFields, const QStringList &detailFields);
     void clearMasterSource();
     Dataset *masterSource() const { return master_; }
 
@@ -218,6 +229,11 @@ protected:
     // Called before each read, to recreate a source that went away.
     virtual void checkSource() { }
     virtual bool isReadOnly() const { return true; }
+    // Whether the data fields and their columns are known (a filter text can
+    // be read now).
+    virtual bool columnsKnown() const { return dataFieldCount() > 0; }
+    // The table read, named in the message of a damaged-table error.
+    virtual QString sourceName() const { return {}; }
     virtual void writeInsert(Row &row);
     virtual void writeUpdate(Row &row, const QBitArray &changed);
     virtual void writeDelete(const Row &row);
@@ -249,11 +265,15 @@ private:
     Row *activeRow();
     const Row *activeRowConst() const;
     void setFieldValue(Field *field, const QVariant &stored);
-    void syncVersion();
+    // Drops cached rows that are stale. `fresh`: ask for other copies'
+    // commits now rather than at most every few milliseconds (searches,
+    // counts, first and last, edits and deletes ask; scrolling and field
+    // reads, which come by the thousand, go by the time).
+    void syncVersion(bool fresh = false);
     bool reloadCurrent();
     void computeDerived(Row &row);
     QList<Row> select(const QString &extraWhere, const QVariantList &extraBinds, bool reverse,
-                      int limit, int offset = 0);
+        int limit, int offset = 0);
     int count(const QString &extraWhere, const QVariantList &extraBinds);
     void conditions(QStringList &where, QVariantList &binds) const;
     QList<Row> fetchAfter(const Row &anchor, int limit);
@@ -266,6 +286,9 @@ private:
     void trimWindow(bool keepBack);
     bool loadWindowAt(int recNo);
     void setState(State state);
+    void applyFilterWhere(const QString &whereSql, const QVariantList &boundValues);
+    bool parseFilterText(const QString &text, QString *where, QVariantList *binds) const;
+    [[noreturn]] void rethrowRead(const Error &e) const;
     void afterMove();
     void notifyDetails();
     void masterChanged();
@@ -276,7 +299,7 @@ private:
     Field *addDerived(const QString &name, FieldType type, int size, Field::Kind kind);
     QStringList splitFields(const QString &fields) const;
     void locateConditions(const QStringList &fields, const QVariantList &values,
-                          LocateOptions options, QStringList &where, QVariantList &binds) const;
+        LocateOptions options, QStringList &where, QVariantList &binds) const;
 
     DatabasePtr db_;
     State state_ = State::Inactive;
@@ -304,6 +327,7 @@ private:
     const Row *peek_ = nullptr;
     Row *calcRow_ = nullptr;
 
+    QString filterText_;
     QString filterWhere_;
     QVariantList filterBinds_;
     bool filtered_ = false;

@@ -3,9 +3,8 @@
 namespace store {
 
 LockError::LockError(const QString &table, const QString &text)
-    : std::runtime_error(text.toStdString())
+    : Error(code::lockFailed, text)
     , table_(table)
-    , text_(text)
 { }
 
 LockError LockError::forTable(const QString &table)
@@ -16,6 +15,20 @@ LockError LockError::forTable(const QString &table)
 LockError LockError::forCompany()
 {
     return LockError(QString(), QStringLiteral("无法锁定帐套：另一个用户正在使用。"));
+}
+
+void retryLocked(
+    const std::function<void()> &attempt, const std::function<bool(const Error &)> &askRetry)
+{
+    for (;;) {
+        try {
+            attempt();
+            return;
+        } catch (const Error &error) {
+            if (error.code() != code::lockFailed || !askRetry(error))
+                throw;
+        }
+    }
 }
 
 } // namespace store

@@ -1,13 +1,18 @@
 #pragma once
+#include "store/Error.h"
+
 #include <QString>
-#include <stdexcept>
+
+#include <functional>
 
 namespace store {
 
 // A lock another copy of the program (or another connection of this one)
-// holds and that could not be had in time. The forms turn it into their
-// Cancel/Retry question; `what()` is the same text in UTF-8.
-class LockError : public std::runtime_error
+// holds and that could not be had in time: a store::Error with
+// code::lockFailed, so whoever catches store errors sees it too. The forms
+// turn it into their Cancel/Retry question (see retryLocked); `what()` is
+// the text in UTF-8.
+class LockError : public Error
 {
 public:
     // `table` is empty when the company-in-use lock failed.
@@ -19,11 +24,16 @@ public:
     static LockError forCompany();
 
     const QString &table() const { return table_; }
-    const QString &text() const { return text_; }
 
 private:
     QString table_;
-    QString text_;
 };
+
+// Runs `attempt` until it gets past its locks: when it throws a store::Error
+// with code::lockFailed (a LockError or an engine lock), `askRetry` gets the
+// error (the form's Cancel/Retry question); true runs `attempt` again, false
+// lets the error go on. Other errors pass through at once.
+void retryLocked(
+    const std::function<void()> &attempt, const std::function<bool(const Error &)> &askRetry);
 
 } // namespace store

@@ -130,6 +130,20 @@ bool LockFile::tableLockedElsewhere(QStringView table, LockMode mode) const
     return conflictElsewhere(tableByte(table), mode);
 }
 
+bool LockFile::holdsTable(QStringView table, LockMode mode) const
+{
+    const auto it = holds_.find(tableByte(table));
+    if (it == holds_.end())
+        return false;
+    return it->second.exclusive > 0 || (mode == LockMode::Shared && it->second.shared > 0);
+}
+
+bool LockFile::holdsAnyTable() const
+{
+    return std::any_of(
+        holds_.begin(), holds_.end(), [](const auto &entry) { return entry.first != companyByte; });
+}
+
 QString LockFile::plainTableName(QStringView table)
 {
     const QStringView suffix = u".DAT";

@@ -81,6 +81,10 @@ public:
     void lockTable(QStringView table, LockMode mode); // throws LockError after the busy time
     void unlockTable(QStringView table, LockMode mode);
     bool tableLockedElsewhere(QStringView table, LockMode mode = LockMode::Exclusive) const;
+    // True when this object holds `table` in `mode` or a stronger one.
+    bool holdsTable(QStringView table, LockMode mode = LockMode::Shared) const;
+    // True when this object holds any table byte at all.
+    bool holdsAnyTable() const;
 
     // The byte of a table: stable across programs and versions, since it is
     // computed from the lower-cased name alone (a 64-bit FNV-1a hash folded

@@ -1,11 +1,21 @@
 #include "store/LockGuard.h"
 
+#include "store/Database.h"
+
 #include <utility>
 
 namespace store {
 
 TableLockGuard::TableLockGuard(LockFile &file)
     : file_(file)
+{ }
+
+TableLockGuard::TableLockGuard(Database &db)
+    : TableLockGuard(db.lockFile())
+{ }
+
+TableLockGuard::TableLockGuard(Database &db, const QStringList &tables, LockMode mode)
+    : TableLockGuard(db.lockFile(), tables, mode)
 { }
 
 TableLockGuard::TableLockGuard(LockFile &file, const QStringList &tables, LockMode mode)

@@ -8,16 +8,21 @@
 
 namespace store {
 
+class Database;
+
 // Whole-table locks held for a scope: taken in the order the caller gives
 // (every posting uses the same order, so two postings can not hold each
 // other up crosswise) and released in the reverse order when the guard goes
 // out of scope, normally or by an exception.
 //
-// A posting that asks Cancel or Retry for each table adds them one by one:
-//     TableLockGuard locks(lockFile);
-//     for (table : order)
-//         for (;;) try { locks.lock(table); break; }
-//                  catch (const LockError &) { if (user cancels) throw; }
+// A posting run takes its tables on the company's connection, then writes in
+// one transaction with a savepoint per document:
+//     TableLockGuard locks(*db);
+//     for (table : {"JVCtl", "ARInv", "CBalance", "IBalance"})
+//         retryLocked([&] { locks.lock(table); }, askCancelOrRetry);
+//     Transaction run(*db);
+//     for (document : documents) { Transaction one(*db); ...; one.commit(); }
+//     run.commit();
 // and a Cancel at the third table releases the first two on the way out.
 class TableLockGuard
 {
@@ -26,6 +31,10 @@ public:
     // Locks `tables` in this order, each waiting up to the busy time. When
     // one fails the tables already taken are released and LockError thrown.
     TableLockGuard(LockFile &file, const QStringList &tables, LockMode mode = LockMode::Exclusive);
+    // The same on the lock file of the company's connection
+    // (Database::lockFile()), as postings use them.
+    explicit TableLockGuard(Database &db);
+    TableLockGuard(Database &db, const QStringList &tables, LockMode mode = LockMode::Exclusive);
     ~TableLockGuard();
     TableLockGuard(const TableLockGuard &) = delete;
     TableLockGuard &operator=(const TableLockGuard &) = delete;

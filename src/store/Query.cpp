@@ -1,25 +1,320 @@
 #include "store/Query.h"
 
 #include "store/Error.h"
+#include "store/SchemaLookup.h"
 #include "store/Sql.h"
+#include "store/SqlTranslate.h"
 #include "store/Values.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QSet>
+
+#include <optional>
 
 namespace store {
 
 namespace {
 
-int nextSnapshot = 0;
+    int nextSnapshot = 0;
+
+    // ------------------------------------------------ parameter kinds
+
+    enum class Tok { Ident, Param, Op, Dot, Other };
+
+    struct Token
+    {
+        Tok type;
+        QString text; // identifiers unquoted; keywords as written
+    };
+
+    bool isIdentStart(QChar c)
+    {
+        return c.isLetter() || c == QLatin1Char('_') || c.unicode() >= 0x80;
+    }
+
+    bool isIdentPart(QChar c)
+    {
+        return isIdentStart(c) || c.isDigit() || c == QLatin1Char('$');
+    }
+
+    // The tokens that matter for finding what a parameter is compared with;
+    // strings, numbers and comments become Other (or vanish).
+    QList<Token> tokens(const QString &sql)
+    {
+        QList<Token> out;
+        const int n = int(sql.size());
+        int i = 0;
+        while (i < n) {
+            const QChar c = sql[i];
+            if (c.isSpace()) {
+                ++i;
+            } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+                while (i < n && sql[i] != QLatin1Char('\n'))
+                    ++i;
+            } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+                const int end = int(sql.indexOf(QLatin1String("*/"), i + 2));
+                i = end < 0 ? n : end + 2;
+            } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
+                const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+                QString text;
+                ++i;
+                while (i < n) {
+                    if (sql[i] == close) {
+                        if (close != QLatin1Char(']') && i + 1 < n && sql[i + 1] == close) {
+                            text += close;
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        break;
+                    }
+                    text += sql[i++];
+                }
+                out.append({ c == QLatin1Char('\'') ? Tok::Other : Tok::Ident, text });
+            } else if (c == QLatin1Char(':') && i + 1 < n && isIdentStart(sql[i + 1])) {
+                int j = i + 1;
+                while (j < n && isIdentPart(sql[j]))
+                    ++j;
+                out.append({ Tok::Param, sql.mid(i + 1, j - i - 1) });
+                i = j;
+            } else if (isIdentStart(c)) {
+                int j = i;
+                while (j < n && isIdentPart(sql[j]))
+                    ++j;
+                out.append({ Tok::Ident, sql.mid(i, j - i) });
+                i = j;
+            } else if (c.isDigit()) {
+                int j = i;
+                while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('.')))
+                    ++j;
+                out.append({ Tok::Other, sql.mid(i, j - i) });
+                i = j;
+            } else if (c == QLatin1Char('.')) {
+                out.append({ Tok::Dot, QStringLiteral(".") });
+                ++i;
+            } else if (QStringLiteral("<>=!").contains(c)) {
+                int j = i + 1;
+                if (j < n && QStringLiteral("<>=").contains(sql[j]))
+                    ++j;
+                out.append({ Tok::Op, sql.mid(i, j - i) });
+                i = j;
+            } else {
+                out.append({ Tok::Other, QString(c) });
+                ++i;
+            }
+        }
+        return out;
+    }
+
+    bool isKeyword(const Token &t, const char *word)
+    {
+        return t.type == Tok::Ident
+            && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    }
+
+    bool endsTableName(const Token &t)
+    {
+        static const QSet<QString> words { "WHERE", "INNER", "LEFT", "RIGHT", "OUTER", "FULL",
+            "CROSS", "JOIN", "ON", "ORDER", "GROUP", "HAVING", "UNION", "LIMIT", "USING", "NATURAL",
+            "AS", "SELECT" };
+        return t.type != Tok::Ident || words.contains(t.text.toUpper());
+    }
+
+    // What each ":name" of `sql` is compared with, as far as the text shows it:
+    // "col = :p", ":p <> T.col", "col BETWEEN :a AND :b". Names in lower case.
+    QHash<QString, FieldKind> parameterKinds(const QString &sql)
+    {
+        const QList<Token> t = tokens(sql);
+        const int n = int(t.size());
+
+        // Tables in the text and the names they go by.
+        QHash<QString, QString> alias; // lower-case alias or table -> table
+        QStringList tables;
+        for (int i = 0; i + 1 < n; ++i) {
+            if (!isKeyword(t[i], "FROM") && !isKeyword(t[i], "JOIN"))
+                continue;
+            int j = i + 1;
+            for (;;) {
+                if (j >= n || t[j].type != Tok::Ident || endsTableName(t[j]))
+                    break;
+                const QString table = t[j].text;
+                tables.append(table);
+                alias.insert(table.toLower(), table);
+                ++j;
+                if (j < n && isKeyword(t[j], "AS"))
+                    ++j;
+                if (j < n && !endsTableName(t[j])) {
+                    alias.insert(t[j].text.toLower(), table);
+                    ++j;
+                }
+                if (j < n && t[j].type == Tok::Other && t[j].text == QLatin1String(","))
+                    ++j;
+                else
+                    break;
+            }
+        }
+
+        const SqlColumnLookup lookup = companyColumnLookup();
+        const auto kindOf
+            = [&](const QString &qualifier, const QString &column) -> std::optional<FieldKind> {
+            if (!qualifier.isEmpty()) {
+                const QString table = alias.value(qualifier.toLower(), qualifier);
+                return lookup(table, column);
+            }
+            std::optional<FieldKind> found;
+            for (const QString &table : std::as_const(tables)) {
+                const std::optional<FieldKind> k = lookup(table, column);
+                if (!k)
+                    continue;
+                if (found && *found != *k)
+                    return std::nullopt;
+                found = k;
+            }
+            return found;
+        };
+        // A column reference ending at token `end` (inclusive) / starting at `begin`.
+        const auto refBefore = [&](int end) -> std::optional<FieldKind> {
+            if (end < 0 || t[end].type != Tok::Ident)
+                return std::nullopt;
+            if (end >= 2 && t[end - 1].type == Tok::Dot && t[end - 2].type == Tok::Ident)
+                return kindOf(t[end - 2].text, t[end].text);
+            return kindOf({}, t[end].text);
+        };
+        const auto refAfter = [&](int begin) -> std::optional<FieldKind> {
+            if (begin >= n || t[begin].type != Tok::Ident)
+                return std::nullopt;
+            if (begin + 2 < n && t[begin + 1].type == Tok::Dot && t[begin + 2].type == Tok::Ident)
+                return kindOf(t[begin].text, t[begin + 2].text);
+            return kindOf({}, t[begin].text);
+        };
+
+        QHash<QString, FieldKind> kinds;
+        for (int i = 0; i < n; ++i) {
+            if (t[i].type != Tok::Param)
+                continue;
+            std::optional<FieldKind> k;
+            if (i >= 1 && t[i - 1].type == Tok::Op) {
+                k = refBefore(i - 2);
+            } else if (i >= 2 && isKeyword(t[i - 1], "BETWEEN")) {
+                k = refBefore(isKeyword(t[i - 2], "NOT") ? i - 3 : i - 2);
+            } else if (i >= 4 && isKeyword(t[i - 1], "AND") && isKeyword(t[i - 3], "BETWEEN")) {
+                k = refBefore(isKeyword(t[i - 4], "NOT") ? i - 5 : i - 4);
+            }
+            if (!k && i + 1 < n && t[i + 1].type == Tok::Op)
+                k = refAfter(i + 2);
+            const QString key = t[i].text.toLower();
+            if (k && !kinds.contains(key))
+                kinds.insert(key, *k);
+        }
+        return kinds;
+    }
+
+    QString kindName(FieldKind kind)
+    {
+        switch (kind) {
+        case FieldKind::Text:
+        case FieldKind::Memo:
+            return QStringLiteral("文本");
+        case FieldKind::Integer:
+            return QStringLiteral("整数");
+        case FieldKind::Float:
+            return QStringLiteral("数值");
+        case FieldKind::Boolean:
+            return QStringLiteral("逻辑值");
+        case FieldKind::Currency:
+            return QStringLiteral("金额");
+        case FieldKind::Date:
+            return QStringLiteral("日期");
+        }
+        return {};
+    }
+
+    FieldType typeOf(FieldKind kind)
+    {
+        switch (kind) {
+        case FieldKind::Text:
+            return FieldType::Text;
+        case FieldKind::Memo:
+            return FieldType::Memo;
+        case FieldKind::Integer:
+            return FieldType::Integer;
+        case FieldKind::Float:
+            return FieldType::Float;
+        case FieldKind::Boolean:
+            return FieldType::Boolean;
+        case FieldKind::Currency:
+            return FieldType::Currency;
+        case FieldKind::Date:
+            return FieldType::Date;
+        }
+        return FieldType::Text;
+    }
+
+    bool isBindable(const QVariant &value)
+    {
+        if (value.metaType() == QMetaType::fromType<Money>())
+            return true;
+        switch (value.metaType().id()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::QString:
+        case QMetaType::QChar:
+        case QMetaType::QByteArray:
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // `value` of parameter `name` in the stored form of what it is compared with.
+    QVariant parameterValue(
+        const QString &name, const QVariant &value, std::optional<FieldKind> kind)
+    {
+        if (!value.isValid() || value.isNull())
+            return {};
+        const auto refuse = [&](const QString &expected) {
+            const QString shown
+                = isBindable(value) ? value.toString() : QString::fromLatin1(value.typeName());
+            return Error(code::invalidValue,
+                QStringLiteral("查询参数 :%1 应为%2, '%3' 不能使用").arg(name, expected, shown));
+        };
+        if (!isBindable(value))
+            throw refuse(kind ? kindName(*kind) : QStringLiteral("数值、文本或日期"));
+        if (!kind)
+            return storageOf(value);
+        // Text compares as given: an empty text stays empty, not null.
+        if ((*kind == FieldKind::Text || *kind == FieldKind::Memo)
+            && value.metaType().id() == QMetaType::QString)
+            return value;
+        try {
+            return toStorage(FieldDef { QLatin1Char(':') + name, typeOf(*kind), 0, false }, value);
+        } catch (const Error &) {
+            throw refuse(kindName(*kind));
+        }
+    }
 
 } // namespace
 
-Query::Query(QObject *parent) : Dataset(parent)
+Query::Query(QObject *parent)
+    : Dataset(parent)
 {
     snapshot_ = QStringLiteral("_q%1").arg(++nextSnapshot);
 }
 
-Query::Query(const DatabasePtr &db, QObject *parent) : Query(parent)
+Query::Query(const DatabasePtr &db, QObject *parent)
+    : Query(parent)
 {
     setDatabase(db);
 }
@@ -52,6 +347,32 @@ void Query::setSqlLine(int index, const QString &line)
     sql_[index] = line;
 }
 
+void Query::appendToSqlLine(int index, const QString &text)
+{
+    close();
+    while (sql_.size() <= index)
+        sql_.append(QString());
+    sql_[index] += text;
+}
+
+void Query::addSqlLine(const QString &line)
+{
+    close();
+    sql_.append(line);
+}
+
+QString Query::translatedSql() const
+{
+    const QString raw = text();
+    if (raw.isEmpty())
+        throw Error(code::invalidUse, QStringLiteral("%1 没有 SQL 语句").arg(objectName()));
+    try {
+        return translateSql(raw, companyColumnLookup());
+    } catch (const SqlError &e) {
+        throw Error(code::invalidSql, e.message());
+    }
+}
+
 void Query::setParam(const QString &name, const QVariant &value)
 {
     params_.insert(name.toLower(), value);
@@ -69,7 +390,7 @@ void Query::clearParams()
 
 void Query::setFieldType(const QString &column, FieldType type, int size)
 {
-    declared_.insert(column.toLower(), FieldDef{column, type, size, false});
+    declared_.insert(column.toLower(), FieldDef { column, type, size, false });
 }
 
 QString Query::text() const
@@ -88,27 +409,37 @@ void Query::openSource()
 void Query::closeSource()
 {
     dropSnapshot();
+    // The next open may bring other columns.
+    source_.columns.clear();
 }
 
 void Query::dropSnapshot()
 {
     if (database() && database()->handle())
         database()
-                ->prepare(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(sql::quote(snapshot_)))
-                .run();
+            ->prepare(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(sql::quote(snapshot_)))
+            .run();
 }
 
 void Query::materialize()
 {
-    const QString select = text();
-    if (select.isEmpty())
-        throw Error(code::invalidUse, QStringLiteral("%1 没有 SQL 语句").arg(objectName()));
+    const QString select = translatedSql();
     Database &db = *database();
 
     // The result's columns and where they come from.
     QList<FieldDef> defs;
     {
-        Statement probe = db.prepare(select);
+        Statement probe = [&] {
+            try {
+                return db.prepare(select);
+            } catch (const Error &e) {
+                // The engine's reading of the text (no such table or column,
+                // syntax): the query's fault, not the company's.
+                if (e.code() != code::engine)
+                    throw;
+                throw Error(code::invalidSql, QStringLiteral("SQL 语句有误: %1").arg(e.text()));
+            }
+        }();
         if (!probe.isReadOnly())
             throw Error(code::invalidUse, QStringLiteral("查询只能读取数据: %1").arg(select));
         QSet<QString> seen;
@@ -117,7 +448,7 @@ void Query::materialize()
             for (int n = 1; seen.contains(name.toLower()); ++n)
                 name = probe.columnName(i) + QStringLiteral("_%1").arg(n);
             seen.insert(name.toLower());
-            FieldDef d{name, FieldType::Text, 0, false};
+            FieldDef d { name, FieldType::Text, 0, false };
             const auto declared = declared_.constFind(name.toLower());
             if (declared != declared_.constEnd()) {
                 d = *declared;
@@ -134,26 +465,36 @@ void Query::materialize()
     dropSnapshot();
     {
         Statement create = db.prepare(
-                QStringLiteral("CREATE TEMP TABLE %1 AS %2").arg(sql::quote(snapshot_), select));
+            QStringLiteral("CREATE TEMP TABLE %1 AS %2").arg(sql::quote(snapshot_), select));
+        const QHash<QString, FieldKind> kinds = parameterKinds(select);
         for (int i = 1; i <= create.parameterCount(); ++i) {
-            const QString name = create.parameterName(i);
-            if (name.size() > 1)
-                create.bind(i, storageOf(params_.value(name.mid(1).toLower())));
+            const QString name = create.parameterName(i).mid(1);
+            if (name.isEmpty())
+                throw Error(
+                    code::invalidSql, QStringLiteral("查询 %1 中有未命名的参数").arg(objectName()));
+            const auto given = params_.constFind(name.toLower());
+            if (given == params_.constEnd())
+                throw Error(code::unknownName,
+                    QStringLiteral("查询 %1 的参数 :%2 没有值").arg(objectName(), name));
+            const auto kind = kinds.constFind(name.toLower());
+            create.bind(i,
+                parameterValue(
+                    name, *given, kind == kinds.constEnd() ? std::nullopt : std::optional(*kind)));
         }
         create.run();
     }
     epoch_ = db.epoch();
 
-    source_ = Source{};
+    source_ = Source {};
     source_.from = QStringLiteral("temp.") + sql::quote(snapshot_);
     {
-        Statement cols =
-                db.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?, 'temp')"));
+        Statement cols
+            = db.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?, 'temp')"));
         cols.bind(1, snapshot_);
         while (cols.step())
             source_.columns.append(sql::quote(cols.column(0).toString()));
     }
-    source_.order.append(OrderTerm{QStringLiteral("rowid"), -1, false, false});
+    source_.order.append(OrderTerm { QStringLiteral("rowid"), -1, false, false });
     setDataFields(defs);
 }
 
@@ -165,7 +506,7 @@ void Query::checkSource()
         return;
     epoch_ = db.epoch();
     Statement st = db.prepare(
-            QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE type = 'table' AND name = ?"));
+        QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE type = 'table' AND name = ?"));
     st.bind(1, snapshot_);
     if (!st.step())
         materialize();

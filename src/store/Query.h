@@ -7,7 +7,19 @@ namespace store {
 
 // A read-only SQL query over the company's tables, with ":name" parameters.
 // The SQL text is a list of lines so that a caller can replace one line (the
-// selection or the ORDER BY) and reopen.
+// selection or the ORDER BY), add to one, and reopen.
+//
+// The text is written as the program has always written it (TRUE/FALSE,
+// '+' joining texts, amounts in decimals, ...); opening translates it to
+// SQLite with the company schema (translateSql) and refuses anything but one
+// SELECT, and a text the engine cannot read (no such table or column), with
+// store::Error(code::invalidSql). Parameters are bound as values,
+// never pasted into the text: a parameter compared with a column (":p" beside
+// =, <>, <, >, <=, >=, BETWEEN) is stored the way that column is (a Money or
+// decimal for a Currency column becomes ten-thousandths, a QDate for a Date
+// column its text), and a value that column's type cannot take throws
+// store::Error(code::invalidValue) naming the parameter. A parameter the text
+// names but no setParam gave throws code::unknownName.
 //
 // Opening runs the query once and keeps its result as a snapshot in a
 // temporary table of the connection, through which the dataset pages like a
@@ -29,6 +41,14 @@ public:
     void setSql(const QString &text); // split into lines at '\n'
     // Replaces line `index` (0-based), adding empty lines up to it.
     void setSqlLine(int index, const QString &line);
+    // Adds `text` at the end of line `index` (0-based), adding empty lines up
+    // to it.
+    void appendToSqlLine(int index, const QString &text);
+    // Adds a line after the last.
+    void addSqlLine(const QString &line);
+    // The text SQLite runs: the lines translated (store::Error(code::invalidSql)
+    // when they cannot be).
+    QString translatedSql() const;
 
     // Parameter ":name" (give the name without the colon), in logical form.
     void setParam(const QString &name, const QVariant &value);
@@ -45,6 +65,7 @@ protected:
     void closeSource() override;
     const Source &source() const override { return source_; }
     void checkSource() override;
+    bool columnsKnown() const override { return !source_.columns.isEmpty(); }
 
 private:
     void materialize();

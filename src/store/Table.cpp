@@ -9,9 +9,12 @@
 
 namespace store {
 
-Table::Table(QObject *parent) : Dataset(parent) { }
+Table::Table(QObject *parent)
+    : Dataset(parent)
+{ }
 
-Table::Table(const DatabasePtr &db, const QString &tableName, QObject *parent) : Dataset(parent)
+Table::Table(const DatabasePtr &db, const QString &tableName, QObject *parent)
+    : Dataset(parent)
 {
     setDatabase(db);
     setTableName(tableName);
@@ -41,8 +44,8 @@ void Table::setTableName(const QString &name)
         names.append(QStringLiteral("?"));
     }
     insertSql_ = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                         .arg(source_.from, source_.columns.join(QLatin1String(", ")),
-                              names.join(QLatin1String(", ")));
+                     .arg(source_.from, source_.columns.join(QLatin1String(", ")),
+                         names.join(QLatin1String(", ")));
     buildOrder();
     version_ = nullptr;
 }
@@ -53,13 +56,13 @@ void Table::buildOrder()
     if (index_) {
         for (int col : index_->columns) {
             const FieldDef &f = def_->fields[col];
-            source_.order.append(OrderTerm{source_.columns[col], col, index_->descending,
-                                           index_->caseInsensitive && f.type == FieldType::Text});
+            source_.order.append(OrderTerm { source_.columns[col], col, index_->descending,
+                index_->caseInsensitive && f.type == FieldType::Text });
         }
     }
     // Equal keys keep row order, ascending even in a descending index, as the
     // SQL index holds them.
-    source_.order.append(OrderTerm{QStringLiteral("rowid"), -1, false, false});
+    source_.order.append(OrderTerm { QStringLiteral("rowid"), -1, false, false });
 }
 
 void Table::openSource()
@@ -68,7 +71,33 @@ void Table::openSource()
         throw Error(code::invalidUse, QStringLiteral("%1 没有指定表名").arg(objectName()));
     if (!database()->tableExists(def_->name))
         throw Error(code::notFound, QStringLiteral("表 '%1' 不存在").arg(def_->name));
+    if (exclusive_) {
+        database()->lockTable(def_->name);
+        holdsExclusive_ = true;
+    }
     version_ = database()->versionSlot(def_->name);
+}
+
+void Table::closeSource()
+{
+    if (holdsExclusive_) {
+        holdsExclusive_ = false;
+        database()->unlockTable(def_->name);
+    }
+}
+
+void Table::setExclusive(bool on)
+{
+    if (isOpen())
+        throw Error(
+            code::invalidUse, QStringLiteral("%1 打开时不能改变独占方式").arg(objectName()));
+    exclusive_ = on;
+}
+
+void Table::flush()
+{
+    if (database())
+        database()->flush();
 }
 
 void Table::setIndexName(const QString &name)
@@ -77,8 +106,8 @@ void Table::setIndexName(const QString &name)
         throw Error(code::invalidUse, QStringLiteral("%1 没有指定表名").arg(objectName()));
     const IndexDef *ix = def_->index(name);
     if (!ix && !name.isEmpty())
-        throw Error(code::unknownName,
-                    QStringLiteral("表 '%1' 没有索引 '%2'").arg(def_->name, name));
+        throw Error(
+            code::unknownName, QStringLiteral("表 '%1' 没有索引 '%2'").arg(def_->name, name));
     if (isOpen())
         checkBrowseMode();
     index_ = ix;
@@ -125,51 +154,51 @@ void Table::cancelRange()
 
 namespace {
 
-// Condition for keys at or after (`after` true) or at or before `values` in
-// the order of `terms`, NULL sorting first ascending.
-QString bound(const QList<QString> &exprs, const QList<bool> &descending,
-              const QVariantList &values, int from, bool after, QVariantList &binds)
-{
-    if (from >= values.size())
-        return {};
-    const QString &e = exprs[from];
-    const QVariant &x = values[from];
-    // Strictly beyond `x` in the bound's direction: "later" in index order for
-    // a lower bound, "earlier" for an upper one.
-    const bool greater = after != descending[from];
-    QString beyond;
-    QVariantList beyondBinds;
-    if (greater) {
-        if (x.isNull()) {
-            beyond = e + QLatin1String(" IS NOT NULL");
-        } else {
-            beyond = e + QLatin1String(" > ?");
+    // Condition for keys at or after (`after` true) or at or before `values` in
+    // the order of `terms`, NULL sorting first ascending.
+    QString bound(const QList<QString> &exprs, const QList<bool> &descending,
+        const QVariantList &values, int from, bool after, QVariantList &binds)
+    {
+        if (from >= values.size())
+            return {};
+        const QString &e = exprs[from];
+        const QVariant &x = values[from];
+        // Strictly beyond `x` in the bound's direction: "later" in index order for
+        // a lower bound, "earlier" for an upper one.
+        const bool greater = after != descending[from];
+        QString beyond;
+        QVariantList beyondBinds;
+        if (greater) {
+            if (x.isNull()) {
+                beyond = e + QLatin1String(" IS NOT NULL");
+            } else {
+                beyond = e + QLatin1String(" > ?");
+                beyondBinds.append(x);
+            }
+        } else if (!x.isNull()) {
+            beyond = QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(e);
             beyondBinds.append(x);
         }
-    } else if (!x.isNull()) {
-        beyond = QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(e);
-        beyondBinds.append(x);
-    }
-    QString equal;
-    QVariantList equalBinds;
-    if (x.isNull()) {
-        equal = e + QLatin1String(" IS NULL");
-    } else {
-        equal = e + QLatin1String(" = ?");
-        equalBinds.append(x);
-    }
-    QVariantList restBinds;
-    const QString rest = bound(exprs, descending, values, from + 1, after, restBinds);
-    QString atOrBeyond = rest.isEmpty() ? equal : QStringLiteral("%1 AND %2").arg(equal, rest);
-    equalBinds += restBinds;
-    if (beyond.isEmpty()) {
+        QString equal;
+        QVariantList equalBinds;
+        if (x.isNull()) {
+            equal = e + QLatin1String(" IS NULL");
+        } else {
+            equal = e + QLatin1String(" = ?");
+            equalBinds.append(x);
+        }
+        QVariantList restBinds;
+        const QString rest = bound(exprs, descending, values, from + 1, after, restBinds);
+        QString atOrBeyond = rest.isEmpty() ? equal : QStringLiteral("%1 AND %2").arg(equal, rest);
+        equalBinds += restBinds;
+        if (beyond.isEmpty()) {
+            binds += equalBinds;
+            return atOrBeyond;
+        }
+        binds += beyondBinds;
         binds += equalBinds;
-        return atOrBeyond;
+        return QStringLiteral("(%1 OR (%2))").arg(beyond, atOrBeyond);
     }
-    binds += beyondBinds;
-    binds += equalBinds;
-    return QStringLiteral("(%1 OR (%2))").arg(beyond, atOrBeyond);
-}
 
 } // namespace
 
@@ -265,15 +294,16 @@ void Table::rethrowWrite(const Error &e) const
 {
     if (e.code() == code::keyViolation)
         throw Error(code::keyViolation,
-                    QStringLiteral("键值重复: 表 '%1' 中已有相同主键的记录").arg(def_->name));
+            QStringLiteral("键值重复: 表 '%1' 中已有相同主键的记录").arg(def_->name));
     if (e.code() == code::requiredField)
         throw Error(code::requiredField,
-                    QStringLiteral("表 '%1' 的必填字段没有值 (%2)").arg(def_->name, e.text()));
+            QStringLiteral("表 '%1' 的必填字段没有值 (%2)").arg(def_->name, e.text()));
     throw e;
 }
 
 void Table::writeInsert(Row &row)
 {
+    database()->checkWritable(def_->name);
     const int ai = def_->autoIncField();
     try {
         if (ai < 0) {
@@ -319,20 +349,20 @@ QVariant Table::takeAutoInc(QVariant &value)
     QVariant previous;
     {
         Statement st = database()->prepare(
-                QStringLiteral("SELECT LastValue FROM %1 WHERE TableName = ?").arg(counter));
+            QStringLiteral("SELECT LastValue FROM %1 WHERE TableName = ?").arg(counter));
         st.bind(1, def_->name);
         if (st.step())
             previous = st.column(0);
     }
     if (previous.isNull()) {
         // A company made elsewhere: start above what the table holds.
-        Statement max = database()->prepare(
-                QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2")
-                        .arg(source_.columns[def_->autoIncField()], source_.from));
+        Statement max
+            = database()->prepare(QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2")
+                                      .arg(source_.columns[def_->autoIncField()], source_.from));
         max.step();
         const QVariant highest = max.column(0);
         Statement ins = database()->prepare(
-                QStringLiteral("INSERT INTO %1 (TableName, LastValue) VALUES (?, ?)").arg(counter));
+            QStringLiteral("INSERT INTO %1 (TableName, LastValue) VALUES (?, ?)").arg(counter));
         ins.bind(1, def_->name);
         ins.bind(2, highest);
         ins.run();
@@ -344,7 +374,7 @@ QVariant Table::takeAutoInc(QVariant &value)
         value = QVariant(next);
     if (next != last) {
         Statement up = database()->prepare(
-                QStringLiteral("UPDATE %1 SET LastValue = ? WHERE TableName = ?").arg(counter));
+            QStringLiteral("UPDATE %1 SET LastValue = ? WHERE TableName = ?").arg(counter));
         up.bind(1, next);
         up.bind(2, def_->name);
         up.run();
@@ -354,9 +384,9 @@ QVariant Table::takeAutoInc(QVariant &value)
 
 void Table::restoreAutoInc(const QVariant &previous)
 {
-    Statement up =
-            database()->prepare(QStringLiteral("UPDATE %1 SET LastValue = ? WHERE TableName = ?")
-                                        .arg(sql::quote(QLatin1String(sql::autoIncTable))));
+    Statement up
+        = database()->prepare(QStringLiteral("UPDATE %1 SET LastValue = ? WHERE TableName = ?")
+                                  .arg(sql::quote(QLatin1String(sql::autoIncTable))));
     up.bind(1, previous);
     up.bind(2, def_->name);
     up.run();
@@ -374,11 +404,11 @@ void Table::writeUpdate(Row &row, const QBitArray &changed)
     }
     if (sets.isEmpty())
         return;
+    database()->checkWritable(def_->name);
     binds.append(row.rowid);
     try {
-        Statement st =
-                database()->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                            .arg(source_.from, sets.join(QLatin1String(", "))));
+        Statement st = database()->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                               .arg(source_.from, sets.join(QLatin1String(", "))));
         st.bindAll(binds);
         st.run();
     } catch (const Error &e) {
@@ -388,8 +418,9 @@ void Table::writeUpdate(Row &row, const QBitArray &changed)
 
 void Table::writeDelete(const Row &row)
 {
-    Statement st =
-            database()->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(source_.from));
+    database()->checkWritable(def_->name);
+    Statement st
+        = database()->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(source_.from));
     st.bind(1, row.rowid);
     st.run();
 }

@@ -45,13 +45,26 @@ public:
     void setReadOnly(bool on) { readOnly_ = on; }
     bool readOnly() const { return readOnly_; }
 
-    // Table locks between copies of the program (Database::lockTable).
+    // Exclusive use: while open, the table is locked against other copies
+    // of the program (Database::lockTable), so open() waits up to the busy
+    // timeout and then throws LockError (code::lockFailed) when another copy
+    // holds it. Set while closed (code::invalidUse otherwise).
+    void setExclusive(bool on);
+    bool exclusive() const { return exclusive_; }
+
+    // Whole-table lock between copies of the program (Database::lockTable):
+    // while held, other copies can neither lock the table nor write it.
     void lockTable();
     void unlockTable();
 
+    // Makes the company's committed writes durable (Database::flush).
+    void flush();
+
 protected:
     void openSource() override;
+    void closeSource() override;
     const Source &source() const override { return source_; }
+    QString sourceName() const override { return tableName(); }
     void addConditions(QStringList &where, QVariantList &binds) const override;
     bool isReadOnly() const override { return readOnly_; }
     void writeInsert(Row &row) override;
@@ -74,6 +87,8 @@ private:
     Source source_;
     const quint64 *version_ = nullptr;
     bool readOnly_ = false;
+    bool exclusive_ = false;
+    bool holdsExclusive_ = false;
     bool ranged_ = false;
     QVariantList low_;
     QVariantList high_;

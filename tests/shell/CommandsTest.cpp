@@ -621,6 +621,53 @@ TEST_F(CommandMenus, EntriesSitInTheirSubmenus)
     EXPECT_EQ(menuOf(entry("mnuTBCustomers"))->actions().first(), entry("mnuTBCustomers"));
 }
 
+// Entries by object name, separators as "-", a submenu as ">" and its title with its entries
+// indented below it.
+QStringList layoutOf(const QMenu *menu, const QString &indent = {})
+{
+    QStringList lines;
+    for (const QAction *a : menu->actions()) {
+        if (a->isSeparator()) {
+            lines << indent + QLatin1Char('-');
+        } else if (a->menu()) {
+            lines << indent + QLatin1Char('>') + a->menu()->title();
+            lines << layoutOf(a->menu(), indent + QStringLiteral("  "));
+        } else {
+            lines << indent + a->objectName();
+        }
+    }
+    return lines;
+}
+
+TEST_F(CommandMenus, EntriesComeInTheTableOrderBetweenSeparators)
+{
+    struct Row
+    {
+        int menu;
+        QStringList layout;
+    };
+    const Row rows[] = {
+        { 0,
+            { "mnuYourCompany", "-", "mnuItemTypes", "mnuItems", "mnuWarehouses", "mnuDepartment",
+                "mnuEmployees", "mnuSalesmen", "-", "mnuBanks", "mnuBankBook", "mnuCurrencies",
+                "mnuTaxes", "-", "mnuPackRepair", "mnuImport", "mnuSecurity" } },
+        // The retail reports entry is an extra with no command; the separator still finds it.
+        { 2,
+            { ">代理分销", "  mnuCustomerTypes", "  mnuCustomers", "  -", "  mnuARInvoices",
+                "  mnuPayments", "  mnuARInvoicesPAY", "  -", "  mnuARReports", ">零售POS(&S)",
+                "  mnuBuyerTypes", "  mnuBuyers", "  -", "  mnuARInvoicesPOS", "  mnuPaymentsPOS",
+                "  mnuARInvoicesPOSPAY", "  -", "  mnuARPOSReports" } },
+        // The second customers entry goes first; the reports follow the 其他 submenu.
+        { 6,
+            { "mnuTBCustomers", "mnuJobs", "mnuTimeSheets", ">其他(&O)", "  mnuTaskTypes", "-",
+                "mnuTBReports" } },
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(menus[row.menu]->objectName().toStdString());
+        EXPECT_EQ(layoutOf(menus[row.menu]), row.layout);
+    }
+}
+
 TEST_F(CommandMenus, EntriesRunTheirCommandsWithTheInstalledCheck)
 {
     shell::setCheckSecurity([](const QString &right, const QString &) {

@@ -1,7 +1,9 @@
 #pragma once
 // A main window on a scratch program folder: its own settings file, companies made through the
 // real store, every shell hook recorded, and scripted answers for every box it shows.
-#include "shell/CompanyTable.h"
+#include "core/CompanyTable.h"
+#include "core/Registry.h"
+#include "shell/Commands.h"
 #include "shell/KorvantaForm.h"
 #include "shell/KorvantaSettings.h"
 #include "shell/Session.h"
@@ -41,6 +43,10 @@ protected:
     {
         shell::session().reset();
         shell::session().setProgramDir(program.path());
+        // Every module counts as built, so the command entries and tiles are enabled; the
+        // command hook below records what runs, so no window is ever made.
+        for (const shell::Command &c : shell::commands())
+            core::registry().registerWindow(QString::fromUtf8(c.formName), [] { return nullptr; });
         shell::resetHooks();
         shell::ShellHooks &h = shell::hooks();
         h.runWelcome = [this](TfrmKorvanta &) {
@@ -78,6 +84,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         shell::resetHooks();
         shell::session().reset();
+        core::registry().clear();
     }
 
     shell::KorvantaSettings settings() const

@@ -1,7 +1,10 @@
 // Filter texts as the lists and dialogs build them, turned into WHERE clauses
 // and run against a small SQLite table to see which rows they keep.
 #include "store/Filter.h"
-#include "SqlCorpus.h"
+#include "store/Error.h"
+#include "store/SchemaLookup.h"
+#include "store/Table.h"
+#include "support/CompanyFixture.h"
 
 #include <QHash>
 #include <QRandomGenerator>
@@ -23,24 +26,24 @@ namespace {
 store::FilterResolver docResolver()
 {
     const auto f = [](const char *name, FieldKind kind) {
-        return qMakePair(QString::fromLatin1(name),
-                         FilterField { QString::fromLatin1(name), kind });
+        return qMakePair(
+            QString::fromLatin1(name), FilterField { QString::fromLatin1(name), kind });
     };
     return store::makeFilterResolver({
-            f("CustomerID", FieldKind::Integer),
-            f("InvoiceNo", FieldKind::Text),
-            f("Completed", FieldKind::Boolean),
-            f("Authorized", FieldKind::Boolean),
-            f("Posted", FieldKind::Boolean),
-            f("Owing", FieldKind::Currency),
-            f("CurrencyID", FieldKind::Integer),
-            f("Source", FieldKind::Text),
-            f("TypeName", FieldKind::Text),
-            f("WorkDate", FieldKind::Date),
-            f("Hours", FieldKind::Float),
-            f("Priority", FieldKind::Integer),
-            f("JobID", FieldKind::Integer),
-            f("Notes", FieldKind::Memo),
+        f("CustomerID", FieldKind::Integer),
+        f("InvoiceNo", FieldKind::Text),
+        f("Completed", FieldKind::Boolean),
+        f("Authorized", FieldKind::Boolean),
+        f("Posted", FieldKind::Boolean),
+        f("Owing", FieldKind::Currency),
+        f("CurrencyID", FieldKind::Integer),
+        f("Source", FieldKind::Text),
+        f("TypeName", FieldKind::Text),
+        f("WorkDate", FieldKind::Date),
+        f("Hours", FieldKind::Float),
+        f("Priority", FieldKind::Integer),
+        f("JobID", FieldKind::Integer),
+        f("Notes", FieldKind::Memo),
     });
 }
 
@@ -129,8 +132,9 @@ public:
                     row.insert(name, sqlite3_column_double(st, c));
                     break;
                 case SQLITE_TEXT:
-                    row.insert(name, QString::fromUtf8(reinterpret_cast<const char *>(
-                                             sqlite3_column_text(st, c))));
+                    row.insert(name,
+                        QString::fromUtf8(
+                            reinterpret_cast<const char *>(sqlite3_column_text(st, c))));
                     break;
                 default:
                     row.insert(name, QVariant());
@@ -195,220 +199,112 @@ const qint64 k0 = 0, k1 = 1;
 
 // The texts the lists, dialogs and commands build, with their own spacing
 // and letter case, followed by the further forms the grammar accepts.
-INSTANTIATE_TEST_SUITE_P(
-        Built, FilterCases,
-        ::testing::Values(
-                FilterCase { "OutstandingJobs",
-                             "Completed = false",
-                             R"(("Completed" IS NULL OR "Completed" = ?))",
-                             { k0 },
-                             { 1, 3, 4 } },
-                FilterCase { "UnbilledTime",
-                             "InvoiceNo = null",
-                             R"(("InvoiceNo" IS NULL OR "InvoiceNo" = ''))",
-                             {},
-                             { 2, 3 } },
-                FilterCase { "ImportWithCurrency",
-                             "CurrencyID <> null",
-                             R"("CurrencyID" IS NOT NULL)",
-                             {},
-                             { 1, 3, 4, 5 } },
-                FilterCase { "JobsOfCustomer",
-                             "CustomerID = 12",
-                             R"("CustomerID" = ?)",
-                             { qint64(12) },
-                             { 1, 2 } },
-                FilterCase { "VoucherSourceUnposted",
-                             "(Source = '总账') AND (Posted = false)",
-                             R"("Source" = ? AND ("Posted" IS NULL OR "Posted" = ?))",
-                             { QStringLiteral("总账"), k0 },
-                             { 3 } },
-                FilterCase { "PostedOnly", "(Posted = true)", R"("Posted" = ?)", { k1 }, { 1, 5 } },
-                FilterCase {
-                        "CustomerUnpostedOutstanding",
-                        "(CustomerID = 12) AND (Posted <> true) AND (Owing <> 0)",
-                        R"("CustomerID" = ? AND ("Posted" IS NULL OR "Posted" <> ?) AND "Owing" <> ?)",
-                        { qint64(12), k1, k0 },
-                        { 2 } },
-                FilterCase { "Outstanding", "Owing <> 0", R"("Owing" <> ?)", { k0 }, { 2, 4, 5 } },
-                FilterCase { "TypeNamesWithApostrophe",
-                             "TypeName='O''Brien' or TypeName='零件'",
-                             R"("TypeName" IN (?, ?))",
-                             { QStringLiteral("O'Brien"), QStringLiteral("零件") },
-                             { 1, 2, 5 } },
-                FilterCase { "TypeKeysIncludingZero",
-                             "CustomerID=7 or CustomerID=10004 or CustomerID=0",
-                             R"(("CustomerID" IS NULL OR "CustomerID" IN (?, ?, ?)))",
-                             { qint64(7), qint64(10004), k0 },
-                             { 3, 4, 5 } },
-                FilterCase {
-                        "OpenAuthorizedJobsOfCustomer",
-                        "(CustomerID = 12) AND (NOT Completed) AND (Authorized)",
-                        R"("CustomerID" = ? AND NOT ("Completed" IS NOT NULL AND "Completed" = ?) AND "Authorized" = ?)",
-                        { qint64(12), k1, k1 },
-                        { 1 } },
-                FilterCase { "NotCompletedAlone",
-                             "NOT Completed",
-                             R"(NOT ("Completed" IS NOT NULL AND "Completed" = ?))",
-                             { k1 },
-                             { 1, 3, 4 } },
-                FilterCase { "JobUnbilled",
-                             "(JobID = 8) AND (InvoiceNo = null)",
-                             R"("JobID" = ? AND ("InvoiceNo" IS NULL OR "InvoiceNo" = ''))",
-                             { qint64(8) },
-                             { 2 } },
-                FilterCase {
-                        "JobFilterDialog",
-                        "(CustomerID = 10004) AND (Priority <= 9999) AND (Authorized = false) AND "
-                        "(Completed = false)",
-                        R"("CustomerID" = ? AND ("Priority" IS NULL OR "Priority" <= ?) AND ("Authorized" IS NULL OR "Authorized" = ?) AND ("Completed" IS NULL OR "Completed" = ?))",
-                        { qint64(10004), qint64(9999), k0, k0 },
-                        { 4 } },
-                FilterCase { "TasksOfNoJob", "JobID = null", R"("JobID" IS NULL)", {}, { 3 } },
-                FilterCase { "InvoiceNumberTyped",
-                             "(JobID = 3) AND (InvoiceNo = 'x'' OR 1=1 --')",
-                             R"("JobID" = ? AND "InvoiceNo" = ?)",
-                             { qint64(3), QStringLiteral("x' OR 1=1 --") },
-                             { 5 } },
-                FilterCase { "DoubleQuotedString",
-                             R"(InvoiceNo = "A-1")",
-                             R"("InvoiceNo" = ?)",
-                             { QStringLiteral("A-1") },
-                             { 1 } },
-                FilterCase { "DoubledDoubleQuote",
-                             R"(TypeName = "O'Brien" OR Notes = "a""b")",
-                             R"("TypeName" = ? OR "Notes" = ?)",
-                             { QStringLiteral("O'Brien"), QStringLiteral("a\"b") },
-                             { 1, 5 } },
-                FilterCase { "PartialMatch",
-                             "InvoiceNo = 'AB*'",
-                             R"("InvoiceNo" GLOB ?)",
-                             { QStringLiteral("AB*") },
-                             { 4 } },
-                FilterCase { "PartialMatchOfAStar",
-                             "InvoiceNo = 'AB**'",
-                             R"("InvoiceNo" GLOB ?)",
-                             { QStringLiteral("AB[*]*") },
-                             { 4 } },
-                FilterCase { "PartialMismatch",
-                             "InvoiceNo <> 'A*'",
-                             R"(("InvoiceNo" IS NULL OR "InvoiceNo" NOT GLOB ?))",
-                             { QStringLiteral("A*") },
-                             { 2, 3, 5 } },
-                FilterCase { "LikeIsCaseSensitive",
-                             "Notes LIKE 'A_%'",
-                             R"("Notes" GLOB ?)",
-                             { QStringLiteral("A?*") },
-                             { 4, 5 } },
-                FilterCase { "DateFrom",
-                             "WorkDate >= '2024/3/1'",
-                             R"("WorkDate" >= ?)",
-                             { QStringLiteral("2024-03-01") },
-                             { 1, 2 } },
-                FilterCase { "DateBeforeTakesNoDate",
-                             "WorkDate < '2024-03-01'",
-                             R"(("WorkDate" IS NULL OR "WorkDate" < ?))",
-                             { QStringLiteral("2024-03-01") },
-                             { 3, 4, 5 } },
-                FilterCase { "AmountInTenThousandths",
-                             "Owing > 0.5",
-                             R"("Owing" > ?)",
-                             { qint64(5000) },
-                             { 2 } },
-                FilterCase { "NegativeAmount",
-                             "Owing <= -0.5",
-                             R"("Owing" <= ?)",
-                             { qint64(-5000) },
-                             { 4 } },
-                FilterCase { "FourDecimalAmount",
-                             "Owing = 0.0100",
-                             R"("Owing" = ?)",
-                             { qint64(100) },
-                             { 5 } },
-                FilterCase {
-                        "FloatQuantity", "Hours >= 2.25", R"("Hours" >= ?)", { 2.25 }, { 2, 5 } },
-                FilterCase { "BracketedField",
-                             "[InvoiceNo] = 'A-1'",
-                             R"("InvoiceNo" = ?)",
-                             { QStringLiteral("A-1") },
-                             { 1 } },
-                FilterCase { "ValueFirst", "0 <> Owing", R"("Owing" <> ?)", { k0 }, { 2, 4, 5 } },
-                FilterCase { "ValueFirstMirrorsOperator",
-                             "10 > Priority",
-                             R"(("Priority" IS NULL OR "Priority" < ?))",
-                             { qint64(10) },
-                             { 1, 3, 4 } },
-                FilterCase {
-                        "NotOverOr",
-                        "NOT (CustomerID = 12 OR Owing <> 0)",
-                        R"(NOT (("CustomerID" IS NOT NULL AND "CustomerID" = ?) OR ("Owing" IS NOT NULL AND "Owing" <> ?)))",
-                        { qint64(12), k0 },
-                        { 3 } },
-                FilterCase {
-                        "LowerCaseWordsAndFields",
-                        "completed = FALSE and not authorized",
-                        R"(("Completed" IS NULL OR "Completed" = ?) AND NOT ("Authorized" IS NOT NULL AND "Authorized" = ?))",
-                        { k0, k1 },
-                        { 3, 4 } },
-                FilterCase {
-                        "AndBindsTighterThanOr",
-                        "CustomerID = 7 OR CustomerID = 12 AND Posted = false",
-                        R"("CustomerID" = ? OR ("CustomerID" = ? AND ("Posted" IS NULL OR "Posted" = ?)))",
-                        { qint64(7), qint64(12), k0 },
-                        { 2, 5 } },
-                FilterCase { "InList",
-                             "CustomerID IN (7, 12)",
-                             R"("CustomerID" IN (?, ?))",
-                             { qint64(7), qint64(12) },
-                             { 1, 2, 5 } },
-                FilterCase { "NotInTakesNull",
-                             "CustomerID NOT IN (7, 12)",
-                             R"(("CustomerID" IS NULL OR "CustomerID" NOT IN (?, ?)))",
-                             { qint64(7), qint64(12) },
-                             { 3, 4 } },
-                FilterCase { "IsNotNullText",
-                             "InvoiceNo IS NOT NULL",
-                             R"(("InvoiceNo" IS NOT NULL AND "InvoiceNo" <> ''))",
-                             {},
-                             { 1, 4, 5 } },
-                FilterCase { "EmptyText", "", "", {}, { 1, 2, 3, 4, 5 } },
-                FilterCase { "BlankText", "  \t ", "", {}, { 1, 2, 3, 4, 5 } },
-                FilterCase { "ConstantTrue",
-                             "(1 = 1) AND (CustomerID = 7)",
-                             R"(1 AND "CustomerID" = ?)",
-                             { qint64(7) },
-                             { 5 } },
-                FilterCase { "EmptyStringMeansNull",
-                             "InvoiceNo = ''",
-                             R"(("InvoiceNo" IS NULL OR "InvoiceNo" = ?))",
-                             { QString() },
-                             { 2, 3 } },
-                FilterCase { "TextNotEqualTakesNull",
-                             "Source <> '总账'",
-                             R"(("Source" IS NULL OR "Source" <> ?))",
-                             { QStringLiteral("总账") },
-                             { 2, 4 } },
-                FilterCase { "TextComparesCaseSensitively",
-                             "TypeName = 'tools'",
-                             R"("TypeName" = ?)",
-                             { QStringLiteral("tools") },
-                             { 4 } },
-                FilterCase { "CommentMarksInsideAValue",
-                             "Notes = '/* -- ; */'",
-                             R"("Notes" = ?)",
-                             { QStringLiteral("/* -- ; */") },
-                             {} },
-                FilterCase { "FieldAgainstField",
-                             "Priority > Hours",
-                             R"(IFNULL("Priority", 0) > IFNULL("Hours", 0))",
-                             {},
-                             { 1, 2, 5 } },
-                FilterCase { "AmountAgainstNumberScales",
-                             "Owing > Priority",
-                             R"(IFNULL("Owing", 0) > IFNULL("Priority", 0) * 10000)",
-                             {},
-                             { 2 } }),
-        [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Built, FilterCases,
+    ::testing::Values(FilterCase { "OutstandingJobs", "Completed = false",
+                          R"(("Completed" IS NULL OR "Completed" = ?))", { k0 }, { 1, 3, 4 } },
+        FilterCase { "UnbilledTime", "InvoiceNo = null",
+            R"(("InvoiceNo" IS NULL OR "InvoiceNo" = ''))", {}, { 2, 3 } },
+        FilterCase { "ImportWithCurrency", "CurrencyID <> null", R"("CurrencyID" IS NOT NULL)", {},
+            { 1, 3, 4, 5 } },
+        FilterCase {
+            "JobsOfCustomer", "CustomerID = 12", R"("CustomerID" = ?)", { qint64(12) }, { 1, 2 } },
+        FilterCase { "VoucherSourceUnposted", "(Source = '总账') AND (Posted = false)",
+            R"("Source" = ? AND ("Posted" IS NULL OR "Posted" = ?))",
+            { QStringLiteral("总账"), k0 }, { 3 } },
+        FilterCase { "PostedOnly", "(Posted = true)", R"("Posted" = ?)", { k1 }, { 1, 5 } },
+        FilterCase { "CustomerUnpostedOutstanding",
+            "(CustomerID = 12) AND (Posted <> true) AND (Owing <> 0)",
+            R"("CustomerID" = ? AND ("Posted" IS NULL OR "Posted" <> ?) AND "Owing" <> ?)",
+            { qint64(12), k1, k0 }, { 2 } },
+        FilterCase { "Outstanding", "Owing <> 0", R"("Owing" <> ?)", { k0 }, { 2, 4, 5 } },
+        FilterCase { "TypeNamesWithApostrophe", "TypeName='O''Brien' or TypeName='零件'",
+            R"("TypeName" IN (?, ?))", { QStringLiteral("O'Brien"), QStringLiteral("零件") },
+            { 1, 2, 5 } },
+        FilterCase { "TypeKeysIncludingZero", "CustomerID=7 or CustomerID=10004 or CustomerID=0",
+            R"(("CustomerID" IS NULL OR "CustomerID" IN (?, ?, ?)))",
+            { qint64(7), qint64(10004), k0 }, { 3, 4, 5 } },
+        FilterCase { "OpenAuthorizedJobsOfCustomer",
+            "(CustomerID = 12) AND (NOT Completed) AND (Authorized)",
+            R"("CustomerID" = ? AND NOT ("Completed" IS NOT NULL AND "Completed" = ?) AND "Authorized" = ?)",
+            { qint64(12), k1, k1 }, { 1 } },
+        FilterCase { "NotCompletedAlone", "NOT Completed",
+            R"(NOT ("Completed" IS NOT NULL AND "Completed" = ?))", { k1 }, { 1, 3, 4 } },
+        FilterCase { "JobUnbilled", "(JobID = 8) AND (InvoiceNo = null)",
+            R"("JobID" = ? AND ("InvoiceNo" IS NULL OR "InvoiceNo" = ''))", { qint64(8) }, { 2 } },
+        FilterCase { "JobFilterDialog",
+            "(CustomerID = 10004) AND (Priority <= 9999) AND (Authorized = false) AND "
+            "(Completed = false)",
+            R"("CustomerID" = ? AND ("Priority" IS NULL OR "Priority" <= ?) AND ("Authorized" IS NULL OR "Authorized" = ?) AND ("Completed" IS NULL OR "Completed" = ?))",
+            { qint64(10004), qint64(9999), k0, k0 }, { 4 } },
+        FilterCase { "TasksOfNoJob", "JobID = null", R"("JobID" IS NULL)", {}, { 3 } },
+        FilterCase { "InvoiceNumberTyped", "(JobID = 3) AND (InvoiceNo = 'x'' OR 1=1 --')",
+            R"("JobID" = ? AND "InvoiceNo" = ?)", { qint64(3), QStringLiteral("x' OR 1=1 --") },
+            { 5 } },
+        FilterCase { "DoubleQuotedString", R"(InvoiceNo = "A-1")", R"("InvoiceNo" = ?)",
+            { QStringLiteral("A-1") }, { 1 } },
+        FilterCase { "DoubledDoubleQuote", R"(TypeName = "O'Brien" OR Notes = "a""b")",
+            R"("TypeName" = ? OR "Notes" = ?)",
+            { QStringLiteral("O'Brien"), QStringLiteral("a\"b") }, { 1, 5 } },
+        FilterCase { "PartialMatch", "InvoiceNo = 'AB*'", R"("InvoiceNo" GLOB ?)",
+            { QStringLiteral("AB*") }, { 4 } },
+        FilterCase { "PartialMatchOfAStar", "InvoiceNo = 'AB**'", R"("InvoiceNo" GLOB ?)",
+            { QStringLiteral("AB[*]*") }, { 4 } },
+        FilterCase { "PartialMismatch", "InvoiceNo <> 'A*'",
+            R"(("InvoiceNo" IS NULL OR "InvoiceNo" NOT GLOB ?))", { QStringLiteral("A*") },
+            { 2, 3, 5 } },
+        FilterCase { "LikeIsCaseSensitive", "Notes LIKE 'A_%'", R"("Notes" GLOB ?)",
+            { QStringLiteral("A?*") }, { 4, 5 } },
+        FilterCase { "DateFrom", "WorkDate >= '2024/3/1'", R"("WorkDate" >= ?)",
+            { QStringLiteral("2024-03-01") }, { 1, 2 } },
+        FilterCase { "DateBeforeTakesNoDate", "WorkDate < '2024-03-01'",
+            R"(("WorkDate" IS NULL OR "WorkDate" < ?))", { QStringLiteral("2024-03-01") },
+            { 3, 4, 5 } },
+        FilterCase {
+            "AmountInTenThousandths", "Owing > 0.5", R"("Owing" > ?)", { qint64(5000) }, { 2 } },
+        FilterCase {
+            "NegativeAmount", "Owing <= -0.5", R"("Owing" <= ?)", { qint64(-5000) }, { 4 } },
+        FilterCase {
+            "FourDecimalAmount", "Owing = 0.0100", R"("Owing" = ?)", { qint64(100) }, { 5 } },
+        FilterCase { "FloatQuantity", "Hours >= 2.25", R"("Hours" >= ?)", { 2.25 }, { 2, 5 } },
+        FilterCase { "BracketedField", "[InvoiceNo] = 'A-1'", R"("InvoiceNo" = ?)",
+            { QStringLiteral("A-1") }, { 1 } },
+        FilterCase { "ValueFirst", "0 <> Owing", R"("Owing" <> ?)", { k0 }, { 2, 4, 5 } },
+        FilterCase { "ValueFirstMirrorsOperator", "10 > Priority",
+            R"(("Priority" IS NULL OR "Priority" < ?))", { qint64(10) }, { 1, 3, 4 } },
+        FilterCase { "NotOverOr", "NOT (CustomerID = 12 OR Owing <> 0)",
+            R"(NOT (("CustomerID" IS NOT NULL AND "CustomerID" = ?) OR ("Owing" IS NOT NULL AND "Owing" <> ?)))",
+            { qint64(12), k0 }, { 3 } },
+        FilterCase { "LowerCaseWordsAndFields", "completed = FALSE and not authorized",
+            R"(("Completed" IS NULL OR "Completed" = ?) AND NOT ("Authorized" IS NOT NULL AND "Authorized" = ?))",
+            { k0, k1 }, { 3, 4 } },
+        FilterCase { "AndBindsTighterThanOr",
+            "CustomerID = 7 OR CustomerID = 12 AND Posted = false",
+            R"("CustomerID" = ? OR ("CustomerID" = ? AND ("Posted" IS NULL OR "Posted" = ?)))",
+            { qint64(7), qint64(12), k0 }, { 2, 5 } },
+        FilterCase { "InList", "CustomerID IN (7, 12)", R"("CustomerID" IN (?, ?))",
+            { qint64(7), qint64(12) }, { 1, 2, 5 } },
+        FilterCase { "NotInTakesNull", "CustomerID NOT IN (7, 12)",
+            R"(("CustomerID" IS NULL OR "CustomerID" NOT IN (?, ?)))", { qint64(7), qint64(12) },
+            { 3, 4 } },
+        FilterCase { "IsNotNullText", "InvoiceNo IS NOT NULL",
+            R"(("InvoiceNo" IS NOT NULL AND "InvoiceNo" <> ''))", {}, { 1, 4, 5 } },
+        FilterCase { "EmptyText", "", "", {}, { 1, 2, 3, 4, 5 } },
+        FilterCase { "BlankText", "  \t ", "", {}, { 1, 2, 3, 4, 5 } },
+        FilterCase { "ConstantTrue", "(1 = 1) AND (CustomerID = 7)", R"(1 AND "CustomerID" = ?)",
+            { qint64(7) }, { 5 } },
+        FilterCase { "EmptyStringMeansNull", "InvoiceNo = ''",
+            R"(("InvoiceNo" IS NULL OR "InvoiceNo" = ?))", { QString() }, { 2, 3 } },
+        FilterCase { "TextNotEqualTakesNull", "Source <> '总账'",
+            R"(("Source" IS NULL OR "Source" <> ?))", { QStringLiteral("总账") }, { 2, 4 } },
+        FilterCase { "TextComparesCaseSensitively", "TypeName = 'tools'", R"("TypeName" = ?)",
+            { QStringLiteral("tools") }, { 4 } },
+        FilterCase { "CommentMarksInsideAValue", "Notes = '/* -- ; */'", R"("Notes" = ?)",
+            { QStringLiteral("/* -- ; */") }, {} },
+        FilterCase { "FieldAgainstField", "Priority > Hours",
+            R"(IFNULL("Priority", 0) > IFNULL("Hours", 0))", {}, { 1, 2, 5 } },
+        FilterCase { "AmountAgainstNumberScales", "Owing > Priority",
+            R"(IFNULL("Owing", 0) > IFNULL("Priority", 0) * 10000)", {}, { 2 } }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------ on the company tables
 
@@ -418,119 +314,100 @@ struct TableFilter
     const char *text;
 };
 
-// Every filter text the lists, dialogs and commands build, on the table they
-// filter: each field must exist there and the clause must run on it.
+// Every filter text the lists, dialogs and commands build, set on the table
+// they filter in a company made by the store: each field must exist there and
+// the clause must run on it.
 class CollectedFilters : public ::testing::TestWithParam<TableFilter>
 {
 protected:
-    static const sqlcorpus::CompanySchema &schema()
+    static void SetUpTestSuite() { company = new testsupport::TempCompany; }
+    static void TearDownTestSuite()
     {
-        static const sqlcorpus::CompanySchema s;
-        return s;
+        delete company;
+        company = nullptr;
     }
+    static testsupport::TempCompany *company;
 };
+
+testsupport::TempCompany *CollectedFilters::company = nullptr;
 
 TEST_P(CollectedFilters, RunOnTheirTable)
 {
     const TableFilter &c = GetParam();
-    const QString table = QString::fromLatin1(c.table);
-    const FilterSql sql
-            = store::parseFilter(QString::fromUtf8(c.text), schema().filterResolver(table));
-    ASSERT_FALSE(sql.isEmpty());
-
-    sqlite3 *db = nullptr;
-    sqlite3_open(":memory:", &db);
-    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> guard(db, &sqlite3_close);
-    ASSERT_EQ(sqlite3_exec(db, schema().createStatements().toUtf8().constData(), nullptr, nullptr,
-                           nullptr),
-              SQLITE_OK);
-    const QByteArray query
-            = QStringLiteral("SELECT * FROM \"%1\" WHERE %2").arg(table, sql.where).toUtf8();
-    sqlite3_stmt *st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, query.constData(), -1, &st, nullptr), SQLITE_OK)
-            << sqlite3_errmsg(db) << " in " << query.constData();
-    EXPECT_EQ(sqlite3_bind_parameter_count(st), sql.values.size());
-    for (int i = 0; i < sql.values.size(); ++i) {
-        const QVariant &v = sql.values.at(i);
-        if (v.typeId() == QMetaType::QString) {
-            const QByteArray t = v.toString().toUtf8();
-            sqlite3_bind_text(st, i + 1, t.constData(), t.size(), SQLITE_TRANSIENT);
-        } else if (v.typeId() == QMetaType::Double) {
-            sqlite3_bind_double(st, i + 1, v.toDouble());
-        } else {
-            sqlite3_bind_int64(st, i + 1, v.toLongLong());
-        }
+    const QString text = QString::fromUtf8(c.text);
+    store::Table table(company->db(), QString::fromLatin1(c.table));
+    try {
+        table.setFilter(text);
+    } catch (const store::Error &e) {
+        FAIL() << e.what();
     }
-    EXPECT_EQ(sqlite3_step(st), SQLITE_DONE) << sqlite3_errmsg(db);
-    sqlite3_finalize(st);
+    EXPECT_EQ(table.filter(), text);
+    EXPECT_EQ(table.filterWhere(),
+        store::parseFilter(text, store::tableFilterResolver(*table.definition())).where);
+    ASSERT_FALSE(table.filterWhere().isEmpty());
+    table.setFiltered(true);
+    table.open();
+    EXPECT_TRUE(table.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-        Program, CollectedFilters,
-        ::testing::Values(
-                TableFilter { "Job", "Completed = false" },
-                TableFilter {
-                        "Job",
-                        "(CustomerID = 10004) AND (ProjectLeaderID = 2) AND (Priority <= 9999) "
-                        "AND (Authorized = true) AND (Completed = false)" },
-                TableFilter { "Job", "(CustomerID = 5) AND (NOT Completed) AND (Authorized)" },
-                TableFilter { "Job", "CustomerID = 5" }, TableFilter { "Job", "CustomerID = null" },
-                TableFilter { "TimeSht", "InvoiceNo = null" },
-                TableFilter { "TimeSht", "(JobID = 8) AND (InvoiceNo = null)" },
-                TableFilter { "TimeSht",
-                              "(EmployeeID = 7) AND (JobID = 3) AND (CustomerID = 10004) AND "
-                              "(InvoiceNo = 'A''1') AND (InvoiceNo = null)" },
-                TableFilter { "Task", "JobID = null" }, TableFilter { "Task", "JobID = 8" },
-                TableFilter { "Customer", "CurrencyID <> null" },
-                TableFilter { "Customer",
-                              "(SalesmanID = 1) AND (CustomerTypeID = 2) AND (CurrencyID = 3) AND "
-                              "(Suspended = true)" },
-                TableFilter { "Customer", "CustomerTypeID=1 or CustomerTypeID=4" },
-                TableFilter { "CusType", "TypeName='O''Brien' or TypeName='零件'" },
-                TableFilter { "Buyer", "BuyerTypeID=1 or BuyerTypeID=2" },
-                TableFilter { "Buyer",
-                              "(SalesmanID = 1) AND (BuyerTypeID = 2) AND (CurrencyID = 3) AND "
-                              "(Suspended = false)" },
-                TableFilter { "BuyerType", "TypeName='零售'" },
-                TableFilter { "Vendor", "VendorTypeID=1 or VendorTypeID=3" },
-                TableFilter { "VendorType", "TypeName='a' or TypeName='b'" },
-                TableFilter { "GLAccnt", "AccountType = 3" },
-                TableFilter { "GLHist", "(GLAccountID = 7)" },
-                TableFilter { "GLHist",
-                              "(GLAccountID = 7) AND (GLYear = 2024) AND (GLPeriod = 3)" },
-                TableFilter { "JV", "(Source = '总账') AND (Posted = false)" },
-                TableFilter { "JV", "(Posted = true)" },
-                TableFilter { "IAdjust", "(WarehouseID = 2) AND (Posted = true)" },
-                TableFilter { "IReceipt", "(WarehouseID = 2) AND (Posted = false)" },
-                TableFilter { "UnIReceipt", "(WarehouseID = 2) AND (Posted = true)" },
-                TableFilter { "Item", "(ItemTypeID = 3) AND (Suspended = false)" },
-                TableFilter { "Item", "ItemTypeID=1 or ItemTypeID=4" },
-                TableFilter { "Item", "ItemTypeID = 3" },
-                TableFilter { "ItemType", "TypeName='O''Brien' or TypeName='零件'" },
-                TableFilter { "IBalance", "(ItemID = 5) AND (WarehouseID = 2)" },
-                TableFilter { "IHist", "(ItemID = 5) AND (WarehouseID = 0)" },
-                TableFilter { "ARInv", "(CustomerID = 12) AND (Posted <> true) AND (Owing <> 0)" },
-                TableFilter { "ARInv", "Owing <> 0" },
-                TableFilter { "ARInvPAY", "(CustomerID = 3) AND (Posted = true) AND (Owing <> 0)" },
-                TableFilter { "ARPmt", "(CustomerID = 3) AND (Reconciled <> true)" },
-                TableFilter { "ARPmt", "Reconciled <> true" },
-                TableFilter { "APInv", "(VendorID = 4) AND (Posted = true) AND (Owing <> 0)" },
-                TableFilter { "APCheq",
-                              "(VendorID = 4) AND (Posted <> true) AND (Reconciled <> true)" },
-                TableFilter { "ARInvPOS", "(BuyerID = 9) AND (Posted <> true) AND (Owing <> 0)" },
-                TableFilter { "ARPmtPOS", "(BuyerID = 9) AND (Reconciled <> true)" },
-                TableFilter { "UnARInv",
-                              "(CustomerID = 12) AND (Posted <> true) AND (Owing <> 0)" },
-                TableFilter { "UnARExInv",
-                              "(CustomerID = 12) AND (Posted = true) AND (Owing <> 0)" },
-                TableFilter { "CIReceipt", "(CustomerID = 4) AND (Posted = false)" },
-                TableFilter { "CIAdjust", "(CustomerID = 4) AND (Posted = true)" },
-                TableFilter { "CIBalance", "(ItemID = 3) AND (CustomerID = 5)" },
-                TableFilter { "Department", "DepartmentName='研发' or DepartmentName='O''Brien'" },
-                TableFilter { "Employee", "DepartmentID=1 or DepartmentID=3" }),
-        [](const auto &info) {
-            return std::string(info.param.table) + "_" + std::to_string(info.index);
-        });
+INSTANTIATE_TEST_SUITE_P(Program, CollectedFilters,
+    ::testing::Values(TableFilter { "Job", "Completed = false" },
+        TableFilter { "Job",
+            "(CustomerID = 10004) AND (ProjectLeaderID = 2) AND (Priority <= 9999) "
+            "AND (Authorized = true) AND (Completed = false)" },
+        TableFilter { "Job", "(CustomerID = 5) AND (NOT Completed) AND (Authorized)" },
+        TableFilter { "Job", "CustomerID = 5" }, TableFilter { "Job", "CustomerID = null" },
+        TableFilter { "TimeSht", "InvoiceNo = null" },
+        TableFilter { "TimeSht", "(JobID = 8) AND (InvoiceNo = null)" },
+        TableFilter { "TimeSht",
+            "(EmployeeID = 7) AND (JobID = 3) AND (CustomerID = 10004) AND "
+            "(InvoiceNo = 'A''1') AND (InvoiceNo = null)" },
+        TableFilter { "Task", "JobID = null" }, TableFilter { "Task", "JobID = 8" },
+        TableFilter { "Customer", "CurrencyID <> null" },
+        TableFilter { "Customer",
+            "(SalesmanID = 1) AND (CustomerTypeID = 2) AND (CurrencyID = 3) AND "
+            "(Suspended = true)" },
+        TableFilter { "Customer", "CustomerTypeID=1 or CustomerTypeID=4" },
+        TableFilter { "CusType", "TypeName='O''Brien' or TypeName='零件'" },
+        TableFilter { "Buyer", "BuyerTypeID=1 or BuyerTypeID=2" },
+        TableFilter { "Buyer",
+            "(SalesmanID = 1) AND (BuyerTypeID = 2) AND (CurrencyID = 3) AND "
+            "(Suspended = false)" },
+        TableFilter { "BuyerType", "TypeName='零售'" },
+        TableFilter { "Vendor", "VendorTypeID=1 or VendorTypeID=3" },
+        TableFilter { "VendorType", "TypeName='a' or TypeName='b'" },
+        TableFilter { "GLAccnt", "AccountType = 3" }, TableFilter { "GLHist", "(GLAccountID = 7)" },
+        TableFilter { "GLHist", "(GLAccountID = 7) AND (GLYear = 2024) AND (GLPeriod = 3)" },
+        TableFilter { "JV", "(Source = '总账') AND (Posted = false)" },
+        TableFilter { "JV", "(Posted = true)" },
+        TableFilter { "IAdjust", "(WarehouseID = 2) AND (Posted = true)" },
+        TableFilter { "IReceipt", "(WarehouseID = 2) AND (Posted = false)" },
+        TableFilter { "UnIReceipt", "(WarehouseID = 2) AND (Posted = true)" },
+        TableFilter { "Item", "(ItemTypeID = 3) AND (Suspended = false)" },
+        TableFilter { "Item", "ItemTypeID=1 or ItemTypeID=4" },
+        TableFilter { "Item", "ItemTypeID = 3" },
+        TableFilter { "ItemType", "TypeName='O''Brien' or TypeName='零件'" },
+        TableFilter { "IBalance", "(ItemID = 5) AND (WarehouseID = 2)" },
+        TableFilter { "IHist", "(ItemID = 5) AND (WarehouseID = 0)" },
+        TableFilter { "ARInv", "(CustomerID = 12) AND (Posted <> true) AND (Owing <> 0)" },
+        TableFilter { "ARInv", "Owing <> 0" },
+        TableFilter { "ARInvPAY", "(CustomerID = 3) AND (Posted = true) AND (Owing <> 0)" },
+        TableFilter { "ARPmt", "(CustomerID = 3) AND (Reconciled <> true)" },
+        TableFilter { "ARPmt", "Reconciled <> true" },
+        TableFilter { "APInv", "(VendorID = 4) AND (Posted = true) AND (Owing <> 0)" },
+        TableFilter { "APCheq", "(VendorID = 4) AND (Posted <> true) AND (Reconciled <> true)" },
+        TableFilter { "ARInvPOS", "(BuyerID = 9) AND (Posted <> true) AND (Owing <> 0)" },
+        TableFilter { "ARPmtPOS", "(BuyerID = 9) AND (Reconciled <> true)" },
+        TableFilter { "UnARInv", "(CustomerID = 12) AND (Posted <> true) AND (Owing <> 0)" },
+        TableFilter { "UnARExInv", "(CustomerID = 12) AND (Posted = true) AND (Owing <> 0)" },
+        TableFilter { "CIReceipt", "(CustomerID = 4) AND (Posted = false)" },
+        TableFilter { "CIAdjust", "(CustomerID = 4) AND (Posted = true)" },
+        TableFilter { "CIBalance", "(ItemID = 3) AND (CustomerID = 5)" },
+        TableFilter { "Department", "DepartmentName='研发' or DepartmentName='O''Brien'" },
+        TableFilter { "Employee", "DepartmentID=1 or DepartmentID=3" }),
+    [](const auto &info) {
+        return std::string(info.param.table) + "_" + std::to_string(info.index);
+    });
 
 // ------------------------------------------------------------ refused texts
 
@@ -560,57 +437,49 @@ TEST_P(BadFilters, RaiseAClearErrorAtThePlaceOfTheFault)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-        Malformed, BadFilters,
-        ::testing::Values(
-                BadCase { "UnknownField", "Unknown = 1", "未知字段 'Unknown'", 0 },
-                BadCase { "UnknownSecondField", "(CustomerID = 1) AND (Custmer = 2)",
-                          "未知字段 'Custmer'", 22 },
-                BadCase { "SecondStatement", "CustomerID = 1; DROP TABLE Doc", "无法识别的字符 ';'",
-                          14 },
-                BadCase { "LineComment", "CustomerID = 1 -- rest", "意外的 '-'", 15 },
-                BadCase { "BlockComment", "CustomerID = 1 /* x */", "无法识别的字符 '/'", 15 },
-                BadCase { "QuoteBreakout", "InvoiceNo = 'x' OR '1'='1", "字符串缺少结束引号", 23 },
-                BadCase { "UnterminatedString", "InvoiceNo = 'abc", "字符串缺少结束引号", 12 },
-                BadCase { "OpenParenthesis", "(CustomerID = 1", "缺少右括号", 15 },
-                BadCase { "StrayParenthesis", "CustomerID = 1)", "意外的 ')'", 14 },
-                BadCase { "MissingValue", "CustomerID =", "缺少比较值", 12 },
-                BadCase { "MissingField", "= 1", "意外的 '='", 0 },
-                BadCase { "DanglingAnd", "CustomerID = 1 AND", "条件不完整", 18 },
-                BadCase { "DoubledOperator", "CustomerID == 1", "意外的 '='", 12 },
-                BadCase { "TwoTestsWithoutAnd", "CustomerID = 1 CustomerID = 2",
-                          "意外的 'CustomerID'", 15 },
-                BadCase { "TextForBoolean", "Posted = 'yes'",
-                          "字段 Posted 是逻辑值, 不能与 'yes' 比较", 9 },
-                BadCase { "TextForInteger", "CustomerID = '12'",
-                          "字段 CustomerID 是整数, 不能与 '12' 比较", 13 },
-                BadCase { "NumberForText", "InvoiceNo = 12",
-                          "字段 InvoiceNo 是文本, 不能与 12 比较", 12 },
-                BadCase { "BooleanForAmount", "Owing = true", "字段 Owing 是金额, 不能与 true 比较",
-                          8 },
-                BadCase { "FifthDecimalOfAmount", "Owing > 1.23456", "金额 '1.23456' 最多四位小数",
-                          8 },
-                BadCase { "OrderedNull", "Priority < null", "null 只能用 = 或 <> 比较", 11 },
-                BadCase { "FieldWithoutTest", "CustomerID", "字段 CustomerID 后缺少比较运算符",
-                          10 },
-                BadCase { "ImpossibleDate", "WorkDate = '2023-02-29'",
-                          "字段 WorkDate 的日期 '2023-02-29' 无效 (应为 年-月-日)", 11 },
-                BadCase { "DayFirstDate", "WorkDate = '31/12/2024'",
-                          "字段 WorkDate 的日期 '31/12/2024' 无效 (应为 年-月-日)", 11 },
-                BadCase { "UnclosedBracket", "[InvoiceNo = 'x'", "字段名缺少 ']'", 0 },
-                BadCase { "LikeNumber", "Notes LIKE 5", "LIKE 后须为字符串", 11 },
-                BadCase { "LikeOnNumber", "CustomerID LIKE '1%'",
-                          "字段 CustomerID 不是文本, 不能用 LIKE", 0 },
-                BadCase { "InfiniteNumber", "Hours = 1e999", "数字 '1e999' 无效", 8 },
-                BadCase { "NumberRunsIntoName", "CustomerID = 12abc", "数字 '12' 后有多余字符",
-                          13 },
-                BadCase { "FieldsOfDifferentKinds", "InvoiceNo = CustomerID",
-                          "字段 InvoiceNo 与 CustomerID 类型不同, 不能比较", 0 },
-                BadCase { "DeepParentheses", QString(5000, u'(') + "CustomerID = 1",
-                          "括号或 NOT 嵌套过深", 100 },
-                BadCase { "DeepNot", QStringLiteral("NOT ").repeated(5000) + "Completed",
-                          "括号或 NOT 嵌套过深", 404 }),
-        [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Malformed, BadFilters,
+    ::testing::Values(BadCase { "UnknownField", "Unknown = 1", "未知字段 'Unknown'", 0 },
+        BadCase {
+            "UnknownSecondField", "(CustomerID = 1) AND (Custmer = 2)", "未知字段 'Custmer'", 22 },
+        BadCase { "SecondStatement", "CustomerID = 1; DROP TABLE Doc", "无法识别的字符 ';'", 14 },
+        BadCase { "LineComment", "CustomerID = 1 -- rest", "意外的 '-'", 15 },
+        BadCase { "BlockComment", "CustomerID = 1 /* x */", "无法识别的字符 '/'", 15 },
+        BadCase { "QuoteBreakout", "InvoiceNo = 'x' OR '1'='1", "字符串缺少结束引号", 23 },
+        BadCase { "UnterminatedString", "InvoiceNo = 'abc", "字符串缺少结束引号", 12 },
+        BadCase { "OpenParenthesis", "(CustomerID = 1", "缺少右括号", 15 },
+        BadCase { "StrayParenthesis", "CustomerID = 1)", "意外的 ')'", 14 },
+        BadCase { "MissingValue", "CustomerID =", "缺少比较值", 12 },
+        BadCase { "MissingField", "= 1", "意外的 '='", 0 },
+        BadCase { "DanglingAnd", "CustomerID = 1 AND", "条件不完整", 18 },
+        BadCase { "DoubledOperator", "CustomerID == 1", "意外的 '='", 12 },
+        BadCase {
+            "TwoTestsWithoutAnd", "CustomerID = 1 CustomerID = 2", "意外的 'CustomerID'", 15 },
+        BadCase {
+            "TextForBoolean", "Posted = 'yes'", "字段 Posted 是逻辑值, 不能与 'yes' 比较", 9 },
+        BadCase {
+            "TextForInteger", "CustomerID = '12'", "字段 CustomerID 是整数, 不能与 '12' 比较", 13 },
+        BadCase { "NumberForText", "InvoiceNo = 12", "字段 InvoiceNo 是文本, 不能与 12 比较", 12 },
+        BadCase { "BooleanForAmount", "Owing = true", "字段 Owing 是金额, 不能与 true 比较", 8 },
+        BadCase { "FifthDecimalOfAmount", "Owing > 1.23456", "金额 '1.23456' 最多四位小数", 8 },
+        BadCase { "OrderedNull", "Priority < null", "null 只能用 = 或 <> 比较", 11 },
+        BadCase { "FieldWithoutTest", "CustomerID", "字段 CustomerID 后缺少比较运算符", 10 },
+        BadCase { "ImpossibleDate", "WorkDate = '2023-02-29'",
+            "字段 WorkDate 的日期 '2023-02-29' 无效 (应为 年-月-日)", 11 },
+        BadCase { "DayFirstDate", "WorkDate = '31/12/2024'",
+            "字段 WorkDate 的日期 '31/12/2024' 无效 (应为 年-月-日)", 11 },
+        BadCase { "UnclosedBracket", "[InvoiceNo = 'x'", "字段名缺少 ']'", 0 },
+        BadCase { "LikeNumber", "Notes LIKE 5", "LIKE 后须为字符串", 11 },
+        BadCase {
+            "LikeOnNumber", "CustomerID LIKE '1%'", "字段 CustomerID 不是文本, 不能用 LIKE", 0 },
+        BadCase { "InfiniteNumber", "Hours = 1e999", "数字 '1e999' 无效", 8 },
+        BadCase { "NumberRunsIntoName", "CustomerID = 12abc", "数字 '12' 后有多余字符", 13 },
+        BadCase { "FieldsOfDifferentKinds", "InvoiceNo = CustomerID",
+            "字段 InvoiceNo 与 CustomerID 类型不同, 不能比较", 0 },
+        BadCase {
+            "DeepParentheses", QString(5000, u'(') + "CustomerID = 1", "括号或 NOT 嵌套过深", 100 },
+        BadCase { "DeepNot", QStringLiteral("NOT ").repeated(5000) + "Completed",
+            "括号或 NOT 嵌套过深", 404 }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------ robustness
 
@@ -629,8 +498,8 @@ TEST(FilterSafety, ValuesNeverReachTheSqlText)
         // Built the way the dialogs build it: single quotes, each doubled.
         QString literal = value;
         literal.replace(u'\'', QStringLiteral("''"));
-        const FilterSql sql = store::parseFilter(QStringLiteral("(InvoiceNo = '%1')").arg(literal),
-                                                 docResolver());
+        const FilterSql sql
+            = store::parseFilter(QStringLiteral("(InvoiceNo = '%1')").arg(literal), docResolver());
         EXPECT_EQ(sql.where, QStringLiteral(R"("InvoiceNo" = ?)"));
         ASSERT_EQ(sql.values.size(), 1);
         EXPECT_EQ(sql.values.front().toString(), value);
@@ -674,7 +543,7 @@ class FilterGenerator
 public:
     explicit FilterGenerator(quint32 seed)
         : rng_(seed)
-    {}
+    { }
 
     Generated expression(int depth)
     {
@@ -684,7 +553,7 @@ public:
         if (pick == 2) {
             Generated inner = expression(depth + 1);
             return { QStringLiteral("NOT ") + wrap(inner.text),
-                     [e = inner.eval](const Row &r) { return !e(r); } };
+                [e = inner.eval](const Row &r) { return !e(r); } };
         }
         if (pick == 3) {
             Generated inner = expression(depth + 1);
@@ -694,9 +563,9 @@ public:
         Generated b = expression(depth + 1);
         if (pick == 4)
             return { wrap(a.text) + QStringLiteral(" AND ") + wrap(b.text),
-                     [x = a.eval, y = b.eval](const Row &r) { return x(r) && y(r); } };
+                [x = a.eval, y = b.eval](const Row &r) { return x(r) && y(r); } };
         return { wrap(a.text) + QStringLiteral(" or ") + wrap(b.text),
-                 [x = a.eval, y = b.eval](const Row &r) { return x(r) || y(r); } };
+            [x = a.eval, y = b.eval](const Row &r) { return x(r) || y(r); } };
     }
 
     QRandomGenerator &rng() { return rng_; }
@@ -704,8 +573,7 @@ public:
 private:
     static QString wrap(const QString &t) { return u'(' + t + u')'; }
 
-    template<typename T>
-    const T &any(const std::vector<T> &v)
+    template <typename T> const T &any(const std::vector<T> &v)
     {
         return v[size_t(rng_.bounded(quint32(v.size())))];
     }
@@ -733,75 +601,80 @@ private:
             FieldKind kind;
         };
         static const std::vector<Field> fields {
-            { "CustomerID", FieldKind::Integer }, { "InvoiceNo", FieldKind::Text },
-            { "Completed", FieldKind::Boolean },  { "Posted", FieldKind::Boolean },
-            { "Owing", FieldKind::Currency },     { "Source", FieldKind::Text },
-            { "WorkDate", FieldKind::Date },      { "Hours", FieldKind::Float },
-            { "Priority", FieldKind::Integer },   { "Notes", FieldKind::Memo },
+            { "CustomerID", FieldKind::Integer },
+            { "InvoiceNo", FieldKind::Text },
+            { "Completed", FieldKind::Boolean },
+            { "Posted", FieldKind::Boolean },
+            { "Owing", FieldKind::Currency },
+            { "Source", FieldKind::Text },
+            { "WorkDate", FieldKind::Date },
+            { "Hours", FieldKind::Float },
+            { "Priority", FieldKind::Integer },
+            { "Notes", FieldKind::Memo },
         };
         static const std::vector<QString> ops { "=", "<>", "<", ">", "<=", ">=" };
         const Field f = any(fields);
         const QString name = QString::fromLatin1(f.name);
-        const bool textual = f.kind == FieldKind::Text || f.kind == FieldKind::Memo
-                             || f.kind == FieldKind::Date;
+        const bool textual
+            = f.kind == FieldKind::Text || f.kind == FieldKind::Memo || f.kind == FieldKind::Date;
 
         if (rng_.bounded(8) == 0) {
             const bool isNull = rng_.bounded(2) == 0;
             return { name + (isNull ? QStringLiteral(" = null") : QStringLiteral(" <> null")),
-                     [name, isNull, f](const Row &r) {
-                         const QVariant v = r.value(name);
-                         bool null = v.isNull();
-                         if (f.kind == FieldKind::Text || f.kind == FieldKind::Memo)
-                             null = null || v.toString().isEmpty();
-                         return null == isNull;
-                     } };
+                [name, isNull, f](const Row &r) {
+                    const QVariant v = r.value(name);
+                    bool null = v.isNull();
+                    if (f.kind == FieldKind::Text || f.kind == FieldKind::Memo)
+                        null = null || v.toString().isEmpty();
+                    return null == isNull;
+                } };
         }
         if (f.kind == FieldKind::Boolean && rng_.bounded(3) == 0) {
             return { name, [name](const Row &r) { return r.value(name).toLongLong() != 0; } };
         }
         const QString op = any(ops);
         if (textual) {
-            static const std::vector<QString> texts { "",  "A-1", "AB*",        "O'Brien",   "总账",
-                                                      "x", "AB",  "2024-03-01", "2023-12-31" };
+            static const std::vector<QString> texts { "", "A-1", "AB*", "O'Brien", "总账", "x",
+                "AB", "2024-03-01", "2023-12-31" };
             QString value = any(texts);
             if (f.kind == FieldKind::Date && !value.isEmpty() && !value.startsWith(u'2'))
                 value = QStringLiteral("2024-03-01");
             QString literal = value;
             literal.replace(u'\'', QStringLiteral("''"));
             const bool partial = f.kind != FieldKind::Date && value.endsWith(u'*')
-                                 && (op == QStringLiteral("=") || op == QStringLiteral("<>"));
+                && (op == QStringLiteral("=") || op == QStringLiteral("<>"));
             return { QStringLiteral("%1 %2 '%3'").arg(name, op, literal),
-                     [name, op, value, partial](const Row &r) {
-                         const QString s = r.value(name).toString();
-                         if (partial)
-                             return s.startsWith(value.chopped(1)) == (op == QStringLiteral("="));
-                         const QByteArray a = s.toUtf8(), b = value.toUtf8();
-                         return test(a < b ? -1 : (b < a ? 1 : 0), op);
-                     } };
+                [name, op, value, partial](const Row &r) {
+                    const QString s = r.value(name).toString();
+                    if (partial)
+                        return s.startsWith(value.chopped(1)) == (op == QStringLiteral("="));
+                    const QByteArray a = s.toUtf8(), b = value.toUtf8();
+                    return test(a < b ? -1 : (b < a ? 1 : 0), op);
+                } };
         }
         if (f.kind == FieldKind::Boolean) {
             const bool value = rng_.bounded(2) == 0;
             return { QStringLiteral("%1 %2 %3").arg(name, op, value ? "true" : "false"),
-                     [name, op, value](const Row &r) {
-                         const int v = r.value(name).toLongLong() != 0 ? 1 : 0;
-                         return test(v - int(value), op);
-                     } };
+                [name, op, value](const Row &r) {
+                    const int v = r.value(name).toLongLong() != 0 ? 1 : 0;
+                    return test(v - int(value), op);
+                } };
         }
-        static const std::vector<QString> numbers { "0",    "3",    "12",    "-0.5",
-                                                    "0.01", "2.25", "10004", "123.45" };
+        static const std::vector<QString> numbers { "0", "3", "12", "-0.5", "0.01", "2.25", "10004",
+            "123.45" };
         QString literal = any(numbers);
         if (f.kind != FieldKind::Currency && f.kind != FieldKind::Float && literal.contains(u'.'))
             literal = QStringLiteral("7");
         // Amounts compare in whole ten-thousandths, as they are stored.
         const double scale = f.kind == FieldKind::Currency ? 10000.0 : 1.0;
         const double value = f.kind == FieldKind::Currency
-                                     ? double(qRound64(literal.toDouble() * scale))
-                                     : literal.toDouble();
+            ? double(qRound64(literal.toDouble() * scale))
+            : literal.toDouble();
         return { QStringLiteral("%1 %2 %3").arg(name, op, literal),
-                 [name, op, value](const Row &r) {
-                     const double v = r.value(name).toDouble();
-                     return test(v < value ? -1 : (value < v ? 1 : 0), op);
-                 } };
+            [name, op, value](const Row &r) {
+                const double v = r.value(name).toDouble();
+                return test(v < value ? -1 : (value < v ? 1 : 0), op);
+            } };
     }
 
     QRandomGenerator rng_;
@@ -857,8 +730,7 @@ TEST(FilterSafety, DamagedTextsParseOrFailCleanly)
             SCOPED_TRACE(text.toStdString());
             db.ids(sql);
             ++accepted;
-        } catch (const FilterError &) {
-        }
+        } catch (const FilterError &) { }
     }
     RecordProperty("accepted", accepted);
     EXPECT_GT(accepted, 100);

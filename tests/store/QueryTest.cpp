@@ -21,9 +21,9 @@ protected:
     }
     QStringList accountsSql() const
     {
-        return {"SELECT G.GLAccountID, G.GLAccount, G.AccountName, G.AccountType, A.* FROM "
-                "GLAccnt G LEFT OUTER JOIN GLActual A ON G.GLAccountID = A.GLAccountID",
-                "ORDER BY G.GLAccount, A.GLYear"};
+        return { "SELECT G.GLAccountID, G.GLAccount, G.AccountName, G.AccountType, A.* FROM "
+                 "GLAccnt G LEFT OUTER JOIN GLActual A ON G.GLAccountID = A.GLAccountID",
+            "ORDER BY G.GLAccount, A.GLYear" };
     }
 };
 
@@ -42,7 +42,7 @@ TEST_F(QueryFixture, RunsItsLinesAndTypesColumnsFromTheirTables)
     Query q(db());
     q.setSql(accountsSql());
     q.open();
-    EXPECT_EQ(numbers(q), QStringList({"1000/2023", "1000/2024", "2000/", "4000/2024"}));
+    EXPECT_EQ(numbers(q), QStringList({ "1000/2023", "1000/2024", "2000/", "4000/2024" }));
     EXPECT_EQ(q.recordCount(), 4);
     q.first();
     // "A.*" repeats GLAccountID; the second copy gets its own name.
@@ -56,7 +56,7 @@ TEST_F(QueryFixture, RunsItsLinesAndTypesColumnsFromTheirTables)
     q.setSqlLine(1, "ORDER BY G.AccountName, A.GLYear");
     EXPECT_FALSE(q.isOpen());
     q.open();
-    EXPECT_EQ(numbers(q), QStringList({"2000/", "1000/2023", "1000/2024", "4000/2024"}));
+    EXPECT_EQ(numbers(q), QStringList({ "2000/", "1000/2023", "1000/2024", "4000/2024" }));
 }
 
 TEST_F(QueryFixture, ParametersAndComputedColumns)
@@ -74,20 +74,20 @@ TEST_F(QueryFixture, ParametersAndComputedColumns)
     EXPECT_EQ(q.fieldByName("N")->asInteger(), 2);
     EXPECT_EQ(q.fieldByName("N")->asString(), "2");
     EXPECT_EQ(q.fieldByName("Mark")->asString(), "A");
-    EXPECT_TRUE(q.locate("N", {2}));
+    EXPECT_TRUE(q.locate("N", { 2 }));
 
     q.close();
     q.setParam("FromYear", 2000);
     q.open();
     EXPECT_EQ(q.recordCount(), 2);
     EXPECT_EQ(q.fieldByName("Total")->asMoney(), Money::fromRaw(12345));
-    EXPECT_EQ(q.lookup("GLYear", {2024}, "N"), QVariant(qint64(2)));
+    EXPECT_EQ(q.lookup("GLYear", { 2024 }, "N"), QVariant(qint64(2)));
 }
 
 TEST_F(QueryFixture, IsAReadOnlySnapshotUntilRefreshed)
 {
     Query q(db());
-    q.setSql(QStringList{"SELECT * FROM GLAccnt ORDER BY GLAccount"});
+    q.setSql(QStringList { "SELECT * FROM GLAccnt ORDER BY GLAccount" });
     q.open();
     EXPECT_THROW(q.edit(), store::Error);
     EXPECT_THROW(q.append(), store::Error);
@@ -131,7 +131,7 @@ TEST_F(QueryFixture, FiltersAndDrivesADetailTable)
     Query q(db());
     q.setSql("SELECT GLAccountID, GLAccount FROM GLAccnt ORDER BY GLAccount");
     q.open();
-    q.setFilterWhere("GLAccount >= ?", {"2000"});
+    q.setFilterWhere("GLAccount >= ?", { "2000" });
     q.setFiltered(true);
     EXPECT_EQ(q.recordCount(), 2);
     EXPECT_EQ(q.fieldByName("GLAccount")->asString(), "2000");
@@ -143,4 +143,102 @@ TEST_F(QueryFixture, FiltersAndDrivesADetailTable)
     q.next();
     EXPECT_EQ(totals.recordCount(), 1);
     EXPECT_EQ(totals.fieldByName("Amount1")->asMoney(), Money::fromInt(-2));
+}
+
+namespace {
+
+// A parameter's value as the caller gives it, and the rows the query keeps,
+// or the error it gives.
+struct ParamCase
+{
+    const char *name;
+    const char *sql;
+    const char *param;
+    QVariant value;
+    int rows; // -1: refused
+    int code = 0;
+};
+
+class QueryParameters : public QueryFixture, public ::testing::WithParamInterface<ParamCase>
+{
+};
+
+} // namespace
+
+TEST_P(QueryParameters, AreStoredAsTheColumnTheyMeet)
+{
+    const ParamCase &c = GetParam();
+    db()->exec("INSERT INTO JV (JVID, TransDate, JVAmount, TransDescription, Posted) VALUES "
+               "(1, '2024-03-01', 15000, 'O''Brien', 0), (2, '2024-04-01', 250000, '', 1)");
+    Query q(db());
+    q.setSql(QString::fromUtf8(c.sql));
+    q.setParam(c.param, c.value);
+    try {
+        q.open();
+        EXPECT_EQ(q.recordCount(), c.rows);
+    } catch (const store::Error &e) {
+        EXPECT_EQ(c.rows, -1) << e.what();
+        EXPECT_EQ(e.code(), c.code);
+        EXPECT_TRUE(e.text().contains(":" + QString::fromLatin1(c.param))
+            || c.code == store::code::unknownName)
+            << e.what();
+        EXPECT_FALSE(q.isOpen());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, QueryParameters,
+    ::testing::Values(ParamCase { "MoneyForAmount", "SELECT * FROM JV WHERE JVAmount > :Least",
+                          "Least", QVariant::fromValue(Money::fromRaw(15000)), 1 },
+        ParamCase {
+            "DecimalForAmount", "SELECT * FROM JV WHERE JVAmount > :Least", "Least", 1.4, 2 },
+        ParamCase {
+            "TextForAmount", "SELECT * FROM JV WHERE JVAmount >= :Least", "Least", "25", 1 },
+        ParamCase { "WordForAmount", "SELECT * FROM JV WHERE JVAmount > :Least", "Least", "lots",
+            -1, store::code::invalidValue },
+        ParamCase { "DateForDate",
+            "SELECT * FROM JV J WHERE J.TransDate BETWEEN :From AND '2024-12-31'", "From",
+            QDate(2024, 3, 2), 1 },
+        ParamCase {
+            "TextForDate", "SELECT * FROM JV WHERE :On = TransDate", "On", "2024-04-01", 1 },
+        ParamCase { "WordForDate", "SELECT * FROM JV WHERE TransDate < :On", "On", "yesterday", -1,
+            store::code::invalidValue },
+        ParamCase { "FractionForKey", "SELECT * FROM JV WHERE JVID = :JVID", "JVID", 1.5, -1,
+            store::code::invalidValue },
+        ParamCase { "DateForKey", "SELECT * FROM JV WHERE JVID = :JVID", "JVID", QDate(2024, 1, 1),
+            -1, store::code::invalidValue },
+        ParamCase { "ListForKey", "SELECT * FROM JV WHERE JVID = :JVID", "JVID",
+            QStringList { "1" }, -1, store::code::invalidValue },
+        ParamCase { "TextWithQuote", "SELECT * FROM JV WHERE TransDescription = :Text", "Text",
+            "O'Brien", 1 },
+        ParamCase { "EmptyTextIsNotNull", "SELECT * FROM JV WHERE TransDescription = :Text", "Text",
+            "", 1 },
+        ParamCase { "BoolForFlag", "SELECT * FROM JV WHERE Posted = :Done", "Done", true, 1 },
+        ParamCase { "Missing", "SELECT * FROM JV WHERE JVID = :JVID", "Other", 1, -1,
+            store::code::unknownName }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(QueryFixture, TextThatIsNotOneSelectIsRefusedBeforeTheEngineSeesIt)
+{
+    for (const char *sql : { "DELETE FROM GLAccnt", "SELECT FROM", "SELECT 1; DROP TABLE GLAccnt",
+             "SELECT * FROM GLAccnt WHERE AccountName = 'open" }) {
+        Query q(db());
+        q.setSql(QString::fromUtf8(sql));
+        try {
+            q.open();
+            ADD_FAILURE() << sql;
+        } catch (const store::Error &e) {
+            EXPECT_EQ(e.code(), store::code::invalidSql) << sql << ": " << e.what();
+        }
+    }
+    EXPECT_EQ(rowCount("GLAccnt"), 3);
+
+    // The program's own dialect comes through: booleans, '+' on texts, lines
+    // added one by one.
+    Query q(db());
+    q.setSql(QStringList { "SELECT GLAccount + ' ' + AccountName AS Caption FROM GLAccnt" });
+    q.addSqlLine("WHERE Suspended = false");
+    q.addSqlLine("ORDER BY GLAccount");
+    q.open();
+    EXPECT_EQ(q.recordCount(), 3);
+    EXPECT_EQ(q.fieldByName("Caption")->asString(), "1000 Cash");
 }

@@ -3,11 +3,7 @@
 // (tests/data/sql, one file per statement, named after its user), with the
 // parameters they take and the line edits their users make before opening
 // them (replace line N, append to line N). A test that runs them against an
-// empty company needs only sqlCorpus(), corpusText() and applyEdits();
-// CompanySchema reads the company tables from the schema files so that the
-// tests can make empty tables before the store creates whole companies.
-#include "store/Filter.h"
-#include "store/SqlTranslate.h"
+// empty company needs only sqlCorpus(), corpusText() and applyEdits().
 
 #include <QDate>
 #include <QDir>
@@ -24,7 +20,7 @@ namespace sqlcorpus {
 
 struct Param
 {
-    QString name;   // without the colon
+    QString name; // without the colon
     QVariant value; // qint64 for Integer parameters, QDate for dates
 };
 
@@ -88,108 +84,6 @@ inline QString applyEdits(const QString &text, const QList<Edit> &edits)
     return lines.join(u'\n');
 }
 
-// The company tables as the schema files describe them: table -> column ->
-// kind, names in lower case. Creates them, empty, in an SQLite database.
-class CompanySchema
-{
-public:
-    CompanySchema()
-    {
-        const QDir dir(
-                QDir(sqlcorpus::dataDir()).filePath(QStringLiteral("../../src/store/schema")));
-        const QStringList files = dir.entryList({ QStringLiteral("*.schema") }, QDir::Files);
-        for (const QString &name : files) {
-            QFile f(dir.filePath(name));
-            if (!f.open(QIODevice::ReadOnly))
-                continue;
-            QString table;
-            for (const QString &raw : QString::fromUtf8(f.readAll()).split(u'\n')) {
-                const QStringList w = raw.simplified().split(u' ', Qt::SkipEmptyParts);
-                if (w.size() >= 2 && w[0] == QLatin1String("table")) {
-                    table = w[1];
-                    order_ << table;
-                } else if (w.size() >= 3 && w[0] == QLatin1String("field")) {
-                    columns_[table.toLower()].append({ w[1], kindOf(w[2]) });
-                }
-            }
-        }
-    }
-
-    int tableCount() const { return int(order_.size()); }
-
-    std::optional<store::FieldKind> kind(const QString &table, const QString &column) const
-    {
-        const auto it = columns_.constFind(table.toLower());
-        if (it == columns_.constEnd())
-            return std::nullopt;
-        for (const auto &[name, kind] : *it)
-            if (name.compare(column, Qt::CaseInsensitive) == 0)
-                return kind;
-        return std::nullopt;
-    }
-
-    // The fields of one table, for reading filter texts on it.
-    store::FilterResolver filterResolver(const QString &table) const
-    {
-        QList<QPair<QString, store::FilterField>> fields;
-        for (const auto &[name, kind] : columns_.value(table.toLower()))
-            fields.append({ name, store::FilterField { name, kind } });
-        return store::makeFilterResolver(fields);
-    }
-
-    store::SqlColumnLookup lookup() const
-    {
-        return [this](const QString &t, const QString &c) { return kind(t, c); };
-    }
-
-    QString createStatements() const
-    {
-        QString sql;
-        for (const QString &table : order_) {
-            QStringList cols;
-            for (const auto &[name, kind] : columns_.value(table.toLower()))
-                cols << QStringLiteral("\"%1\" %2").arg(name, storedType(kind));
-            sql += QStringLiteral("CREATE TABLE \"%1\" (%2);\n").arg(table, cols.join(u','));
-        }
-        return sql;
-    }
-
-private:
-    static store::FieldKind kindOf(const QString &type)
-    {
-        if (type.startsWith(QLatin1String("Text")))
-            return store::FieldKind::Text;
-        if (type == QLatin1String("Memo"))
-            return store::FieldKind::Memo;
-        if (type == QLatin1String("Date"))
-            return store::FieldKind::Date;
-        if (type == QLatin1String("Float"))
-            return store::FieldKind::Float;
-        if (type == QLatin1String("Currency"))
-            return store::FieldKind::Currency;
-        if (type == QLatin1String("Boolean"))
-            return store::FieldKind::Boolean;
-        return store::FieldKind::Integer; // SmallInt, Integer, AutoInc
-    }
-
-    static QString storedType(store::FieldKind k)
-    {
-        switch (k) {
-        case store::FieldKind::Text:
-        case store::FieldKind::Memo:
-        case store::FieldKind::Date:
-            return QStringLiteral("TEXT");
-        case store::FieldKind::Float:
-            return QStringLiteral("REAL");
-        default:
-            return QStringLiteral("INTEGER");
-        }
-    }
-
-    QStringList order_;
-    QHash<QString, QList<QPair<QString, store::FieldKind>>> columns_;
-};
-
 inline Edit replaceLine(int line, const QString &text)
 {
     return { line, Edit::Replace, text };
@@ -210,48 +104,45 @@ inline QList<Entry> sqlCorpus()
     // Selection lines of the sales analysis wizard: the clauses follow the
     // closing parenthesis without a blank.
     const QString period
-            = QStringLiteral("WHERE (I.Posted = true) AND (I.GLYear = 2024) AND (I.GLPeriod <= 3)");
+        = QStringLiteral("WHERE (I.Posted = true) AND (I.GLYear = 2024) AND (I.GLPeriod <= 3)");
     const QString salesman = QStringLiteral("AND (SalesmanID = 1)");
     const QString customer = QStringLiteral("AND (CustomerID = 2)");
     const QString itemType = QStringLiteral("AND (ItemTypeID = 3)");
     const QString item = QStringLiteral("AND (ItemID = 4)");
     const auto sales = [&](const char *file, const QString &selection) {
-        return Entry { QString::fromLatin1(file),
-                       {},
-                       { Variant { QStringLiteral("selected"),
-                                   { replaceLine(6, period + selection) } } } };
+        return Entry { QString::fromLatin1(file), {},
+            { Variant { QStringLiteral("selected"), { replaceLine(6, period + selection) } } } };
     };
     const QDate from(2024, 1, 1), to(2024, 12, 31);
     const QList<P> dates { P { QStringLiteral("DateFrom"), from },
-                           P { QStringLiteral("DateTo"), to } };
+        P { QStringLiteral("DateTo"), to } };
 
     return {
         // Ledger
-        { "gl_accounts_report",
-          {},
-          { { "by name", { replaceLine(2, "ORDER BY AccountName") } },
-            { "filtered",
-              { appendLine(1, " WHERE (1 = 1) AND (Suspended = true) AND (AccountType = 1)") } },
-            { "not suspended",
-              { appendLine(1,
-                           " WHERE (1 = 1) AND (Suspended = false) AND (AccountType = 5)") } } } },
+        { "gl_accounts_report", {},
+            { { "by name", { replaceLine(2, "ORDER BY AccountName") } },
+                { "filtered",
+                    { appendLine(
+                        1, " WHERE (1 = 1) AND (Suspended = true) AND (AccountType = 1)") } },
+                { "not suspended",
+                    { appendLine(
+                        1, " WHERE (1 = 1) AND (Suspended = false) AND (AccountType = 5)") } } } },
         { "gl_account_last_id", {}, {} },
         { "jv_last_line_no", { id("JVID") }, {} },
         { "jvs_post_unposted", {}, {} },
-        { "gl_balances_list",
-          {},
-          { { "by name", { replaceLine(2, "ORDER BY G.AccountName, A.GLYear") } },
-            { "filtered", { appendLine(1, " WHERE (GLYear = 2024) AND (AccountType = 1)") } } } },
-        { "gl_budget_list",
-          {},
-          { { "by name", { replaceLine(2, "ORDER BY G.AccountName, B.GLYear") } },
-            { "filtered", { appendLine(1, " WHERE (GLYear = 2024) AND (AccountType = 4)") } } } },
-        { "year_end_unposted",
-          { P { "GLYear", qint64(2024) } },
-          { { "payable invoices", { replaceLine(1, "SELECT COUNT(*) FROM APInv") } },
-            { "cheques", { replaceLine(1, "SELECT COUNT(*) FROM APCheq") } },
-            { "sales invoices", { replaceLine(1, "SELECT COUNT(*) FROM ARInv") } },
-            { "receipts", { replaceLine(1, "SELECT COUNT(*) FROM ARPmt") } } } },
+        { "gl_balances_list", {},
+            { { "by name", { replaceLine(2, "ORDER BY G.AccountName, A.GLYear") } },
+                { "filtered",
+                    { appendLine(1, " WHERE (GLYear = 2024) AND (AccountType = 1)") } } } },
+        { "gl_budget_list", {},
+            { { "by name", { replaceLine(2, "ORDER BY G.AccountName, B.GLYear") } },
+                { "filtered",
+                    { appendLine(1, " WHERE (GLYear = 2024) AND (AccountType = 4)") } } } },
+        { "year_end_unposted", { P { "GLYear", qint64(2024) } },
+            { { "payable invoices", { replaceLine(1, "SELECT COUNT(*) FROM APInv") } },
+                { "cheques", { replaceLine(1, "SELECT COUNT(*) FROM APCheq") } },
+                { "sales invoices", { replaceLine(1, "SELECT COUNT(*) FROM ARInv") } },
+                { "receipts", { replaceLine(1, "SELECT COUNT(*) FROM ARPmt") } } } },
         { "year_end_retained_earnings", {}, {} },
         { "year_end_gl_actual", { P { "GLYear", qint64(2024) } }, {} },
         { "fstmt_last_line_no", { id("StmtID") }, {} },
@@ -272,58 +163,51 @@ inline QList<Entry> sqlCorpus()
         { "warehouses_report", {}, {} },
         { "inv_adjustment_last_line_no", { id("AdjustmentID") }, {} },
         { "inv_adjustments_post_unposted", {}, {} },
-        { "items_report",
-          {},
-          { { "by name", { replaceLine(2, "ORDER BY ItemDescription") } },
-            { "filtered",
-              { appendLine(1,
-                           " WHERE (1 = 1) AND (Suspended = false) AND (ItemTypeID = 3)") } } } },
+        { "items_report", {},
+            { { "by name", { replaceLine(2, "ORDER BY ItemDescription") } },
+                { "filtered",
+                    { appendLine(
+                        1, " WHERE (1 = 1) AND (Suspended = false) AND (ItemTypeID = 3)") } } } },
         { "adjust_type_last_id", {}, {} },
         { "inv_receipt_last_line_no", { id("ReceiptID") }, {} },
         { "inv_receipts_post_unposted", {}, {} },
         { "inv_return_last_line_no", { id("UnReceiptID") }, {} },
         { "inv_returns_post_unposted", {}, {} },
-        { "inv_totals_list",
-          {},
-          one("by name", { replaceLine(5, "ORDER BY I.ItemDescription, W.WarehouseName") }) },
-        { "value_by_item_report",
-          {},
-          { { "warehouse and type",
-              { replaceLine(3, "WHERE (WarehouseID = 1) AND (ItemTypeID = 2)") } },
-            { "type", { replaceLine(3, "WHERE (ItemTypeID = 2)") } } } },
-        { "value_by_item_whse_report",
-          {},
-          one("type", { replaceLine(3, "WHERE (ItemTypeID = 2)") }) },
-        { "value_by_type_report",
-          {},
-          one("warehouse", { replaceLine(3, "WHERE (WarehouseID = 1)") }) },
-        { "value_by_type_item_report",
-          {},
-          one("warehouse", { replaceLine(3, "WHERE (WarehouseID = 1)") }) },
+        { "inv_totals_list", {},
+            one("by name", { replaceLine(5, "ORDER BY I.ItemDescription, W.WarehouseName") }) },
+        { "value_by_item_report", {},
+            { { "warehouse and type",
+                  { replaceLine(3, "WHERE (WarehouseID = 1) AND (ItemTypeID = 2)") } },
+                { "type", { replaceLine(3, "WHERE (ItemTypeID = 2)") } } } },
+        { "value_by_item_whse_report", {},
+            one("type", { replaceLine(3, "WHERE (ItemTypeID = 2)") }) },
+        { "value_by_type_report", {},
+            one("warehouse", { replaceLine(3, "WHERE (WarehouseID = 1)") }) },
+        { "value_by_type_item_report", {},
+            one("warehouse", { replaceLine(3, "WHERE (WarehouseID = 1)") }) },
         { "value_by_type_item_whse_report", {}, {} },
 
         // Sales and receivables
         { "ar_invoice_last_line_no", { id("ARInvoiceID") }, {} },
         { "ar_invoices_post_unposted", {}, {} },
-        { "ar_invoices_print",
-          {},
-          one("one invoice", { replaceLine(6, "WHERE I.ARInvoiceID = 5") }) },
+        { "ar_invoices_print", {},
+            one("one invoice", { replaceLine(6, "WHERE I.ARInvoiceID = 5") }) },
         { "ar_payment_last_line_no", { id("PaymentID") }, {} },
         { "ar_payments_post_unposted", {}, {} },
         { "ar_invoices_pay_post_unposted", {}, {} },
         { "customer_invoice_count", { id("CustomerID") }, {} },
-        { "customers_report",
-          {},
-          { { "by name", { replaceLine(2, "ORDER BY CustomerName") } },
-            { "filtered",
-              { appendLine(1, " WHERE (1 = 1) AND (SalesmanID = 1) AND (CustomerTypeID = 2) AND "
-                              "(CurrencyID = 3) AND (Suspended = true)"),
-                replaceLine(2, "ORDER BY CustomerName") } } } },
-        { "ar_statements_report",
-          {},
-          { { "all customers of a currency",
-              { appendLine(1, " AND (PrintStatement = True) AND (CurrencyID = 1)") } },
-            { "one customer", { appendLine(1, " AND (CurrencyID = 1) AND (CustomerID = 2)") } } } },
+        { "customers_report", {},
+            { { "by name", { replaceLine(2, "ORDER BY CustomerName") } },
+                { "filtered",
+                    { appendLine(1,
+                          " WHERE (1 = 1) AND (SalesmanID = 1) AND (CustomerTypeID = 2) AND "
+                          "(CurrencyID = 3) AND (Suspended = true)"),
+                        replaceLine(2, "ORDER BY CustomerName") } } } },
+        { "ar_statements_report", {},
+            { { "all customers of a currency",
+                  { appendLine(1, " AND (PrintStatement = True) AND (CurrencyID = 1)") } },
+                { "one customer",
+                    { appendLine(1, " AND (CurrencyID = 1) AND (CustomerID = 2)") } } } },
         { "ar_statements_owing_summary", {}, {} },
         { "salesmen_report", {}, {} },
         { "salesman_last_id", {}, {} },
@@ -335,58 +219,54 @@ inline QList<Entry> sqlCorpus()
         sales("sales_by_salesman_report", itemType + item),
         sales("sales_by_cus_type_report", salesman + itemType + item),
         sales("sales_by_cus_type_customer_report", salesman + itemType + item),
-        { "sales_invoice_register_report",
-          {},
-          one("month",
-              { replaceLine(
-                      3, "WHERE (I.Posted = true) AND (I.GLYear = 2024) AND (I.GLPeriod = 3)") }) },
-        { "sales_history_list",
-          {},
-          { { "everything chosen",
-              { replaceLine(
-                        2,
+        { "sales_invoice_register_report", {},
+            one("month",
+                { replaceLine(
+                    3, "WHERE (I.Posted = true) AND (I.GLYear = 2024) AND (I.GLPeriod = 3)") }) },
+        { "sales_history_list", {},
+            { { "everything chosen",
+                  { replaceLine(2,
                         "FROM ARInv I LEFT OUTER JOIN ARInvDet D ON I.ARInvoiceID = D.ARInvoiceID"),
-                replaceLine(5, "WHERE (I.Posted = true) AND (ItemID = 1) AND (CustomerID = 2) AND "
-                               "(ItemTypeID = 3) AND (JobID > 0) AND (GLYear = 2024) AND "
-                               "(GLPeriod = 3) AND (InvoiceNo = 'O''Brien; --')") } },
-            { "item and time",
-              { replaceLine(5, "WHERE (I.Posted = true) AND (ItemID = 1) AND (JobID > 0)") } } } },
+                      replaceLine(5,
+                          "WHERE (I.Posted = true) AND (ItemID = 1) AND (CustomerID = 2) AND "
+                          "(ItemTypeID = 3) AND (JobID > 0) AND (GLYear = 2024) AND "
+                          "(GLPeriod = 3) AND (InvoiceNo = 'O''Brien; --')") } },
+                { "item and time",
+                    { replaceLine(
+                        5, "WHERE (I.Posted = true) AND (ItemID = 1) AND (JobID > 0)") } } } },
 
         // Payables
         { "ap_invoice_last_line_no", { id("APInvoiceID") }, {} },
         { "ap_invoices_post_unposted", {}, {} },
         { "vendor_invoice_count", { id("VendorID") }, {} },
-        { "vendors_report",
-          {},
-          { { "by name", { replaceLine(2, "ORDER BY VendorName") } },
-            { "filtered",
-              { appendLine(1,
-                           " WHERE (1 = 1) AND (Suspended = false) AND (CurrencyID = 2)") } } } },
+        { "vendors_report", {},
+            { { "by name", { replaceLine(2, "ORDER BY VendorName") } },
+                { "filtered",
+                    { appendLine(
+                        1, " WHERE (1 = 1) AND (Suspended = false) AND (CurrencyID = 2)") } } } },
         { "ap_cheque_last_line_no", { id("ChequeID") }, {} },
         { "ap_cheques_print", { id("SelectedBankID") }, {} },
         { "ap_cheques_post_unposted", {}, {} },
-        { "open_payables_report",
-          {},
-          one("currency and vendor",
-              { appendLine(1, " AND (CurrencyID = 1) AND (VendorID = 2)") }) },
+        { "open_payables_report", {},
+            one("currency and vendor",
+                { appendLine(1, " AND (CurrencyID = 1) AND (VendorID = 2)") }) },
 
         // Retail
         { "ar_invoice_pos_last_line_no", { id("ARInvoicePOSID") }, {} },
         { "ar_invoices_pos_post_unposted", {}, {} },
-        { "ar_invoices_pos_print",
-          {},
-          one("one invoice", { replaceLine(6, "WHERE I.ARInvoicePOSID = 5") }) },
+        { "ar_invoices_pos_print", {},
+            one("one invoice", { replaceLine(6, "WHERE I.ARInvoicePOSID = 5") }) },
         { "ar_payment_pos_last_line_no", { id("PaymentID") }, {} },
         { "ar_payments_pos_post_unposted", {}, {} },
         { "ar_invoice_pos_pay_last_line_no", { id("ARInvoicePOSPAYID") }, {} },
         { "ar_invoices_pos_pay_post_unposted", {}, {} },
         { "buyer_invoice_count", { id("BuyerID") }, {} },
-        { "buyers_report",
-          {},
-          { { "by name", { replaceLine(2, "ORDER BY BuyerName") } },
-            { "filtered",
-              { appendLine(1, " WHERE (1 = 1) AND (SalesmanID = 1) AND (BuyerTypeID = 2) AND "
-                              "(CurrencyID = 3) AND (Suspended = false)") } } } },
+        { "buyers_report", {},
+            { { "by name", { replaceLine(2, "ORDER BY BuyerName") } },
+                { "filtered",
+                    { appendLine(1,
+                        " WHERE (1 = 1) AND (SalesmanID = 1) AND (BuyerTypeID = 2) AND "
+                        "(CurrencyID = 3) AND (Suspended = false)") } } } },
 
         // Distributor stock
         { "un_ar_invoice_last_line_no", { id("UNARInvoiceID") }, {} },
@@ -397,36 +277,34 @@ inline QList<Entry> sqlCorpus()
         { "customer_inv_receipts_post_unposted", {}, {} },
         { "customer_inv_adjustment_last_line_no", { id("AdjustmentID") }, {} },
         { "customer_inv_adjustments_post_unposted", {}, {} },
-        { "customer_inv_totals_list",
-          {},
-          one("by name", { replaceLine(5, "ORDER BY I.ItemDescription, C.CustomerName") }) },
+        { "customer_inv_totals_list", {},
+            one("by name", { replaceLine(5, "ORDER BY I.ItemDescription, C.CustomerName") }) },
         { "customer_ar_invoice_last_line_no", { id("ARInvoiceID") }, {} },
         { "customer_ar_invoices_post_unposted", {}, {} },
 
         // Jobs and time
         { "job_last_task_line_no", { id("JobID") }, {} },
         { "job_report", { id("SelectedJobID") }, {} },
-        { "jobs_report",
-          {},
-          { { "all jobs by due date",
-              { replaceLine(2, ""),
-                replaceLine(3, "ORDER BY J.DueDateEntered, J.DueDate, J.Priority") } },
-            { "filtered",
-              { replaceLine(2, " WHERE (1 = 1) AND (ProjectLeaderID = 1) AND (CustomerID = 2) AND "
-                               "(Priority > 0) AND (Priority <= 10) AND (Authorized = true)") } },
-            { "outstanding and filtered",
-              { appendLine(2, " AND (CustomerID = 2) AND (Authorized = false)") } } } },
+        { "jobs_report", {},
+            { { "all jobs by due date",
+                  { replaceLine(2, ""),
+                      replaceLine(3, "ORDER BY J.DueDateEntered, J.DueDate, J.Priority") } },
+                { "filtered",
+                    { replaceLine(2,
+                        " WHERE (1 = 1) AND (ProjectLeaderID = 1) AND (CustomerID = 2) AND "
+                        "(Priority > 0) AND (Priority <= 10) AND (Authorized = true)") } },
+                { "outstanding and filtered",
+                    { appendLine(2, " AND (CustomerID = 2) AND (Authorized = false)") } } } },
         { "employee_time_summary_report", dates,
-          one("employee", { appendLine(2, " AND (EmployeeID = 1)") }) },
+            one("employee", { appendLine(2, " AND (EmployeeID = 1)") }) },
         { "employee_time_detail_report", dates,
-          one("employee", { appendLine(5, " AND (EmployeeID = 1)") }) },
+            one("employee", { appendLine(5, " AND (EmployeeID = 1)") }) },
         { "customer_time_summary_report", dates,
-          one("customer", { appendLine(4, " AND (CustomerID = 10004)") }) },
+            one("customer", { appendLine(4, " AND (CustomerID = 10004)") }) },
         { "customer_time_detail_report", dates,
-          one("customer", { appendLine(4, " AND (CustomerID = 10004)") }) },
-        { "job_status_report",
-          {},
-          one("customer", { appendLine(9, " AND (CustomerID = 10004)") }) },
+            one("customer", { appendLine(4, " AND (CustomerID = 10004)") }) },
+        { "job_status_report", {},
+            one("customer", { appendLine(9, " AND (CustomerID = 10004)") }) },
         { "employee_last_id", {}, {} },
         { "employees_report", {}, {} },
         { "task_type_last_id", {}, {} },

@@ -1,11 +1,10 @@
 #include "store/Transaction.h"
 #include "store/Error.h"
-#include "store/Schema.h"
+#include "store/LockError.h"
+#include "store/LockFile.h"
+#include "store/LockGuard.h"
+#include "store/Table.h"
 #include "support/CompanyFixture.h"
-
-#include <QDir>
-#include <fcntl.h>
-#include <unistd.h>
 
 using testsupport::CompanyFixture;
 
@@ -13,7 +12,7 @@ namespace {
 
 void addBank(store::Database &db, int id)
 {
-    db.exec("INSERT INTO Bank (BankID) VALUES (?)", {id});
+    db.exec("INSERT INTO Bank (BankID) VALUES (?)", { id });
 }
 
 } // namespace
@@ -56,7 +55,7 @@ TEST_F(CompanyFixture, NestedTransactionsAreSavepoints)
     EXPECT_EQ(db()->transactionDepth(), 1);
     outer.commit();
     EXPECT_EQ(scalar("SELECT group_concat(BankID) FROM (SELECT BankID FROM Bank ORDER BY 1)"),
-              QVariant(QString("1,3")));
+        QVariant(QString("1,3")));
 }
 
 TEST_F(CompanyFixture, OuterCommitBeforeInnerIsRefused)
@@ -85,29 +84,23 @@ TEST_F(CompanyFixture, KeyViolationOnlyFromThePrimaryIndex)
     }
 }
 
-TEST_F(CompanyFixture, TableLocksExcludeOtherHoldersOfTheLockFile)
+// Another LockFile on the directory stands for another copy of the program
+// (its locks conflict with this connection's as another process's would).
+TEST_F(CompanyFixture, TableLocksExcludeOtherCopies)
 {
+    using store::LockMode;
+    db()->setBusyTimeout(50);
     db()->lockTable("ARInv.DAT");
     db()->lockTable("ARInv"); // nests
     EXPECT_TRUE(db()->isTableLocked("arinv"));
 
-    // Another open of the lock file stands for another copy of the program.
-    const int fd = ::open(QDir(dir()).filePath("company.LCK").toUtf8().constData(), O_RDWR);
-    ASSERT_GE(fd, 0);
-    auto tryByte = [fd](short type, int byte) {
-        struct flock fl = {};
-        fl.l_type = type;
-        fl.l_whence = SEEK_SET;
-        fl.l_start = byte;
-        fl.l_len = 1;
-        return fcntl(fd, F_OFD_SETLK, &fl) == 0;
-    };
-    const int arinv = store::Schema::creationOrder().indexOf("ARInv") + 1;
-    EXPECT_FALSE(tryByte(F_WRLCK, arinv));
+    store::LockFile other(dir());
+    EXPECT_FALSE(other.tryLockTable(u"ARInv", LockMode::Shared));
     db()->unlockTable("ARInv");
-    EXPECT_FALSE(tryByte(F_WRLCK, arinv));
+    EXPECT_FALSE(other.tryLockTable(u"ARInv", LockMode::Shared));
     db()->unlockTable("ARInv");
-    EXPECT_TRUE(tryByte(F_WRLCK, arinv));
+    EXPECT_FALSE(db()->isTableLocked("ARInv"));
+    ASSERT_TRUE(other.tryLockTable(u"ARInv", LockMode::Exclusive));
 
     try {
         db()->lockTable("ARInv");
@@ -116,11 +109,97 @@ TEST_F(CompanyFixture, TableLocksExcludeOtherHoldersOfTheLockFile)
         EXPECT_EQ(e.code(), store::code::lockFailed);
         EXPECT_TRUE(e.text().contains("ARInv"));
     }
+    EXPECT_TRUE(db()->isTableLockedElsewhere("ARInv"));
 
-    // The company in use: the other holder's read lock defeats the exclusive probe.
+    // The locked table is written by nobody else, the others are.
+    store::Table invoices(db(), "ARInv");
+    invoices.setExclusive(true);
+    EXPECT_THROW(invoices.open(), store::LockError);
+    invoices.setExclusive(false);
+    invoices.open();
+    invoices.append();
+    invoices.fieldByName("ARInvoiceID")->setAsInteger(1);
+    EXPECT_THROW(invoices.post(), store::LockError);
+    EXPECT_EQ(invoices.state(), store::DatasetState::Insert);
+    store::Table banks(db(), "Bank");
+    banks.open();
+    banks.append();
+    banks.fieldByName("BankID")->setAsInteger(1);
+    banks.post();
+    other.unlockTable(u"ARInv", LockMode::Exclusive);
+    invoices.post();
+    EXPECT_EQ(rowCount("ARInv"), 1);
+
+    // An exclusive open keeps the other copy out until it is closed.
+    invoices.close();
+    invoices.setExclusive(true);
+    invoices.open();
+    EXPECT_FALSE(other.tryLockTable(u"ARInv", LockMode::Shared));
+    EXPECT_THROW(invoices.setExclusive(false), store::Error);
+    invoices.close();
+    EXPECT_TRUE(other.tryLockTable(u"ARInv", LockMode::Shared));
+}
+
+TEST_F(CompanyFixture, ExclusiveProbeFailsWhileAnotherCopyHasTheCompany)
+{
     EXPECT_TRUE(db()->isExclusive());
-    ASSERT_TRUE(tryByte(F_RDLCK, 0));
-    EXPECT_FALSE(db()->isExclusive());
-    ::close(fd);
+    {
+        store::LockFile other(dir());
+        ASSERT_TRUE(other.tryLockCompany(store::LockMode::Shared));
+        EXPECT_FALSE(db()->isExclusive());
+    }
     EXPECT_TRUE(db()->isExclusive());
+    // The probe gave the exclusive hold back: another copy may open.
+    store::LockFile next(dir());
+    EXPECT_TRUE(next.tryLockCompany(store::LockMode::Shared));
+    // While this connection is open, nobody gets the company to itself.
+    EXPECT_FALSE(next.tryExclusiveCompany());
+}
+
+TEST_F(CompanyFixture, TableLockGuardOnTheConnectionAndRetry)
+{
+    db()->setBusyTimeout(30);
+    store::LockFile other(dir());
+    ASSERT_TRUE(other.tryLockTable(u"CBalance", store::LockMode::Exclusive));
+
+    int asked = 0;
+    {
+        store::TableLockGuard locks(*db());
+        const QStringList order { "JVCtl", "ARInv", "CBalance", "IBalance" };
+        try {
+            for (const QString &table : order)
+                store::retryLocked([&] { locks.lock(table); },
+                    [&](const store::Error &e) {
+                        EXPECT_EQ(e.code(), store::code::lockFailed);
+                        // Retry once the other copy let go; then
+                        // cancel at the next failure.
+                        if (++asked == 1) {
+                            other.unlockTable(u"CBalance", store::LockMode::Exclusive);
+                            return true;
+                        }
+                        return false;
+                    });
+        } catch (const store::Error &) {
+            ADD_FAILURE() << "the retry did not get the table";
+        }
+        EXPECT_EQ(locks.tables(), order);
+        EXPECT_TRUE(db()->isTableLocked("CBalance"));
+        // A company with locks held cannot be closed under them.
+        EXPECT_THROW(store::Database::closeAll(dir()), store::Error);
+    }
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(db()->isTableLocked("JVCtl"));
+    EXPECT_TRUE(other.tryLockTable(u"JVCtl", store::LockMode::Exclusive));
+
+    // Cancel passes the error on.
+    EXPECT_THROW(store::retryLocked(
+                     [&] { db()->lockTable("JVCtl"); }, [](const store::Error &) { return false; }),
+        store::LockError);
+    // Other errors are not questions.
+    EXPECT_THROW(store::retryLocked([] { throw store::Error(store::code::engine, "x"); },
+                     [&](const store::Error &) {
+                         ADD_FAILURE();
+                         return false;
+                     }),
+        store::Error);
 }

@@ -1,4 +1,4 @@
-#include "shell/CompanyTable.h"
+#include "core/CompanyTable.h"
 
 #include "store/Error.h"
 #include "store/Transaction.h"
@@ -6,7 +6,7 @@
 
 #include <QStringList>
 
-namespace shell {
+namespace core {
 
 namespace {
 
@@ -171,4 +171,4 @@ void repairTable(store::Database &db, const QString &table)
     }
 }
 
-} // namespace shell
+} // namespace core

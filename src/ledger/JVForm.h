@@ -1,0 +1,182 @@
+#pragma once
+#include "base/Money.h"
+#include "ledger/JVDetRecords.h"
+#include "store/Database.h"
+#include "ui/EditForm.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace store {
+class Table;
+}
+namespace ui {
+class DataSource;
+class DbCheck;
+class DbDateEdit;
+class DbEdit;
+class DbGrid;
+} // namespace ui
+
+namespace ledger {
+
+// Chooses the account of a voucher line: gets the line's account (0: none)
+// and returns the chosen GLAccountID, or nothing when the user cancelled.
+using AccountPicker = std::function<std::optional<qint64>(qint64 current, QWidget *parent)>;
+
+// The picker the voucher editor opens from its account column. Unless one
+// is set it is the account search dialog "frmGLAccountSearch" found in the
+// forms registry or made through core::registry(), worked through its
+// SetAccountID(int) and GetAccountID() methods (invoked by name, so they
+// must be slots or Q_INVOKABLE). An empty picker goes back to that.
+void setAccountPicker(AccountPicker picker);
+std::optional<qint64> pickAccount(qint64 current, QWidget *parent);
+
+} // namespace ledger
+
+// The journal voucher editor: one voucher header (JV) and its lines
+// (JVDet) on one window.
+//
+// Lines are stored one by one as the user leaves them and keep the running
+// debit and credit totals and the voucher's JVAmount; the header is stored
+// by OK once the posting period is acceptable and debits equal credits.
+// Cancel puts the lines back as they were when editing began (a new
+// voucher loses its lines; its number stays used). Only unposted vouchers
+// of the ledger itself ("总账") change here; the others are shown
+// read-only, and a posted manual voucher of the current fiscal year or later
+// can be unposted.
+class TfrmJV : public ui::EditForm
+{
+    Q_OBJECT
+public:
+    explicit TfrmJV(store::DatabasePtr db, QWidget *parent = nullptr);
+    ~TfrmJV() override;
+
+    // A new voucher, numbered from JVCtl. Throws store::Error when no number
+    // can be had (no voucher is started then).
+    void newVoucher();
+    // Positions the editor on the voucher `jvId`; false when there is none.
+    bool openVoucher(qint64 jvId);
+    // The voucher of (year, period, number), the first by JVID; false when
+    // there is none.
+    bool openVoucherByNumber(int year, int period, qint64 number);
+
+    // Made and shown modeless; the editor frees itself when closed.
+    static TfrmJV *showNew(const store::DatabasePtr &db);
+    // nullptr when there is no such voucher (nothing is shown then).
+    static TfrmJV *showVoucher(const store::DatabasePtr &db, qint64 jvId);
+
+    // Components.
+    store::Table *tblJV;
+    store::Table *tblJVDet;
+    store::Table *tblGLAccnt; // the chart, read-only, for the line lookups
+    ui::DataSource *dsJV;
+    ui::DataSource *dsJVDet;
+    ui::DbEdit *editJVNumber;
+    ui::DbEdit *editTransDescription;
+    ui::DbDateEdit *editTransDate;
+    QWidget *btnTransDate; // the date box's picker button
+    ui::DbEdit *editGLPeriod;
+    ui::DbEdit *editGLYear;
+    QLabel *lblPosted;
+    QPushButton *btnUnpost;
+    ui::DbCheck *chkAutoReverse;
+    ui::DbGrid *DBGrid1;
+    QMenu *PopupMenu1;
+    QAction *mnuNewLine;
+    QAction *mnuDeleteLine;
+    QLabel *lblTotals;
+    QPushButton *btnOK;
+    QPushButton *btnCancel;
+
+    // Grid columns.
+    static constexpr int colAccount = 0;
+    static constexpr int colAccountName = 1;
+    static constexpr int colAmount = 2;
+
+    // Handlers.
+    void btnOKClick();
+    void btnCancelClick();
+    void btnUnpostClick();
+    void SaveDetailLines();
+    void mnuNewLineClick();
+    void mnuDeleteLineClick();
+    // The account picker for the current line (ellipsis, double click, Ctrl+Enter).
+    void pickLineAccount();
+
+    // State, for the handlers and the tests.
+    Money debitTotal() const { return debit_; }
+    Money creditTotal() const { return credit_; }
+    qint64 nextLineNumber() const { return nextLine_; }
+    bool wasSaved() const { return saved_; }
+    bool isUnposting() const { return unposting_; }
+    bool isRestoring() const { return restoring_; }
+    const ledger::TJVDetRecords &savedLines() const { return savedLines_; }
+    // Whether the voucher shown may change here: unposted and of the ledger.
+    bool isEditable() const;
+
+    // EditForm.
+    bool hasPendingChanges() const override;
+    bool isUntouchedNew() const override;
+    void saveChanges() override;
+    void discardChanges() override;
+    bool keyPreview(QWidget *target, QKeyEvent *event) override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildWindow();
+    void connectEvents();
+
+    // Voucher header events.
+    void tblJVBeforeInsert();
+    void tblJVNewRecord();
+    void tblJVBeforeEdit();
+    void tblJVAfterEdit();
+    void tblJVBeforePost();
+    // Line events.
+    void ensureHeaderEditing();
+    void tblJVDetBeforeInsert();
+    void tblJVDetBeforeEdit();
+    void tblJVDetBeforeDelete();
+    void tblJVDetBeforePost();
+    void tblJVDetAfterPost();
+    void tblJVDetAfterDelete();
+    void checkLineAccount(const QVariant &account);
+    void setLineAccountText(const QString &text);
+
+    void showTotals();
+    void showTotalsFormatted(Money debit, Money credit);
+    void updateDisplay();
+    QString descriptionText(const QString &stored) const;
+    void commitGridEditor();
+    void storePendingLine();
+    void gridEnter();
+    void focusGridColumn(int column);
+    void positionList();
+    QString accountText(qint64 id, const QString &field) const;
+    bool accountSuspended(qint64 id) const;
+
+    store::DatabasePtr db_;
+    Money debit_;
+    Money credit_;
+    qint64 nextLine_ = 1;
+    Money previousAmount_;
+    bool saved_ = false;
+    bool unposting_ = false;
+    bool restoring_ = false;
+    bool pickingAccount_ = false;
+    bool inNewRecord_ = false;
+    bool headerTouched_ = false; // a new voucher changed after its defaults
+    ledger::TJVDetRecords savedLines_;
+    QMetaObject::Connection focusWatch_;
+};

@@ -1,0 +1,123 @@
+#include "ledger/JVsFilterForm.h"
+
+#include "ledger/JVsForm.h"
+#include "ui/Errors.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TfrmJVsFilter::TfrmJVsFilter(TfrmJVs *list, QWidget *parent)
+    : ui::Dialog(QStringLiteral("frmJVsFilter"), parent)
+    , list_(list)
+{
+    setWindowTitle(QStringLiteral("记帐凭证 筛选"));
+
+    cboSource = new QComboBox(this);
+    cboSource->setObjectName(QStringLiteral("cboSource"));
+    cboSource->addItems({ QStringLiteral("应付"), QStringLiteral("应收"), QStringLiteral("总账") });
+    cboSource->setCurrentIndex(-1);
+    cboSource->installEventFilter(this);
+
+    grpPosted = new QGroupBox(QStringLiteral("过帐"), this);
+    grpPosted->setObjectName(QStringLiteral("grpPosted"));
+    optPostedYes = new QRadioButton(QStringLiteral("是"), grpPosted);
+    optPostedYes->setObjectName(QStringLiteral("optPostedYes"));
+    optPostedNo = new QRadioButton(QStringLiteral("否"), grpPosted);
+    optPostedNo->setObjectName(QStringLiteral("optPostedNo"));
+    optPostedAll = new QRadioButton(QStringLiteral("全部"), grpPosted);
+    optPostedAll->setObjectName(QStringLiteral("optPostedAll"));
+    optPostedAll->setChecked(true);
+    auto *posted = new QHBoxLayout(grpPosted);
+    posted->addWidget(optPostedYes);
+    posted->addWidget(optPostedNo);
+    posted->addWidget(optPostedAll);
+
+    btnReset = new QPushButton(QStringLiteral("重置(&R)"), this);
+    btnReset->setObjectName(QStringLiteral("btnReset"));
+    btnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+
+    auto *source = new QHBoxLayout;
+    source->addWidget(new QLabel(QStringLiteral("来源:"), this));
+    source->addWidget(cboSource, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnReset);
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(source);
+    layout->addWidget(grpPosted);
+    layout->addLayout(buttons);
+
+    ui::connectHandler(btnReset, &QPushButton::clicked, this, &TfrmJVsFilter::btnResetClick);
+    ui::connectHandler(btnOK, &QPushButton::clicked, this, &TfrmJVsFilter::btnOKClick);
+    ui::connectHandler(btnCancel, &QPushButton::clicked, this, &TfrmJVsFilter::btnCancelClick);
+}
+
+void TfrmJVsFilter::showEvent(QShowEvent *event)
+{
+    ui::Dialog::showEvent(event);
+    shownSource_ = cboSource->currentIndex();
+    shownPosted_ = optPostedYes->isChecked() ? optPostedYes
+        : optPostedNo->isChecked()           ? optPostedNo
+                                             : optPostedAll;
+}
+
+bool TfrmJVsFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == cboSource && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        cboSource->setCurrentIndex(-1);
+        return true;
+    }
+    return ui::Dialog::eventFilter(watched, event);
+}
+
+void TfrmJVsFilter::btnResetClick()
+{
+    cboSource->setCurrentIndex(-1);
+    optPostedAll->setChecked(true);
+    if (isVisible())
+        cboSource->setFocus();
+}
+
+QString TfrmJVsFilter::filterText() const
+{
+    QString text;
+    if (cboSource->currentIndex() >= 0)
+        text = QStringLiteral("(Source = '%1')").arg(cboSource->currentText());
+    if (optPostedYes->isChecked() || optPostedNo->isChecked()) {
+        if (!text.isEmpty())
+            text += QStringLiteral(" AND ");
+        text += optPostedYes->isChecked() ? QStringLiteral("(Posted = true)")
+                                          : QStringLiteral("(Posted = false)");
+    }
+    return text;
+}
+
+void TfrmJVsFilter::btnOKClick()
+{
+    if (list_)
+        list_->applyFilter(filterText());
+    accept();
+}
+
+void TfrmJVsFilter::btnCancelClick()
+{
+    cboSource->setCurrentIndex(shownSource_);
+    if (shownPosted_)
+        shownPosted_->setChecked(true);
+    reject();
+}

@@ -1,0 +1,83 @@
+#include "shell/ShellWiring.h"
+
+#include "core/CompanyTable.h"
+#include "core/LookUpsData.h"
+#include "core/Session.h"
+#include "shell/Commands.h"
+#include "shell/CompanyDatabaseForm.h"
+#include "shell/DialerForm.h"
+#include "shell/GettingStartedForm.h"
+#include "shell/KorvantaForm.h"
+#include "shell/OrganizeCompaniesForm.h"
+#include "shell/SelectCompanyForm.h"
+#include "shell/ShellHooks.h"
+#include "shell/WelcomeForm.h"
+#include "ui/FormRegistry.h"
+#include "ui/Messages.h"
+
+#include <QPointer>
+
+namespace shell {
+
+namespace {
+
+    QPointer<TfrmDialer> &dialerSlot()
+    {
+        static QPointer<TfrmDialer> dialer;
+        return dialer;
+    }
+
+} // namespace
+
+void installShellHooks()
+{
+    ShellHooks &h = hooks();
+    h.runWelcome = [](TfrmKorvanta &w) { return runWelcome(w.companyHost(), &w).result; };
+    h.runSelectCompany
+        = [](TfrmKorvanta &w) { return runSelectCompany(w.companyHost(), &w).result; };
+    h.runOrganizeCompanies = [](TfrmKorvanta &w) {
+        return int(runOrganizeCompanies(w.companyHost(), &w) ? ui::Button::Yes : ui::Button::No);
+    };
+    h.runNewCompany = [](TfrmKorvanta &w) { return runNewCompany(w.companyHost(), &w).result; };
+    h.runSampleCompany
+        = [](TfrmKorvanta &w) { return runSampleCompany(w.companyHost(), &w).result; };
+    h.runGettingStarted = [](TfrmKorvanta &w, const QString &companyName) {
+        QPointer<TfrmKorvanta> window = &w;
+        return runGettingStarted(&w, core::session().CompanyDir, companyName, [window] {
+            if (window)
+                window->tblCompany->refresh();
+        });
+    };
+
+    h.runCommand = [](const QString &handler) { runCommand(handler); };
+    setCheckSecurity([](const QString &right, const QString &description) {
+        return hooks().checkSecurity(right, description);
+    });
+
+    h.createDialer = [] {
+        if (dialerSlot())
+            return;
+        auto *dialer = new TfrmDialer;
+        // A company switch closes it when it shows, and never frees it.
+        ui::formRegistry().setPersistent(dialer);
+        dialerSlot() = dialer;
+    };
+    h.createLookUps = [] { dmLookUps(); };
+    h.openLookUps = [](const QString &companyDir) { dmLookUps().setCompanyDir(companyDir); };
+    // Forgetting the directory as well: after a failed switch no company is open, and a lookup
+    // must not quietly reopen the previous one.
+    h.closeLookUps = [] { dmLookUps().setCompanyDir(QString()); };
+}
+
+TfrmDialer *frmDialer()
+{
+    return dialerSlot();
+}
+
+void releaseShellObjects()
+{
+    delete dialerSlot().data();
+    dialerSlot().clear();
+}
+
+} // namespace shell

@@ -1,0 +1,40 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// Repair and optimise of a closed company, for pack and repair and for a
+// company whose settings table is found damaged on opening.
+//
+// Each call needs the company to itself: it holds the company byte of
+// "company.LCK" exclusively while it runs, so it throws LockError
+// (code::lockFailed, "无法锁定帐套：另一个用户正在使用。") when another copy of
+// the program has the company open, and code::invalidUse when this process
+// still has it open (Database::closeAll first). A "company.DAT" that is not a
+// database at all throws code::damagedTable and is left as it is. Each call
+// either succeeds or throws store::Error with a message for the user.
+namespace store {
+
+// Checks `table` (plain name or with ".DAT", any letter case) and its
+// indexes. An intact table is left alone and false returned. Damaged indexes
+// are rebuilt; damaged rows make the table be rebuilt from every row that can
+// still be read (rows on a destroyed page are lost, and of rows that a
+// damaged key index let in twice the first is kept). Returns true when
+// something was repaired. Throws code::notFound for a table the company
+// lacks, code::damagedTable naming the table when it cannot be repaired.
+bool repairTable(const QString &dir, const QString &table);
+
+// Checks the whole company file and repairs every table the check names (as
+// repairTable), then rewrites the file when damage outside any table (lost
+// pages) remains. Returns the tables repaired, in the order met.
+QStringList repairCompany(const QString &dir);
+
+// Rewrites `table` and its indexes without the space of deleted rows (row
+// identities and order stay). The space freed goes back to the company
+// file's free pages; once they make up a quarter of the file it is rewritten
+// smaller. Throws code::notFound for a table the company lacks.
+void optimiseTable(const QString &dir, const QString &table);
+
+// Rewrites the whole company file without free space (VACUUM).
+void optimiseCompany(const QString &dir);
+
+} // namespace store
