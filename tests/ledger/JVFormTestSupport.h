@@ -1,4 +1,5 @@
 #pragma once
+#include "store/LockFile.h"
 // A company for the voucher window tests: a small chart, the company's
 // period settings, a fixed today, and the windows of each test freed at
 // its end (an open voucher editor would block the posting of the next).
@@ -42,24 +43,16 @@ struct CompanyPeriods
 class OtherCopyLock
 {
 public:
-    OtherCopyLock(const QString &companyDir, const QString &table)
+    // A lock file of its own conflicts with the program's connection just as
+    // another process's would.
+    OtherCopyLock(const QString &companyDir, const QString &table) : lock_(companyDir)
     {
-        const QString path = QDir(companyDir).filePath(QStringLiteral("company.LCK"));
-        fd_ = ::open(path.toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        const QStringList &order = store::Schema::creationOrder();
-        struct flock fl = {};
-        fl.l_type = F_WRLCK;
-        fl.l_whence = SEEK_SET;
-        fl.l_start = order.indexOf(table) + 1;
-        fl.l_len = 1;
-        EXPECT_EQ(fcntl(fd_, F_OFD_SETLK, &fl), 0) << "could not hold " << qPrintable(table);
+        EXPECT_TRUE(lock_.tryLockTable(table, store::LockMode::Exclusive))
+            << "could not hold " << qPrintable(table);
     }
-    ~OtherCopyLock() { ::close(fd_); }
-    OtherCopyLock(const OtherCopyLock &) = delete;
-    OtherCopyLock &operator=(const OtherCopyLock &) = delete;
 
 private:
-    int fd_ = -1;
+    store::LockFile lock_;
 };
 
 class JVFormsFixture : public LedgerFixture

@@ -93,7 +93,14 @@ private:
 protected:
     store::DatabasePtr db;
     store::Table tblUsers;
-    shell::Session state; // the test's own, not the program's session()
+    // Every shell::Session names core::session()'s company state, so a test
+    // starts and ends with that state as at program start.
+    struct FreshSession : shell::Session
+    {
+        FreshSession() { reset(); }
+        ~FreshSession() { reset(); }
+    };
+    FreshSession state;
     shell::Security security { tblUsers, state };
 };
 
