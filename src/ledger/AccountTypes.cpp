@@ -60,16 +60,23 @@ QString AccountFilter::conditions() const
     return text;
 }
 
-QString AccountFilter::where() const
+QString AccountFilter::filterText() const
 {
-    return QStringLiteral("(1 = 1)") + conditions();
+    QStringList parts;
+    if (suspended == Suspended::Yes)
+        parts << QStringLiteral("(Suspended = true)");
+    else if (suspended == Suspended::No)
+        parts << QStringLiteral("(Suspended = false)");
+    if (accountType >= 1 && accountType <= accountTypeCount)
+        parts << QStringLiteral("(AccountType = %1)").arg(accountType);
+    return parts.join(QStringLiteral(" AND "));
 }
 
 QStringList accountListSql(bool byName, const AccountFilter *filter)
 {
     QString select = QStringLiteral("SELECT GLAccnt.* FROM GLAccnt");
     if (filter)
-        select += QStringLiteral(" WHERE ") + filter->where();
+        select += QStringLiteral(" WHERE (1 = 1)") + filter->conditions();
     return { select,
         byName ? QStringLiteral("ORDER BY AccountName COLLATE NOCASE, GLAccnt.rowid")
                : QStringLiteral("ORDER BY GLAccount, GLAccnt.rowid") };

@@ -38,12 +38,13 @@ struct AccountFilter
     Suspended suspended = Suspended::All;
 
     bool isEmpty() const { return accountType == 0 && suspended == Suspended::All; }
-    // The conditions over GLAccnt's columns, each in brackets and preceded by " AND ", in the
-    // printed list's order (suspended first); empty when isEmpty(). A suspended flag never set
-    // counts as not suspended, in the window and on paper alike.
+    // The window's filter text (Dataset::setFilter), "(Suspended = true) AND (AccountType = 3)";
+    // empty when isEmpty().
+    QString filterText() const;
+    // The printed list's conditions over GLAccnt's columns, each in brackets and preceded by
+    // " AND ", suspended first; empty when isEmpty(). A suspended flag never set counts as not
+    // suspended, in the window and on paper alike.
     QString conditions() const;
-    // The same as one condition for Dataset::setFilterWhere ("1 = 1" when empty).
-    QString where() const;
 
     friend bool operator==(const AccountFilter &, const AccountFilter &) = default;
 };

@@ -1,11 +1,12 @@
 #include "ledger/AccountWindows.h"
 
 #include "core/ListWindow.h"
-#include "core/LookUpsData.h"
 #include "core/Registry.h"
+#include "core/Session.h"
 #include "ledger/GLAccountSearchForm.h"
 #include "ledger/GLAccountsForm.h"
 #include "ledger/GLAccountsTreeForm.h"
+#include "store/Error.h"
 #include "ui/FormRegistry.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
@@ -115,7 +116,10 @@ store::DatabasePtr companyDatabase()
 {
     if (installedCompany())
         return installedCompany()();
-    return store::Database::open(dmLookUps().companyDir());
+    store::DatabasePtr db = core::session().database();
+    if (!db)
+        throw store::Error(store::code::invalidUse, QStringLiteral("没有打开的帐套"));
+    return db;
 }
 
 bool checkSecurity(const QString &right, const QString &description)

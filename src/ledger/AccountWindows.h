@@ -20,11 +20,12 @@ using CheckSecurity = std::function<bool(const QString &right, const QString &de
 
 // Registers the factories of frmGLAccounts, frmGLAccountsTree and frmGLAccountSearch (the
 // dialogs are made by the windows that use them). Each window is made on `company`'s database,
-// by default the lookups module's company; `check` guards the commands below (by default every
+// by default the session's open company; `check` guards the commands below (by default every
 // right passes).
 void registerAccountWindows(CompanyDatabase company = {}, CheckSecurity check = {});
 void unregisterAccountWindows();
-// The company and the check in use.
+// The company and the check in use; companyDatabase() throws store::Error when no company is
+// open.
 store::DatabasePtr companyDatabase();
 bool checkSecurity(const QString &right, const QString &description);
 

@@ -196,7 +196,7 @@ void TfrmGLAccountSearch::cboAccountTypeChange(int item)
 {
     const int type = accountTypeOfItem(item);
     if (type) {
-        tblGLAccnt->setFilterWhere(QStringLiteral("AccountType = %1").arg(type), {});
+        tblGLAccnt->setFilter(QStringLiteral("AccountType = %1").arg(type));
         tblGLAccnt->setFiltered(true);
     } else {
         tblGLAccnt->setFiltered(false);

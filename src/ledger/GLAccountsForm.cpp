@@ -171,13 +171,8 @@ bool GLAccountsWindow::locateAccount(qint64 accountId)
 void GLAccountsWindow::applyFilter(const ledger::AccountFilter &filter)
 {
     filter_ = filter;
-    if (filter.isEmpty()) {
-        tblGLAccnt->setFiltered(false);
-        tblGLAccnt->setFilterWhere({}, {});
-    } else {
-        tblGLAccnt->setFilterWhere(filter.where(), {});
-        tblGLAccnt->setFiltered(true);
-    }
+    tblGLAccnt->setFilter(filter.filterText());
+    tblGLAccnt->setFiltered(!filter.isEmpty());
     mnuFilter->setChecked(tblGLAccnt->filtered());
     tblGLAccnt->refresh();
     FormShow();
