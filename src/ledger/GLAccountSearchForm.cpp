@@ -167,17 +167,17 @@ int TfrmGLAccountSearch::accountTypeOfItem(int item)
     return item >= 0 && item < int(std::size(typeItems)) ? typeItems[item].type : 0;
 }
 
-void TfrmGLAccountSearch::SetAccountID(qint64 accountId)
+void TfrmGLAccountSearch::SetAccountID(int accountId)
 {
     if (!tblGLAccnt->locate(QStringLiteral("GLAccountID"), { accountId }))
         tblGLAccnt->first();
 }
 
-qint64 TfrmGLAccountSearch::GetAccountID() const
+int TfrmGLAccountSearch::GetAccountID() const
 {
     return tblGLAccnt->isEmpty()
         ? 0
-        : tblGLAccnt->fieldByName(QStringLiteral("GLAccountID"))->asLargeInt();
+        : tblGLAccnt->fieldByName(QStringLiteral("GLAccountID"))->asInteger();
 }
 
 void TfrmGLAccountSearch::SetAccountNumber(const QString &number)
@@ -268,7 +268,7 @@ bool TfrmGLAccountSearch::eventFilter(QObject *watched, QEvent *event)
 
 namespace ledger {
 
-std::optional<qint64> pickAccount(const store::DatabasePtr &db, qint64 currentAccountId)
+std::optional<int> chooseAccount(const store::DatabasePtr &db, int currentAccountId)
 {
     TfrmGLAccountSearch *picker = nullptr;
     {

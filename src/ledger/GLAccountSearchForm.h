@@ -37,12 +37,13 @@ public:
     QPushButton *btnOK;
     QPushButton *btnCancel;
 
-    // Puts the list on the account (exact match), else on its first row.
-    void SetAccountID(qint64 accountId);
+    // Puts the list on the account (exact match), else on its first row. The callers that reach
+    // the picker through the window registry invoke these four by name.
+    Q_INVOKABLE void SetAccountID(int accountId);
     // GLAccountID of the current row (0 when the list is empty).
-    qint64 GetAccountID() const;
-    void SetAccountNumber(const QString &number);
-    QString GetAccountNumber() const;
+    Q_INVOKABLE int GetAccountID() const;
+    Q_INVOKABLE void SetAccountNumber(const QString &number);
+    Q_INVOKABLE QString GetAccountNumber() const;
 
     // The type list's items, in order: "Asset", "Liability", "Expense", "Revenue",
     // "Ret. Earnings" (types 1, 2, 4, 3, 5).
@@ -72,6 +73,6 @@ namespace ledger {
 // The account column of a line grid: the picker on `db`, any type filter off, positioned on
 // `currentAccountId` (0: none, the first row), shown modally. The chosen GLAccountID on OK,
 // nothing on Cancel.
-std::optional<qint64> pickAccount(const store::DatabasePtr &db, qint64 currentAccountId);
+std::optional<int> chooseAccount(const store::DatabasePtr &db, int currentAccountId);
 
 } // namespace ledger

@@ -1,7 +1,9 @@
 // The account picker: prefix search on the number as typed and on the name in any case, the type
 // filter, positioning and reading back.
 #include "GLAccountFixture.h"
+#include "ledger/AccountWindows.h"
 #include "ledger/GLAccountSearchForm.h"
+#include "ledger/JVForm.h"
 #include "store/Table.h"
 #include "support/MessageScript.h"
 #include "ui/DbGrid.h"
@@ -117,7 +119,7 @@ TEST_F(GLAccountSearchTest, TypeFilterListsOneTypeAndCallersSwitchItOff)
     picker->hide();
     testsupport::MessageScript script;
     script.dialog(QDialog::Accepted);
-    EXPECT_EQ(ledger::pickAccount(db(), 1), std::optional<qint64>(1));
+    EXPECT_EQ(ledger::chooseAccount(db(), 1), std::optional<int>(1));
     EXPECT_EQ(picker->tblGLAccnt->recordCount(), 6);
     EXPECT_EQ(picker->cboAccountType->currentIndex(), -1);
 }
@@ -143,7 +145,23 @@ TEST_F(GLAccountSearchTest, CancelReturnsNothing)
         p.SetAccountID(5);
         p.reject();
     });
-    EXPECT_EQ(ledger::pickAccount(db(), 2), std::nullopt);
+    EXPECT_EQ(ledger::chooseAccount(db(), 2), std::nullopt);
+}
+
+TEST_F(GLAccountSearchTest, TheVoucherLinesReachItThroughTheRegistry)
+{
+    // The voucher editor knows the picker only by its form name and its four operations.
+    delete picker;
+    ledger::registerAccountWindows([this] { return db(); });
+    testsupport::MessageScript script;
+    script.dialog([](QDialog &d) {
+        auto &p = dynamic_cast<TfrmGLAccountSearch &>(d);
+        EXPECT_EQ(p.GetAccountNumber(), QStringLiteral("2100"));
+        p.SetAccountNumber(QStringLiteral("5100"));
+        p.accept();
+    });
+    EXPECT_EQ(ledger::pickAccount(6, nullptr), std::optional<qint64>(5));
+    ledger::unregisterAccountWindows();
 }
 
 } // namespace
