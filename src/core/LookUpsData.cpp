@@ -6,11 +6,12 @@
 
 #include <QCoreApplication>
 #include <QLatin1StringView>
+#include <QPointer>
 
 namespace {
 
 using TablePtr = store::Table *TdmLookUps::*;
-using SourcePtr = TdmLookUps::DataSource *TdmLookUps::*;
+using SourcePtr = ui::DataSource *TdmLookUps::*;
 
 // One table component: the company table, its index order (empty: primary), whether it opens
 // read-only, its data source (none for two tables that serve code and lookup fields only) and
@@ -101,12 +102,6 @@ bool hasCustomerLikeFields(const TableSpec &spec)
     return name == QLatin1StringView("tblCustomer") || name == QLatin1StringView("tblBuyer");
 }
 
-// The one place that makes a data source; the switch to the form layer's kind goes here.
-TdmLookUps::DataSource *makeDataSource(store::Dataset *table, TdmLookUps *owner)
-{
-    return new TdmLookUps::DataSource(table, owner);
-}
-
 store::Field *addCalc(store::Table *table, const QString &name, int size)
 {
     store::Field *field = table->addCalcField(name, store::FieldType::Text, size);
@@ -195,7 +190,7 @@ TdmLookUps::TdmLookUps(QObject *parent)
         }
         this->*spec.table = table;
         if (spec.source) {
-            DataSource *source = makeDataSource(table, this);
+            auto *source = new ui::DataSource(table, this);
             source->setObjectName(QLatin1StringView(spec.sourceName));
             this->*spec.source = source;
         }
@@ -307,9 +302,9 @@ QList<store::Table *> TdmLookUps::tables() const
     return list;
 }
 
-QList<TdmLookUps::DataSource *> TdmLookUps::dataSources() const
+QList<ui::DataSource *> TdmLookUps::dataSources() const
 {
-    QList<DataSource *> list;
+    QList<ui::DataSource *> list;
     for (const TableSpec &spec : specs) {
         if (spec.source)
             list.append(this->*spec.source);

@@ -1,9 +1,9 @@
 #pragma once
 #include "store/Database.h"
 #include "store/Table.h"
+#include "ui/DataSource.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -19,28 +19,10 @@
 //
 // Only the filter on tblJob (filterJobsByCustomer) is ever set on these tables; nobody writes
 // through them, ranges them or re-sorts them.
-//
-// Depends on the store alone, so it can move below the modules unchanged.
 class TdmLookUps : public QObject
 {
     Q_OBJECT
 public:
-    // A named link from data-aware widgets to one of the tables. Stands in for the form layer's
-    // data source until that exists; replacing this class by `using DataSource = ...` is the
-    // whole switch (see makeDataSource in the .cpp).
-    class DataSource : public QObject
-    {
-    public:
-        DataSource(store::Dataset *dataSet, QObject *parent)
-            : QObject(parent)
-            , dataSet_(dataSet)
-        { }
-        store::Dataset *dataSet() const { return dataSet_; }
-
-    private:
-        QPointer<store::Dataset> dataSet_;
-    };
-
     // Byte sizes of the composed texts; longer texts are cut on a character boundary.
     static constexpr int fullNameSize = 60;
     static constexpr int addressSize = 100;
@@ -77,7 +59,7 @@ public:
     static QString vendorTerms(double discPC, int discDays, int netDays, int delayDays);
 
     QList<store::Table *> tables() const;
-    QList<DataSource *> dataSources() const;
+    QList<ui::DataSource *> dataSources() const;
 
     store::Table *tblTax;
     store::Table *tblSalesman;
@@ -101,25 +83,25 @@ public:
     store::Table *tblVendorType;
     store::Table *tblDepartment;
 
-    DataSource *dsTax;
-    DataSource *dsSalesman;
-    DataSource *dsCusType;
-    DataSource *dsCurrency;
-    DataSource *dsItem;
-    DataSource *dsCustomer;
-    DataSource *dsGLAccnt;
-    DataSource *dsVendor;
-    DataSource *dsBank;
-    DataSource *dsEmployee;
-    DataSource *dsJob;
-    DataSource *dsTask;
-    DataSource *dsItemType;
-    DataSource *dsWarehse;
-    DataSource *dsIAdjustType;
-    DataSource *dsBuyerType;
-    DataSource *dsBuyer;
-    DataSource *dsVendorType;
-    DataSource *dsDepartment;
+    ui::DataSource *dsTax;
+    ui::DataSource *dsSalesman;
+    ui::DataSource *dsCusType;
+    ui::DataSource *dsCurrency;
+    ui::DataSource *dsItem;
+    ui::DataSource *dsCustomer;
+    ui::DataSource *dsGLAccnt;
+    ui::DataSource *dsVendor;
+    ui::DataSource *dsBank;
+    ui::DataSource *dsEmployee;
+    ui::DataSource *dsJob;
+    ui::DataSource *dsTask;
+    ui::DataSource *dsItemType;
+    ui::DataSource *dsWarehse;
+    ui::DataSource *dsIAdjustType;
+    ui::DataSource *dsBuyerType;
+    ui::DataSource *dsBuyer;
+    ui::DataSource *dsVendorType;
+    ui::DataSource *dsDepartment;
 
 private:
     QString companyDir_;

@@ -2,8 +2,8 @@
 
 #include "base/NumberFormat.h"
 #include "ledger/LedgerPeriods.h"
+#include "store/AutoInc.h"
 #include "store/Database.h"
-#include "store/Sql.h"
 #include "store/Transaction.h"
 #include "store/Values.h"
 #include "ui/Errors.h"
@@ -89,38 +89,6 @@ namespace {
         if (*sum != 0)
             return Refusal::Unbalanced;
         return std::nullopt;
-    }
-
-    // GLHistID values for `count` new rows: one above the highest ever given in
-    // the table, as every writer of an AutoInc field counts them.
-    qint64 reserveHistoryIds(store::Database &db, int count)
-    {
-        const QString counter = store::sql::quote(QLatin1String(store::sql::autoIncTable));
-        {
-            store::Statement up = db.prepare(
-                QStringLiteral("UPDATE %1 SET LastValue = LastValue + ? WHERE TableName = 'GLHist'"
-                               " RETURNING LastValue")
-                    .arg(counter));
-            up.bind(1, count);
-            if (up.step()) {
-                const qint64 last = up.columnInt64(0);
-                up.run();
-                return last - count + 1;
-            }
-        }
-        // A company made elsewhere: start above what the table holds.
-        qint64 highest = 0;
-        {
-            store::Statement max = db.prepare(QStringLiteral("SELECT max(GLHistID) FROM GLHist"));
-            if (max.step())
-                highest = max.columnInt64(0);
-        }
-        store::Statement ins = db.prepare(
-            QStringLiteral("INSERT INTO %1 (TableName, LastValue) VALUES ('GLHist', ?)")
-                .arg(counter));
-        ins.bind(1, highest + count);
-        ins.run();
-        return highest + 1;
     }
 
     // Appends history rows of one voucher.
@@ -279,7 +247,8 @@ namespace {
             st.run();
         }
         if (rows > 0) {
-            HistoryWriter history(db, *h, reserveHistoryIds(db, rows));
+            HistoryWriter history(
+                db, *h, store::reserveAutoInc(db, QStringLiteral("GLHist"), rows));
             const QVariant reversal(reversalType());
             for (const Line &l : lines) {
                 history.write(l.account, when, h->transType, l.amount, false);
@@ -442,7 +411,7 @@ UnpostResult unpostVoucher(store::Database &db, qint64 jvId)
     }
     if (result.historyRowsRemoved == 0 && !lines.empty()) {
         const int rows = int(lines.size()) * (h->autoReverse ? 2 : 1);
-        HistoryWriter history(db, *h, reserveHistoryIds(db, rows));
+        HistoryWriter history(db, *h, store::reserveAutoInc(db, QStringLiteral("GLHist"), rows));
         const QVariant reversal(reversalType());
         for (const Line &l : lines) {
             history.write(l.account, when, h->transType, -l.amount, true);

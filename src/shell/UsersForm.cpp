@@ -4,18 +4,17 @@
 #include "shell/UserForm.h"
 #include "shell/UsersHelpForm.h"
 #include "store/Table.h"
+#include "ui/DataSource.h"
+#include "ui/DbGrid.h"
 #include "ui/Errors.h"
 
-#include <QAbstractTableModel>
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace shell {
@@ -25,49 +24,6 @@ namespace {
     const QString userNameField = QStringLiteral("UserName");
 
 } // namespace
-
-// The grid's one column over tblUsers, read row by row as the grid paints, so the list costs
-// what it shows. It starts afresh whenever the table's rows may have changed.
-class UsersModel : public QAbstractTableModel
-{
-public:
-    UsersModel(store::Table &table, QObject *parent)
-        : QAbstractTableModel(parent)
-        , table_(table)
-    {
-        connect(&table_, &store::Dataset::dataReset, this, [this] {
-            beginResetModel();
-            endResetModel();
-        });
-    }
-
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() || !table_.isOpen() ? 0 : table_.recordCount();
-    }
-    int columnCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : 1;
-    }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role != Qt::DisplayRole || !index.isValid())
-            return {};
-        QString name;
-        table_.withRow(
-            index.row() + 1, [&] { name = table_.fieldByName(userNameField)->displayText(); });
-        return name;
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (role == Qt::DisplayRole && orientation == Qt::Horizontal && section == 0)
-            return QStringLiteral("用户姓名");
-        return QAbstractTableModel::headerData(section, orientation, role);
-    }
-
-private:
-    store::Table &table_;
-};
 
 TfrmUsers::TfrmUsers(store::Table &tblUsers, const Session &session, QWidget *parent)
     : ui::ListForm(QStringLiteral("frmUsers"), parent)
@@ -119,14 +75,12 @@ TfrmUsers::TfrmUsers(store::Table &tblUsers, const Session &session, QWidget *pa
     QAction *popDelete = popUsers->addAction(QStringLiteral("删除"));
     popDelete->setObjectName(QStringLiteral("popDelete"));
 
-    grdUsers = new QTableView(this);
+    dsUsers = new ui::DataSource(&tblUsers_, this);
+    dsUsers->setObjectName(QStringLiteral("dsUsers"));
+    grdUsers = new ui::DbGrid(dsUsers, this);
     grdUsers->setObjectName(QStringLiteral("grdUsers"));
-    model_ = new UsersModel(tblUsers_, this);
-    grdUsers->setModel(model_);
-    grdUsers->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdUsers->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdUsers->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdUsers->verticalHeader()->hide();
+    grdUsers->setColumns({ ui::GridColumn(userNameField, QStringLiteral("用户姓名")) });
+    grdUsers->setReadOnly(true);
     grdUsers->horizontalHeader()->setStretchLastSection(true);
     grdUsers->setContextMenuPolicy(Qt::CustomContextMenu);
     setListGrid(grdUsers);
@@ -164,10 +118,6 @@ TfrmUsers::TfrmUsers(store::Table &tblUsers, const Session &session, QWidget *pa
     ui::connectHandler(grdUsers, &QTableView::doubleClicked, this, &TfrmUsers::btnEditClick);
     connect(grdUsers, &QWidget::customContextMenuRequested, this,
         [this](const QPoint &at) { popUsers->popup(grdUsers->viewport()->mapToGlobal(at)); });
-    ui::connectHandler(grdUsers->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-        [this](const QModelIndex &current, const QModelIndex &) { gridRowChanged(current.row()); });
-    connect(model_, &QAbstractItemModel::modelReset, this, &TfrmUsers::selectCurrentRow);
-    connect(&tblUsers_, &store::Dataset::currentChanged, this, &TfrmUsers::selectCurrentRow);
 
     scaleListWindow(grdUsers);
 }
@@ -185,7 +135,6 @@ void TfrmUsers::FormShow()
 {
     updateCaption();
     tblUsers_.first();
-    selectCurrentRow();
     grdUsers->setFocus();
 }
 
@@ -277,31 +226,6 @@ void TfrmUsers::userSaved(const QString &name)
         tblUsers_.locate(userNameField, { name });
         grdUsers->setFocus();
     } catch (const std::exception &) { }
-}
-
-void TfrmUsers::selectCurrentRow()
-{
-    if (syncing_ || !tblUsers_.isOpen())
-        return;
-    const int row = tblUsers_.recNo() - 1;
-    syncing_ = true;
-    if (row >= 0)
-        grdUsers->setCurrentIndex(model_->index(row, 0));
-    syncing_ = false;
-}
-
-void TfrmUsers::gridRowChanged(int row)
-{
-    if (syncing_ || row < 0 || !tblUsers_.isOpen())
-        return;
-    syncing_ = true;
-    try {
-        tblUsers_.moveTo(row + 1);
-    } catch (...) {
-        syncing_ = false;
-        throw;
-    }
-    syncing_ = false;
 }
 
 } // namespace shell

@@ -9,16 +9,19 @@ class QAction;
 class QMenu;
 class QMenuBar;
 class QPushButton;
-class QTableView;
 
 namespace store {
 class Table;
 }
 
+namespace ui {
+class DataSource;
+class DbGrid;
+}
+
 namespace shell {
 
 class Session;
-class UsersModel;
 
 // The users list: the company's users by name, with commands to add, edit and delete them.
 // Closing hides it; the next opening shows the same window.
@@ -54,7 +57,8 @@ public:
     QAction *mnuRefresh;
     QAction *mnuHelp;
     QMenu *popUsers;
-    QTableView *grdUsers;
+    ui::DataSource *dsUsers;
+    ui::DbGrid *grdUsers;
     QPushButton *btnNew;
     QPushButton *btnEdit;
     QPushButton *btnDelete;
@@ -66,14 +70,10 @@ private:
     QString currentName() const;
     TfrmUser *openEditor();
     void userSaved(const QString &name);
-    void selectCurrentRow();
-    void gridRowChanged(int row);
 
     store::Table &tblUsers_;
     const Session &session_;
-    UsersModel *model_;
     QPointer<TfrmUser> lastEditor_;
-    bool syncing_ = false;
 };
 
 } // namespace shell

@@ -1,5 +1,6 @@
 #include "store/Company.h"
 
+#include "store/AutoInc.h"
 #include "store/Database.h"
 #include "store/Error.h"
 #include "store/Schema.h"
@@ -33,18 +34,14 @@ void createCompanyTables(const QString &dir)
             db->execScript(sql::createTable(t));
             for (const QString &ix : sql::createIndexes(t))
                 db->execScript(ix);
-            if (t.autoIncField() >= 0) {
-                db->exec(QStringLiteral(
-                                 "INSERT OR REPLACE INTO %1 (TableName, LastValue) VALUES (?, 0)")
-                                 .arg(sql::quote(QLatin1String(sql::autoIncTable))),
-                         {t.name});
-            }
+            if (t.autoIncField() >= 0)
+                setLastAutoInc(*db, t.name, 0);
         }
         tx.commit();
     } catch (...) {
         if (created && db.use_count() == 1) {
             db.reset();
-            for (const char *suffix : {"", "-wal", "-shm"})
+            for (const char *suffix : { "", "-wal", "-shm" })
                 QFile::remove(path + QLatin1String(suffix));
         }
         throw;

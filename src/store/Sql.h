@@ -27,7 +27,7 @@ QStringList createIndexes(const TableDef &table);
 QString indexName(const TableDef &table, const IndexDef &index);
 
 // The store's private table of AutoInc counters: the highest value ever
-// assigned per table.
+// assigned per table. Read and written only through store/AutoInc.h.
 inline constexpr const char *autoIncTable = "_autoinc";
 QString createAutoIncTable();
 

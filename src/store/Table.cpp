@@ -1,5 +1,6 @@
 #include "store/Table.h"
 
+#include "store/AutoInc.h"
 #include "store/Error.h"
 #include "store/Sql.h"
 #include "store/Transaction.h"
@@ -320,9 +321,13 @@ void Table::writeInsert(Row &row)
         std::optional<Transaction> own;
         if (database()->transactionDepth() == 0)
             own.emplace(*database());
-        database()->ensureAutoIncTable();
+        Database &db = *database();
+        const qint64 previous = lastAutoInc(db, def_->name);
         const bool assign = row.values[ai].isNull();
-        const QVariant previous = takeAutoInc(row.values[ai]);
+        if (assign)
+            row.values[ai] = reserveAutoInc(db, def_->name);
+        else if (const qint64 given = row.values[ai].toLongLong(); given > previous)
+            setLastAutoInc(db, def_->name, given); // an import's own numbers count too
         try {
             Statement st = database()->prepare(insertSql_);
             for (int i = 0; i < def_->fields.size(); ++i)
@@ -330,7 +335,7 @@ void Table::writeInsert(Row &row)
             st.run();
         } catch (...) {
             if (!own)
-                restoreAutoInc(previous);
+                setLastAutoInc(db, def_->name, previous);
             if (assign)
                 row.values[ai] = QVariant();
             throw;
@@ -341,55 +346,6 @@ void Table::writeInsert(Row &row)
     } catch (const Error &e) {
         rethrowWrite(e);
     }
-}
-
-QVariant Table::takeAutoInc(QVariant &value)
-{
-    const QString counter = sql::quote(QLatin1String(sql::autoIncTable));
-    QVariant previous;
-    {
-        Statement st = database()->prepare(
-            QStringLiteral("SELECT LastValue FROM %1 WHERE TableName = ?").arg(counter));
-        st.bind(1, def_->name);
-        if (st.step())
-            previous = st.column(0);
-    }
-    if (previous.isNull()) {
-        // A company made elsewhere: start above what the table holds.
-        Statement max
-            = database()->prepare(QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2")
-                                      .arg(source_.columns[def_->autoIncField()], source_.from));
-        max.step();
-        const QVariant highest = max.column(0);
-        Statement ins = database()->prepare(
-            QStringLiteral("INSERT INTO %1 (TableName, LastValue) VALUES (?, ?)").arg(counter));
-        ins.bind(1, def_->name);
-        ins.bind(2, highest);
-        ins.run();
-        previous = highest;
-    }
-    const qint64 last = previous.toLongLong();
-    const qint64 next = value.isNull() ? last + 1 : std::max(last, value.toLongLong());
-    if (value.isNull())
-        value = QVariant(next);
-    if (next != last) {
-        Statement up = database()->prepare(
-            QStringLiteral("UPDATE %1 SET LastValue = ? WHERE TableName = ?").arg(counter));
-        up.bind(1, next);
-        up.bind(2, def_->name);
-        up.run();
-    }
-    return previous;
-}
-
-void Table::restoreAutoInc(const QVariant &previous)
-{
-    Statement up
-        = database()->prepare(QStringLiteral("UPDATE %1 SET LastValue = ? WHERE TableName = ?")
-                                  .arg(sql::quote(QLatin1String(sql::autoIncTable))));
-    up.bind(1, previous);
-    up.bind(2, def_->name);
-    up.run();
 }
 
 void Table::writeUpdate(Row &row, const QBitArray &changed)

@@ -76,10 +76,6 @@ private:
     void buildOrder();
     QVariantList keyValues(const QVariantList &values) const;
     [[noreturn]] void rethrowWrite(const class Error &e) const;
-    // Reserves the AutoInc value for a new row (`value` when given, else the
-    // next one) and returns the counter as it stood.
-    QVariant takeAutoInc(QVariant &value);
-    void restoreAutoInc(const QVariant &previous);
 
     const TableDef *def_ = nullptr;
     QString indexName_;

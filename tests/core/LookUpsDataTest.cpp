@@ -83,15 +83,16 @@ TEST(LookUpsModule, TablesAndSourcesStartClosedAndReadOnly)
         const bool writable = t == dm.tblVendorType || t == dm.tblDepartment;
         EXPECT_EQ(t->readOnly(), !writable);
     }
-    const QList<TdmLookUps::DataSource *> sources = dm.dataSources();
+    const QList<ui::DataSource *> sources = dm.dataSources();
     ASSERT_EQ(sources.size(), 19);
-    for (TdmLookUps::DataSource *ds : sources) {
-        ASSERT_NE(ds->dataSet(), nullptr);
-        EXPECT_EQ(ds->objectName(), QStringLiteral("ds") + ds->dataSet()->objectName().mid(3));
+    for (ui::DataSource *ds : sources) {
+        ASSERT_NE(ds->dataset(), nullptr);
+        EXPECT_EQ(dm.findChild<ui::DataSource *>(ds->objectName()), ds);
+        EXPECT_EQ(ds->objectName(), QStringLiteral("ds") + ds->dataset()->objectName().mid(3));
     }
     for (store::Table *t : { dm.tblTaskType, dm.tblTimeSht }) {
-        for (TdmLookUps::DataSource *ds : sources)
-            EXPECT_NE(ds->dataSet(), t);
+        for (ui::DataSource *ds : sources)
+            EXPECT_NE(ds->dataset(), t);
     }
     // The fields the forms address by component name.
     EXPECT_NE(dm.findChild<store::Field *>(QStringLiteral("tblCustomerSuspended")), nullptr);

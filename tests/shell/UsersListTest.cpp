@@ -7,6 +7,7 @@
 #include "shell/ShellHooks.h"
 #include "shell/UsersHelpForm.h"
 #include "support/MessageScript.h"
+#include "ui/DbGrid.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -16,7 +17,6 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -174,6 +174,9 @@ TEST_F(UsersList, DeletesAfterTheConfirmation)
 TEST_F(UsersList, RefreshShowsWhatOthersWrote)
 {
     db->exec(QStringLiteral("INSERT INTO Users (UserName) VALUES ('carol')"));
+    // F5 is a window shortcut: it reaches only the active window.
+    list->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
     QTest::keyClick(list->grdUsers, Qt::Key_F5);
     EXPECT_EQ(shownNames(), (QStringList { "admin", "carol", "张三", "李四" }));
 }

@@ -1,4 +1,5 @@
 // Writing through store::Table: stored forms, required fields, keys, AutoInc.
+#include "store/AutoInc.h"
 #include "store/Error.h"
 #include "store/Table.h"
 #include "store/Transaction.h"
@@ -45,7 +46,7 @@ TEST_F(CompanyFixture, TablePostsValuesInTheirStoredForms)
     EXPECT_EQ(scalar("SELECT DiscPC FROM ARInv"), QVariant(2.5));
     // Filters of the forms test for null, and empty text is null.
     EXPECT_EQ(scalar("SELECT count(*) FROM ARInv WHERE Description IS NULL AND Posted = false"),
-              QVariant(qint64(1)));
+        QVariant(qint64(1)));
 
     inv.refresh();
     EXPECT_EQ(inv.fieldByName("InvoiceAmount")->asMoney(), Money::fromRaw(12345));
@@ -65,10 +66,10 @@ TEST_F(CompanyFixture, FieldsRefuseWritesOutsideEditingAndBadValues)
     Table bank(db(), "Bank");
     bank.open();
     EXPECT_EQ(errorCode([&] { bank.fieldByName("BankName")->setAsString("x"); }),
-              store::code::invalidUse);
+        store::code::invalidUse);
     bank.append();
     EXPECT_EQ(errorCode([&] { bank.fieldByName("BankID")->setAsString("12x"); }),
-              store::code::invalidValue);
+        store::code::invalidValue);
     EXPECT_EQ(errorCode([&] { bank.fieldByName("NoSuchField"); }), store::code::unknownName);
     EXPECT_EQ(bank.findField("nosuchfield"), nullptr);
 }
@@ -114,28 +115,24 @@ TEST_P(RequiredFields, RefuseNullOnPost)
     EXPECT_EQ(rowCount(c.table), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-        Tables, RequiredFields,
-        ::testing::Values(
-                RequiredCase{"GLAccnt", "GLAccountID=1;GLAccount=1000;AccountType=1",
-                             "AccountName"},
-                RequiredCase{"GLAccnt", "GLAccountID=1;GLAccount=1000;AccountName=;AccountType=1",
-                             "AccountName"},
-                RequiredCase{"GLAccnt",
-                             "GLAccountID=1;GLAccount=1000;AccountName=Cash;AccountType=1", ""},
-                RequiredCase{"Tax", "TaxID=1;TaxName=VAT;Rate=17;TaxCode=A", "TaxDescription"},
-                RequiredCase{"GLActual", "GLAccountID=1;GLYear=2024", "ActualBudget"},
-                // The actual marker every writer of GLActual stores.
-                RequiredCase{"GLActual", "GLAccountID=1;GLYear=2024;ActualBudget=A;Amount3=1.5",
-                             ""},
-                RequiredCase{"GLBudget", "GLAccountID=1;GLYear=2024;ActualBudget=B", ""},
-                // No field of a customer is required.
-                RequiredCase{"Customer", "", ""}),
-        [](const auto &info) {
-            return std::string(info.param.table) + "_" +
-                    (*info.param.missing ? info.param.missing : "none") +
-                    std::to_string(info.index);
-        });
+INSTANTIATE_TEST_SUITE_P(Tables, RequiredFields,
+    ::testing::Values(
+        RequiredCase { "GLAccnt", "GLAccountID=1;GLAccount=1000;AccountType=1", "AccountName" },
+        RequiredCase {
+            "GLAccnt", "GLAccountID=1;GLAccount=1000;AccountName=;AccountType=1", "AccountName" },
+        RequiredCase {
+            "GLAccnt", "GLAccountID=1;GLAccount=1000;AccountName=Cash;AccountType=1", "" },
+        RequiredCase { "Tax", "TaxID=1;TaxName=VAT;Rate=17;TaxCode=A", "TaxDescription" },
+        RequiredCase { "GLActual", "GLAccountID=1;GLYear=2024", "ActualBudget" },
+        // The actual marker every writer of GLActual stores.
+        RequiredCase { "GLActual", "GLAccountID=1;GLYear=2024;ActualBudget=A;Amount3=1.5", "" },
+        RequiredCase { "GLBudget", "GLAccountID=1;GLYear=2024;ActualBudget=B", "" },
+        // No field of a customer is required.
+        RequiredCase { "Customer", "", "" }),
+    [](const auto &info) {
+        return std::string(info.param.table) + "_"
+            + (*info.param.missing ? info.param.missing : "none") + std::to_string(info.index);
+    });
 
 TEST_F(CompanyFixture, ActualMarkerIsOneStoredByte)
 {
@@ -146,8 +143,8 @@ TEST_F(CompanyFixture, ActualMarkerIsOneStoredByte)
     actual.fieldByName("GLYear")->setAsInteger(2024);
     actual.fieldByName("ActualBudget")->setAsString(store::kActualMarker);
     actual.post();
-    EXPECT_EQ(scalar("SELECT length(CAST(ActualBudget AS BLOB)) FROM GLActual"),
-              QVariant(qint64(1)));
+    EXPECT_EQ(
+        scalar("SELECT length(CAST(ActualBudget AS BLOB)) FROM GLActual"), QVariant(qint64(1)));
     // The character the old store's first byte came from fits no one-byte field.
     actual.edit();
     actual.fieldByName("ActualBudget")->setAsString("决");
@@ -181,7 +178,7 @@ TEST_F(CompanyFixture, OnlyThePrimaryIndexRaisesKeyViolations)
     EXPECT_EQ(rowCount("GLAccnt"), 2);
 
     // Changing a key onto another row's key is refused the same way.
-    ASSERT_TRUE(accounts.locate("GLAccountID", {2}));
+    ASSERT_TRUE(accounts.locate("GLAccountID", { 2 }));
     accounts.edit();
     accounts.fieldByName("GLAccountID")->setAsInteger(1);
     EXPECT_EQ(errorCode([&] { accounts.post(); }), store::code::keyViolation);
@@ -229,7 +226,7 @@ TEST_F(CompanyFixture, AutoIncNeverReusesAValue)
         EXPECT_EQ(errorCode([&] { add(); }), store::code::keyViolation); // 23 is taken
         hist.cancel();
         EXPECT_EQ(scalar("SELECT LastValue FROM _autoinc WHERE TableName = 'GLHist'"),
-                  QVariant(qint64(22)));
+            QVariant(qint64(22)));
         tx.commit();
     }
     EXPECT_EQ(scalar("SELECT group_concat(GLHistID) FROM GLHist"), QVariant("1,4,20,21,22,23"));
@@ -247,13 +244,56 @@ TEST_F(CompanyFixture, AutoIncStartsAboveTheRowsOfACompanyWithoutItsCounters)
     EXPECT_EQ(sheets.fieldByName("TimeSheetID")->asInteger(), 42);
 }
 
+// Writers with SQL of their own (a posting's history rows) reserve their AutoInc values through
+// the same counter a Table's append counts with.
+TEST_F(CompanyFixture, ReservedAutoIncValuesAreSharedWithTableAppends)
+{
+    // A company without counters starts above the rows each table holds.
+    db()->exec("INSERT INTO TimeSht (TimeSheetID, Hours) VALUES (41, 1.5)");
+    db()->execScript("DROP TABLE _autoinc");
+    EXPECT_EQ(store::lastAutoInc(*db(), "TimeSht"), 41);
+    EXPECT_EQ(store::reserveAutoInc(*db(), "TimeSht", 2), 42);
+    EXPECT_EQ(store::lastAutoInc(*db(), "TimeSht"), 43);
+
+    Table hist(db(), "GLHist");
+    hist.open();
+    auto add = [&] {
+        hist.append();
+        hist.fieldByName("GLAccountID")->setAsInteger(1);
+        hist.fieldByName("GLYear")->setAsInteger(2024);
+        hist.fieldByName("GLPeriod")->setAsInteger(1);
+        hist.fieldByName("JVNumber")->setAsInteger(1001);
+        hist.fieldByName("TransDate")->setAsDate(QDate(2024, 1, 5));
+        hist.fieldByName("Amount")->setAsMoney(Money::fromInt(10));
+        hist.post();
+        return hist.fieldByName("GLHistID")->asInteger();
+    };
+    EXPECT_EQ(add(), 1);
+    EXPECT_EQ(store::reserveAutoInc(*db(), "GLHist", 3), 2);
+    EXPECT_EQ(store::lastAutoInc(*db(), "glhist.dat"), 4);
+    EXPECT_EQ(add(), 5);
+    EXPECT_EQ(store::reserveAutoInc(*db(), "GLHist"), 6);
+    {
+        store::Transaction tx(db());
+        EXPECT_EQ(store::reserveAutoInc(*db(), "GLHist", 10), 7);
+    } // rolled back: the values are free again
+    EXPECT_EQ(store::reserveAutoInc(*db(), "GLHist", 2), 7);
+    EXPECT_EQ(add(), 9);
+
+    EXPECT_EQ(errorCode([&] { store::reserveAutoInc(*db(), "Bank"); }), store::code::invalidUse);
+    EXPECT_EQ(
+        errorCode([&] { store::reserveAutoInc(*db(), "GLHist", 0); }), store::code::invalidUse);
+    EXPECT_EQ(
+        errorCode([&] { store::reserveAutoInc(*db(), "NoSuchTable"); }), store::code::notFound);
+}
+
 TEST_F(CompanyFixture, TableWritesJoinTheOpenTransaction)
 {
     Table bank(db(), "Bank");
     bank.open();
     {
         store::Transaction tx(db());
-        for (int id : {1, 2}) {
+        for (int id : { 1, 2 }) {
             bank.append();
             bank.fieldByName("BankID")->setAsInteger(id);
             bank.post();
