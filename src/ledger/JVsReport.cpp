@@ -1,6 +1,7 @@
 #include "ledger/JVsReport.h"
 
 #include "report/ListFrame.h"
+#include "store/SchemaLookup.h"
 #include "store/Table.h"
 
 namespace ledger {
@@ -9,38 +10,7 @@ store::FilterSql tableFilter(const store::Table &table, const QString &text)
 {
     const store::TableDef *def = table.definition();
     return store::parseFilter(
-        text, [def](const QString &name) -> std::optional<store::FilterField> {
-            const store::FieldDef *f = def ? def->field(name) : nullptr;
-            if (!f)
-                return std::nullopt;
-            using K = store::FieldKind;
-            K kind = K::Integer;
-            switch (f->type) {
-            case store::FieldType::Text:
-                kind = K::Text;
-                break;
-            case store::FieldType::Memo:
-                kind = K::Memo;
-                break;
-            case store::FieldType::Boolean:
-                kind = K::Boolean;
-                break;
-            case store::FieldType::Float:
-                kind = K::Float;
-                break;
-            case store::FieldType::Currency:
-                kind = K::Currency;
-                break;
-            case store::FieldType::Date:
-                kind = K::Date;
-                break;
-            case store::FieldType::SmallInt:
-            case store::FieldType::Integer:
-            case store::FieldType::AutoInc:
-                break;
-            }
-            return store::FilterField { f->name, kind };
-        });
+        text, def ? store::tableFilterResolver(*def) : store::FilterResolver {});
 }
 
 QString periodText(const store::Dataset &jv)
