@@ -6,6 +6,7 @@
 #include "store/Query.h"
 #include "store/Table.h"
 #include "store/Transaction.h"
+#include "ui/Buttons.h"
 #include "ui/DataSource.h"
 #include "ui/DbCheck.h"
 #include "ui/DbEdit.h"
@@ -104,13 +105,9 @@ TfrmGLAccount::TfrmGLAccount(const store::DatabasePtr &db, QWidget *parent)
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     ui::connectHandler(btnOK, &QPushButton::clicked, this, &TfrmGLAccount::btnOKClick);
     ui::connectHandler(btnCancel, &QPushButton::clicked, this, &TfrmGLAccount::btnCancelClick);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({ btnOK, btnCancel }));
     resize(400, 330);
 
     connect(dsGLAccnt, &ui::DataSource::stateChanged, this, [this] { updateCaption(); });

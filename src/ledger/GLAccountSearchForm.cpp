@@ -2,6 +2,7 @@
 
 #include "ledger/AccountTypes.h"
 #include "store/Table.h"
+#include "ui/Buttons.h"
 #include "ui/DataSource.h"
 #include "ui/DbGrid.h"
 #include "ui/Errors.h"
@@ -111,14 +112,9 @@ TfrmGLAccountSearch::TfrmGLAccountSearch(const store::DatabasePtr &db, QWidget *
     ui::scaleGridColumns(DBGrid1);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
 
-    btnOK = new QPushButton(QStringLiteral("&OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnOK = ui::okButton(this, &QDialog::accept, QStringLiteral("&OK"));
+    btnCancel = ui::cancelButton(this, &QDialog::reject, QStringLiteral("&Cancel"));
     btnCancel->setAutoDefault(false);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     ui::connectHandler(
         cboAccountType, &QComboBox::activated, this, &TfrmGLAccountSearch::cboAccountTypeChange);
 
@@ -132,14 +128,10 @@ TfrmGLAccountSearch::TfrmGLAccountSearch(const store::DatabasePtr &db, QWidget *
     search->addWidget(editFindAccountName);
     search->addWidget(cboAccountType);
     search->addStretch();
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(search);
     layout->addWidget(DBGrid1);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({ btnOK, btnCancel }));
 
     const int rowHeight = DBGrid1->verticalHeader()->defaultSectionSize();
     DBGrid1->setMinimumHeight(10 * rowHeight + 2 * DBGrid1->frameWidth());

@@ -1,6 +1,7 @@
 #include "ledger/GLAccountsFilterForm.h"
 
 #include "ledger/GLAccountsForm.h"
+#include "ui/Buttons.h"
 #include "ui/Errors.h"
 #include "ui/FormRegistry.h"
 
@@ -37,31 +38,18 @@ TfrmGLAccountsFilter::TfrmGLAccountsFilter(QWidget *parent)
     for (QRadioButton *option : { optSuspendedYes, optSuspendedNo, optSuspendedAll })
         suspended->addWidget(option);
 
-    btnReset = new QPushButton(QStringLiteral("重置(&R)"), this);
-    btnReset->setObjectName(QStringLiteral("btnReset"));
+    btnReset = ui::resetButton(this, &TfrmGLAccountsFilter::btnResetClick);
     btnReset->setAutoDefault(false);
-    btnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnOK = ui::okButton(this, &TfrmGLAccountsFilter::btnOKClick);
+    btnCancel = ui::cancelButton(this, &TfrmGLAccountsFilter::btnCancelClick);
     btnCancel->setAutoDefault(false);
-    ui::connectHandler(btnReset, &QPushButton::clicked, this, &TfrmGLAccountsFilter::btnResetClick);
-    ui::connectHandler(btnOK, &QPushButton::clicked, this, &TfrmGLAccountsFilter::btnOKClick);
-    ui::connectHandler(
-        btnCancel, &QPushButton::clicked, this, &TfrmGLAccountsFilter::btnCancelClick);
 
     auto *fields = new QFormLayout;
     fields->addRow(QStringLiteral("类型:"), cboAccountType);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnReset);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addWidget(grpSuspended);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({ btnReset }, { btnOK, btnCancel }));
     resize(320, 150);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ledger/AccountWindows.h"
 #include "store/Table.h"
+#include "ui/Buttons.h"
 #include "ui/Errors.h"
 #include "ui/FormRegistry.h"
 
@@ -10,7 +11,6 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,30 +34,21 @@ TfrmGLAccountsFind::TfrmGLAccountsFind(const store::DatabasePtr &db, QWidget *pa
     cboAccount = new QComboBox(this);
     cboAccount->setObjectName(QStringLiteral("cboAccount"));
     cboAccount->setMinimumWidth(220);
-    btnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnOK = ui::okButton(this, &TfrmGLAccountsFind::btnOKClick);
+    btnCancel = ui::cancelButton(this, &QDialog::reject);
     btnCancel->setAutoDefault(false);
 
     ui::connectHandler(
         editAccount, &QLineEdit::textEdited, this, &TfrmGLAccountsFind::editAccountChange);
     ui::connectHandler(
         cboAccount, &QComboBox::activated, this, &TfrmGLAccountsFind::cboAccountChange);
-    ui::connectHandler(btnOK, &QPushButton::clicked, this, &TfrmGLAccountsFind::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *fields = new QFormLayout;
     fields->addRow(QStringLiteral("科目编号"), editAccount);
     fields->addRow(QStringLiteral("名称"), cboAccount);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({ btnOK, btnCancel }));
 }
 
 TfrmGLAccountsFind *TfrmGLAccountsFind::instance(const store::DatabasePtr &db)

@@ -1,6 +1,7 @@
 #include "ledger/GLAccountsHelpForm.h"
 
-#include <QHBoxLayout>
+#include "ui/Buttons.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -15,17 +16,11 @@ TfrmGLAccountsHelp::TfrmGLAccountsHelp(QWidget *parent)
         this);
     lblHelp->setObjectName(QStringLiteral("lblHelp"));
     lblHelp->setWordWrap(true);
-    btnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    btnOK = ui::okButton(this, &QDialog::accept);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblHelp);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({ btnOK }));
     resize(360, 140);
     setHelpContext(310);
 }

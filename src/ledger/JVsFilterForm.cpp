@@ -1,6 +1,7 @@
 #include "ledger/JVsFilterForm.h"
 
 #include "ledger/JVsForm.h"
+#include "ui/Buttons.h"
 #include "ui/Errors.h"
 
 #include <QButtonGroup>
@@ -40,30 +41,17 @@ TfrmJVsFilter::TfrmJVsFilter(TfrmJVs *list, QWidget *parent)
     posted->addWidget(optPostedNo);
     posted->addWidget(optPostedAll);
 
-    btnReset = new QPushButton(QStringLiteral("重置(&R)"), this);
-    btnReset->setObjectName(QStringLiteral("btnReset"));
-    btnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnReset = ui::resetButton(this, &TfrmJVsFilter::btnResetClick);
+    btnOK = ui::okButton(this, &TfrmJVsFilter::btnOKClick);
+    btnCancel = ui::cancelButton(this, &TfrmJVsFilter::btnCancelClick);
 
     auto *source = new QHBoxLayout;
     source->addWidget(new QLabel(QStringLiteral("来源:"), this));
     source->addWidget(cboSource, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnReset);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(source);
     layout->addWidget(grpPosted);
-    layout->addLayout(buttons);
-
-    ui::connectHandler(btnReset, &QPushButton::clicked, this, &TfrmJVsFilter::btnResetClick);
-    ui::connectHandler(btnOK, &QPushButton::clicked, this, &TfrmJVsFilter::btnOKClick);
-    ui::connectHandler(btnCancel, &QPushButton::clicked, this, &TfrmJVsFilter::btnCancelClick);
+    layout->addLayout(ui::buttonRow({ btnReset }, { btnOK, btnCancel }));
 }
 
 void TfrmJVsFilter::showEvent(QShowEvent *event)

@@ -3,10 +3,10 @@
 #include "core/DateText.h"
 #include "ledger/JVsForm.h"
 #include "store/Table.h"
+#include "ui/Buttons.h"
 #include "ui/Errors.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,25 +27,15 @@ TfrmJVsFind::TfrmJVsFind(TfrmJVs *list, QWidget *parent)
     editJV->setObjectName(QStringLiteral("editJV"));
     editJV->setValidator(new QIntValidator(0, 99999999, editJV));
 
-    btnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnOK = ui::okButton(this, &TfrmJVsFind::btnOKClick);
+    btnCancel = ui::cancelButton(this, &QDialog::reject);
 
     auto *fields = new QFormLayout;
     fields->addRow(QStringLiteral("月份"), editPeriod);
     fields->addRow(QStringLiteral("编号"), editJV);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
-
-    ui::connectHandler(btnOK, &QPushButton::clicked, this, &TfrmJVsFind::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(ui::buttonRow({ btnOK, btnCancel }));
 }
 
 void TfrmJVsFind::btnOKClick()

@@ -10,6 +10,7 @@
 #include "report/PreviewWindow.h"
 #include "store/Table.h"
 #include "store/Transaction.h"
+#include "ui/Buttons.h"
 #include "ui/DataSource.h"
 #include "ui/DbGrid.h"
 #include "ui/Errors.h"
@@ -20,7 +21,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -453,15 +453,8 @@ TfrmJVsHelp::TfrmJVsHelp(QWidget *parent)
         this);
     text->setObjectName(QStringLiteral("lblHelp"));
     text->setWordWrap(true);
-    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(text);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({ ui::okButton(this, &QDialog::accept) }));
     resize(360, 120);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -1,11 +1,11 @@
 #include "ledger/JVsPostForm.h"
 
+#include "ui/Buttons.h"
 #include "ui/Errors.h"
 #include "ui/FormRegistry.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -71,24 +71,14 @@ TfrmJVsPost::TfrmJVsPost(store::DatabasePtr db, QWidget *parent)
     ProgressBar1->setRange(0, std::max(recordCount(), 1));
     ProgressBar1->setValue(0);
 
-    btnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    btnOK = ui::okButton(this, &TfrmJVsPost::btnOKClick);
+    btnCancel = ui::cancelButton(this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblRecordCount);
     layout->addWidget(ProgressBar1);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({ btnOK, btnCancel }));
     resize(360, 120);
-
-    ui::connectHandler(btnOK, &QPushButton::clicked, this, &TfrmJVsPost::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TfrmJVsPost::btnOKClick()

@@ -1,5 +1,7 @@
 #include "ledger/JVsReport.h"
 
+#include "report/ListFrame.h"
+#include "store/SchemaLookup.h"
 #include "store/Table.h"
 
 namespace ledger {
@@ -8,38 +10,7 @@ store::FilterSql tableFilter(const store::Table &table, const QString &text)
 {
     const store::TableDef *def = table.definition();
     return store::parseFilter(
-        text, [def](const QString &name) -> std::optional<store::FilterField> {
-            const store::FieldDef *f = def ? def->field(name) : nullptr;
-            if (!f)
-                return std::nullopt;
-            using K = store::FieldKind;
-            K kind = K::Integer;
-            switch (f->type) {
-            case store::FieldType::Text:
-                kind = K::Text;
-                break;
-            case store::FieldType::Memo:
-                kind = K::Memo;
-                break;
-            case store::FieldType::Boolean:
-                kind = K::Boolean;
-                break;
-            case store::FieldType::Float:
-                kind = K::Float;
-                break;
-            case store::FieldType::Currency:
-                kind = K::Currency;
-                break;
-            case store::FieldType::Date:
-                kind = K::Date;
-                break;
-            case store::FieldType::SmallInt:
-            case store::FieldType::Integer:
-            case store::FieldType::AutoInc:
-                break;
-            }
-            return store::FilterField { f->name, kind };
-        });
+        text, def ? store::tableFilterResolver(*def) : store::FilterResolver {});
 }
 
 QString periodText(const store::Dataset &jv)
@@ -57,37 +28,20 @@ QString periodText(const store::Dataset &jv)
 
 namespace {
 
-struct Column
-{
-    const char *caption;
-    const char *field;
-    qreal x;
-    qreal width;
-    int alignment;
-    const char *format;
-};
-
 const int kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 const int kRight = Qt::AlignRight | Qt::AlignVCenter;
 const int kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
 
-const Column kColumns[] = {
-    { "编号", "JVNumber", 0, 56, kRight, "" },
-    { "来源", "Source", 62, 62, kLeft, "" },
-    { "类别", "TransType", 126, 62, kLeft, "" },
+const report::ListColumn kColumns[] = {
+    { "编号", "JVNumber", 0, 56, kRight },
+    { "来源", "Source", 62, 62, kLeft },
+    { "类别", "TransType", 126, 62, kLeft },
     { "金额", "JVAmount", 190, 100, kRight, "#,###,##0.00#;(#,###,##0.00#)" },
     { "日期", "TransDate", 298, 66, kLeft, "dd mmm yy" },
-    { "摘要", "TransDescription", 368, 236, kLeft, "" },
-    { "月份", "Periodppyyyy", 608, 62, kLeft, "" },
+    { "摘要", "TransDescription", 368, 236, kLeft },
+    { "月份", "Periodppyyyy", 608, 62, kLeft },
     { "登帐", "Posted", 672, 46, kCentre, "是;否" },
 };
-constexpr qreal kBodyWidth = 718;
-constexpr qreal kLine = 18;
-
-QRectF cell(const Column &c, qreal y = 0)
-{
-    return QRectF(c.x, y, c.width, kLine);
-}
 
 } // namespace
 
@@ -112,37 +66,9 @@ TrptJVs::TrptJVs(const store::DatabasePtr &db, const QString &indexName, const Q
     rows_ = std::make_unique<report::DatasetSource>(*tblJV);
     setSource(rows_.get());
 
-    title = QStringLiteral("分类账凭证");
     font = report::reportFont(9);
-
-    report::Band &titleBand = addBand(report::BandType::Title, 40);
-    titleBand.addSystem(report::SystemValue::Title, QRectF(0, 0, kBodyWidth, 30))
-        .aligned(Qt::AlignCenter)
-        .pointSize(16)
-        .bold()
-        .named(QStringLiteral("lblTitle"));
-
-    report::Band &columns = addBand(report::BandType::ColumnHeader, 22);
-    for (const Column &c : kColumns)
-        columns.addLabel(QString::fromUtf8(c.caption), cell(c, 2)).aligned(c.alignment).bold();
-    columns.addLine(QLineF(0, 21, kBodyWidth, 21));
-
-    report::Band &detail = addBand(report::BandType::Detail, kLine);
-    for (const Column &c : kColumns) {
-        detail.addField(QString::fromUtf8(c.field), cell(c), QString::fromUtf8(c.format))
-            .aligned(c.alignment)
-            .named(QString::fromUtf8(c.field));
-    }
-
-    report::Band &footer = addBand(report::BandType::PageFooter, 24);
-    footer.addLine(QLineF(0, 2, kBodyWidth, 2), 0.5);
-    footer.addSystem(report::SystemValue::PrintDateTime, QRectF(0, 4, 300, kLine),
-        QStringLiteral("打印日期 %1"));
-    footer
-        .addSystem(
-            report::SystemValue::PageNumber, QRectF(518, 4, 200, kLine), QStringLiteral("页 %1"))
-        .aligned(kRight)
-        .named(QStringLiteral("lblPage"));
+    report::addStandardListFrame(*this, QStringLiteral("分类账凭证"), kColumns);
+    report::addListDetail(*this, kColumns);
 }
 
 TrptJVs::~TrptJVs() = default;

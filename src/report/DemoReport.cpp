@@ -1,5 +1,7 @@
 #include "report/DemoReport.h"
 
+#include "report/ListFrame.h"
+
 #include <QDate>
 
 namespace report {
@@ -13,35 +15,20 @@ namespace {
     const char *const kItemNames[] = { "刹车片", "机油滤清器", "火花塞", "雨刮器", "前大灯总成",
         "空气滤清器", "正时皮带", "减震器" };
 
-    struct Column
-    {
-        const char *caption;
-        const char *field;
-        qreal x;
-        qreal width;
-        int alignment;
-        const char *format;
-    };
-
     const int kLeft = Qt::AlignLeft | Qt::AlignVCenter;
     const int kRight = Qt::AlignRight | Qt::AlignVCenter;
 
-    const Column kColumns[] = {
-        { "单据编号", "InvoiceNo", 0, 70, kLeft, "" },
+    const ListColumn kColumns[] = {
+        { "单据编号", "InvoiceNo", 0, 70, kLeft },
         { "日期", "InvoiceDate", 72, 78, kLeft, "yyyy-mm-dd" },
-        { "商品编号", "ItemNo", 152, 70, kLeft, "" },
-        { "商品名称", "ItemDescription", 224, 200, kLeft, "" },
+        { "商品编号", "ItemNo", 152, 70, kLeft },
+        { "商品名称", "ItemDescription", 224, 200, kLeft },
         { "数量", "Quantity", 426, 60, kRight, "#,##0.##" },
         { "单价", "UnitPrice", 488, 100, kRight, "#,###,##0.00#;(#,###,##0.00#)" },
         { "金额", "Amount", 590, 128, kRight, "#,###,##0.00#;(#,###,##0.00#)" },
     };
-    constexpr qreal kBodyWidth = 718;
-    constexpr qreal kLine = 18;
-
-    QRectF cell(const Column &c, qreal y = 0)
-    {
-        return QRectF(c.x, y, c.width, kLine);
-    }
+    constexpr qreal kBodyWidth = listBodyWidth;
+    constexpr qreal kLine = listLineHeight;
 
 } // namespace
 
@@ -67,21 +54,14 @@ std::unique_ptr<VectorSource> demoSalesRows(int rowCount, int rowsPerCustomer)
 
 DemoSalesList::DemoSalesList(RowSource *rows)
 {
-    title = QStringLiteral("销售明细表");
     setSource(rows);
-
-    Band &titleBand = addBand(BandType::Title, 52);
-    titleBand.addSystem(SystemValue::Title, QRectF(0, 0, kBodyWidth, 30))
-        .aligned(Qt::AlignCenter)
-        .pointSize(16)
-        .bold();
+    Band &titleBand = addStandardListFrame(
+        *this, QStringLiteral("销售明细表"), kColumns, PageNumbering::PageOfPages);
+    titleBand.height = 52;
     titleBand.addLabel(QStringLiteral("按客户分组"), QRectF(0, 30, kBodyWidth, 18))
         .aligned(Qt::AlignCenter);
 
-    Band &detail = addBand(BandType::Detail, kLine);
-    for (const Column &c : kColumns)
-        detail.addField(QString::fromUtf8(c.field), cell(c), QString::fromUtf8(c.format))
-            .aligned(c.alignment);
+    Band &detail = addListDetail(*this, kColumns);
 
     customer = &addGroup(fieldExpr(QStringLiteral("CustomerNo")), 24, 26);
     customerLines = &addCount(detail, Aggregate::perGroup(*customer));
@@ -131,21 +111,6 @@ DemoSalesList::DemoSalesList(RowSource *rows)
             QRectF(598, 2, 120, kLine))
         .aligned(kRight)
         .named("lblCustomerPage");
-
-    Band &columns = addBand(BandType::ColumnHeader, 22);
-    for (const Column &c : kColumns)
-        columns.addLabel(QString::fromUtf8(c.caption), cell(c, 2)).aligned(c.alignment).bold();
-    columns.addLine(QLineF(0, 21, kBodyWidth, 21));
-
-    Band &pageFooter = addBand(BandType::PageFooter, 24);
-    pageFooter.addLine(QLineF(0, 2, kBodyWidth, 2), 0.5);
-    pageFooter.addSystem(
-        SystemValue::PrintDateTime, QRectF(0, 4, 300, kLine), QStringLiteral("打印日期 %1"));
-    pageFooter
-        .addSystem(
-            SystemValue::PageOfPages, QRectF(518, 4, 200, kLine), QStringLiteral("页 %1 / %2"))
-        .aligned(kRight)
-        .named("lblPage");
 }
 
 } // namespace report

@@ -1,6 +1,7 @@
 #include "shell/AboutForm.h"
 
 #include "shell/SplashForm.h"
+#include "ui/Buttons.h"
 #include "ui/Errors.h"
 #include "ui/Help.h"
 
@@ -48,10 +49,9 @@ TfrmAbout::TfrmAbout(QWidget *parent)
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 
-    btnHelp = new QPushButton(QStringLiteral("帮助(&H)"), this);
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
+    btnHelp = ui::makeButton(
+        this, QStringLiteral("btnHelp"), QStringLiteral("帮助(&H)"), &TfrmAbout::btnHelpClick);
     btnHelp->hide();
-    ui::connectHandler(btnHelp, &QPushButton::clicked, this, &TfrmAbout::btnHelpClick);
     setHelpContext(500);
 
     auto *texts = new QVBoxLayout;
@@ -67,14 +67,9 @@ TfrmAbout::TfrmAbout(QWidget *parent)
     top->addSpacing(12);
     top->addLayout(texts, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnHelp);
-    buttons->addWidget(OKButton);
-
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({ btnHelp, OKButton }));
 }
 
 void TfrmAbout::lblWebAddressClick()

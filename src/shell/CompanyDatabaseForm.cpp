@@ -8,6 +8,7 @@
 #include "shell/SampleCompanyMinimal.h"
 #include "shell/SelectCompanyForm.h"
 #include "store/Company.h"
+#include "ui/Buttons.h"
 #include "ui/Errors.h"
 #include "ui/FormRegistry.h"
 #include "ui/Hourglass.h"
@@ -18,7 +19,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -155,11 +155,8 @@ TfrmCompanyDatabase::TfrmCompanyDatabase(shell::CompanyHost host, QWidget *paren
     btnBrowse = new QPushButton(QStringLiteral("浏览(&B)..."), this);
     btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
     btnBrowse->setAutoDefault(false);
-    btnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnOK = ui::okButton(this, &TfrmCompanyDatabase::btnOKClick);
+    btnCancel = ui::cancelButton(this, &QDialog::reject);
     btnCancel->setAutoDefault(false);
 
     auto *grid = new QGridLayout;
@@ -168,18 +165,12 @@ TfrmCompanyDatabase::TfrmCompanyDatabase(shell::CompanyHost host, QWidget *paren
     grid->addWidget(new QLabel(QStringLiteral("数据库存放目录:"), this), 1, 0);
     grid->addWidget(editDatabase, 1, 1);
     grid->addWidget(btnBrowse, 1, 2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({ btnOK, btnCancel }));
 
     ui::connectHandler(
         btnBrowse, &QPushButton::clicked, this, &TfrmCompanyDatabase::btnBrowseClick);
-    ui::connectHandler(btnOK, &QPushButton::clicked, this, &TfrmCompanyDatabase::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TfrmCompanyDatabase::setMode(Mode mode)

@@ -3,12 +3,12 @@
 #include "shell/DialerSetupForm.h"
 #include "shell/KorvantaSettings.h"
 #include "shell/Modem.h"
+#include "ui/Buttons.h"
 #include "ui/Errors.h"
 #include "ui/FormRegistry.h"
 #include "ui/Messages.h"
 
 #include <QCoreApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -27,26 +27,14 @@ TfrmDialer::TfrmDialer(const QString &settingsPath, QWidget *parent)
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setMinimumWidth(240);
 
-    btnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnSetup = new QPushButton(QStringLiteral("设置(&S)..."), this);
-    btnSetup->setObjectName(QStringLiteral("btnSetup"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnSetup);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    btnOK = ui::okButton(this, &TfrmDialer::btnOKClick);
+    btnCancel = ui::cancelButton(this, &QDialog::reject);
+    btnSetup = ui::makeButton(this, QStringLiteral("btnSetup"), QStringLiteral("设置(&S)..."),
+        &TfrmDialer::btnSetupClick);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Label1, 1);
-    layout->addLayout(buttons);
-
-    ui::connectHandler(btnOK, &QPushButton::clicked, this, &TfrmDialer::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    ui::connectHandler(btnSetup, &QPushButton::clicked, this, &TfrmDialer::btnSetupClick);
+    layout->addLayout(ui::buttonRow({ btnSetup }, { btnOK, btnCancel }));
     btnOK->setFocus();
 }
 

@@ -1,12 +1,12 @@
 #include "shell/DialerSetupForm.h"
 
 #include "shell/KorvantaSettings.h"
+#include "ui/Buttons.h"
 #include "ui/Errors.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -40,22 +40,12 @@ TfrmDialerSetup::TfrmDialerSetup(const QString &settingsPath, QWidget *parent)
     page->addWidget(radioPort);
     page->addStretch();
 
-    btnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    btnOK = ui::okButton(this, &TfrmDialerSetup::btnOKClick);
+    btnCancel = ui::cancelButton(this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1, 1);
-    layout->addLayout(buttons);
-
-    ui::connectHandler(btnOK, &QPushButton::clicked, this, &TfrmDialerSetup::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(ui::buttonRow({ btnOK, btnCancel }));
 }
 
 int TfrmDialerSetup::portIndex() const

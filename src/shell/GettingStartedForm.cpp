@@ -4,13 +4,13 @@
 #include "shell/DefaultChart.h"
 #include "store/Table.h"
 #include "store/Transaction.h"
+#include "ui/Buttons.h"
 #include "ui/Errors.h"
 #include "ui/Hourglass.h"
 
 #include <QDate>
 #include <QDoubleValidator>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -114,28 +114,18 @@ TfrmGettingStarted::TfrmGettingStarted(const QString &companyDir, QWidget *paren
         = addField(finishForm, QStringLiteral("editPassword"), QStringLiteral("超级用户的密码:"));
     editPassword->setEchoMode(QLineEdit::Password);
 
-    btnBack = new QPushButton(QStringLiteral("< 上一步(&B)"), this);
-    btnBack->setObjectName(QStringLiteral("btnBack"));
+    btnBack = ui::makeButton(this, QStringLiteral("btnBack"), QStringLiteral("< 上一步(&B)"),
+        &TfrmGettingStarted::btnBackClick);
     btnBack->setAutoDefault(false);
-    btnNext = new QPushButton(nextCaption, this);
-    btnNext->setObjectName(QStringLiteral("btnNext"));
+    btnNext = ui::makeButton(
+        this, QStringLiteral("btnNext"), nextCaption, &TfrmGettingStarted::btnNextClick);
     btnNext->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel = ui::cancelButton(this, &QDialog::reject, QStringLiteral("取消"));
     btnCancel->setAutoDefault(false);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnBack);
-    buttons->addWidget(btnNext);
-    buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Pages, 1);
-    layout->addLayout(buttons);
-
-    ui::connectHandler(btnNext, &QPushButton::clicked, this, &TfrmGettingStarted::btnNextClick);
-    ui::connectHandler(btnBack, &QPushButton::clicked, this, &TfrmGettingStarted::btnBackClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(ui::buttonRow({ btnBack, btnNext, btnCancel }));
 
     // FormCreate: the tables, and the defaults of the rows the finish writes.
     tblCompany = openTable(db_, QStringLiteral("Company"), this);

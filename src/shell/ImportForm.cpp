@@ -7,12 +7,12 @@
 #include "store/Error.h"
 #include "store/Table.h"
 #include "ui/Application.h"
+#include "ui/Buttons.h"
 #include "ui/Errors.h"
 #include "ui/FormRegistry.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -114,28 +114,18 @@ TfrmImport::TfrmImport(QWidget *parent)
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
-    btnOK = new QPushButton(QStringLiteral("确定"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnOK = ui::okButton(this, &TfrmImport::btnOKClick, QStringLiteral("确定"));
+    btnCancel = ui::cancelButton(this, &TfrmImport::btnCancelClick, QStringLiteral("取消"));
 
     Table1 = new store::Table(this);
     Table1->setObjectName(QStringLiteral("Table1"));
     TableOld = new shell::OldTable(this);
     TableOld->setDirectory(OldDataDir);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblHeading);
     layout->addWidget(ProgressBar1);
-    layout->addLayout(buttons);
-
-    connect(btnOK, &QPushButton::clicked, this, &TfrmImport::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmImport::btnCancelClick);
+    layout->addLayout(ui::buttonRow({ btnOK, btnCancel }));
 }
 
 TfrmImport::~TfrmImport() = default;

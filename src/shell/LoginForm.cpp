@@ -4,12 +4,12 @@
 #include "shell/Security.h"
 #include "store/Error.h"
 #include "store/Table.h"
+#include "ui/Buttons.h"
 #include "ui/Errors.h"
 #include "ui/Messages.h"
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,19 +49,12 @@ TfrmLogin::TfrmLogin(store::Table &tblUsers, Session &session, QWidget *parent)
     fields->addWidget(PassWordEdit, 1, 1);
     fields->setColumnStretch(1, 1);
 
-    btnOK = new QPushButton(QStringLiteral("确定"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("放弃"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    btnOK = ui::okButton(this, &TfrmLogin::btnOKClick, QStringLiteral("确定"));
+    btnCancel = ui::cancelButton(this, &TfrmLogin::btnCancelClick, QStringLiteral("放弃"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({ btnOK, btnCancel }));
     resize(320, 130);
 
     // The names in key order; reading them leaves tblUsers on its last row, which is of no
@@ -79,8 +72,6 @@ TfrmLogin::TfrmLogin(store::Table &tblUsers, Session &session, QWidget *parent)
 
     ui::connectHandler(
         cboUserName, &QComboBox::currentIndexChanged, this, &TfrmLogin::cboUserNameChange);
-    ui::connectHandler(btnOK, &QPushButton::clicked, this, &TfrmLogin::btnOKClick);
-    ui::connectHandler(btnCancel, &QPushButton::clicked, this, &TfrmLogin::btnCancelClick);
 }
 
 void TfrmLogin::showEvent(QShowEvent *event)

@@ -8,11 +8,11 @@
 #include "store/Maintenance.h"
 #include "store/Table.h"
 #include "ui/Application.h"
+#include "ui/Buttons.h"
 #include "ui/Errors.h"
 #include "ui/FormRegistry.h"
 #include "ui/Hourglass.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QList>
 #include <QProgressBar>
@@ -101,30 +101,19 @@ TfrmPack::TfrmPack(core::CompanyTable *company, QWidget *parent)
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
 
-    btnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    ui::connectHandler(btnOK, &QPushButton::clicked, this, &TfrmPack::btnOKClick);
-
-    btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    btnOK = ui::okButton(this, &TfrmPack::btnOKClick);
+    btnCancel = ui::cancelButton(this, &QDialog::reject);
 
     // Aimed at each table in turn; never opened, so it holds nothing the repair must wait for.
     Table1 = new store::Table(this);
     Table1->setObjectName(QStringLiteral("Table1"));
     Table1->setDatabase(store::Database::find(dir_));
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblHeading);
     layout->addWidget(ProgressBar1);
     layout->addSpacing(8);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({ btnOK, btnCancel }));
     resize(360, 130);
 }
 

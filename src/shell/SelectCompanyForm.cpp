@@ -3,12 +3,12 @@
 #include "shell/GettingStartedForm.h"
 #include "shell/KorvantaSettings.h"
 #include "store/Company.h"
+#include "ui/Buttons.h"
 #include "ui/Errors.h"
 #include "ui/Hourglass.h"
 
 #include <QApplication>
 #include <QCollator>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -183,27 +183,18 @@ TfrmSelectCompany::TfrmSelectCompany(shell::CompanyHost host, QWidget *parent)
     editCompany->setObjectName(QStringLiteral("editCompany"));
     lboCompanies = new QListWidget(this);
     lboCompanies->setObjectName(QStringLiteral("lboCompanies"));
-    btnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnOK = ui::okButton(this, &TfrmSelectCompany::btnOKClick);
+    btnCancel = ui::cancelButton(this, &QDialog::reject);
     btnCancel->setAutoDefault(false);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(editCompany);
     layout->addWidget(lboCompanies, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({ btnOK, btnCancel }));
 
     keys_.attach(editCompany, lboCompanies);
-    ui::connectHandler(btnOK, &QPushButton::clicked, this, &TfrmSelectCompany::btnOKClick);
     ui::connectHandler(
         lboCompanies, &QListWidget::itemDoubleClicked, this, &TfrmSelectCompany::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     keys_.fill(shell::KorvantaSettings(host_.settingsPath()).companyNames());
     if (lboCompanies->count() > 0)

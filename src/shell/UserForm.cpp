@@ -5,6 +5,7 @@
 #include "store/Error.h"
 #include "store/Table.h"
 #include "ui/Application.h"
+#include "ui/Buttons.h"
 #include "ui/Errors.h"
 #include "ui/Scaling.h"
 
@@ -245,10 +246,7 @@ TfrmUser::TfrmUser(const store::DatabasePtr &db, const Session &session, QWidget
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     auto *buttonStrip = new QWidget(this);
     buttonStrip->setObjectName(QStringLiteral("pnlButtons"));
-    auto *buttons = new QHBoxLayout(buttonStrip);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    buttonStrip->setLayout(ui::buttonRow({ btnOK, btnCancel }));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(pgcUser);

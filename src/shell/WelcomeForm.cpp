@@ -2,10 +2,10 @@
 
 #include "shell/KorvantaSettings.h"
 #include "store/Company.h"
+#include "ui/Buttons.h"
 #include "ui/Errors.h"
 #include "ui/Hourglass.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -38,24 +38,14 @@ TfrmWelcome::TfrmWelcome(shell::CompanyHost host, QWidget *parent)
     rbSample->setChecked(true);
     rbNew = new QRadioButton(QStringLiteral("创建新帐套"), this);
     rbNew->setObjectName(QStringLiteral("rbNew"));
-    btnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnOK = ui::okButton(this, &TfrmWelcome::btnOKClick);
+    btnCancel = ui::cancelButton(this, &QDialog::reject);
     btnCancel->setAutoDefault(false);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(rbSample);
     layout->addWidget(rbNew);
-    layout->addLayout(buttons);
-
-    ui::connectHandler(btnOK, &QPushButton::clicked, this, &TfrmWelcome::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(ui::buttonRow({ btnOK, btnCancel }));
 }
 
 void TfrmWelcome::btnOKClick()

@@ -1,5 +1,6 @@
 #include "ui/CalendarForm.h"
 
+#include "ui/Buttons.h"
 #include "ui/Errors.h"
 #include "ui/FormRegistry.h"
 
@@ -36,7 +37,8 @@ protected:
 
 } // namespace
 
-TfrmCalendar::TfrmCalendar(QWidget *parent) : ui::Dialog(QStringLiteral("frmCalendar"), parent)
+TfrmCalendar::TfrmCalendar(QWidget *parent)
+    : ui::Dialog(QStringLiteral("frmCalendar"), parent)
 {
     setWindowTitle(QStringLiteral("日历"));
 
@@ -78,30 +80,21 @@ TfrmCalendar::TfrmCalendar(QWidget *parent) : ui::Dialog(QStringLiteral("frmCale
         calendarViewport_->installEventFilter(this);
     }
 
-    btnOK = new QPushButton(QStringLiteral("&OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
+    btnOK = ui::okButton(this, &QDialog::accept, QStringLiteral("&OK"));
     btnOK->setFocusPolicy(Qt::NoFocus);
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel = ui::cancelButton(this, &QDialog::reject, QStringLiteral("&Cancel"));
     btnCancel->setFocusPolicy(Qt::NoFocus);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(topPanel);
     layout->addWidget(Calendar1, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({ btnOK, btnCancel }));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     ui::connectHandler(btnPrevMonth, &QToolButton::clicked, this, &TfrmCalendar::btnPrevMonthClick);
     ui::connectHandler(btnNextMonth, &QToolButton::clicked, this, &TfrmCalendar::btnNextMonthClick);
-    ui::connectHandler(Calendar1, &QCalendarWidget::selectionChanged, this,
-                       &TfrmCalendar::Calendar1Change);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connectHandler(
+        Calendar1, &QCalendarWidget::selectionChanged, this, &TfrmCalendar::Calendar1Change);
 
     // A fixed dialog: its layout sizes it, screen scaling included through the fonts.
     recordClientSize();
@@ -123,7 +116,7 @@ void TfrmCalendar::Calendar1Change()
 {
     const QDate date = GetDate();
     lblTitle->setText(QLocale().monthName(date.month(), QLocale::LongFormat) + QStringLiteral(", ")
-                      + QString::number(date.year()));
+        + QString::number(date.year()));
 }
 
 void TfrmCalendar::btnPrevMonthClick()
@@ -217,7 +210,7 @@ QDate TfrmCalendar::dayAt(QPoint viewportPos) const
     if (!isNumber)
         return {};
     const int headerRows
-            = Calendar1->horizontalHeaderFormat() == QCalendarWidget::NoHorizontalHeader ? 0 : 1;
+        = Calendar1->horizontalHeaderFormat() == QCalendarWidget::NoHorizontalHeader ? 0 : 1;
     const int week = index.row() - headerRows;
     if ((week <= 1 && day > 20) || (week >= 4 && day < 15))
         return {};
@@ -227,15 +220,15 @@ QDate TfrmCalendar::dayAt(QPoint viewportPos) const
 namespace ui {
 
 namespace {
-QPointer<TfrmCalendar> &calendarSlot()
-{
-    static QPointer<TfrmCalendar> form;
-    return form;
-}
-void freeOwnCalendar()
-{
-    delete calendarSlot().data();
-}
+    QPointer<TfrmCalendar> &calendarSlot()
+    {
+        static QPointer<TfrmCalendar> form;
+        return form;
+    }
+    void freeOwnCalendar()
+    {
+        delete calendarSlot().data();
+    }
 } // namespace
 
 TfrmCalendar *calendarForm()

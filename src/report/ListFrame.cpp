@@ -1,0 +1,58 @@
+#include "report/ListFrame.h"
+
+namespace report {
+
+QRectF listCell(const ListColumn &column, qreal y)
+{
+    return QRectF(column.x, y, column.width, listLineHeight);
+}
+
+Band &addStandardListFrame(Report &report, const QString &title,
+    std::span<const ListColumn> columns, PageNumbering numbering)
+{
+    report.title = title;
+    report.orientation = QPageLayout::Portrait;
+
+    Band &titleBand = report.addBand(BandType::Title, 40);
+    titleBand.addSystem(SystemValue::Title, QRectF(0, 0, listBodyWidth, 30))
+        .aligned(Qt::AlignCenter)
+        .pointSize(16)
+        .bold()
+        .named(QStringLiteral("lblTitle"));
+
+    Band &heads = report.addBand(BandType::ColumnHeader, 22);
+    for (const ListColumn &column : columns) {
+        heads.addLabel(QString::fromUtf8(column.caption), listCell(column, 2))
+            .aligned(column.alignment)
+            .bold()
+            .named(QStringLiteral("lbl") + QString::fromUtf8(column.field));
+    }
+    heads.addLine(QLineF(0, 21, listBodyWidth, 21));
+
+    Band &foot = report.addBand(BandType::PageFooter, 24);
+    foot.addLine(QLineF(0, 2, listBodyWidth, 2), 0.5);
+    foot.addSystem(SystemValue::PrintDateTime, QRectF(0, 4, 300, listLineHeight),
+            QStringLiteral("打印日期 %1"))
+        .named(QStringLiteral("lblPrintDate"));
+    const bool ofPages = numbering == PageNumbering::PageOfPages;
+    foot.addSystem(ofPages ? SystemValue::PageOfPages : SystemValue::PageNumber,
+            QRectF(listBodyWidth - 200, 4, 200, listLineHeight),
+            ofPages ? QStringLiteral("页 %1 / %2") : QStringLiteral("页 %1"))
+        .aligned(Qt::AlignRight | Qt::AlignVCenter)
+        .named(QStringLiteral("lblPage"));
+    return titleBand;
+}
+
+Band &addListDetail(Report &report, std::span<const ListColumn> columns)
+{
+    Band &detail = report.addBand(BandType::Detail, listLineHeight);
+    for (const ListColumn &column : columns) {
+        const QString field = QString::fromUtf8(column.field);
+        detail.addField(field, listCell(column), QString::fromUtf8(column.format))
+            .aligned(column.alignment)
+            .named(field);
+    }
+    return detail;
+}
+
+} // namespace report
