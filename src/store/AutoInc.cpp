@@ -11,41 +11,47 @@ namespace store {
 
 namespace {
 
-    struct Counted
-    {
-        QString table;
-        QString column; // the AutoInc field, quoted
-    };
-
-    Counted counted(const QString &table)
+    const TableDef &counted(const QString &table)
     {
         const TableDef &t = Schema::company().tableOrThrow(table);
         if (t.autoIncField() < 0)
             throw Error(code::invalidUse, QStringLiteral("表 '%1' 没有自动编号字段").arg(t.name));
-        return { t.name, sql::quote(t.fields[t.autoIncField()].name) };
+        return t;
     }
 
-    QString counterTable()
+    // The counter statements run once per appended row: their texts are made once.
+    QString counterSql(const char *pattern)
     {
-        return sql::quote(QLatin1String(sql::autoIncTable));
+        return QString::fromLatin1(pattern).arg(sql::quote(QLatin1String(sql::autoIncTable)));
     }
 
-    qint64 highestHeld(Database &db, const Counted &c)
+    std::optional<qint64> storedCounter(Database &db, const TableDef &t)
     {
-        Statement st = db.prepare(QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2")
-                                      .arg(c.column, sql::quote(c.table)));
+        static const QString select = counterSql("SELECT LastValue FROM %1 WHERE TableName = ?");
+        Statement st = db.prepare(select);
+        st.bind(1, t.name);
+        if (st.step())
+            return st.columnInt64(0);
+        return std::nullopt;
+    }
+
+    qint64 highestHeld(Database &db, const TableDef &t)
+    {
+        Statement st
+            = db.prepare(QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2")
+                             .arg(sql::quote(t.fields[t.autoIncField()].name), sql::quote(t.name)));
         st.step();
         return st.columnInt64(0);
     }
 
-    void writeCounter(Database &db, const QString &table, qint64 value)
+    void writeCounter(Database &db, const TableDef &t, qint64 value, bool stored)
     {
-        Statement st
-            = db.prepare(QStringLiteral("INSERT INTO %1 (TableName, LastValue) VALUES (?, ?)"
-                                        " ON CONFLICT (TableName) DO UPDATE"
-                                        " SET LastValue = excluded.LastValue")
-                             .arg(counterTable()));
-        st.bind(1, table);
+        static const QString update
+            = counterSql("UPDATE %1 SET LastValue = ?2 WHERE TableName = ?1");
+        static const QString insert
+            = counterSql("INSERT INTO %1 (TableName, LastValue) VALUES (?1, ?2)");
+        Statement st = db.prepare(stored ? update : insert);
+        st.bind(1, t.name);
         st.bind(2, value);
         st.run();
     }
@@ -54,59 +60,36 @@ namespace {
 
 qint64 reserveAutoInc(Database &db, const QString &table, int count)
 {
-    const Counted c = counted(table);
+    const TableDef &t = counted(table);
     if (count < 1)
         throw Error(code::invalidUse, QStringLiteral("自动编号数目无效: %1").arg(count));
     db.ensureAutoIncTable();
-    // The counter and the rows go together; inside a transaction a savepoint
-    // would cost a journal of its own for what is one statement.
+    // Read and write back in one transaction. Inside the caller's, a savepoint would cost a
+    // journal of its own for two statements that its rollback undoes anyway.
     std::optional<Transaction> own;
     if (db.transactionDepth() == 0)
         own.emplace(db);
-    qint64 first = 0;
-    bool found = false;
-    {
-        Statement up = db.prepare(
-            QStringLiteral("UPDATE %1 SET LastValue = LastValue + ? WHERE TableName = ?"
-                           " RETURNING LastValue")
-                .arg(counterTable()));
-        up.bind(1, count);
-        up.bind(2, c.table);
-        if (up.step()) {
-            first = up.columnInt64(0) - count + 1;
-            found = true;
-            up.run();
-        }
-    }
-    if (!found) {
-        const qint64 highest = highestHeld(db, c);
-        writeCounter(db, c.table, highest + count);
-        first = highest + 1;
-    }
+    const std::optional<qint64> stored = storedCounter(db, t);
+    const qint64 last = stored ? *stored : highestHeld(db, t);
+    writeCounter(db, t, last + count, stored.has_value());
     if (own)
         own->commit();
-    return first;
+    return last + 1;
 }
 
 qint64 lastAutoInc(Database &db, const QString &table)
 {
-    const Counted c = counted(table);
+    const TableDef &t = counted(table);
     db.ensureAutoIncTable();
-    {
-        Statement st = db.prepare(
-            QStringLiteral("SELECT LastValue FROM %1 WHERE TableName = ?").arg(counterTable()));
-        st.bind(1, c.table);
-        if (st.step())
-            return st.columnInt64(0);
-    }
-    return highestHeld(db, c);
+    const std::optional<qint64> stored = storedCounter(db, t);
+    return stored ? *stored : highestHeld(db, t);
 }
 
 void setLastAutoInc(Database &db, const QString &table, qint64 value)
 {
-    const Counted c = counted(table);
+    const TableDef &t = counted(table);
     db.ensureAutoIncTable();
-    writeCounter(db, c.table, value);
+    writeCounter(db, t, value, storedCounter(db, t).has_value());
 }
 
 } // namespace store

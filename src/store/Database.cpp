@@ -21,6 +21,22 @@ namespace store {
 
 namespace {
 
+    // Undo data of a savepoint or a statement (the sub-journal) stays in memory up to this size
+    // before it goes to a temporary file. The engine's own 64 KiB is less than one voucher of a
+    // posting run touches, so every savepoint of the run wrote a file; 1 MiB keeps a document's
+    // undo in memory and still bounds what one large statement holds.
+    //
+    // temp_store stays FILE (see openConnection): MEMORY would keep the sub-journal in memory
+    // too, but it also holds every TEMP table there, and Query snapshots are TEMP tables, so a
+    // snapshot of 100,000 rows would sit in RAM in full.
+    constexpr int subJournalSpillBytes = 1 << 20;
+
+    // Engine-wide settings take effect only before the engine starts, which the first
+    // connection does; set them when this file's statics are made, before main.
+    [[maybe_unused]] const bool engineConfigured = [] {
+        return sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, subJournalSpillBytes) == SQLITE_OK;
+    }();
+
     QHash<QString, std::weak_ptr<Database>> &registry()
     {
         static QHash<QString, std::weak_ptr<Database>> map;
@@ -402,7 +418,9 @@ void Database::openConnection(bool create)
             fail(rc, path_);
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_handler(db_, &Database::busyHandler, this);
-        // The first read tells a database from any other file.
+        // The first read tells a database from any other file. temp_store is fixed here, at
+        // open: changing it later drops the TEMP tables (Query snapshots) of the connection. FILE
+        // lets a large snapshot page out; see subJournalSpillBytes for the savepoints.
         execScript(QStringLiteral("PRAGMA foreign_keys=OFF; PRAGMA synchronous=NORMAL;"
                                   "PRAGMA temp_store=FILE; PRAGMA cache_size=-8000;"
                                   "SELECT count(*) FROM sqlite_master;"));

@@ -322,12 +322,18 @@ void Table::writeInsert(Row &row)
         if (database()->transactionDepth() == 0)
             own.emplace(*database());
         Database &db = *database();
-        const qint64 previous = lastAutoInc(db, def_->name);
         const bool assign = row.values[ai].isNull();
-        if (assign)
-            row.values[ai] = reserveAutoInc(db, def_->name);
-        else if (const qint64 given = row.values[ai].toLongLong(); given > previous)
-            setLastAutoInc(db, def_->name, given); // an import's own numbers count too
+        qint64 previous = 0;
+        if (assign) {
+            const qint64 reserved = reserveAutoInc(db, def_->name);
+            row.values[ai] = reserved;
+            previous = reserved - 1;
+        } else {
+            // An import's own numbers count too.
+            previous = lastAutoInc(db, def_->name);
+            if (const qint64 given = row.values[ai].toLongLong(); given > previous)
+                setLastAutoInc(db, def_->name, given);
+        }
         try {
             Statement st = database()->prepare(insertSql_);
             for (int i = 0; i < def_->fields.size(); ++i)

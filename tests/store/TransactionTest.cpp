@@ -6,6 +6,8 @@
 #include "store/Table.h"
 #include "support/CompanyFixture.h"
 
+#include <filesystem>
+
 using testsupport::CompanyFixture;
 
 namespace {
@@ -13,6 +15,20 @@ namespace {
 void addBank(store::Database &db, int id)
 {
     db.exec("INSERT INTO Bank (BankID) VALUES (?)", { id });
+}
+
+// Temporary files the engine holds open (it unlinks them at once, so they show only among the
+// process's open files).
+int openTemporaryFiles()
+{
+    int count = 0;
+    std::error_code ec;
+    for (const auto &fd : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        const std::string target = std::filesystem::read_symlink(fd.path(), ec).string();
+        if (target.find("etilqs_") != std::string::npos)
+            ++count;
+    }
+    return count;
 }
 
 } // namespace
@@ -56,6 +72,29 @@ TEST_F(CompanyFixture, NestedTransactionsAreSavepoints)
     outer.commit();
     EXPECT_EQ(scalar("SELECT group_concat(BankID) FROM (SELECT BankID FROM Bank ORDER BY 1)"),
         QVariant(QString("1,3")));
+}
+
+// A posting run keeps one savepoint per document inside its transaction; the undo data of a
+// document that size stays in memory instead of going through a temporary file.
+TEST_F(CompanyFixture, SavepointUndoOfADocumentStaysInMemory)
+{
+    {
+        store::Transaction tx(db());
+        for (int id = 1; id <= 6000; ++id)
+            db()->exec("INSERT INTO Bank (BankID, BankName) VALUES (?, ?)",
+                { id, QStringLiteral("银行 %1").arg(id) });
+        tx.commit();
+    }
+    store::Transaction run(db());
+    for (int document = 0; document < 3; ++document) {
+        store::Transaction one(db());
+        // Every page of the table changes: some 180 KiB of undo data, well above the engine's
+        // own threshold of 64 KiB.
+        db()->exec("UPDATE Bank SET BankName = BankName || 'x'");
+        EXPECT_EQ(openTemporaryFiles(), 0) << document;
+        one.commit();
+    }
+    run.commit();
 }
 
 TEST_F(CompanyFixture, OuterCommitBeforeInnerIsRefused)
