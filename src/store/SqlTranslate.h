@@ -11,7 +11,7 @@ namespace store {
 // The kind of `column` in `table` (both compared without regard to case), or
 // nothing when the table has no such column or is unknown.
 using SqlColumnLookup
-        = std::function<std::optional<FieldKind>(const QString &table, const QString &column)>;
+    = std::function<std::optional<FieldKind>(const QString &table, const QString &column)>;
 
 // A query text that cannot be translated; the message is Chinese and names
 // the fault and where it was found, counting characters from 1;
