@@ -29,26 +29,6 @@ namespace {
         return k == FieldKind::Text || k == FieldKind::Memo || k == FieldKind::Date;
     }
 
-    QString kindName(FieldKind k)
-    {
-        switch (k) {
-        case FieldKind::Text:
-        case FieldKind::Memo:
-            return QStringLiteral("文本");
-        case FieldKind::Integer:
-            return QStringLiteral("整数");
-        case FieldKind::Float:
-            return QStringLiteral("数值");
-        case FieldKind::Boolean:
-            return QStringLiteral("逻辑值");
-        case FieldKind::Currency:
-            return QStringLiteral("金额");
-        case FieldKind::Date:
-            return QStringLiteral("日期");
-        }
-        return {};
-    }
-
     // ---------------------------------------------------------------- tokens
 
     enum class Tok { End, Ident, String, Number, Op, LParen, RParen, Comma, Minus, Plus };
@@ -597,7 +577,7 @@ namespace {
             if (v.type == Literal::Bool)
                 shown = v.boolean ? QStringLiteral("true") : QStringLiteral("false");
             return FilterError(QStringLiteral("字段 %1 是%2, 不能与 %3 比较")
-                                   .arg(f.column, kindName(f.kind), shown),
+                                   .arg(f.column, fieldKindName(f.kind), shown),
                 v.pos);
         };
         Bound b;

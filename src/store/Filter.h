@@ -1,4 +1,6 @@
 #pragma once
+#include "store/FieldKind.h"
+
 #include <QString>
 #include <QVariantList>
 #include <functional>
@@ -6,11 +8,6 @@
 #include <stdexcept>
 
 namespace store {
-
-// How a field is stored, as far as comparing it in a WHERE clause goes.
-// Currency columns hold ten-thousandths, Boolean columns 0/1, Date columns
-// 'YYYY-MM-DD' text (see the table store's stored forms).
-enum class FieldKind { Text, Integer, Float, Boolean, Currency, Date, Memo };
 
 // The column behind a field name of a filter text.
 struct FilterField
