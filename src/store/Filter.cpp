@@ -12,10 +12,7 @@
 namespace store {
 
 FilterError::FilterError(const QString &detail, int position)
-    : std::runtime_error(
-        QStringLiteral("筛选条件有误: %1 (位置 %2)").arg(detail).arg(position + 1).toStdString())
-    , detail_(detail)
-    , position_(position)
+    : TextError(QStringLiteral("筛选条件"), detail, position)
 { }
 
 namespace {

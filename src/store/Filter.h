@@ -1,5 +1,6 @@
 #pragma once
 #include "store/FieldKind.h"
+#include "store/TextError.h"
 
 #include <QString>
 #include <QVariantList>
@@ -33,20 +34,11 @@ struct FilterSql
     bool isEmpty() const { return where.isEmpty(); }
 };
 
-// A filter text that cannot be read: its message is Chinese and names the
-// fault and where it was found, counting characters from 1; `position()`
-// gives the same place counted from 0.
-class FilterError : public std::runtime_error
+// A filter text that cannot be read ("筛选条件有误: ...").
+class FilterError : public TextError
 {
 public:
     FilterError(const QString &detail, int position);
-    QString message() const { return QString::fromUtf8(what()); }
-    QString detail() const { return detail_; }
-    int position() const { return position_; }
-
-private:
-    QString detail_;
-    int position_;
 };
 
 // Reads filter texts such as "(CustomerID = 12) AND (Posted <> true)",

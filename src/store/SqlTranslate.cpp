@@ -10,10 +10,7 @@
 namespace store {
 
 SqlError::SqlError(const QString &detail, int position)
-    : std::runtime_error(
-        QStringLiteral("SQL 语句有误: %1 (位置 %2)").arg(detail).arg(position + 1).toStdString())
-    , detail_(detail)
-    , position_(position)
+    : TextError(QStringLiteral("SQL 语句"), detail, position)
 { }
 
 namespace {
