@@ -33,10 +33,28 @@ namespace {
     struct Token
     {
         Tok type = Tok::End;
-        QString text; // identifier or string value, number digits, operator
+        QString text; // identifier or string value, number digits, operator, punctuation
         int pos = 0;
         bool bracketed = false; // [Field Name]
     };
+
+    // The tokens of one character that stand for themselves.
+    struct Mark
+    {
+        char16_t c;
+        Tok type;
+    };
+    constexpr Mark kMarks[] = { { u'(', Tok::LParen }, { u')', Tok::RParen }, { u',', Tok::Comma },
+        { u'-', Tok::Minus }, { u'+', Tok::Plus } };
+
+    const Mark *markOf(QChar c)
+    {
+        for (const Mark &mark : kMarks) {
+            if (c == mark.c)
+                return &mark;
+        }
+        return nullptr;
+    }
 
     std::vector<Token> tokenize(const QString &s)
     {
@@ -115,20 +133,9 @@ namespace {
                 t.type = Tok::Op;
                 t.text = op == QStringLiteral("!=") ? QStringLiteral("<>") : op;
                 i += op.size();
-            } else if (c == u'(') {
-                t.type = Tok::LParen;
-                ++i;
-            } else if (c == u')') {
-                t.type = Tok::RParen;
-                ++i;
-            } else if (c == u',') {
-                t.type = Tok::Comma;
-                ++i;
-            } else if (c == u'-') {
-                t.type = Tok::Minus;
-                ++i;
-            } else if (c == u'+') {
-                t.type = Tok::Plus;
+            } else if (const Mark *mark = markOf(c)) {
+                t.type = mark->type;
+                t.text = c;
                 ++i;
             } else {
                 throw FilterError(QStringLiteral("无法识别的字符 '%1'").arg(c), i);
@@ -204,33 +211,15 @@ namespace {
         }
         const Token &take() { return tokens_[std::min(pos_++, tokens_.size() - 1)]; }
 
-        static FilterError unexpected(const Token &t)
+        // What stands at `t` where it does not belong; `missing` says what is lacking when the
+        // text has ended there.
+        static FilterError unexpected(
+            const Token &t, const QString &missing = QStringLiteral("条件不完整"))
         {
             if (t.type == Tok::End)
-                return FilterError(QStringLiteral("条件不完整"), t.pos);
-            QString shown = t.text;
-            switch (t.type) {
-            case Tok::LParen:
-                shown = QStringLiteral("(");
-                break;
-            case Tok::RParen:
-                shown = QStringLiteral(")");
-                break;
-            case Tok::Comma:
-                shown = QStringLiteral(",");
-                break;
-            case Tok::Minus:
-                shown = QStringLiteral("-");
-                break;
-            case Tok::Plus:
-                shown = QStringLiteral("+");
-                break;
-            case Tok::String:
-                shown = QStringLiteral("'%1'").arg(t.text);
-                break;
-            default:
-                break;
-            }
+                return FilterError(missing, t.pos);
+            const QString shown
+                = t.type == Tok::String ? QStringLiteral("'%1'").arg(t.text) : t.text;
             return FilterError(QStringLiteral("意外的 '%1'").arg(shown), t.pos);
         }
 
@@ -240,60 +229,56 @@ namespace {
                 throw FilterError(QStringLiteral("括号或 NOT 嵌套过深"), pos);
         }
 
+        static NodePtr makeNode(Node::Kind kind, int pos)
+        {
+            auto n = std::make_unique<Node>();
+            n->kind = kind;
+            n->pos = pos;
+            return n;
+        }
+
         static NodePtr combine(Node::Kind kind, NodePtr left, NodePtr right)
         {
             // Flatten chains so that "(a) OR (b) OR (c)" is one n-ary node:
             // that keeps the SQL shallow and lets equal-field ORs become IN.
-            if (left->kind == kind) {
-                if (right->kind == kind) {
-                    for (auto &c : right->children)
-                        left->children.push_back(std::move(c));
-                } else {
-                    left->children.push_back(std::move(right));
-                }
-                return left;
+            if (left->kind != kind) {
+                NodePtr n = makeNode(kind, left->pos);
+                n->children.push_back(std::move(left));
+                left = std::move(n);
             }
-            auto n = std::make_unique<Node>();
-            n->kind = kind;
-            n->pos = left->pos;
-            n->children.push_back(std::move(left));
             if (right->kind == kind) {
                 for (auto &c : right->children)
-                    n->children.push_back(std::move(c));
+                    left->children.push_back(std::move(c));
             } else {
-                n->children.push_back(std::move(right));
-            }
-            return n;
-        }
-
-        NodePtr parseOr(int depth)
-        {
-            NodePtr left = parseAnd(depth);
-            while (isKeyword(peek(), "OR")) {
-                take();
-                left = combine(Node::Or, std::move(left), parseAnd(depth));
+                left->children.push_back(std::move(right));
             }
             return left;
         }
+
+        // Operands read by `operand`, joined by the keyword `word` into a `kind` node.
+        NodePtr parseChain(
+            Node::Kind kind, const char *word, NodePtr (Parser::*operand)(int), int depth)
+        {
+            NodePtr left = (this->*operand)(depth);
+            while (isKeyword(peek(), word)) {
+                take();
+                left = combine(kind, std::move(left), (this->*operand)(depth));
+            }
+            return left;
+        }
+
+        NodePtr parseOr(int depth) { return parseChain(Node::Or, "OR", &Parser::parseAnd, depth); }
 
         NodePtr parseAnd(int depth)
         {
-            NodePtr left = parseNot(depth);
-            while (isKeyword(peek(), "AND")) {
-                take();
-                left = combine(Node::And, std::move(left), parseNot(depth));
-            }
-            return left;
+            return parseChain(Node::And, "AND", &Parser::parseNot, depth);
         }
 
         NodePtr parseNot(int depth)
         {
             enter(depth, peek().pos);
             if (isKeyword(peek(), "NOT")) {
-                const int p = take().pos;
-                auto n = std::make_unique<Node>();
-                n->kind = Node::Not;
-                n->pos = p;
+                NodePtr n = makeNode(Node::Not, take().pos);
                 n->children.push_back(parseNot(depth + 1));
                 return n;
             }
@@ -306,18 +291,15 @@ namespace {
                 const int p = take().pos;
                 enter(depth + 1, p);
                 NodePtr inner = parseOr(depth + 1);
-                if (peek().type != Tok::RParen) {
-                    if (peek().type == Tok::End)
-                        throw FilterError(QStringLiteral("缺少右括号"), peek().pos);
-                    throw unexpected(peek());
-                }
+                if (peek().type != Tok::RParen)
+                    throw unexpected(peek(), QStringLiteral("缺少右括号"));
                 take();
                 return inner;
             }
 
             const Token &first = peek();
             if (first.type == Tok::End)
-                throw FilterError(QStringLiteral("条件不完整"), first.pos);
+                throw unexpected(first);
             if (first.type == Tok::Ident && !isReserved(first)) {
                 const FilterField field = resolve(take());
                 return parseFieldPredicate(field, first.pos);
@@ -326,26 +308,19 @@ namespace {
             const Literal left = parseLiteral();
             const Token &opTok = peek();
             if (opTok.type != Tok::Op)
-                throw opTok.type == Tok::End
-                    ? FilterError(QStringLiteral("缺少比较运算符"), opTok.pos)
-                    : unexpected(opTok);
+                throw unexpected(opTok, QStringLiteral("缺少比较运算符"));
             const QString op = take().text;
             if (peek().type == Tok::Ident && !isReserved(peek())) {
                 const Token &ft = take();
-                const FilterField field = resolve(ft);
-                auto n = std::make_unique<Node>();
-                n->kind = Node::Compare;
-                n->field = field;
+                NodePtr n = makeNode(Node::Compare, left.pos);
+                n->field = resolve(ft);
                 n->op = mirrored(op);
                 n->values.push_back(left);
-                n->pos = left.pos;
                 return n;
             }
             const Literal right = parseLiteral();
-            auto n = std::make_unique<Node>();
-            n->kind = Node::Const;
+            NodePtr n = makeNode(Node::Const, left.pos);
             n->constant = evaluateConstant(left, op, right);
-            n->pos = left.pos;
             return n;
         }
 
@@ -375,9 +350,7 @@ namespace {
                     n->negated = true;
                 }
                 if (!isKeyword(peek(), "NULL"))
-                    throw peek().type == Tok::End
-                        ? FilterError(QStringLiteral("IS 后缺少 NULL"), peek().pos)
-                        : unexpected(peek());
+                    throw unexpected(peek(), QStringLiteral("IS 后缺少 NULL"));
                 take();
                 return n;
             }
@@ -419,9 +392,7 @@ namespace {
                         take();
                         break;
                     }
-                    throw peek().type == Tok::End
-                        ? FilterError(QStringLiteral("缺少右括号"), peek().pos)
-                        : unexpected(peek());
+                    throw unexpected(peek(), QStringLiteral("缺少右括号"));
                 }
                 return n;
             }
@@ -456,10 +427,8 @@ namespace {
             } else if (isKeyword(t, "TRUE") || isKeyword(t, "FALSE")) {
                 v.type = Literal::Bool;
                 v.boolean = isKeyword(take(), "TRUE");
-            } else if (t.type == Tok::End) {
-                throw FilterError(QStringLiteral("缺少比较值"), t.pos);
             } else {
-                throw unexpected(t);
+                throw unexpected(t, QStringLiteral("缺少比较值"));
             }
             return v;
         }
@@ -577,7 +546,6 @@ namespace {
                                    .arg(f.column, fieldKindName(f.kind), shown),
                 v.pos);
         };
-        Bound b;
         switch (f.kind) {
         case FieldKind::Text:
         case FieldKind::Memo:
@@ -585,44 +553,27 @@ namespace {
             if (v.type != Literal::String)
                 throw mismatch();
             const QString s = f.kind == FieldKind::Date ? dateText(v, f) : v.text;
-            b.value = s;
-            b.emptyVsValue = s.isEmpty() ? 0 : -1;
-            return b;
+            return { s, s.isEmpty() ? 0 : -1 };
         }
         case FieldKind::Boolean:
-            if (v.type == Literal::Bool) {
-                b.value = qint64(v.boolean ? 1 : 0);
-                b.emptyVsValue = v.boolean ? -1 : 0;
-                return b;
-            }
+            if (v.type == Literal::Bool)
+                return { qint64(v.boolean ? 1 : 0), v.boolean ? -1 : 0 };
             [[fallthrough]];
-        case FieldKind::Integer: {
-            if (v.type != Literal::Number)
-                throw mismatch();
-            bool ok = false;
-            const qint64 i = v.text.toLongLong(&ok);
-            if (ok) {
-                b.value = i;
-                b.emptyVsValue = threeWay<qint64>(0, i);
-                return b;
-            }
-            const double d = v.text.toDouble(&ok);
-            if (!ok || !std::isfinite(d))
-                throw FilterError(QStringLiteral("数字 '%1' 无效").arg(v.text), v.pos);
-            b.value = d;
-            b.emptyVsValue = threeWay(0.0, d);
-            return b;
-        }
+        case FieldKind::Integer:
         case FieldKind::Float: {
             if (v.type != Literal::Number)
                 throw mismatch();
             bool ok = false;
+            // A whole number stays whole, but for a Float field.
+            if (f.kind != FieldKind::Float) {
+                const qint64 i = v.text.toLongLong(&ok);
+                if (ok)
+                    return { i, threeWay<qint64>(0, i) };
+            }
             const double d = v.text.toDouble(&ok);
             if (!ok || !std::isfinite(d))
                 throw FilterError(QStringLiteral("数字 '%1' 无效").arg(v.text), v.pos);
-            b.value = d;
-            b.emptyVsValue = threeWay(0.0, d);
-            return b;
+            return { d, threeWay(0.0, d) };
         }
         case FieldKind::Currency: {
             if (v.type != Literal::Number)
@@ -636,9 +587,7 @@ namespace {
             const auto money = Money::parse(v.text);
             if (!money)
                 throw FilterError(QStringLiteral("金额 '%1' 无效").arg(v.text), v.pos);
-            b.value = qint64(money->raw());
-            b.emptyVsValue = threeWay<qint64>(0, money->raw());
-            return b;
+            return { qint64(money->raw()), threeWay<qint64>(0, money->raw()) };
         }
         }
         throw mismatch();
@@ -658,15 +607,18 @@ namespace {
 
     // GLOB is case-sensitive like the stored comparisons; its own wildcards in
     // the value are bracketed so that they match themselves.
+    QString globLiteral(QChar c)
+    {
+        if (c == u'*' || c == u'?' || c == u'[')
+            return QLatin1Char('[') + c + QLatin1Char(']');
+        return c;
+    }
+
     QString globEscaped(const QString &s)
     {
         QString out;
-        for (const QChar c : s) {
-            if (c == u'*' || c == u'?' || c == u'[')
-                out += QLatin1Char('[') + c + QLatin1Char(']');
-            else
-                out += c;
-        }
+        for (const QChar c : s)
+            out += globLiteral(c);
         return out;
     }
 
@@ -678,10 +630,8 @@ namespace {
                 out += u'*';
             else if (c == u'_')
                 out += u'?';
-            else if (c == u'*' || c == u'?' || c == u'[')
-                out += QLatin1Char('[') + c + QLatin1Char(']');
             else
-                out += c;
+                out += globLiteral(c);
         }
         return out;
     }
@@ -841,16 +791,25 @@ namespace {
             return compare(n.field, n.op, bind(v, n.field), positive);
         }
 
+        // `test` on the column `col` made to read a null column as the field's empty value:
+        // a null passes where the empty value does (`emptyPasses`) and fails elsewhere, in
+        // positive places by SQL null, under NOT plainly.
+        static Sql nullAsEmpty(
+            const QString &col, const QString &test, bool emptyPasses, bool positive)
+        {
+            if (emptyPasses)
+                return { QStringLiteral("(%1 IS NULL OR %2)").arg(col, test), 3 };
+            if (positive)
+                return { test, 3 };
+            return { QStringLiteral("(%1 IS NOT NULL AND %2)").arg(col, test), 3 };
+        }
+
         // "col op ?" made to read a null column as the field's empty value.
         Sql compare(const FilterField &f, const QString &op, const Bound &b, bool positive)
         {
             const QString col = quoted(f.column);
             const QString test = col + u' ' + op + u' ' + placeholder(b.value);
-            if (holds(b.emptyVsValue, op))
-                return { QStringLiteral("(%1 IS NULL OR %2)").arg(col, test), 3 };
-            if (positive)
-                return { test, 3 };
-            return { QStringLiteral("(%1 IS NOT NULL AND %2)").arg(col, test), 3 };
+            return nullAsEmpty(col, test, holds(b.emptyVsValue, op), positive);
         }
 
         Sql glob(const FilterField &f, const Bound &b, bool negated, bool positive)
@@ -860,11 +819,7 @@ namespace {
                 + (negated ? QStringLiteral(" NOT GLOB ") : QStringLiteral(" GLOB "))
                 + placeholder(b.value);
             const bool emptyMatches = globMatchesEmpty(b.value.toString()) != negated;
-            if (emptyMatches)
-                return { QStringLiteral("(%1 IS NULL OR %2)").arg(col, test), 3 };
-            if (positive)
-                return { test, 3 };
-            return { QStringLiteral("(%1 IS NOT NULL AND %2)").arg(col, test), 3 };
+            return nullAsEmpty(col, test, emptyMatches, positive);
         }
 
         Sql genIn(
@@ -881,11 +836,7 @@ namespace {
             const QString test = col
                 + (negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
                 + marks.join(QStringLiteral(", ")) + u')';
-            if (emptyListed != negated)
-                return { QStringLiteral("(%1 IS NULL OR %2)").arg(col, test), 3 };
-            if (positive)
-                return { test, 3 };
-            return { QStringLiteral("(%1 IS NOT NULL AND %2)").arg(col, test), 3 };
+            return nullAsEmpty(col, test, emptyListed != negated, positive);
         }
 
         Sql nullTest(const FilterField &f, bool negated)
@@ -904,10 +855,12 @@ namespace {
 
         Sql genCompareFields(const Node &n)
         {
-            QString a = QStringLiteral("IFNULL(%1, %2)")
-                            .arg(quoted(n.field.column), emptyValueSql(n.field.kind));
-            QString b = QStringLiteral("IFNULL(%1, %2)")
-                            .arg(quoted(n.field2.column), emptyValueSql(n.field2.kind));
+            const auto orEmpty = [](const FilterField &f) {
+                return QStringLiteral("IFNULL(%1, %2)")
+                    .arg(quoted(f.column), emptyValueSql(f.kind));
+            };
+            QString a = orEmpty(n.field);
+            QString b = orEmpty(n.field2);
             // Amounts are stored in ten-thousandths, other numbers as they are.
             const bool ca = n.field.kind == FieldKind::Currency;
             const bool cb = n.field2.kind == FieldKind::Currency;
