@@ -12,8 +12,6 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
-#include <memory>
-
 namespace ledger {
 
 void lockTableWithRetry(store::Database &db, const QString &table, const QString &question)
@@ -142,11 +140,7 @@ QString TfrmJVsPost::refusedText(const ledger::PostingResult &result)
 
 bool TfrmJVsPost::offer(const store::DatabasePtr &db)
 {
-    std::unique_ptr<TfrmJVsPost> dialog;
-    {
-        ui::Hourglass hourglass;
-        dialog = std::make_unique<TfrmJVsPost>(db);
-    }
+    const auto dialog = ui::makeUnderHourglass<TfrmJVsPost>(db);
     if (dialog->recordCount() == 0)
         return false;
     return dialog->execute() == QDialog::Accepted;
@@ -154,10 +148,6 @@ bool TfrmJVsPost::offer(const store::DatabasePtr &db)
 
 bool TfrmJVsPost::run(const store::DatabasePtr &db)
 {
-    std::unique_ptr<TfrmJVsPost> dialog;
-    {
-        ui::Hourglass hourglass;
-        dialog = std::make_unique<TfrmJVsPost>(db);
-    }
+    const auto dialog = ui::makeUnderHourglass<TfrmJVsPost>(db);
     return dialog->execute() == QDialog::Accepted;
 }

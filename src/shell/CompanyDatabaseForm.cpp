@@ -118,23 +118,15 @@ namespace {
 
 CompanyChoice runNewCompany(const CompanyHost &host, QWidget *parent)
 {
-    std::unique_ptr<TfrmCompanyDatabase> dialog;
-    {
-        ui::Hourglass hourglass;
-        dialog = std::make_unique<TfrmCompanyDatabase>(host, parent);
-    }
+    const auto dialog = ui::makeUnderHourglass<TfrmCompanyDatabase>(host, parent);
     const int result = dialog->execute();
     return choiceOf(*dialog, result);
 }
 
 CompanyChoice runSampleCompany(const CompanyHost &host, QWidget *parent)
 {
-    std::unique_ptr<TfrmCompanyDatabase> dialog;
-    {
-        ui::Hourglass hourglass;
-        dialog = std::make_unique<TfrmCompanyDatabase>(host, parent);
-        dialog->setupSampleMode();
-    }
+    const auto dialog = ui::makeUnderHourglass<TfrmCompanyDatabase>(host, parent);
+    dialog->setupSampleMode();
     const int result = dialog->execute();
     return choiceOf(*dialog, result);
 }

@@ -18,11 +18,7 @@ namespace shell {
 
 bool runOrganizeCompanies(const CompanyHost &host, QWidget *parent)
 {
-    std::unique_ptr<TfrmOrganizeCompanies> editor;
-    {
-        ui::Hourglass hourglass;
-        editor = std::make_unique<TfrmOrganizeCompanies>(host, parent);
-    }
+    const auto editor = ui::makeUnderHourglass<TfrmOrganizeCompanies>(host, parent);
     return editor->execute() == int(ui::Button::Yes);
 }
 

@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <memory>
 
 namespace shell {
 
@@ -162,11 +161,7 @@ CompanyChoice openRegisteredCompany(const CompanyHost &host, QWidget *parent, co
 
 CompanyChoice runSelectCompany(const CompanyHost &host, QWidget *parent)
 {
-    std::unique_ptr<TfrmSelectCompany> chooser;
-    {
-        ui::Hourglass hourglass;
-        chooser = std::make_unique<TfrmSelectCompany>(host, parent);
-    }
+    const auto chooser = ui::makeUnderHourglass<TfrmSelectCompany>(host, parent);
     if (chooser->execute() != QDialog::Accepted)
         return {};
     return chooser->choice();

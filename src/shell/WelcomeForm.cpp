@@ -10,17 +10,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <memory>
-
 namespace shell {
 
 CompanyChoice runWelcome(const CompanyHost &host, QWidget *parent)
 {
-    std::unique_ptr<TfrmWelcome> welcome;
-    {
-        ui::Hourglass hourglass;
-        welcome = std::make_unique<TfrmWelcome>(host, parent);
-    }
+    const auto welcome = ui::makeUnderHourglass<TfrmWelcome>(host, parent);
     if (welcome->execute() != QDialog::Accepted)
         return {};
     return welcome->choice();

@@ -1,4 +1,7 @@
 #pragma once
+#include "store/FieldKind.h"
+#include "store/TextError.h"
+
 #include <QString>
 #include <QVariantList>
 #include <functional>
@@ -6,11 +9,6 @@
 #include <stdexcept>
 
 namespace store {
-
-// How a field is stored, as far as comparing it in a WHERE clause goes.
-// Currency columns hold ten-thousandths, Boolean columns 0/1, Date columns
-// 'YYYY-MM-DD' text (see the table store's stored forms).
-enum class FieldKind { Text, Integer, Float, Boolean, Currency, Date, Memo };
 
 // The column behind a field name of a filter text.
 struct FilterField
@@ -36,20 +34,11 @@ struct FilterSql
     bool isEmpty() const { return where.isEmpty(); }
 };
 
-// A filter text that cannot be read: its message is Chinese and names the
-// fault and where it was found, counting characters from 1; `position()`
-// gives the same place counted from 0.
-class FilterError : public std::runtime_error
+// A filter text that cannot be read ("筛选条件有误: ...").
+class FilterError : public TextError
 {
 public:
     FilterError(const QString &detail, int position);
-    QString message() const { return QString::fromUtf8(what()); }
-    QString detail() const { return detail_; }
-    int position() const { return position_; }
-
-private:
-    QString detail_;
-    int position_;
 };
 
 // Reads filter texts such as "(CustomerID = 12) AND (Posted <> true)",

@@ -210,26 +210,6 @@ namespace {
         return kinds;
     }
 
-    QString kindName(FieldKind kind)
-    {
-        switch (kind) {
-        case FieldKind::Text:
-        case FieldKind::Memo:
-            return QStringLiteral("文本");
-        case FieldKind::Integer:
-            return QStringLiteral("整数");
-        case FieldKind::Float:
-            return QStringLiteral("数值");
-        case FieldKind::Boolean:
-            return QStringLiteral("逻辑值");
-        case FieldKind::Currency:
-            return QStringLiteral("金额");
-        case FieldKind::Date:
-            return QStringLiteral("日期");
-        }
-        return {};
-    }
-
     FieldType typeOf(FieldKind kind)
     {
         switch (kind) {
@@ -291,7 +271,7 @@ namespace {
                 QStringLiteral("查询参数 :%1 应为%2, '%3' 不能使用").arg(name, expected, shown));
         };
         if (!isBindable(value))
-            throw refuse(kind ? kindName(*kind) : QStringLiteral("数值、文本或日期"));
+            throw refuse(kind ? fieldKindName(*kind) : QStringLiteral("数值、文本或日期"));
         if (!kind)
             return storageOf(value);
         // Text compares as given: an empty text stays empty, not null.
@@ -301,7 +281,7 @@ namespace {
         try {
             return toStorage(FieldDef { QLatin1Char(':') + name, typeOf(*kind), 0, false }, value);
         } catch (const Error &) {
-            throw refuse(kindName(*kind));
+            throw refuse(fieldKindName(*kind));
         }
     }
 

@@ -11,22 +11,13 @@ namespace store {
 // The kind of `column` in `table` (both compared without regard to case), or
 // nothing when the table has no such column or is unknown.
 using SqlColumnLookup
-        = std::function<std::optional<FieldKind>(const QString &table, const QString &column)>;
+    = std::function<std::optional<FieldKind>(const QString &table, const QString &column)>;
 
-// A query text that cannot be translated; the message is Chinese and names
-// the fault and where it was found, counting characters from 1;
-// `position()` gives the same place counted from 0.
-class SqlError : public std::runtime_error
+// A query text that cannot be translated ("SQL 语句有误: ...").
+class SqlError : public TextError
 {
 public:
     SqlError(const QString &detail, int position);
-    QString message() const { return QString::fromUtf8(what()); }
-    QString detail() const { return detail_; }
-    int position() const { return position_; }
-
-private:
-    QString detail_;
-    int position_;
 };
 
 // Turns a read-only query written for the older table engine into the SQLite

@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+#include <utility>
 
 namespace ui {
 
@@ -15,5 +17,13 @@ public:
     // Guards alive now (0: the normal cursor shows).
     static int depth();
 };
+
+// A window built under the hourglass (building one opens its tables), shown afterwards with
+// the normal cursor: T(args...).
+template <class T, class... Args> std::unique_ptr<T> makeUnderHourglass(Args &&...args)
+{
+    Hourglass hourglass;
+    return std::make_unique<T>(std::forward<Args>(args)...);
+}
 
 } // namespace ui
