@@ -1158,6 +1158,8 @@ void Dataset::insert()
     try {
         runHook(hooks.newRecord);
         computeDerived(edit_);
+        // The defaults are the row as it starts, not a change to it (see modified()).
+        modified_ = false;
     } catch (...) {
         edit_ = {};
         modified_ = false;
