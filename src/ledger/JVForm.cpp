@@ -372,11 +372,7 @@ void TfrmJV::connectEvents()
     connect(dsJV, &ui::DataSource::currentChanged, this, &TfrmJV::updateDisplay);
     connect(dsJV, &ui::DataSource::stateChanged, this, &TfrmJV::updateDisplay);
     connect(dsJV, &ui::DataSource::dataReset, this, &TfrmJV::updateDisplay);
-    connect(dsJV, &ui::DataSource::fieldChanged, this, [this] {
-        if (!inNewRecord_ && tblJV->state() == store::DatasetState::Insert)
-            headerTouched_ = true;
-        updateDisplay();
-    });
+    connect(dsJV, &ui::DataSource::fieldChanged, this, &TfrmJV::updateDisplay);
 
     ui::connectHandler(btnOK, &QPushButton::clicked, this, &TfrmJV::btnOKClick);
     ui::connectHandler(btnCancel, &QPushButton::clicked, this, &TfrmJV::btnCancelClick);
@@ -477,7 +473,6 @@ bool TfrmJV::isEditable() const
 
 void TfrmJV::tblJVBeforeInsert()
 {
-    headerTouched_ = false;
     debit_ = credit_ = Money();
     nextLine_ = 1;
     savedLines_.clear();
@@ -486,8 +481,6 @@ void TfrmJV::tblJVBeforeInsert()
 
 void TfrmJV::tblJVNewRecord()
 {
-    // The defaults are not a change by the user.
-    QScopedValueRollback defaults(inNewRecord_, true);
     const ledger::VoucherKey key = ledger::allocateVoucherNumber(*db_);
     const QDate today = core::today();
     const core::YearPeriod period
@@ -921,7 +914,8 @@ bool TfrmJV::hasPendingChanges() const
 
 bool TfrmJV::isUntouchedNew() const
 {
-    return tblJV->state() == store::DatasetState::Insert && !headerTouched_
+    // The defaults of tblJVNewRecord do not count as modifications.
+    return tblJV->state() == store::DatasetState::Insert && !tblJV->modified()
         && !(isEditing(tblJVDet) && tblJVDet->modified());
 }
 

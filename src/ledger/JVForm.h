@@ -175,8 +175,6 @@ private:
     bool unposting_ = false;
     bool restoring_ = false;
     bool pickingAccount_ = false;
-    bool inNewRecord_ = false;
-    bool headerTouched_ = false; // a new voucher changed after its defaults
     ledger::TJVDetRecords savedLines_;
     QMetaObject::Connection focusWatch_;
 };

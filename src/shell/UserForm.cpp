@@ -258,7 +258,6 @@ TfrmUser::TfrmUser(const store::DatabasePtr &db, const Session &session, QWidget
             return;
         ensureEditing();
         passwordTyped_ = true;
-        touched_ = true;
         updateCaption();
     });
     ui::connectHandler(btnOK, &QPushButton::clicked, this, &TfrmUser::btnOKClick);
@@ -308,7 +307,6 @@ void TfrmUser::showData()
 {
     loading_ = true;
     passwordTyped_ = false;
-    touched_ = false;
     editUserName->setText(tblUser_->fieldByName(userNameField)->asString());
     editPassword->setText(storedPassword_ ? passwordMask : QString());
     loading_ = false;
@@ -342,7 +340,6 @@ void TfrmUser::nameEdited(const QString &name)
     if (loading_)
         return;
     ensureEditing();
-    touched_ = true;
     tblUser_->fieldByName(userNameField)->setAsString(name);
     updateCaption();
 }
@@ -350,7 +347,6 @@ void TfrmUser::nameEdited(const QString &name)
 void TfrmUser::rightClicked(const QString &right, bool on)
 {
     ensureEditing();
-    touched_ = true;
     tblUser_->fieldByName(right)->setAsBool(on);
     showRights(); // the same right may have a box on another page
 }
@@ -358,7 +354,6 @@ void TfrmUser::rightClicked(const QString &right, bool on)
 void TfrmUser::selectAll(int page, bool on)
 {
     ensureEditing();
-    touched_ = true;
     for (const RightBox &right : pages[page].boxes)
         tblUser_->fieldByName(text(right.right))->setAsBool(on);
     showRights();
@@ -371,7 +366,6 @@ void TfrmUser::startNewPassword()
     editPassword->clear();
     loading_ = false;
     passwordTyped_ = true;
-    touched_ = true;
     updateCaption();
 }
 
@@ -401,7 +395,6 @@ void TfrmUser::write()
     storedName_ = name;
     storedPassword_ = !tblUser_->fieldByName(passwordField)->isNull();
     passwordTyped_ = false;
-    touched_ = false;
     emit saved(name);
 }
 
@@ -425,7 +418,10 @@ bool TfrmUser::hasPendingChanges() const
 
 bool TfrmUser::isUntouchedNew() const
 {
-    return tblUser_->state() == store::DatasetState::Insert && !touched_;
+    // The rights tblUser's newRecord clears do not count; the password lives in its box until
+    // the user is written.
+    return tblUser_->state() == store::DatasetState::Insert && !tblUser_->modified()
+        && !passwordTyped_;
 }
 
 void TfrmUser::saveChanges()
@@ -438,7 +434,6 @@ void TfrmUser::discardChanges()
     if (isEditing(*tblUser_))
         tblUser_->cancel();
     passwordTyped_ = false;
-    touched_ = false;
 }
 
 QCheckBox *TfrmUser::rightBox(int page, const QString &right) const

@@ -115,7 +115,6 @@ private:
     QString storedName_; // the row's name as stored; empty for a new row
     bool storedPassword_ = false; // the row has a password stored
     bool passwordTyped_ = false; // the password box holds a new password
-    bool touched_ = false; // the user changed something since the row was shown
     bool loading_ = false;
 };
 

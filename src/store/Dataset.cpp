@@ -1165,8 +1165,7 @@ void Dataset::insert()
     try {
         runHook(hooks.newRecord);
         computeDerived(edit_);
-        // Defaults are no change of the user's: a new row holding only them may be dropped
-        // without asking (they are still written when the row is posted).
+        // The defaults are the row as it starts, not a change to it (see modified()).
         modified_ = false;
     } catch (...) {
         edit_ = {};

@@ -52,7 +52,7 @@ public:
         Hook afterOpen;
         Hook beforeClose;
         Hook beforeInsert; // append() or insert(), before the new row exists
-        Hook newRecord; // the new row's defaults
+        Hook newRecord; // the new row's defaults; what it sets is no modification
         Hook afterInsert;
         Hook beforeEdit;
         Hook afterEdit;
@@ -122,8 +122,11 @@ public:
     // Deletes the current row and moves to the next one (or the prior at the
     // end). In insert state it cancels.
     void deleteRecord();
-    // True when a field was set since edit(), append() or insert(); the defaults set by
-    // hooks.newRecord do not count.
+    // True when a field was set since edit(), append() or insert(). The values the newRecord
+    // hook sets (and whatever their change hooks set in turn) are the new row's defaults, not a
+    // modification: right after append() or insert() this is false, so a new row nobody changed
+    // is cancelled, not posted, by a move, and an editor can tell it from one the user began.
+    // Fields set from afterInsert on count.
     bool modified() const { return modified_; }
 
     // Fields. fieldByName throws store::Error(code::unknownName).

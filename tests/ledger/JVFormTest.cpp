@@ -498,8 +498,9 @@ TEST_F(JVForm, CancelledNewVoucherLeavesNothingButItsNumber)
 
 struct CloseCase
 {
+    enum class Change { None, Lines, Header };
     const char *name;
-    bool changed;
+    Change change;
     std::optional<Button> answer; // asked only with an answer
     bool closes;
     bool saved;
@@ -520,9 +521,12 @@ TEST_P(JVFormClose, ClosingAsksOnlyAboutAChangedVoucher)
     QPointer<TfrmJV> form = newForm();
     form->show();
     const qint64 id = jvId(*form);
-    if (c.changed) {
+    if (c.change == CloseCase::Change::Lines) {
         addLine(*form, cash, 10000);
         addLine(*form, payable, -10000);
+    } else if (c.change == CloseCase::Change::Header) {
+        form->editTransDescription->setFocus();
+        QTest::keyClicks(form->editTransDescription, "abc");
     }
     testsupport::MessageScript script;
     if (c.answer)
@@ -545,10 +549,11 @@ TEST_P(JVFormClose, ClosingAsksOnlyAboutAChangedVoucher)
 }
 
 INSTANTIATE_TEST_SUITE_P(States, JVFormClose,
-    ::testing::Values(CloseCase { "Untouched", false, std::nullopt, true, false },
-        CloseCase { "Yes", true, Button::Yes, true, true },
-        CloseCase { "No", true, Button::No, true, false },
-        CloseCase { "Cancel", true, Button::Cancel, false, false }),
+    ::testing::Values(CloseCase { "Untouched", CloseCase::Change::None, std::nullopt, true, false },
+        CloseCase { "Yes", CloseCase::Change::Lines, Button::Yes, true, true },
+        CloseCase { "No", CloseCase::Change::Lines, Button::No, true, false },
+        CloseCase { "Cancel", CloseCase::Change::Lines, Button::Cancel, false, false },
+        CloseCase { "HeaderOnlyNo", CloseCase::Change::Header, Button::No, true, false }),
     [](const auto &info) { return std::string(info.param.name); });
 
 // The year box -----------------------------------------------------------------------------------

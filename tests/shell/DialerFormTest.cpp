@@ -5,12 +5,13 @@
 #include "shell/DialerSetupForm.h"
 #include "shell/KorvantaSettings.h"
 #include "shell/Modem.h"
+#include "support/EnvGuard.h"
 #include "support/MessageScript.h"
+#include "support/PseudoTerminal.h"
 #include "support/TempDir.h"
 #include "ui/Application.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -18,86 +19,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <poll.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 using shell::KorvantaSettings;
 using shell::Modem;
 using ui::Button;
 
 namespace {
-
-// One pseudo-terminal: the program writes to its terminal side, the test reads the master.
-class Pty
-{
-public:
-    Pty()
-        : master_(posix_openpt(O_RDWR | O_NOCTTY))
-    {
-        if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0)
-            device_ = QString::fromLocal8Bit(ptsname(master_));
-    }
-    ~Pty()
-    {
-        if (master_ >= 0)
-            ::close(master_);
-    }
-    Pty(const Pty &) = delete;
-    Pty &operator=(const Pty &) = delete;
-    const QString &device() const { return device_; }
-
-    // What the program has written: waits up to two seconds for `expected` bytes, then briefly
-    // for anything more.
-    QByteArray received(qsizetype expected)
-    {
-        QByteArray bytes;
-        QElapsedTimer timer;
-        timer.start();
-        while (true) {
-            const int wait = bytes.size() < expected ? 2000 - int(timer.elapsed()) : 50;
-            pollfd pfd { master_, POLLIN, 0 };
-            if (wait <= 0 || poll(&pfd, 1, wait) <= 0 || !(pfd.revents & POLLIN))
-                return bytes;
-            char buffer[256];
-            const ssize_t n = ::read(master_, buffer, sizeof buffer);
-            if (n <= 0)
-                return bytes;
-            bytes.append(buffer, n);
-        }
-    }
-
-private:
-    int master_;
-    QString device_;
-};
-
-// Points the dialer's device variable at `value` for one test.
-class DeviceVariable
-{
-public:
-    explicit DeviceVariable(const QString &value)
-        : saved_(qEnvironmentVariableIsSet(Modem::deviceVariable)
-                ? std::optional<QByteArray>(qgetenv(Modem::deviceVariable))
-                : std::nullopt)
-    {
-        qputenv(Modem::deviceVariable, value.toLocal8Bit());
-    }
-    ~DeviceVariable()
-    {
-        if (saved_)
-            qputenv(Modem::deviceVariable, *saved_);
-        else
-            qunsetenv(Modem::deviceVariable);
-    }
-
-private:
-    std::optional<QByteArray> saved_;
-};
 
 // Forwards to the script, first letting the test look at each message box as it appears.
 class MessageSpy final : public ui::Prompter
@@ -126,10 +56,10 @@ class DialerTest : public ::testing::Test
 {
 protected:
     DialerTest()
-        : devices_(tmp_.file(QStringLiteral("tty%1")))
+        : devices_(Modem::deviceVariable, tmp_.file(QStringLiteral("tty%1")))
     {
         for (int port = 0; port < Modem::portCount; ++port) {
-            ports_[port] = std::make_unique<Pty>();
+            ports_[port] = std::make_unique<testsupport::PseudoTerminal>();
             QFile::link(ports_[port]->device(), tmp_.file(QStringLiteral("tty%1").arg(port)));
         }
     }
@@ -145,7 +75,7 @@ protected:
             .file()
             .value(KorvantaSettings::generalSection, QStringLiteral("DialerPort"));
     }
-    Pty &port(int index) { return *ports_[index]; }
+    testsupport::PseudoTerminal &port(int index) { return *ports_[index]; }
     // Bytes each port received, for a test that expects nothing anywhere.
     bool allSilent()
     {
@@ -175,8 +105,8 @@ protected:
 
 private:
     testsupport::TempDir tmp_;
-    std::array<std::unique_ptr<Pty>, Modem::portCount> ports_;
-    DeviceVariable devices_;
+    std::array<std::unique_ptr<testsupport::PseudoTerminal>, Modem::portCount> ports_;
+    testsupport::EnvGuard devices_;
 };
 
 // --- Dialling --------------------------------------------------------------------
@@ -305,9 +235,9 @@ TEST_F(DialerTest, PortThatCannotBeOpenedIsNamedAndNothingIsSent)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         setDialerPort(c.setting);
-        std::optional<DeviceVariable> missing;
+        std::optional<testsupport::EnvGuard> missing;
         if (c.missingDevice)
-            missing.emplace(QStringLiteral("/nonexistent/ttyVelmora%1"));
+            missing.emplace(Modem::deviceVariable, QStringLiteral("/nonexistent/ttyVelmora%1"));
         Modem holder(3);
         if (!c.missingDevice) {
             ASSERT_EQ(holder.open(), QString());

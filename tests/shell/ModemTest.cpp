@@ -1,88 +1,22 @@
 #include "shell/Modem.h"
+#include "support/EnvGuard.h"
+#include "support/PseudoTerminal.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QString>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <optional>
-#include <poll.h>
 #include <stdexcept>
-#include <stdlib.h>
-#include <unistd.h>
 
 using shell::Modem;
 
 namespace {
 
-// Sets VELMORA_DIALER_DEVICE for one test (unset for nullopt) and puts the
-// old value back afterwards.
-class DeviceVariable
+// The modem: a pseudo-terminal whose terminal side the program opens through
+// VELMORA_DIALER_DEVICE.
+class PseudoModem : public testsupport::PseudoTerminal
 {
-public:
-    explicit DeviceVariable(const std::optional<QString> &value)
-        : saved_(qEnvironmentVariableIsSet(Modem::deviceVariable)
-                ? std::optional<QByteArray>(qgetenv(Modem::deviceVariable))
-                : std::nullopt)
-    {
-        set(value ? std::optional<QByteArray>(value->toLocal8Bit()) : std::nullopt);
-    }
-    ~DeviceVariable() { set(saved_); }
-
-private:
-    static void set(const std::optional<QByteArray> &value)
-    {
-        if (value)
-            qputenv(Modem::deviceVariable, *value);
-        else
-            qunsetenv(Modem::deviceVariable);
-    }
-    std::optional<QByteArray> saved_;
-};
-
-// A pseudo-terminal standing in for the modem: the program opens its
-// terminal side through VELMORA_DIALER_DEVICE, the test reads the master.
-class PseudoModem
-{
-public:
-    PseudoModem()
-        : master_(posix_openpt(O_RDWR | O_NOCTTY))
-        , device_(master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0
-                  ? QString::fromLocal8Bit(ptsname(master_))
-                  : QString())
-        , variable_(device_)
-    { }
-    ~PseudoModem()
-    {
-        if (master_ >= 0)
-            ::close(master_);
-    }
-    bool ok() const { return !device_.isEmpty(); }
-
-    // Everything the program has written so far: waits up to two seconds
-    // for `expected` bytes, then for anything that follows them.
-    QByteArray received(qsizetype expected)
-    {
-        QByteArray bytes;
-        QElapsedTimer timer;
-        timer.start();
-        while (true) {
-            const int wait = bytes.size() < expected ? 2000 - int(timer.elapsed()) : 50;
-            pollfd pfd { master_, POLLIN, 0 };
-            if (wait <= 0 || poll(&pfd, 1, wait) <= 0 || !(pfd.revents & POLLIN))
-                return bytes;
-            char buffer[256];
-            const ssize_t n = ::read(master_, buffer, sizeof buffer);
-            if (n <= 0)
-                return bytes;
-            bytes.append(buffer, n);
-        }
-    }
-
-private:
-    int master_;
-    QString device_;
-    DeviceVariable variable_;
+    testsupport::EnvGuard variable_ { Modem::deviceVariable, device() };
 };
 
 // --- What of a phone text reaches the modem ---------------------------------
@@ -147,7 +81,7 @@ class DevicePath : public ::testing::TestWithParam<PathCase>
 TEST_P(DevicePath, FollowsPortAndVariable)
 {
     const PathCase &c = GetParam();
-    DeviceVariable variable(c.variable);
+    testsupport::EnvGuard variable(Modem::deviceVariable, c.variable);
     EXPECT_EQ(Modem::devicePath(c.port), c.path);
     EXPECT_EQ(Modem::deviceName(c.port), QStringLiteral("COM%1").arg(c.port + 1));
 }
@@ -206,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Dial,
 
 TEST(ModemOpen, MissingDeviceNamesThePort)
 {
-    DeviceVariable variable(QStringLiteral("/nonexistent/ttyVelmora%1"));
+    testsupport::EnvGuard variable(
+        Modem::deviceVariable, QStringLiteral("/nonexistent/ttyVelmora%1"));
     for (int port = 0; port < Modem::portCount; ++port) {
         Modem modem(port);
         EXPECT_EQ(modem.open(), QStringLiteral("Unable to open COM%1").arg(port + 1));

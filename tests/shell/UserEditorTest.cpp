@@ -275,6 +275,7 @@ struct CloseCase
     std::optional<Button> answer; // the save question's answer; none: not asked
     bool closes;
     bool written;
+    bool passwordOnly = false; // a new user's change is a password, not a name
 };
 
 void PrintTo(const CloseCase &c, std::ostream *os)
@@ -290,6 +291,7 @@ const std::vector<CloseCase> closeCases = {
     { "ExistingChangedCancel", true, true, Button::Cancel, false, false },
     { "NewChangedYes", false, true, Button::Yes, true, true },
     { "NewChangedNo", false, true, Button::No, true, false },
+    { "NewPasswordOnlyNo", false, true, Button::No, true, false, true },
 };
 
 class UserEditorClose : public UserEditor, public ::testing::WithParamInterface<CloseCase>
@@ -304,7 +306,7 @@ TEST_P(UserEditorClose, AsksWhenThereAreChanges)
     if (c.change && c.existing)
         button(QStringLiteral("btnAllGeneral"))->click();
     if (c.change && !c.existing)
-        type(e.editUserName, QStringLiteral("new"));
+        type(c.passwordOnly ? e.editPassword : e.editUserName, QStringLiteral("new"));
 
     testsupport::MessageScript script;
     if (c.answer)

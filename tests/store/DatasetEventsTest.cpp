@@ -66,33 +66,33 @@ TEST_F(CompanyFixture, EventsRunInTheirOrder)
         std::function<void()> run;
         const char *events;
     } steps[] = {
-            {"open", [&] { banks.open(); }, "afterOpen afterScroll"},
-            {"append", [&] { banks.append(); }, "beforeInsert newRecord afterInsert"},
-            {"set", [&] { banks.fieldByName("BankID")->setAsInteger(1); }, ""},
-            {"post", [&] { banks.post(); }, "beforePost afterPost"},
-            {"edit", [&] { banks.edit(); }, "beforeEdit afterEdit"},
-            {"cancel", [&] { banks.cancel(); }, "beforeCancel afterCancel"},
-            {"second", [&] { addBank(banks, 2); },
-             "beforeInsert newRecord afterInsert beforePost afterPost"},
-            {"first", [&] { banks.first(); }, "afterScroll"},
-            {"next", [&] { banks.next(); }, "afterScroll"},
-            {"next at end", [&] { banks.next(); }, ""},
-            // Moving away from a changed row posts it; from an unchanged one cancels.
-            {"edit and move",
-             [&] {
-                 banks.edit();
-                 banks.fieldByName("BankName")->setAsString("x");
-                 banks.first();
-             },
-             "beforeEdit afterEdit beforePost afterPost afterScroll"},
-            {"append and move",
-             [&] {
-                 banks.append();
-                 banks.last();
-             },
-             "beforeInsert newRecord afterInsert beforeCancel afterCancel afterScroll"},
-            {"delete", [&] { banks.deleteRecord(); }, "beforeDelete afterDelete afterScroll"},
-            {"close", [&] { banks.close(); }, "beforeClose"},
+        { "open", [&] { banks.open(); }, "afterOpen afterScroll" },
+        { "append", [&] { banks.append(); }, "beforeInsert newRecord afterInsert" },
+        { "set", [&] { banks.fieldByName("BankID")->setAsInteger(1); }, "" },
+        { "post", [&] { banks.post(); }, "beforePost afterPost" },
+        { "edit", [&] { banks.edit(); }, "beforeEdit afterEdit" },
+        { "cancel", [&] { banks.cancel(); }, "beforeCancel afterCancel" },
+        { "second", [&] { addBank(banks, 2); },
+            "beforeInsert newRecord afterInsert beforePost afterPost" },
+        { "first", [&] { banks.first(); }, "afterScroll" },
+        { "next", [&] { banks.next(); }, "afterScroll" },
+        { "next at end", [&] { banks.next(); }, "" },
+        // Moving away from a changed row posts it; from an unchanged one cancels.
+        { "edit and move",
+            [&] {
+                banks.edit();
+                banks.fieldByName("BankName")->setAsString("x");
+                banks.first();
+            },
+            "beforeEdit afterEdit beforePost afterPost afterScroll" },
+        { "append and move",
+            [&] {
+                banks.append();
+                banks.last();
+            },
+            "beforeInsert newRecord afterInsert beforeCancel afterCancel afterScroll" },
+        { "delete", [&] { banks.deleteRecord(); }, "beforeDelete afterDelete afterScroll" },
+        { "close", [&] { banks.close(); }, "beforeClose" },
     };
     for (const auto &s : steps) {
         s.run();
@@ -136,6 +136,54 @@ TEST_F(CompanyFixture, AThrowingHookAbortsItsOperation)
     EXPECT_THROW(name->setAsString("bad"), store::Error);
     EXPECT_EQ(name->asString(), "one");
     EXPECT_FALSE(banks.modified());
+}
+
+// What the newRecord hook sets, and what field change hooks set in turn, is the new row's
+// starting point: an untouched new row reads as unmodified and a move drops it; any later change,
+// even to the same value, counts and a move posts the row.
+TEST_F(CompanyFixture, NewRecordDefaultsAreNoModification)
+{
+    Table banks(db(), "Bank");
+    banks.open();
+    banks.hooks.newRecord = [](Dataset &ds) {
+        ds.fieldByName("BankID")->setAsInteger(7);
+        ds.fieldByName("BankName")->setAsString("默认银行");
+    };
+    banks.fieldByName("BankName")->hooks.change
+        = [](store::Field &f) { f.dataset()->fieldByName("CurrencyID")->setAsInteger(1); };
+    const struct
+    {
+        const char *name;
+        std::function<void()> afterInsert;
+        std::function<void()> touch;
+        bool modified;
+    } cases[] = {
+        { "untouched", nullptr, [] {}, false },
+        { "a field typed", nullptr, [&] { banks.fieldByName("BankGLAccountID")->setAsInteger(3); },
+            true },
+        { "a default set again", nullptr, [&] { banks.fieldByName("BankID")->setAsInteger(7); },
+            true },
+        { "set by afterInsert", [&] { banks.fieldByName("BankGLAccountID")->setAsInteger(3); },
+            [] {}, true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        banks.hooks.afterInsert
+            = c.afterInsert ? [&c](Dataset &) { c.afterInsert(); } : Dataset::Hook();
+        banks.append();
+        EXPECT_EQ(banks.fieldByName("CurrencyID")->asInteger(), 1);
+        c.touch();
+        EXPECT_EQ(banks.modified(), c.modified);
+        banks.first();
+        EXPECT_EQ(banks.state(), store::DatasetState::Browse);
+        EXPECT_EQ(rowCount("Bank"), c.modified ? 1 : 0);
+        if (c.modified) {
+            EXPECT_EQ(
+                scalar("SELECT BankName || '/' || CurrencyID FROM Bank"), QVariant("默认银行/1"));
+        }
+        db()->exec("DELETE FROM Bank");
+        banks.refresh();
+    }
 }
 
 TEST_F(CompanyFixture, DisabledControlsHoldBackSignalsUntilOneReset)
@@ -189,13 +237,13 @@ TEST_F(CompanyFixture, DetailShowsTheRowsOfTheMastersCurrentRow)
             out << lines.fieldByName("GLAccountID")->asInteger();
         return out;
     };
-    EXPECT_EQ(accounts(), QList<int>({10, 11}));
+    EXPECT_EQ(accounts(), QList<int>({ 10, 11 }));
     jv.next();
     EXPECT_TRUE(lines.isEmpty());
     jv.next();
-    EXPECT_EQ(accounts(), QList<int>({30, 31, 32}));
+    EXPECT_EQ(accounts(), QList<int>({ 30, 31, 32 }));
     EXPECT_EQ(lines.recordCount(), 3);
-    EXPECT_TRUE(jv.locate("JVID", {1}));
+    EXPECT_TRUE(jv.locate("JVID", { 1 }));
     EXPECT_EQ(lines.recordCount(), 2);
 
     // A new line belongs to the current voucher.
@@ -209,7 +257,7 @@ TEST_F(CompanyFixture, DetailShowsTheRowsOfTheMastersCurrentRow)
     jv.append();
     EXPECT_TRUE(lines.isEmpty());
     jv.fieldByName("JVID")->setAsInteger(4);
-    EXPECT_EQ(accounts(), QList<int>({40}));
+    EXPECT_EQ(accounts(), QList<int>({ 40 }));
     jv.cancel();
     EXPECT_EQ(lines.recordCount(), 3);
 
@@ -232,9 +280,8 @@ TEST_F(CompanyFixture, CalculatedAndLookupFieldsFollowEachRow)
     Table accounts(db(), "GLAccnt");
     accounts.open();
     Table lines(db(), "JVDet");
-    store::Field *name =
-            lines.addLookupField("AccountName", store::FieldType::Text, 50, "GLAccountID",
-                                 &accounts, "GLAccountID", "AccountName");
+    store::Field *name = lines.addLookupField("AccountName", store::FieldType::Text, 50,
+        "GLAccountID", &accounts, "GLAccountID", "AccountName");
     store::Field *debit = lines.addCalcField("Debit", store::FieldType::Currency);
     int calcRuns = 0;
     lines.hooks.calcFields = [&](Dataset &ds) {
@@ -320,10 +367,10 @@ TEST_F(CompanyFixture, RefreshSeesOtherConnectionsWrites)
     sqlite3 *other = nullptr;
     ASSERT_EQ(sqlite3_open(db()->filePath().toUtf8().constData(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other,
-                           "INSERT INTO Bank (BankID, BankName) VALUES (2, 'two');"
-                           "UPDATE Bank SET BankName = 'uno' WHERE BankID = 1",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+                  "INSERT INTO Bank (BankID, BankName) VALUES (2, 'two');"
+                  "UPDATE Bank SET BankName = 'uno' WHERE BankID = 1",
+                  nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(other);
 
     banks.refresh();
@@ -333,7 +380,7 @@ TEST_F(CompanyFixture, RefreshSeesOtherConnectionsWrites)
     // Editing a row another copy deleted meanwhile is refused.
     ASSERT_EQ(sqlite3_open(db()->filePath().toUtf8().constData(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "DELETE FROM Bank WHERE BankID = 1", nullptr, nullptr, nullptr),
-              SQLITE_OK);
+        SQLITE_OK);
     sqlite3_close(other);
     try {
         banks.edit();
@@ -351,13 +398,13 @@ TEST_F(CompanyFixture, FilterHookLimitsTheRows)
     for (int id = 1; id <= 6; ++id)
         addBank(banks, id, id % 2 ? "odd" : "even");
     QSignalSpy resets(&banks, &Dataset::dataReset);
-    banks.setFilterWhere("BankName = ? AND BankID > ?", {"odd", 1});
+    banks.setFilterWhere("BankName = ? AND BankID > ?", { "odd", 1 });
     EXPECT_EQ(banks.recordCount(), 6); // not on yet
     banks.setFiltered(true);
     EXPECT_EQ(resets.count(), 1);
     EXPECT_EQ(banks.recordCount(), 2);
     EXPECT_EQ(banks.fieldByName("BankID")->asInteger(), 3);
-    EXPECT_FALSE(banks.locate("BankID", {2}));
+    EXPECT_FALSE(banks.locate("BankID", { 2 }));
     banks.setFilterWhere("BankName IS NULL", {});
     EXPECT_TRUE(banks.isEmpty());
     banks.setFiltered(false);

@@ -21,6 +21,22 @@ int errorCode(const std::function<void()> &f)
     return 0;
 }
 
+// Appends a history row through `hist`, numbered `id` when given, and returns its GLHistID.
+int addHistory(Table &hist, const QVariant &id = {})
+{
+    hist.append();
+    if (id.isValid())
+        hist.fieldByName("GLHistID")->setValue(id);
+    hist.fieldByName("GLAccountID")->setAsInteger(1);
+    hist.fieldByName("GLYear")->setAsInteger(2024);
+    hist.fieldByName("GLPeriod")->setAsInteger(1);
+    hist.fieldByName("JVNumber")->setAsInteger(1001);
+    hist.fieldByName("TransDate")->setAsDate(QDate(2024, 1, 5));
+    hist.fieldByName("Amount")->setAsMoney(Money::fromInt(10));
+    hist.post();
+    return hist.fieldByName("GLHistID")->asInteger();
+}
+
 } // namespace
 
 TEST_F(CompanyFixture, TablePostsValuesInTheirStoredForms)
@@ -190,19 +206,7 @@ TEST_F(CompanyFixture, AutoIncNeverReusesAValue)
 {
     Table hist(db(), "GLHist");
     hist.open();
-    auto add = [&](QVariant id = {}) {
-        hist.append();
-        if (id.isValid())
-            hist.fieldByName("GLHistID")->setValue(id);
-        hist.fieldByName("GLAccountID")->setAsInteger(1);
-        hist.fieldByName("GLYear")->setAsInteger(2024);
-        hist.fieldByName("GLPeriod")->setAsInteger(1);
-        hist.fieldByName("JVNumber")->setAsInteger(1001);
-        hist.fieldByName("TransDate")->setAsDate(QDate(2024, 1, 5));
-        hist.fieldByName("Amount")->setAsMoney(Money::fromInt(10));
-        hist.post();
-        return hist.fieldByName("GLHistID")->asInteger();
-    };
+    auto add = [&](const QVariant &id = {}) { return addHistory(hist, id); };
     EXPECT_EQ(add(), 1);
     EXPECT_EQ(add(), 2);
     EXPECT_EQ(add(), 3);
@@ -257,17 +261,7 @@ TEST_F(CompanyFixture, ReservedAutoIncValuesAreSharedWithTableAppends)
 
     Table hist(db(), "GLHist");
     hist.open();
-    auto add = [&] {
-        hist.append();
-        hist.fieldByName("GLAccountID")->setAsInteger(1);
-        hist.fieldByName("GLYear")->setAsInteger(2024);
-        hist.fieldByName("GLPeriod")->setAsInteger(1);
-        hist.fieldByName("JVNumber")->setAsInteger(1001);
-        hist.fieldByName("TransDate")->setAsDate(QDate(2024, 1, 5));
-        hist.fieldByName("Amount")->setAsMoney(Money::fromInt(10));
-        hist.post();
-        return hist.fieldByName("GLHistID")->asInteger();
-    };
+    auto add = [&](const QVariant &id = {}) { return addHistory(hist, id); };
     EXPECT_EQ(add(), 1);
     EXPECT_EQ(store::reserveAutoInc(*db(), "GLHist", 3), 2);
     EXPECT_EQ(store::lastAutoInc(*db(), "glhist.dat"), 4);
