@@ -2,6 +2,8 @@
 
 #include "core/Session.h"
 #include "ledger/AccountWindows.h"
+#include "ledger/GLAccountSearchForm.h"
+#include "ledger/JVForm.h"
 #include "ledger/VoucherWindows.h"
 #include "shell/ImportForm.h"
 #include "shell/PackForm.h"
@@ -20,6 +22,13 @@ void registerModules()
         return hooks().checkSecurity(right, description);
     });
     ledger::registerVoucherWindows(company);
+    // The voucher lines pick accounts through the chart's own calling order
+    // (type filter off, positioned at the line's account).
+    ledger::setAccountPicker([company](qint64 current, QWidget *) -> std::optional<qint64> {
+        if (const std::optional<int> chosen = ledger::chooseAccount(company(), int(current)))
+            return *chosen;
+        return std::nullopt;
+    });
 }
 
 } // namespace shell
