@@ -37,9 +37,7 @@ void DatasetModel::setDataSource(DataSource *source)
 
 void DatasetModel::connectSource()
 {
-    for (const QMetaObject::Connection &c : std::as_const(connections_))
-        disconnect(c);
-    connections_.clear();
+    disconnectAll(connections_);
     if (!source_)
         return;
     DataSource *s = source_;
