@@ -98,6 +98,21 @@ namespace {
             mark->setChecked(checked);
     }
 
+    // The command's window as it is open, else a new one; nullptr when no factory made one.
+    QWidget *openOrCreateWindow(const Command &command)
+    {
+        if (QWidget *window = findWindow(command.formName))
+            return window;
+        return createWindow(command);
+    }
+
+    void bringToFront(QWidget *window)
+    {
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
+
     // Steps 6 to 8 of the common command.
     void restoreAndShow(QWidget *window)
     {
@@ -108,9 +123,7 @@ namespace {
             if (auto *list = dynamic_cast<core::ListWindow *>(window))
                 list->FormShow();
         }
-        window->show();
-        window->raise();
-        window->activateWindow();
+        bringToFront(window);
     }
 
     void resetListFilter(const Command &command, QWidget *window)
@@ -161,14 +174,9 @@ namespace {
     QWidget *openReport(const Command &command)
     {
         ui::Hourglass hourglass;
-        QWidget *window = findWindow(command.formName);
-        if (!window)
-            window = createWindow(command);
-        if (!window)
-            return nullptr;
-        window->show();
-        window->raise();
-        window->activateWindow();
+        QWidget *window = openOrCreateWindow(command);
+        if (window)
+            bringToFront(window);
         return window;
     }
 
@@ -183,18 +191,14 @@ namespace {
             if (!window)
                 return nullptr;
         }
-        window->show();
-        window->raise();
-        window->activateWindow();
+        bringToFront(window);
         return window;
     }
 
     QWidget *openBankBook(const Command &command)
     {
         ui::Hourglass hourglass;
-        QWidget *window = findWindow(command.formName);
-        if (!window)
-            window = createWindow(command);
+        QWidget *window = openOrCreateWindow(command);
         if (!window)
             return nullptr;
         as<core::BankBookWindow>(window, "core::BankBookWindow").SetDefaultBankID();

@@ -32,6 +32,13 @@ QString displayText(const store::Field &field, const QString &displayFormat)
     return field.displayText();
 }
 
+void disconnectAll(QList<QMetaObject::Connection> &connections)
+{
+    for (const QMetaObject::Connection &c : std::as_const(connections))
+        QObject::disconnect(c);
+    connections.clear();
+}
+
 // DataSource ---------------------------------------------------------------------------------
 
 DataSource::DataSource(QObject *parent)
@@ -58,9 +65,7 @@ void DataSource::setDataset(store::Dataset *dataset)
 
 void DataSource::connectDataset()
 {
-    for (const QMetaObject::Connection &c : std::as_const(connections_))
-        disconnect(c);
-    connections_.clear();
+    disconnectAll(connections_);
     if (!dataset_)
         return;
     store::Dataset *ds = dataset_;
@@ -185,9 +190,7 @@ void FieldLink::setReadOnly(bool readOnly)
 
 void FieldLink::connectSource()
 {
-    for (const QMetaObject::Connection &c : std::as_const(connections_))
-        disconnect(c);
-    connections_.clear();
+    disconnectAll(connections_);
     if (!source_)
         return;
     DataSource *s = source_;

@@ -14,6 +14,10 @@ namespace ui {
 
 class FieldLink;
 
+// Ends every connection in `connections` and empties it: what a binder does before it follows
+// a new source.
+void disconnectAll(QList<QMetaObject::Connection> &connections);
+
 // What binds data-aware controls and grids to one dataset: it relays the dataset's signals (held
 // back while the source is disabled), puts the dataset into edit when a bound control is changed
 // (autoEdit) and collects the text still pending in bound controls (updateRecord).

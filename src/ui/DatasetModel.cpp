@@ -2,6 +2,7 @@
 
 #include "base/Gbk.h"
 #include "ui/Errors.h"
+#include "ui/FieldAlignment.h"
 
 namespace ui {
 
@@ -9,20 +10,6 @@ namespace {
 
     // Display texts of this many rows are kept; a screen shows a few dozen.
     constexpr int cacheRows = 2048;
-
-    bool isNumeric(store::FieldType type)
-    {
-        switch (type) {
-        case store::FieldType::SmallInt:
-        case store::FieldType::Integer:
-        case store::FieldType::AutoInc:
-        case store::FieldType::Float:
-        case store::FieldType::Currency:
-            return true;
-        default:
-            return false;
-        }
-    }
 
 } // namespace
 
@@ -50,9 +37,7 @@ void DatasetModel::setDataSource(DataSource *source)
 
 void DatasetModel::connectSource()
 {
-    for (const QMetaObject::Connection &c : std::as_const(connections_))
-        disconnect(c);
-    connections_.clear();
+    disconnectAll(connections_);
     if (!source_)
         return;
     DataSource *s = source_;
@@ -279,8 +264,7 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
     case Qt::TextAlignmentRole: {
         if (column.alignment)
             return int(column.alignment);
-        const store::Field *f = field(index.column());
-        return int((f && isNumeric(f->type()) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        return int(fieldAlignment(field(index.column())));
     }
     default:
         return {};

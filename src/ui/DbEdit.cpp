@@ -2,6 +2,7 @@
 
 #include "base/Gbk.h"
 #include "ui/Errors.h"
+#include "ui/FieldAlignment.h"
 
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -12,20 +13,6 @@
 namespace ui {
 
 namespace {
-
-    bool isNumeric(store::FieldType type)
-    {
-        switch (type) {
-        case store::FieldType::SmallInt:
-        case store::FieldType::Integer:
-        case store::FieldType::AutoInc:
-        case store::FieldType::Float:
-        case store::FieldType::Currency:
-            return true;
-        default:
-            return false;
-        }
-    }
 
     // Keys with which a line edit changes its text.
     bool changesText(QKeyEvent *event)
@@ -109,9 +96,7 @@ void DbEdit::updateReadOnly()
 {
     setReadOnly(!link_.canModify());
     validator_->setMaxBytes(maxBytes());
-    const store::Field *f = field();
-    setAlignment(f && isNumeric(f->type()) ? Qt::AlignRight | Qt::AlignVCenter
-                                           : Qt::AlignLeft | Qt::AlignVCenter);
+    setAlignment(fieldAlignment(field()));
 }
 
 void DbEdit::setDisplayFormat(const QString &format)

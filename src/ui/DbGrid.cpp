@@ -1,39 +1,15 @@
 #include "ui/DbGrid.h"
 
-#include "ui/DbEdit.h"
+#include "ui/ByteWidthDelegate.h"
 #include "ui/Errors.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QScopedValueRollback>
-#include <QStyledItemDelegate>
 
 namespace ui {
 
 namespace {
-
-    // Cell editors refuse typing past the column's width in GBK bytes.
-    class CellDelegate final : public QStyledItemDelegate
-    {
-    public:
-        CellDelegate(DatasetModel *model, QObject *parent)
-            : QStyledItemDelegate(parent)
-            , model_(model)
-        { }
-
-        QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-            const QModelIndex &index) const override
-        {
-            QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
-            if (auto *line = qobject_cast<QLineEdit *>(editor))
-                new ByteWidthValidator(model_->maxBytes(index.column()), line);
-            return editor;
-        }
-
-    private:
-        DatasetModel *model_;
-    };
 
     int defaultChars(const store::Field *field)
     {
@@ -64,7 +40,10 @@ DbGrid::DbGrid(QWidget *parent)
     , model_(new DatasetModel(this))
 {
     setModel(model_);
-    setItemDelegate(new CellDelegate(model_, this));
+    // Cell editors refuse typing past the column's width.
+    setItemDelegate(new ByteWidthDelegate(
+        [model = model_](const QModelIndex &index) { return model->maxBytes(index.column()); },
+        this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setWordWrap(false);
     verticalHeader()->hide();

@@ -1,48 +1,22 @@
 #include "ui/DbTree.h"
 
-#include "ui/DbEdit.h"
+#include "ui/ByteWidthDelegate.h"
 #include "ui/Errors.h"
 
 #include <QDropEvent>
-#include <QLineEdit>
 #include <QMimeData>
 #include <QScopedValueRollback>
-#include <QStyledItemDelegate>
 
 namespace ui {
-
-namespace {
-
-    // The in-place editor refuses names wider than the name field.
-    class NameDelegate final : public QStyledItemDelegate
-    {
-    public:
-        NameDelegate(TypeTreeModel *model, QObject *parent)
-            : QStyledItemDelegate(parent)
-            , model_(model)
-        { }
-
-        QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-            const QModelIndex &index) const override
-        {
-            QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
-            if (auto *line = qobject_cast<QLineEdit *>(editor))
-                new ByteWidthValidator(model_->nameWidth(), line);
-            return editor;
-        }
-
-    private:
-        TypeTreeModel *model_;
-    };
-
-} // namespace
 
 DbTree::DbTree(QWidget *parent)
     : QTreeView(parent)
     , model_(new TypeTreeModel(this))
 {
     setModel(model_);
-    setItemDelegate(new NameDelegate(model_, this));
+    // The in-place editor refuses names wider than the name field.
+    setItemDelegate(new ByteWidthDelegate(
+        [model = model_](const QModelIndex &) { return model->nameWidth(); }, this));
     setHeaderHidden(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);

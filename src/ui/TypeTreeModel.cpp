@@ -68,9 +68,7 @@ int TypeTreeModel::nameWidth() const
 
 void TypeTreeModel::connectSource()
 {
-    for (const QMetaObject::Connection &c : std::as_const(connections_))
-        disconnect(c);
-    connections_.clear();
+    disconnectAll(connections_);
     if (!source_)
         return;
     DataSource *s = source_;

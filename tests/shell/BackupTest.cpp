@@ -1,5 +1,6 @@
 // The backup copy at exit: which files go, how the database is copied, what stays.
 #include "shell/Backup.h"
+#include "FileBytes.h"
 #include "store/Company.h"
 #include "store/Database.h"
 #include "store/Transaction.h"
@@ -19,18 +20,8 @@ namespace {
 
 using testsupport::TempDir;
 
-void put(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << qPrintable(path);
-    f.write(bytes);
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
+using testsupport::fileBytes;
+using testsupport::putFile;
 
 // Answers of a plain SQLite connection to a copy, as another program would read it.
 QStringList query(const QString &file, const char *sql)
@@ -62,11 +53,11 @@ protected:
         db = store::Database::open(dir());
         db->exec(
             QStringLiteral("INSERT INTO Warehse (WarehouseID, WarehouseName) VALUES (1, '总库')"));
-        put(dir() + QStringLiteral("/invlogo.bmp"), "logo");
-        put(dir() + QStringLiteral("/Users.ini"), "[General]\nSecurity=1\n");
-        put(dir() + QStringLiteral("/.hidden"), "secret");
+        putFile(dir() + QStringLiteral("/invlogo.bmp"), "logo");
+        putFile(dir() + QStringLiteral("/Users.ini"), "[General]\nSecurity=1\n");
+        putFile(dir() + QStringLiteral("/.hidden"), "secret");
         QDir().mkdir(dir() + QStringLiteral("/sub"));
-        put(dir() + QStringLiteral("/sub/inner.txt"), "inner");
+        putFile(dir() + QStringLiteral("/sub/inner.txt"), "inner");
     }
     QString dir() const { return company.path(); }
     QString backup(const QString &name = {}) const
@@ -97,7 +88,7 @@ TEST_F(BackupTest, CopiesTheTopLevelFilesAndASnapshotOfTheDatabase)
     // One self-contained file: no log beside it for the copy to depend on.
     EXPECT_EQ(query(backup(QStringLiteral("company.DAT")), "PRAGMA journal_mode"),
         QStringList { QStringLiteral("delete") });
-    EXPECT_EQ(contents(backup(QStringLiteral("invlogo.bmp"))), QByteArray("logo"));
+    EXPECT_EQ(fileBytes(backup(QStringLiteral("invlogo.bmp"))), QByteArray("logo"));
 
     QStringList inBackup
         = QDir(backup()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot);
@@ -109,16 +100,16 @@ TEST_F(BackupTest, CopiesTheTopLevelFilesAndASnapshotOfTheDatabase)
 TEST_F(BackupTest, ReplacesFilesOfTheSameNameAndKeepsTheOthers)
 {
     QDir().mkdir(backup());
-    put(backup(QStringLiteral("invlogo.bmp")), "old logo");
-    put(backup(QStringLiteral("only-in-backup.txt")), "keep me");
+    putFile(backup(QStringLiteral("invlogo.bmp")), "old logo");
+    putFile(backup(QStringLiteral("only-in-backup.txt")), "keep me");
     // A log left beside an older copy must not be replayed into the new one.
-    put(backup(QStringLiteral("company.DAT")), "old copy");
-    put(backup(QStringLiteral("company.DAT-wal")), "stale log");
+    putFile(backup(QStringLiteral("company.DAT")), "old copy");
+    putFile(backup(QStringLiteral("company.DAT-wal")), "stale log");
 
     shell::copyCompanyBackup(dir());
 
-    EXPECT_EQ(contents(backup(QStringLiteral("invlogo.bmp"))), QByteArray("logo"));
-    EXPECT_EQ(contents(backup(QStringLiteral("only-in-backup.txt"))), QByteArray("keep me"));
+    EXPECT_EQ(fileBytes(backup(QStringLiteral("invlogo.bmp"))), QByteArray("logo"));
+    EXPECT_EQ(fileBytes(backup(QStringLiteral("only-in-backup.txt"))), QByteArray("keep me"));
     EXPECT_FALSE(QFile::exists(backup(QStringLiteral("company.DAT-wal"))));
     EXPECT_EQ(query(backup(QStringLiteral("company.DAT")), "SELECT count(*) FROM Warehse"),
         QStringList { QStringLiteral("1") });
@@ -158,7 +149,7 @@ TEST_F(BackupTest, DetachedProgramMakesTheCopy)
         QThread::msleep(50);
     EXPECT_EQ(
         query(copy, "SELECT WarehouseName FROM Warehse"), QStringList { QStringLiteral("总库") });
-    EXPECT_EQ(contents(backup(QStringLiteral("invlogo.bmp"))), QByteArray("logo"));
+    EXPECT_EQ(fileBytes(backup(QStringLiteral("invlogo.bmp"))), QByteArray("logo"));
 }
 
 TEST(BackupFolder, JoinsWithOneSlash)

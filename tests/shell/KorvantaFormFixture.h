@@ -1,6 +1,7 @@
 #pragma once
 // A main window on a scratch program folder: its own settings file, companies made through the
 // real store, every shell hook recorded, and scripted answers for every box it shows.
+#include "FileBytes.h"
 #include "core/CompanyTable.h"
 #include "core/Registry.h"
 #include "shell/Commands.h"
@@ -91,16 +92,10 @@ protected:
     {
         return shell::KorvantaSettings(shell::session().settingsPath());
     }
-    QByteArray iniBytes() const
-    {
-        QFile f(shell::session().settingsPath());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
+    QByteArray iniBytes() const { return testsupport::fileBytes(shell::session().settingsPath()); }
     void writeIni(const QByteArray &text) const
     {
-        QFile f(shell::session().settingsPath());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text);
+        testsupport::putFile(shell::session().settingsPath(), text);
     }
 
     // A company with its 93 tables in a folder of the program's; with a settings row named

@@ -1,6 +1,7 @@
 // Filter texts as the lists and dialogs build them, turned into WHERE clauses
 // and run against a small SQLite table to see which rows they keep.
 #include "store/Filter.h"
+#include "SharedCompany.h"
 #include "store/Error.h"
 #include "store/SchemaLookup.h"
 #include "store/Table.h"
@@ -317,19 +318,9 @@ struct TableFilter
 // Every filter text the lists, dialogs and commands build, set on the table
 // they filter in a company made by the store: each field must exist there and
 // the clause must run on it.
-class CollectedFilters : public ::testing::TestWithParam<TableFilter>
+class CollectedFilters : public SharedCompanyTest<TableFilter>
 {
-protected:
-    static void SetUpTestSuite() { company = new testsupport::TempCompany; }
-    static void TearDownTestSuite()
-    {
-        delete company;
-        company = nullptr;
-    }
-    static testsupport::TempCompany *company;
 };
-
-testsupport::TempCompany *CollectedFilters::company = nullptr;
 
 TEST_P(CollectedFilters, RunOnTheirTable)
 {

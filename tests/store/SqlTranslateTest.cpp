@@ -2,6 +2,7 @@
 // single features and by running every stored statement of the program
 // through store::Query on a company made by the store.
 #include "store/SqlTranslate.h"
+#include "SharedCompany.h"
 #include "SqlCorpus.h"
 #include "store/Error.h"
 #include "store/Query.h"
@@ -407,19 +408,9 @@ void PrintTo(const CorpusRun &r, std::ostream *os)
 }
 
 // One company for the whole corpus: every statement only reads.
-class StoredStatements : public ::testing::TestWithParam<CorpusRun>
+class StoredStatements : public SharedCompanyTest<CorpusRun>
 {
-protected:
-    static void SetUpTestSuite() { company = new testsupport::TempCompany; }
-    static void TearDownTestSuite()
-    {
-        delete company;
-        company = nullptr;
-    }
-    static testsupport::TempCompany *company;
 };
-
-testsupport::TempCompany *StoredStatements::company = nullptr;
 
 // Every statement, with its users' line edits made on the query's lines and
 // its parameters set, opens as a store::Query on an empty company; the
