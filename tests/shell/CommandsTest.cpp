@@ -2,6 +2,7 @@
 // runs them against windows registered by the modules, and the menus built from the table.
 #include "shell/Commands.h"
 
+#include "QuietRaise.h"
 #include "core/ListWindow.h"
 #include "core/Registry.h"
 #include "store/Schema.h"
@@ -136,23 +137,11 @@ bool isList(const Command &c)
     return c.reuse != Reuse::Dialog && c.reuse != Reuse::SalesHistory;
 }
 
-// The offscreen platform warns at every raise(), which each command does; the warning says
-// nothing about the code under test.
-QtMessageHandler previousHandler = nullptr;
-
-void quietRaise(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message == QLatin1String("This plugin does not support raise()"))
-        return;
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
 class CommandsFixture : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { previousHandler = qInstallMessageHandler(quietRaise); }
-    static void TearDownTestSuite() { qInstallMessageHandler(previousHandler); }
+    static void SetUpTestSuite() { testsupport::hideRaiseWarnings(); }
+    static void TearDownTestSuite() { testsupport::showRaiseWarnings(); }
 
     void SetUp() override
     {

@@ -3,6 +3,7 @@
 // the lookups module. Only the rights check is scripted, and only the windows of the modules a
 // test offers exist.
 #include "shell/ShellWiring.h"
+#include "QuietRaise.h"
 #include "core/CompanyTable.h"
 #include "core/LookUpsData.h"
 #include "core/Registry.h"
@@ -48,17 +49,6 @@ namespace {
 
 using ui::Button;
 
-// The offscreen platform warns at every raise(), which each command does.
-QtMessageHandler previousHandler = nullptr;
-
-void quietRaise(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message == QLatin1String("This plugin does not support raise()"))
-        return;
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
 // One menu as lines "name|caption|visible|help", submenus indented under their entry and
 // separators as "-".
 QStringList describe(const QMenu *menu, const QString &indent = {})
@@ -82,8 +72,8 @@ QStringList describe(const QMenu *menu, const QString &indent = {})
 class ShellWiring : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { previousHandler = qInstallMessageHandler(quietRaise); }
-    static void TearDownTestSuite() { qInstallMessageHandler(previousHandler); }
+    static void SetUpTestSuite() { testsupport::hideRaiseWarnings(); }
+    static void TearDownTestSuite() { testsupport::showRaiseWarnings(); }
 
     void SetUp() override
     {
