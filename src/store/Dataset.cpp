@@ -548,6 +548,21 @@ namespace {
 
 QList<Dataset::Row> Dataset::fetchAfter(const Row &anchor, int limit)
 {
+    return fetchBeside(anchor, limit, true);
+}
+
+QList<Dataset::Row> Dataset::fetchBefore(const Row &anchor, int limit)
+{
+    QList<Row> out = fetchBeside(anchor, limit, false); // nearest first
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+// Keyset paging: the rows that follow (or precede) `anchor` in the order,
+// nearest first. For each order level from the last, the levels before it
+// equal the anchor's and this level moves on; nulls sort first.
+QList<Dataset::Row> Dataset::fetchBeside(const Row &anchor, int limit, bool forward)
+{
     const QList<OrderTerm> &order = source().order;
     QList<Row> out;
     for (int level = int(order.size()) - 1; level >= 0 && out.size() < limit; --level) {
@@ -566,12 +581,14 @@ QList<Dataset::Row> Dataset::fetchAfter(const Row &anchor, int limit)
         const QVariant x = keyOf(anchor.values, anchor.rowid, t.column);
         const QString e = termSql(t);
         QList<QPair<QString, bool>> preds; // condition, binds x
-        if (!t.descending) {
+        if (forward != t.descending) {
+            // Towards larger values: past a null every value is larger.
             if (x.isNull())
                 preds.append({ e + QLatin1String(" IS NOT NULL"), false });
             else
                 preds.append({ e + QLatin1String(" > ?"), true });
         } else if (!x.isNull()) {
+            // Towards smaller values, the nulls last.
             preds.append({ e + QLatin1String(" < ?"), true });
             preds.append({ e + QLatin1String(" IS NULL"), false });
         }
@@ -583,54 +600,9 @@ QList<Dataset::Row> Dataset::fetchAfter(const Row &anchor, int limit)
             QVariantList binds = eqBinds;
             if (p.second)
                 binds.append(x);
-            out += select(joinWhere(where), binds, false, limit - int(out.size()));
+            out += select(joinWhere(where), binds, !forward, limit - int(out.size()));
         }
     }
-    return out;
-}
-
-QList<Dataset::Row> Dataset::fetchBefore(const Row &anchor, int limit)
-{
-    const QList<OrderTerm> &order = source().order;
-    QList<Row> out; // nearest first
-    for (int level = int(order.size()) - 1; level >= 0 && out.size() < limit; --level) {
-        QStringList eq;
-        QVariantList eqBinds;
-        for (int i = 0; i < level; ++i) {
-            const QVariant x = keyOf(anchor.values, anchor.rowid, order[i].column);
-            if (x.isNull()) {
-                eq.append(termSql(order[i]) + QLatin1String(" IS NULL"));
-            } else {
-                eq.append(termSql(order[i]) + QLatin1String(" = ?"));
-                eqBinds.append(x);
-            }
-        }
-        const OrderTerm &t = order[level];
-        const QVariant x = keyOf(anchor.values, anchor.rowid, t.column);
-        const QString e = termSql(t);
-        QList<QPair<QString, bool>> preds;
-        if (!t.descending) {
-            if (!x.isNull()) {
-                preds.append({ e + QLatin1String(" < ?"), true });
-                preds.append({ e + QLatin1String(" IS NULL"), false });
-            }
-        } else if (x.isNull()) {
-            preds.append({ e + QLatin1String(" IS NOT NULL"), false });
-        } else {
-            preds.append({ e + QLatin1String(" > ?"), true });
-        }
-        for (const auto &p : preds) {
-            if (out.size() >= limit)
-                break;
-            QStringList where = eq;
-            where.append(p.first);
-            QVariantList binds = eqBinds;
-            if (p.second)
-                binds.append(x);
-            out += select(joinWhere(where), binds, true, limit - int(out.size()));
-        }
-    }
-    std::reverse(out.begin(), out.end());
     return out;
 }
 

@@ -281,6 +281,7 @@ private:
     void conditions(QStringList &where, QVariantList &binds) const;
     QList<Row> fetchAfter(const Row &anchor, int limit);
     QList<Row> fetchBefore(const Row &anchor, int limit);
+    QList<Row> fetchBeside(const Row &anchor, int limit, bool forward);
     int countBefore(const Row &anchor);
     bool stepForward();
     bool stepBackward();
