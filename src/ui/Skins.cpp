@@ -83,7 +83,7 @@ namespace {
             "QPushButton:default { border: 2px solid %6; }\n"
             "QWidget:disabled { color: %10; }\n"
             "QLineEdit[buttonFace=\"true\"] { background-color: %4; }\n"
-            "QTabBar QToolButton { padding: 0px; border-radius: 0px; }\n"
+            "QTabBar QToolButton, QLineEdit QToolButton { padding: 0px; border-radius: 0px; }\n"
             "QFileDialog QToolButton { padding: 1px; }\n"
             "QHeaderView::section { background-color: %8; color: %3; border: 1px solid %5; "
             "padding: 2px 4px; }\n"

@@ -1,6 +1,8 @@
 // Every skin keeps Qt's states visible: disabled controls and menu entries greyed, read-only
 // boxes in the button face their form gives them, the arrows of tab-bar scroll buttons drawn.
 #include "ui/Skins.h"
+#include "ui/DateButton.h"
+#include "ui/DbDateEdit.h"
 
 #include <QApplication>
 #include <QImage>
@@ -11,6 +13,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -89,6 +93,32 @@ TEST_P(EverySkin, TabBarScrollButtonsShowTheirArrows)
         blank.show();
         EXPECT_NE(picture(*arrow), picture(blank)) << "no arrow drawn";
     }
+}
+
+// The picker's button inside the date box draws all of its "...", as a roomy button does.
+TEST_P(EverySkin, TheDateBoxButtonShowsItsDots)
+{
+    ui::DbDateEdit date;
+    date.resize(120, 24);
+    date.show();
+    QToolButton roomy;
+    roomy.setText(date.button()->text());
+    roomy.resize(80, date.button()->height());
+    roomy.show();
+    // Pixels inside the frame that differ from the face: the dots.
+    auto dotPixels = [](QToolButton &b) {
+        const QImage image = picture(b);
+        const QRgb face = image.pixel(3, 3);
+        int count = 0;
+        for (int y = 3; y < image.height() - 3; ++y) {
+            for (int x = 3; x < image.width() - 3; ++x)
+                count += std::abs(qGray(image.pixel(x, y)) - qGray(face)) > 40;
+        }
+        return count;
+    };
+    const int whole = dotPixels(roomy);
+    ASSERT_GT(whole, 0);
+    EXPECT_EQ(dotPixels(*date.button()), whole);
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, EverySkin, testing::ValuesIn(ui::skinNumbers()),
