@@ -1,7 +1,7 @@
 // The importer without its window: an older company made by hand replaces the company's 55
 // tables through the conversions, in one transaction.
 #include "shell/ImportRules.h"
-#include "shell/OldCompanyBuilder.h"
+#include "OldCompanyBuilder.h"
 #include "store/Error.h"
 #include "store/Table.h"
 #include "support/CompanyFixture.h"
