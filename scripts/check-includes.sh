@@ -3,7 +3,7 @@
 # it. What a folder may include is read from src/CMakeLists.txt: its own folder
 # and every library its velmora_library(... DEPS ...) line links, followed down.
 # tests/<folder> may include what src/<folder> may, plus tests/support;
-# tests/support may include what src/ui may. Includes that climb out of their
+# tests/support may include what src/report may. Includes that climb out of their
 # folder ("../x.h") are refused everywhere.
 #   scripts/check-includes.sh        checks src/ and tests/, prints each fault
 set -euo pipefail
@@ -78,7 +78,7 @@ for folder in $folders; do
         done < <(find "$dir" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z)
     done
 done
-support_ok="$(allowed ui) support"
+support_ok="$(allowed report) support"
 while IFS= read -r -d '' file; do
     check "$file" "$support_ok"
 done < <(find tests/support -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z)

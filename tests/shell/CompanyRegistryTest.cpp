@@ -4,7 +4,7 @@
 #include "CompanyTestSupport.h"
 #include "shell/GettingStartedForm.h"
 #include "shell/OrganizeCompaniesForm.h"
-#include "shell/SampleCompanyMinimal.h"
+#include "sample/SampleCompanyMinimal.h"
 #include "shell/SelectCompanyForm.h"
 #include "support/MessageScript.h"
 #include "support/QtPrinters.h"
