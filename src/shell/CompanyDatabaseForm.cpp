@@ -1,11 +1,11 @@
 #include "shell/CompanyDatabaseForm.h"
 
 #include "base/Gbk.h"
+#include "sample/SampleCompanyMinimal.h"
 #include "shell/GettingStartedForm.h"
 #include "shell/IniFile.h"
 #include "shell/KorvantaSettings.h"
 #include "shell/OrganizeCompaniesForm.h"
-#include "sample/SampleCompanyMinimal.h"
 #include "shell/SelectCompanyForm.h"
 #include "store/Company.h"
 #include "ui/Buttons.h"

@@ -433,9 +433,18 @@ void OldTable::forEachRow(
         sql += QStringLiteral(" WHERE %1 IS NOT NULL").arg(quote(notEmpty));
     // The order the rows were written in, which is what renumbering follows.
     sql += QStringLiteral(" ORDER BY rowid");
+    // What `fn` throws (a refused write into the company) passes on as it is; only the
+    // reading is the old data's fault.
+    bool inCaller = false;
     try {
-        file_.forEachRow(sql, {}, fn);
+        file_.forEachRow(sql, {}, [&](const QVariantList &row) {
+            inCaller = true;
+            fn(row);
+            inCaller = false;
+        });
     } catch (const store::Error &e) {
+        if (inCaller)
+            throw;
         fail(e, table_ + ".DAT");
     }
 }

@@ -4,8 +4,8 @@
 #include "shell/CompanyDatabaseForm.h"
 
 #include "CompanyTestSupport.h"
-#include "shell/GettingStartedForm.h"
 #include "sample/SampleCompanyMinimal.h"
+#include "shell/GettingStartedForm.h"
 #include "shell/SelectCompanyForm.h"
 #include "store/Schema.h"
 #include "support/MessageScript.h"

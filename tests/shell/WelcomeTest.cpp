@@ -3,8 +3,8 @@
 #include "shell/WelcomeForm.h"
 
 #include "CompanyTestSupport.h"
-#include "shell/GettingStartedForm.h"
 #include "sample/SampleCompanyMinimal.h"
+#include "shell/GettingStartedForm.h"
 #include "support/MessageScript.h"
 #include "support/QtPrinters.h"
 
