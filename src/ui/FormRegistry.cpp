@@ -1,10 +1,54 @@
 #include "ui/FormRegistry.h"
 
+#include <QDialog>
+#include <QEvent>
 #include <QPointer>
 
 #include <algorithm>
 
 namespace ui {
+
+namespace {
+
+    // Puts an owned modeless window into the owner's work area when it is first shown, unless
+    // it was placed already; then it goes, and later showings keep wherever the user moved the
+    // window to.
+    class FirstPlacement : public QObject
+    {
+    public:
+        explicit FirstPlacement(QWidget *window)
+            : QObject(window)
+            , window_(window)
+        {
+            window->installEventFilter(this);
+        }
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            // The show event comes before the window reaches the screen, so the move is where
+            // it first appears.
+            if (watched == window_ && event->type() == QEvent::Show) {
+                window_->removeEventFilter(this);
+                if (!window_->testAttribute(Qt::WA_Moved)) {
+                    if (const std::optional<QPoint> at = formRegistry().firstPosition(window_))
+                        window_->move(*at);
+                }
+                deleteLater();
+            }
+            return false;
+        }
+
+    private:
+        QWidget *window_;
+    };
+
+    bool isModeless(const QWidget *window)
+    {
+        return !qobject_cast<const QDialog *>(window);
+    }
+
+} // namespace
 
 FormRegistry &formRegistry()
 {
@@ -18,12 +62,52 @@ void FormRegistry::add(QWidget *window)
         return;
     entries_.push_back({ window, false });
     QObject::connect(window, &QObject::destroyed, [this](QObject *gone) { remove(gone); });
+    adopt(window);
+}
+
+void FormRegistry::adopt(QWidget *window)
+{
+    if (!owner_ || window == owner_ || window->parentWidget())
+        return;
+    // Giving a parent hides a window; one entered while showing is shown again.
+    const bool shown = window->isVisible();
+    // Qt::Window keeps it a window of its own even when it was made as a plain widget.
+    window->setParent(owner_, window->windowFlags() | Qt::Window);
+    // Dialogs centre themselves over their parent.
+    if (isModeless(window))
+        new FirstPlacement(window);
+    if (shown)
+        window->show();
+}
+
+void FormRegistry::setOwner(QWidget *owner, std::function<QRect()> workArea)
+{
+    owner_ = owner;
+    workArea_ = std::move(workArea);
+}
+
+std::optional<QPoint> FormRegistry::firstPosition(const QWidget *window) const
+{
+    if (!owner_)
+        return std::nullopt;
+    const QRect area = workArea_ ? workArea_() : owner_->geometry();
+    int others = 0;
+    for (const Entry &e : entries_) {
+        if (e.window != window && e.window->parentWidget() == owner_ && e.window->isVisible()
+            && isModeless(e.window)) {
+            ++others;
+        }
+    }
+    // After eight steps the next window starts over at the corner.
+    constexpr int step = 24;
+    const int k = others % 8;
+    return area.topLeft() + QPoint(k * step, k * step);
 }
 
 bool FormRegistry::contains(const QWidget *window) const
 {
-    return std::any_of(entries_.begin(), entries_.end(),
-                       [window](const Entry &e) { return e.window == window; });
+    return std::any_of(
+        entries_.begin(), entries_.end(), [window](const Entry &e) { return e.window == window; });
 }
 
 void FormRegistry::remove(QObject *window)
@@ -74,7 +158,7 @@ void FormRegistry::setPersistent(QWidget *window, bool persistent)
 bool FormRegistry::isPersistent(const QWidget *window) const
 {
     return std::any_of(entries_.begin(), entries_.end(),
-                       [window](const Entry &e) { return e.window == window && e.persistent; });
+        [window](const Entry &e) { return e.window == window && e.persistent; });
 }
 
 QList<QWidget *> FormRegistry::closeAll()
