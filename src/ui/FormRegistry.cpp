@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QPointer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -32,7 +33,7 @@ namespace {
                 window_->removeEventFilter(this);
                 if (!window_->testAttribute(Qt::WA_Moved)) {
                     if (const std::optional<QPoint> at = formRegistry().firstPosition(window_))
-                        window_->move(*at);
+                        place(*at);
                 }
                 deleteLater();
             }
@@ -40,6 +41,16 @@ namespace {
         }
 
     private:
+        // The window's frame, title bar included, goes to `at`. The frame's size is not known
+        // before the window manager has framed the window, so the native window is told that
+        // its position includes the frame and the window manager puts the frame there.
+        void place(QPoint at)
+        {
+            window_->move(at);
+            if (QWindow *native = window_->windowHandle())
+                native->setFramePosition(at);
+        }
+
         QWidget *window_;
     };
 
@@ -71,11 +82,19 @@ void FormRegistry::adopt(QWidget *window)
         return;
     // Giving a parent hides a window; one entered while showing is shown again.
     const bool shown = window->isVisible();
-    // Qt::Window keeps it a window of its own even when it was made as a plain widget.
-    window->setParent(owner_, window->windowFlags() | Qt::Window);
-    // Dialogs centre themselves over their parent.
-    if (isModeless(window))
+    if (isModeless(window)) {
+        // A window of its own, with its title, minimise, maximise and close buttons. Of a
+        // parent's windows X11 window managers keep only the dialog kind in front of the
+        // parent (Qt marks only those "transient for" it), so a modeless form is of that kind.
+        window->setParent(owner_,
+            (window->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog | Qt::WindowTitleHint
+                | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                | Qt::WindowCloseButtonHint);
         new FirstPlacement(window);
+    } else {
+        // Dialogs centre themselves over their parent.
+        window->setParent(owner_, window->windowFlags());
+    }
     if (shown)
         window->show();
 }
