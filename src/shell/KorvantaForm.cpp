@@ -633,8 +633,27 @@ void TfrmKorvanta::finishClosing()
     ending_ = true;
     Timer1->stop();
     hideSplash();
+    freeModuleWindows();
     closeCompanyTables();
     emit ended();
+}
+
+void TfrmKorvanta::freeModuleWindows()
+{
+    // The windows the main window owns would otherwise be asked to close when the program quits,
+    // after the company's tables are closed, and an editor would ask its save question over
+    // tables it can no longer read. They go now, without questions, as the program's end
+    // always let them.
+    // Only the modeless ones: a dialog may be the one whose login is ending the program, with
+    // its handler still running.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *w : ui::formRegistry().windows()) {
+        if (w != this && !ui::formRegistry().isPersistent(w) && !qobject_cast<QDialog *>(w))
+            windows.append(w);
+    }
+    // Freeing one may free others it owns.
+    for (const QPointer<QWidget> &w : std::as_const(windows))
+        delete w.data();
 }
 
 void TfrmKorvanta::Terminate()

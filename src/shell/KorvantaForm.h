@@ -223,6 +223,9 @@ private:
     void hideSplash();
     void showCompanyName();
     void finishClosing();
+    // Frees every modeless module window (all but the main window and the windows of the whole
+    // run).
+    void freeModuleWindows();
 
     QWidget *client_ = nullptr;
     std::array<QPointer<QAction>, 6> companySlots_;
