@@ -20,7 +20,8 @@ class FormRegistry
 public:
     // Enters `window`. While an owner is set (see setOwner), a window that comes without a
     // parent becomes the owner's: still a separate top-level window, but one the window manager
-    // keeps in front of the owner, minimises with it and frees with it.
+    // keeps in front of the owner (a modeless one takes the dialog kind, the only kind X11
+    // window managers keep in front of its parent), and one freed with the owner.
     void add(QWidget *window);
     bool contains(const QWidget *window) const;
 
