@@ -533,6 +533,7 @@ void Database::release(sqlite3_stmt *stmt, const QString &sql)
         sqlite3_finalize(stmt);
         return;
     }
+    engineSteps_ += sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_VM_STEP, 1);
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     // Keep the cache bounded; queries built from user choices vary.

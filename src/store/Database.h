@@ -162,6 +162,12 @@ public:
 
     int transactionDepth() const { return depth_; }
 
+    // Steps of the engine's virtual machine taken by the statements this
+    // connection has finished with: a measure of the rows a read stepped
+    // over, for benchmarks and for tests that check a read's work does not
+    // grow with its table.
+    qint64 engineSteps() const { return engineSteps_; }
+
     // Makes what is committed durable on disk: a checkpoint of the
     // write-ahead log into "company.DAT" (passive: it never waits for other
     // copies' readers, and what they still read is checkpointed later).
@@ -261,6 +267,7 @@ private:
     quint64 *lastHookSlot_ = nullptr;
     QHash<QString, std::vector<sqlite3_stmt *>> cache_;
     int cached_ = 0;
+    qint64 engineSteps_ = 0;
     bool autoIncReady_ = false;
     QSet<QString> writable_; // tables checkWritable passed in this transaction
 };
