@@ -838,13 +838,19 @@ int Dataset::totalRows()
     return count_;
 }
 
-// Gives the window numbers when it has none: exact when it holds the first or
-// the last row (the latter costs one count of the rows, which grids ask for
-// anyway), else estimated from the current row's key.
+// Gives the window numbers when it has none: exact when it reaches the first
+// or the last row (the latter costs one count of the rows, which grids ask
+// for anyway), else estimated from the current row's key.
 void Dataset::numberWindow()
 {
     if (winFirstRecNo_ > 0 || win_.empty())
         return;
+    // A block either way (keyset reads) finds the ends of a short dataset, which
+    // is then numbered exactly.
+    if (!winAtBof_)
+        extendBackward();
+    if (!winAtBof_ && !winAtEof_)
+        extendForward();
     const int size = int(win_.size());
     winExact_ = true;
     if (winAtBof_) {
