@@ -758,11 +758,13 @@ void Database::queueChangeSignal()
 int Database::begin()
 {
     ensureOpen();
+    // Cached statements: a counter or a posted document takes a savepoint each
+    // time, and parsing its SQL anew cost more than the work inside.
     if (depth_ == 0) {
         writable_.clear();
-        execScript(QStringLiteral("BEGIN IMMEDIATE"));
+        prepare(QStringLiteral("BEGIN IMMEDIATE")).run();
     } else
-        execScript(QStringLiteral("SAVEPOINT sp%1").arg(depth_));
+        prepare(QStringLiteral("SAVEPOINT sp%1").arg(depth_)).run();
     return ++depth_;
 }
 
@@ -771,9 +773,9 @@ void Database::commit(int level)
     if (level != depth_)
         throw Error(code::invalidUse, QStringLiteral("内层事务未结束"));
     if (level == 1)
-        execScript(QStringLiteral("COMMIT"));
+        prepare(QStringLiteral("COMMIT")).run();
     else
-        execScript(QStringLiteral("RELEASE sp%1").arg(level - 1));
+        prepare(QStringLiteral("RELEASE sp%1").arg(level - 1)).run();
     --depth_;
 }
 

@@ -1020,7 +1020,22 @@ void Dataset::afterMove()
 void Dataset::first()
 {
     checkBrowseMode();
-    syncVersion(true);
+    // Rows from the start already at hand (a detail that followed its master
+    // has just read them) are not read again; other copies' writes are looked
+    // for as when scrolling.
+    syncVersion(!(winFirstRecNo_ == 1 && winAtBof_));
+    if (winFirstRecNo_ == 1 && winAtBof_) {
+        hasCur_ = !win_.empty();
+        cur_ = hasCur_ ? win_.front() : Row {};
+        curIdx_ = hasCur_ ? 0 : -1;
+        curRecNo_ = hasCur_ ? 1 : 0;
+        if (winAtEof_)
+            count_ = int(win_.size());
+        bof_ = true;
+        eof_ = !hasCur_;
+        afterMove();
+        return;
+    }
     QList<Row> rows = select({}, {}, false, blockSize_);
     win_.assign(rows.begin(), rows.end());
     winFirstRecNo_ = 1;
