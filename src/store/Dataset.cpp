@@ -1020,10 +1020,9 @@ void Dataset::afterMove()
 void Dataset::first()
 {
     checkBrowseMode();
-    // Rows from the start already at hand (a detail that followed its master
-    // has just read them) are not read again; other copies' writes are looked
-    // for as when scrolling.
-    syncVersion(!(winFirstRecNo_ == 1 && winAtBof_));
+    syncVersion(true);
+    // Rows from the start still at hand (a detail that followed its master has
+    // just read them) are not read again.
     if (winFirstRecNo_ == 1 && winAtBof_) {
         hasCur_ = !win_.empty();
         cur_ = hasCur_ ? win_.front() : Row {};
