@@ -87,8 +87,10 @@ public:
     void prior();
     // Moves up to `distance` rows (negative: back); returns the rows moved.
     int moveBy(int distance);
-    // Moves to row number `recNo` (1-based) in the dataset's order; beyond the
-    // end it stops at the last row.
+    // Moves to row number `recNo` (1-based) in the dataset's order, numbered
+    // as position() numbers the current row; beyond the end it stops at the
+    // last row. Rows within a few blocks of those read are reached by keyset
+    // reads; a farther jump reads from the nearer end of the dataset.
     void moveTo(int recNo);
     // True after a move ran past the last row (and after last()), or when empty.
     bool eof() const { return eof_; }
@@ -191,9 +193,9 @@ public:
     void enableControls();
     bool controlsDisabled() const { return disabled_ > 0; }
 
-    // Row number `recNo` made readable through the fields while `fn` runs,
-    // without moving the current row or firing events (grids paint rows this
-    // way). False when there is no such row.
+    // Row number `recNo` (numbered as by position()) made readable through the fields while `fn`
+    // runs, without moving the current row or firing events (grids paint rows this way). False when
+    // there is no such row.
     bool withRow(int recNo, const std::function<void()> &fn);
 
     // Rows read per block.
