@@ -691,7 +691,10 @@ TEST_F(JVFormUnpost, UnpostingTakesTheVoucherOutOfTheLedger)
     EXPECT_EQ(script.lastMessage().text, "反过帐该凭证？");
     EXPECT_FALSE(posted(id));
     EXPECT_EQ(dump("GLHist"), history);
-    EXPECT_EQ(dump("GLActual"), actual);
+    // The totals rows stay, with 0.00 in the period.
+    EXPECT_TRUE(actual.empty());
+    EXPECT_TRUE(actualAmounts().empty());
+    EXPECT_EQ(rowCount("GLActual"), 2);
     EXPECT_FALSE(db()->isTableLocked("GLActual"));
     EXPECT_FALSE(form->lblPosted->isVisible());
     EXPECT_TRUE(form->isEditable()) << "an unposted manual voucher can be changed again";
