@@ -105,6 +105,12 @@ namespace {
     {
     };
 
+    // SQLite's message for an integer result that does not fit.
+    QString overflowText()
+    {
+        return QStringLiteral("integer overflow");
+    }
+
     // Appends history rows of one voucher.
     class HistoryWriter
     {
@@ -161,21 +167,22 @@ namespace {
 
     // The upsert of one period amount: add `amount` into the period of the
     // (account, year) row, inserting the row when there is none, so a period a
-    // line touched holds its sum, 0.00 included. SQLite turns an integer sum
-    // that overflows into a REAL: the type returned tells, and the caller
-    // refuses the voucher rather than store it.
+    // line touched holds its sum, 0.00 included. SQLite would turn an integer
+    // sum that overflows into a REAL; here it fails the statement instead
+    // (abs() of the smallest integer is SQLite's "integer overflow" error), so
+    // no REAL ever reaches the Currency column.
     const QString &addAmountSql(int period)
     {
         static const std::array<QString, periodsPerYear> sql = [] {
             std::array<QString, periodsPerYear> a;
             for (int p = 1; p <= periodsPerYear; ++p) {
-                a[p - 1]
-                    = QStringLiteral("INSERT INTO GLActual (GLAccountID, GLYear, ActualBudget, %1)"
-                                     " VALUES (?1, ?2, ?3, ?4)"
-                                     " ON CONFLICT (GLAccountID, GLYear) DO UPDATE"
-                                     " SET %1 = coalesce(%1, 0) + ?4"
-                                     " RETURNING typeof(%1) = 'integer'")
-                          .arg(amountField(p));
+                a[p - 1] = QStringLiteral(
+                    "INSERT INTO GLActual (GLAccountID, GLYear, ActualBudget, %1)"
+                    " VALUES (?1, ?2, ?3, ?4)"
+                    " ON CONFLICT (GLAccountID, GLYear) DO UPDATE"
+                    " SET %1 = CASE WHEN typeof(coalesce(%1, 0) + ?4) = 'integer'"
+                    " THEN coalesce(%1, 0) + ?4 ELSE abs(-9223372036854775807 - 1) END")
+                               .arg(amountField(p));
             }
             return a;
         }();
@@ -198,10 +205,13 @@ namespace {
             st.bind(2, when.year);
             st.bind(3, marker_);
             st.bind(4, amount);
-            const bool fits = st.step() && st.columnInt64(0) != 0;
-            st.run();
-            if (!fits)
-                throw TotalOverflow {};
+            try {
+                st.run();
+            } catch (const store::Error &e) {
+                if (e.code() == store::code::engine && e.text().startsWith(overflowText()))
+                    throw TotalOverflow {};
+                throw;
+            }
         }
 
     private:

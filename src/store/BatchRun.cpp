@@ -4,6 +4,7 @@
 #include "store/Transaction.h"
 
 #include <chrono>
+#include <sqlite3.h>
 #include <thread>
 
 namespace store {
@@ -28,6 +29,14 @@ BatchRunResult runInBatches(Database &db, int count, const std::function<void(in
     Failure failure = Failure::None;
     std::optional<Error> error;
 
+    // A checkpoint at every batch's commit would copy the pages the run keeps
+    // touching (totals, indexes) into the company file again and again: the
+    // run checkpoints once, at its end.
+    const int autoCheckpoint = [&] {
+        Statement st = db.prepare(QStringLiteral("PRAGMA wal_autocheckpoint"));
+        return st.step() ? int(st.columnInt64(0)) : 0;
+    }();
+    sqlite3_wal_autocheckpoint(db.handle(), 0);
     while (next < count) {
         if (limit == next) {
             if (failure == Failure::Stop) {
@@ -74,6 +83,15 @@ BatchRunResult runInBatches(Database &db, int count, const std::function<void(in
         ++result.batches;
         if (next < count && limit < 0 && options.pauseMs > 0 && db.transactionDepth() == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(options.pauseMs));
+    }
+    if (db.isOpen())
+        sqlite3_wal_autocheckpoint(db.handle(), autoCheckpoint);
+    if (result.batches > 0) {
+        try {
+            db.flush();
+        } catch (const Error &) {
+            // What is committed stays committed; the next checkpoint takes it.
+        }
     }
     result.committed = next;
     return result;

@@ -130,7 +130,8 @@ namespace {
             case SQLITE_FULL:
                 throw Error(code::engine, diskFullText());
             default:
-                throw Error(code::engine, QStringLiteral("%1 (%2)").arg(text, context.left(200)));
+                throw Error(code::engine,
+                    QStringLiteral("整理数据库失败: %1 (%2)").arg(text, context.left(200)));
             }
         }
 
