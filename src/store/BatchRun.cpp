@@ -4,7 +4,6 @@
 #include "store/Transaction.h"
 
 #include <chrono>
-#include <sqlite3.h>
 #include <thread>
 
 namespace store {
@@ -29,14 +28,6 @@ BatchRunResult runInBatches(Database &db, int count, const std::function<void(in
     Failure failure = Failure::None;
     std::optional<Error> error;
 
-    // A checkpoint at every batch's commit would copy the pages the run keeps
-    // touching (totals, indexes) into the company file again and again: the
-    // run checkpoints once, at its end.
-    const int autoCheckpoint = [&] {
-        Statement st = db.prepare(QStringLiteral("PRAGMA wal_autocheckpoint"));
-        return st.step() ? int(st.columnInt64(0)) : 0;
-    }();
-    sqlite3_wal_autocheckpoint(db.handle(), 0);
     while (next < count) {
         if (limit == next) {
             if (failure == Failure::Stop) {
@@ -84,8 +75,7 @@ BatchRunResult runInBatches(Database &db, int count, const std::function<void(in
         if (next < count && limit < 0 && options.pauseMs > 0 && db.transactionDepth() == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(options.pauseMs));
     }
-    if (db.isOpen())
-        sqlite3_wal_autocheckpoint(db.handle(), autoCheckpoint);
+    // What the run committed goes into the company file at once.
     if (result.batches > 0) {
         try {
             db.flush();

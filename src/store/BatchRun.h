@@ -57,7 +57,8 @@ struct BatchRunResult
 // free of undo journaling for every page a document touches.
 //
 // `progress(done)` is called once per document, the first time the run gets
-// past it. A batch that cannot be begun (another copy holds the write lock
+// past it. A run that committed anything ends with Database::flush(). A
+// batch that cannot be begun (another copy holds the write lock
 // past the busy timeout) or committed ends the run like a failing document.
 // Throws nothing.
 BatchRunResult runInBatches(Database &db, int count, const std::function<void(int index)> &work,
