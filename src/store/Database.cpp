@@ -424,6 +424,8 @@ void Database::openConnection(bool create)
         execScript(QStringLiteral("PRAGMA foreign_keys=OFF; PRAGMA synchronous=NORMAL;"
                                   "PRAGMA temp_store=FILE; PRAGMA cache_size=-8000;"
                                   "SELECT count(*) FROM sqlite_master;"));
+        if (!create)
+            refuseOtherSchemas();
         {
             Statement st = prepare(QStringLiteral("PRAGMA journal_mode=WAL"));
             st.step();
@@ -435,6 +437,22 @@ void Database::openConnection(bool create)
         closeConnection();
         throw;
     }
+}
+
+// A database of some other program named company.DAT is left as it is: not switched to WAL,
+// no table added. It is a company when it holds at least one table of the company schema.
+void Database::refuseOtherSchemas()
+{
+    Statement st = prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    while (st.step()) {
+        const QString name = st.column(0).toString();
+        if (Schema::company().table(name)
+            || name.compare(QLatin1String(sql::autoIncTable), Qt::CaseInsensitive) == 0)
+            return;
+    }
+    throw Error(code::notFound,
+        QStringLiteral("文件 '%1' 不是帐套数据库 (其中没有帐套的表)")
+            .arg(QDir::toNativeSeparators(path_)));
 }
 
 void Database::finalizeCache() noexcept

@@ -231,6 +231,7 @@ private:
     static DatabasePtr openIn(const QString &dir, bool create, bool *created);
     void ensureOpen();
     void openConnection(bool create);
+    void refuseOtherSchemas();
     void closeConnection() noexcept;
     void finalizeCache() noexcept;
     void release(sqlite3_stmt *stmt, const QString &sql);
