@@ -496,6 +496,18 @@ void Database::close()
 {
     const QString engineText
         = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
+    // Some failures (a full disk among them) make the engine roll the whole transaction back;
+    // what comes after in it must fail with this cause, not with "no transaction is active".
+    const bool transactionLost = depth_ > 0 && db_ && sqlite3_get_autocommit(db_);
+    if ((rc & 0xff) == SQLITE_FULL) {
+        const QString full = QStringLiteral("磁盘已满, 无法写入帐套数据库 '%1' (%2)")
+                                 .arg(QDir::toNativeSeparators(path_), engineText);
+        if (transactionLost)
+            lostTransaction_ = full;
+        throw Error(code::engine, full);
+    }
+    if (transactionLost && lostTransaction_.isEmpty())
+        lostTransaction_ = engineText;
     switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -716,16 +728,29 @@ int Database::begin()
     ensureOpen();
     if (depth_ == 0) {
         writable_.clear();
+        lostTransaction_.clear();
         execScript(QStringLiteral("BEGIN IMMEDIATE"));
-    } else
+    } else {
+        // A savepoint outside any transaction would start a new one of its own.
+        requireLiveTransaction();
         execScript(QStringLiteral("SAVEPOINT sp%1").arg(depth_));
+    }
     return ++depth_;
+}
+
+void Database::requireLiveTransaction() const
+{
+    if (depth_ > 0 && db_ && sqlite3_get_autocommit(db_))
+        throw Error(code::engine,
+            lostTransaction_.isEmpty() ? QStringLiteral("事务已被数据库中止, 其中的更改都未保存")
+                                       : lostTransaction_);
 }
 
 void Database::commit(int level)
 {
     if (level != depth_)
         throw Error(code::invalidUse, QStringLiteral("内层事务未结束"));
+    requireLiveTransaction();
     if (level == 1)
         execScript(QStringLiteral("COMMIT"));
     else
