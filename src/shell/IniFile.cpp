@@ -154,7 +154,9 @@ namespace {
         QString text = utf8.decode(bytes);
         if (!utf8.hasError())
             return text;
-        QStringDecoder gbk("GBK");
+        // Stateless: a broken sequence at the end of the line becomes a replacement character
+        // instead of being held back (and lost) as the start of one to come.
+        QStringDecoder gbk("GBK", QStringConverter::Flag::Stateless);
         return gbk.isValid() ? QString(gbk.decode(bytes)) : text;
     }
 
@@ -169,10 +171,13 @@ namespace {
             const qsizetype nl = bytes.indexOf('\n');
             QByteArrayView raw = nl < 0 ? bytes : bytes.first(nl);
             bytes = nl < 0 ? QByteArrayView() : bytes.sliced(nl + 1);
-            const bool cr = raw.endsWith('\r');
+            QString text = decodeLine(raw);
+            // A CR before the line feed ends the line, also where the decoder dropped broken bytes
+            // after it.
+            const bool cr = text.endsWith(u'\r');
             if (cr)
-                raw.chop(1);
-            Line line = parseLine(decodeLine(raw), header);
+                text.chop(1);
+            Line line = parseLine(text, header);
             line.cr = cr;
             doc.crlf = doc.crlf || cr;
             doc.lines.append(line);
