@@ -1,11 +1,11 @@
 #include "shell/CompanyDatabaseForm.h"
 
 #include "base/Gbk.h"
+#include "sample/SampleCompanyMinimal.h"
 #include "shell/GettingStartedForm.h"
 #include "shell/IniFile.h"
 #include "shell/KorvantaSettings.h"
 #include "shell/OrganizeCompaniesForm.h"
-#include "shell/SampleCompanyMinimal.h"
 #include "shell/SelectCompanyForm.h"
 #include "store/Company.h"
 #include "ui/Buttons.h"
@@ -55,6 +55,11 @@ void CompanyHost::setMenusEnabled(bool enable) const
 {
     if (enableMenus)
         enableMenus(enable);
+}
+
+bool CompanyHost::isCompanyOpen() const
+{
+    return companyOpen && companyOpen();
 }
 
 int CompanyHost::wizard(QWidget *parent, const QString &directory, const QString &name) const
@@ -367,7 +372,7 @@ void TfrmCompanyDatabase::afterRegistration(const QString &name, const QString &
 void TfrmCompanyDatabase::WriteSampleData()
 {
     ui::Hourglass hourglass;
-    shell::writeSampleCompanyMinimal(editDatabase->text(), QDate::currentDate());
+    sample::writeSampleCompanyMinimal(editDatabase->text(), QDate::currentDate());
     if (host_.reloadCompany)
         host_.reloadCompany();
 }
