@@ -2,7 +2,7 @@
 // them (bytes dropped, doubled, replaced, spliced from another seed, runs of one byte, nested
 // brackets). A hang shows as the CTest timeout, a crash or undefined behaviour as a failed run
 // (the sanitizer build makes the latter fatal).
-#include "fuzz/FuzzTargets.h"
+#include "FuzzTargets.h"
 
 #include <QByteArray>
 #include <QRandomGenerator>

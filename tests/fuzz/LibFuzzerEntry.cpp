@@ -1,7 +1,7 @@
 // The libFuzzer entry of one target, chosen by VELMORA_FUZZ_TARGET (a name of
 // fuzz::targets()); built only by the clang fuzz programs, empty elsewhere.
 #ifdef VELMORA_FUZZ_TARGET
-#include "fuzz/FuzzTargets.h"
+#include "FuzzTargets.h"
 
 #include <QCoreApplication>
 
