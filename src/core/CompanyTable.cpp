@@ -1,10 +1,14 @@
 #include "core/CompanyTable.h"
 
 #include "store/Error.h"
+#include "store/Schema.h"
+#include "store/Sql.h"
 #include "store/Transaction.h"
 #include "ui/Errors.h"
 
 #include <QStringList>
+
+#include <functional>
 
 namespace core {
 
@@ -17,6 +21,18 @@ namespace {
     }
 
     const QString companyTable = QStringLiteral("Company");
+
+    std::function<void(const QString &)> &stepHook()
+    {
+        static std::function<void(const QString &)> hook;
+        return hook;
+    }
+
+    void repairStep(const QString &step)
+    {
+        if (stepHook())
+            stepHook()(step);
+    }
 
 } // namespace
 
@@ -62,6 +78,11 @@ void CompanyTable::refresh()
 void CompanyTable::readRow()
 {
     row_.clear();
+    // A company whose settings table has gone missing is damaged like one whose table cannot be
+    // read, and gets the same repair.
+    if (!db_->tableExists(companyTable))
+        throw store::Error(store::code::damagedTable,
+            QStringLiteral("表 '%1' 不存在, 帐套已损坏").arg(companyTable));
     store::Statement st
         = db_->prepare(QStringLiteral("SELECT * FROM \"Company\" ORDER BY \"CompanyNo\" LIMIT 1"));
     if (!st.step())
@@ -96,79 +117,97 @@ QString CompanyTable::companyName() const
 
 void repairTable(store::Database &db, const QString &table)
 {
-    QString createTable;
-    QStringList createIndexes;
-    QString name = table;
-    {
-        store::Statement st
-            = db.prepare(QStringLiteral("SELECT type, name, sql FROM sqlite_master "
-                                        "WHERE tbl_name = ? COLLATE NOCASE ORDER BY rowid"));
-        st.bind(1, table);
-        while (st.step()) {
-            const QString type = st.column(0).toString();
-            if (type == QLatin1String("table")) {
-                name = st.column(1).toString();
-                createTable = st.column(2).toString();
-            } else if (type == QLatin1String("index") && !st.columnIsNull(2)) {
-                // Indexes made by the table's own constraints have no text; they come back
-                // with the table.
-                createIndexes.append(st.column(2).toString());
-            }
-        }
-    }
-    if (createTable.isEmpty())
+    const store::TableDef *known = store::Schema::company().table(table);
+    if (!known)
         throw store::Error(store::code::notFound, QStringLiteral("表 '%1' 不存在").arg(table));
+    const store::TableDef &def = *known;
+    store::TableDef fresh = def;
+    fresh.name = QStringLiteral("_repair_") + def.name;
+    const bool present = db.tableExists(def.name);
 
     // Keep what can still be read: rows up to the first damaged page.
     QStringList columns;
     QList<QVariantList> rows;
-    try {
-        store::Statement st = db.prepare(QStringLiteral("SELECT * FROM %1").arg(quoted(name)));
-        for (int i = 0; i < st.columnCount(); ++i)
-            columns.append(quoted(st.columnName(i)));
-        while (st.step()) {
-            QVariantList row;
-            for (int i = 0; i < st.columnCount(); ++i)
-                row.append(st.column(i));
-            rows.append(row);
-        }
-    } catch (const store::Error &) { }
-
-    // The damaged tree cannot be dropped (dropping walks its pages), so its entries are taken
-    // out of the schema; the pages they held are reclaimed by the VACUUM below.
-    db.execScript(QStringLiteral("PRAGMA writable_schema=ON"));
-    try {
-        store::Transaction tx(db);
-        db.exec(QStringLiteral("DELETE FROM sqlite_master WHERE tbl_name = ? COLLATE NOCASE"),
-            { name });
-        tx.commit();
-    } catch (...) {
-        db.execScript(QStringLiteral("PRAGMA writable_schema=RESET"));
-        throw;
+    if (present) {
+        try {
+            store::Statement st
+                = db.prepare(QStringLiteral("SELECT * FROM %1").arg(quoted(def.name)));
+            QList<int> positions;
+            for (int i = 0; i < st.columnCount(); ++i) {
+                if (def.field(st.columnName(i))) {
+                    columns.append(st.columnName(i));
+                    positions.append(i);
+                }
+            }
+            while (st.step()) {
+                QVariantList row;
+                for (const int i : std::as_const(positions))
+                    row.append(st.column(i));
+                rows.append(row);
+            }
+        } catch (const store::Error &) { }
     }
-    db.execScript(QStringLiteral("PRAGMA writable_schema=RESET"));
+    repairStep(QStringLiteral("read"));
 
+    // One transaction, so a kill at any point leaves the table as it was or repaired, never
+    // gone. The new table is made under a name of its own and filled; then the schema entries
+    // are edited by hand: the damaged tree cannot be dropped (dropping walks its pages), so its
+    // entries are taken out and the new table and its indexes take over their names. The pages
+    // of the damaged copy are reclaimed by the VACUUM below.
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(fresh.name)));
     {
         store::Transaction tx(db);
-        db.execScript(createTable);
-        for (const QString &sql : std::as_const(createIndexes))
+        db.execScript(store::sql::createTable(fresh));
+        for (const QString &sql : store::sql::createIndexes(fresh))
             db.execScript(sql);
         if (!columns.isEmpty() && !rows.isEmpty()) {
-            QStringList marks;
-            for (int i = 0; i < columns.size(); ++i)
-                marks.append(QStringLiteral("?"));
-            const QString insert = QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
-                                       .arg(quoted(name), columns.join(u','), marks.join(u','));
+            QStringList quotedColumns;
+            for (const QString &c : std::as_const(columns))
+                quotedColumns.append(quoted(c));
+            const QString insert
+                = QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
+                      .arg(quoted(fresh.name), quotedColumns.join(u','),
+                          QStringList(columns.size(), QStringLiteral("?")).join(u','));
             for (const QVariantList &row : std::as_const(rows))
                 db.exec(insert, row);
         }
-        tx.commit();
+        repairStep(QStringLiteral("filled"));
+        db.execScript(QStringLiteral("PRAGMA writable_schema=ON"));
+        try {
+            db.exec(QStringLiteral("DELETE FROM sqlite_master WHERE tbl_name = ? COLLATE NOCASE"),
+                { def.name });
+            repairStep(QStringLiteral("removed"));
+            db.exec(QStringLiteral("UPDATE sqlite_master SET name = ?, tbl_name = ?, sql = ? "
+                                   "WHERE name = ?"),
+                { def.name, def.name, store::sql::createTable(def), fresh.name });
+            const QStringList indexSql = store::sql::createIndexes(def);
+            for (qsizetype i = 0; i < def.indexes.size(); ++i) {
+                const store::IndexDef &ix = def.indexes[i];
+                db.exec(QStringLiteral("UPDATE sqlite_master SET name = ?, tbl_name = ?, sql = ? "
+                                       "WHERE name = ?"),
+                    { def.name + u'$' + ix.name, def.name, indexSql.value(i),
+                        fresh.name + u'$' + ix.name });
+            }
+            repairStep(QStringLiteral("renamed"));
+            tx.commit();
+        } catch (...) {
+            db.execScript(QStringLiteral("PRAGMA writable_schema=RESET"));
+            throw;
+        }
     }
+    // Makes the connection read the edited schema again.
+    db.execScript(QStringLiteral("PRAGMA writable_schema=RESET"));
+    repairStep(QStringLiteral("committed"));
     try {
         db.execScript(QStringLiteral("VACUUM"));
     } catch (const store::Error &) {
         // Another copy reading the company keeps VACUUM out; the orphaned pages only cost space.
     }
+}
+
+void setRepairStepHook(std::function<void(const QString &step)> hook)
+{
+    stepHook() = std::move(hook);
 }
 
 } // namespace core

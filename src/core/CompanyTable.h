@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 namespace core {
 
 // The main window's company settings table `tblCompany`: the one row of "Company" of the open
@@ -55,10 +57,15 @@ private:
     bool open_ = false;
 };
 
-// Rebuilds `table` of `db` after the engine reported it damaged: the rows that can still be read
-// are kept, the table and its indexes are made anew from their stored definitions, and the
-// database is compacted so that the pages of the damaged copy are dropped. Throws store::Error
-// when the table is unknown or the rebuild fails.
+// Rebuilds `table` of `db` after the engine reported it damaged or missing: the rows that can
+// still be read are kept, the table and its indexes are made anew from the schema in one
+// transaction (a kill leaves the old table or the new one, never none), and the database is
+// compacted so that the pages of the damaged copy are dropped. Throws store::Error when the
+// table is unknown or the rebuild fails.
 void repairTable(store::Database &db, const QString &table);
+
+// For tests: called between the steps of repairTable ("read", "filled", "removed", "renamed",
+// "committed"), so that a fault can be injected there. An empty function removes it.
+void setRepairStepHook(std::function<void(const QString &step)> hook);
 
 } // namespace core

@@ -143,6 +143,18 @@ TfrmGLAccountSearch::TfrmGLAccountSearch(const store::DatabasePtr &db, QWidget *
     recordClientSize();
 }
 
+TfrmGLAccountSearch::~TfrmGLAccountSearch()
+{
+    // The children outlive this part of the object, the table among the first to go: a search
+    // box losing focus on its way out would run its search on them, and a focus change would
+    // reach eventFilter. Neither may happen once this destructor has begun.
+    for (QWidget *w : { static_cast<QWidget *>(editFindGLAccount),
+             static_cast<QWidget *>(editFindAccountName), static_cast<QWidget *>(cboAccountType) })
+        w->removeEventFilter(this);
+    editFindGLAccount->setValidator(nullptr);
+    editFindAccountName->setValidator(nullptr);
+}
+
 TfrmGLAccountSearch *TfrmGLAccountSearch::instance(const store::DatabasePtr &db)
 {
     auto *picker = ui::formRegistry().find<TfrmGLAccountSearch>(u"frmGLAccountSearch");

@@ -25,6 +25,7 @@ class TfrmGLAccountSearch : public ui::Dialog
     Q_OBJECT
 public:
     explicit TfrmGLAccountSearch(const store::DatabasePtr &db, QWidget *parent = nullptr);
+    ~TfrmGLAccountSearch() override;
     // The picker on `db`, made on first use (owned by the application).
     static TfrmGLAccountSearch *instance(const store::DatabasePtr &db);
 

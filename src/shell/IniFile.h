@@ -37,13 +37,17 @@ private:
 //    first write.
 // Nothing is cached: every call opens the file, reads or rewrites it and
 // closes it, so several running copies of the program may share the file
-// (the last writer of a key wins).
+// (the last writer of a key wins). Copies take turns through a lock file
+// beside the settings file ("<file>.lock"): a write reads, changes and
+// replaces the file while no other copy reads or writes it, so no copy's keys
+// are lost and no copy sees the file half replaced.
 //
-// The file is written in UTF-8 (keeping a byte-order mark and CRLF line
-// endings when the file had them). A file that is not valid UTF-8 is read as
-// GBK, the code page older copies of the program wrote; its first rewrite
-// turns it into UTF-8. Writes go to a temporary file in the same folder that
-// is renamed over the original, so a failed write never loses the file.
+// The file is written in UTF-8 (keeping a byte-order mark, and CR LF on the
+// lines that had it). Each line is read as UTF-8 when it is valid UTF-8 and as
+// GBK, the code page older copies of the program wrote, otherwise; the first
+// rewrite turns the whole file into UTF-8. Writes go to a temporary file in
+// the same folder that is renamed over the original, so a failed write never
+// loses the file.
 class IniFile
 {
 public:
@@ -53,8 +57,8 @@ public:
     // The value of the key, or nothing when the file, section or key is missing.
     std::optional<QString> value(const QString &section, const QString &key) const;
     // A missing key reads as `defaultValue`; a present but empty one as empty.
-    QString readString(const QString &section, const QString &key,
-                       const QString &defaultValue = {}) const;
+    QString readString(
+        const QString &section, const QString &key, const QString &defaultValue = {}) const;
     // A missing key, or a value parseInteger rejects, reads as `defaultValue`.
     int readInteger(const QString &section, const QString &key, int defaultValue) const;
     // Read as an integer (default 1 or 0) that is true when not 0; so "true"

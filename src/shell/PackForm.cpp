@@ -12,7 +12,9 @@
 #include "ui/Errors.h"
 #include "ui/FormRegistry.h"
 #include "ui/Hourglass.h"
+#include "ui/Messages.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QList>
 #include <QProgressBar>
@@ -140,16 +142,39 @@ void TfrmPack::Pack()
         // The company must be usable again whatever stopped the pack; a failure to reopen it is
         // shown, then the error that stopped the pack.
         ui::guarded([this] { reopenCompany(); });
+        reportLosses();
         throw;
     }
     reopenCompany();
+    reportLosses();
+}
+
+// Rows a repair could not read are said, table by table, with where the damaged file stays.
+void TfrmPack::reportLosses() const
+{
+    if (lossLines_.isEmpty())
+        return;
+    ui::Messages::warning(QStringLiteral("修复时有数据已损坏, 无法读出:\n") + lossLines_.join(u'\n')
+        + QStringLiteral("\n\n修复前的帐套文件保存在 '%1', 确认不再需要后可自行删除.")
+              .arg(QDir::toNativeSeparators(damagedCopy_)));
 }
 
 void TfrmPack::PackTable(const QString &fileName)
 {
     ui::Hourglass hourglass;
     Table1->setTableName(fileName);
-    store::repairTable(dir_, fileName);
+    store::RepairReport report;
+    store::repairTable(dir_, fileName, &report);
+    for (const store::TableLoss &loss : std::as_const(report.losses)) {
+        lossLines_.append(loss.lost < 0
+                ? QStringLiteral("表 %1: 保留 %2 行, 丢失的行数不明").arg(loss.table).arg(loss.kept)
+                : QStringLiteral("表 %1: 保留 %2 行, 丢失 %3 行")
+                      .arg(loss.table)
+                      .arg(loss.kept)
+                      .arg(loss.lost));
+    }
+    if (!report.damagedCopy.isEmpty() && damagedCopy_.isEmpty())
+        damagedCopy_ = report.damagedCopy;
     store::optimiseTable(dir_, fileName);
     ProgressBar1->setValue(ProgressBar1->value() + 1);
     ProgressBar1->repaint();

@@ -3,6 +3,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class QLabel;
 class QProgressBar;
@@ -57,9 +58,14 @@ private:
     void probeExclusive();
     void releaseWindows();
     void reopenCompany();
+    void reportLosses() const;
 
     QPointer<core::CompanyTable> tblCompany;
     QString dir_;
+    // Tables rebuilt from their readable rows during this pack, and where the damaged company
+    // file was kept.
+    QStringList lossLines_;
+    QString damagedCopy_;
 };
 
 namespace shell {

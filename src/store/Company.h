@@ -10,10 +10,12 @@ bool isCompanyDirectory(const QString &dir);
 // Schema::creationOrder(), each with its fields and indexes in order, in
 // "company.DAT" of `dir` (made when missing), plus the store's private tables.
 //
-// Runs as one transaction: any failure leaves the directory as it was (a
-// company file this call made is removed again). When one of the tables
-// already exists it throws store::Error(code::tableExists) naming the first
-// such table in creation order, and creates nothing.
+// The file is built under the name "company.DAT.creating" in one transaction
+// and renamed to "company.DAT" once complete, so any failure (a kill, a full
+// disk) leaves the directory without a company file. When "company.DAT"
+// already exists nothing is created: a company throws
+// store::Error(code::tableExists) naming the first of its tables in creation
+// order, a database of another program code::notFound (it is left as it is).
 void createCompanyTables(const QString &dir);
 
 } // namespace store

@@ -422,6 +422,8 @@ void Database::openConnection(bool create)
                                   "PRAGMA temp_store=FILE; PRAGMA cache_size=-%1;"
                                   "SELECT count(*) FROM sqlite_master;")
                        .arg(pageCacheKiB));
+        if (!create)
+            refuseOtherSchemas();
         {
             Statement st = prepare(QStringLiteral("PRAGMA journal_mode=WAL"));
             st.step();
@@ -436,6 +438,22 @@ void Database::openConnection(bool create)
         closeConnection();
         throw;
     }
+}
+
+// A database of some other program named company.DAT is left as it is: not switched to WAL,
+// no table added. It is a company when it holds at least one table of the company schema.
+void Database::refuseOtherSchemas()
+{
+    Statement st = prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    while (st.step()) {
+        const QString name = st.column(0).toString();
+        if (Schema::company().table(name)
+            || name.compare(QLatin1String(sql::autoIncTable), Qt::CaseInsensitive) == 0)
+            return;
+    }
+    throw Error(code::notFound,
+        QStringLiteral("文件 '%1' 不是帐套数据库 (其中没有帐套的表)")
+            .arg(QDir::toNativeSeparators(path_)));
 }
 
 void Database::finalizeCache() noexcept
@@ -482,6 +500,18 @@ void Database::close()
 {
     const QString engineText
         = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
+    // Some failures (a full disk among them) make the engine roll the whole transaction back;
+    // what comes after in it must fail with this cause, not with "no transaction is active".
+    const bool transactionLost = depth_ > 0 && db_ && sqlite3_get_autocommit(db_);
+    if ((rc & 0xff) == SQLITE_FULL) {
+        const QString full = QStringLiteral("磁盘已满, 无法写入帐套数据库 '%1' (%2)")
+                                 .arg(QDir::toNativeSeparators(path_), engineText);
+        if (transactionLost)
+            lostTransaction_ = full;
+        throw Error(code::engine, full);
+    }
+    if (transactionLost && lostTransaction_.isEmpty())
+        lostTransaction_ = engineText;
     switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -754,16 +784,29 @@ int Database::begin()
     // time, and parsing its SQL anew cost more than the work inside.
     if (depth_ == 0) {
         writable_.clear();
+        lostTransaction_.clear();
         prepare(QStringLiteral("BEGIN IMMEDIATE")).run();
-    } else
+    } else {
+        // A savepoint outside any transaction would start a new one of its own.
+        requireLiveTransaction();
         prepare(QStringLiteral("SAVEPOINT sp%1").arg(depth_)).run();
+    }
     return ++depth_;
+}
+
+void Database::requireLiveTransaction() const
+{
+    if (depth_ > 0 && db_ && sqlite3_get_autocommit(db_))
+        throw Error(code::engine,
+            lostTransaction_.isEmpty() ? QStringLiteral("事务已被数据库中止, 其中的更改都未保存")
+                                       : lostTransaction_);
 }
 
 void Database::commit(int level)
 {
     if (level != depth_)
         throw Error(code::invalidUse, QStringLiteral("内层事务未结束"));
+    requireLiveTransaction();
     if (level == 1)
         prepare(QStringLiteral("COMMIT")).run();
     else

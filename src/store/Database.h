@@ -257,6 +257,8 @@ private:
     static DatabasePtr openIn(const QString &dir, bool create, bool *created);
     void ensureOpen();
     void openConnection(bool create);
+    void refuseOtherSchemas();
+    void requireLiveTransaction() const;
     void closeConnection() noexcept;
     void finalizeCache() noexcept;
     void release(sqlite3_stmt *stmt, const QString &sql);
@@ -280,6 +282,8 @@ private:
     int busyTimeout_ = defaultBusyTimeout;
     qint64 busySince_ = 0;
     int depth_ = 0;
+    // Why the engine rolled the open transaction back by itself (a full disk), if it did.
+    mutable QString lostTransaction_;
     quint64 epoch_ = 0;
     qint64 dataVersion_ = -1;
     qint64 lastExternalCheck_ = 0;

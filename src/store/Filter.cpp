@@ -17,9 +17,46 @@ FilterError::FilterError(const QString &detail, int position)
 
 namespace {
 
-    // Deeper nesting than any filter the program builds; the limit keeps a
-    // hostile text from exhausting the stack of the recursive descent.
-    constexpr int kMaxDepth = 100;
+    // Limits well inside what the database accepts (it refuses about 50
+    // nested NOTs, an expression tree deeper than 1,000 and more than 32,766
+    // bound values) and far beyond any filter the program builds. A text
+    // beyond them is refused here with a message, in linear time, rather than
+    // being passed on to fail there.
+    constexpr int kMaxDepth = 20; // brackets and NOTs inside one another
+    constexpr int kMaxConditions = 400; // terms joined by AND and OR, after ORs of one field
+                                        // became IN lists
+    constexpr int kMaxValues = 10000; // values, IN lists included
+    constexpr int kMaxLength = 100000; // characters of the text
+
+    bool isDigit(QChar c)
+    {
+        return c >= u'0' && c <= u'9';
+    }
+
+    // Digits, an optional fraction and an optional exponent, from `i`; returns
+    // the end. Never zero-length where a digit or a point with a digit stands.
+    int scanNumber(const QString &s, int i)
+    {
+        const int n = s.size();
+        while (i < n && isDigit(s.at(i)))
+            ++i;
+        if (i < n && s.at(i) == u'.') {
+            ++i;
+            while (i < n && isDigit(s.at(i)))
+                ++i;
+        }
+        if (i < n && (s.at(i) == u'e' || s.at(i) == u'E')) {
+            int j = i + 1;
+            if (j < n && (s.at(j) == u'+' || s.at(j) == u'-'))
+                ++j;
+            if (j < n && isDigit(s.at(j))) {
+                while (j < n && isDigit(s.at(j)))
+                    ++j;
+                i = j;
+            }
+        }
+        return i;
+    }
 
     bool isTextKind(FieldKind k)
     {
@@ -109,15 +146,11 @@ namespace {
                 t.type = Tok::Ident;
                 t.text = s.mid(i, j - i);
                 i = j;
-            } else if ((c >= u'0' && c <= u'9')
-                || (c == u'.' && i + 1 < n && s.at(i + 1) >= u'0' && s.at(i + 1) <= u'9')) {
-                static const QRegularExpression number(
-                    QStringLiteral("[0-9]*(?:\\.[0-9]*)?(?:[eE][+-]?[0-9]+)?"));
-                const auto m = number.match(s, i, QRegularExpression::NormalMatch,
-                    QRegularExpression::AnchorAtOffsetMatchOption);
+            } else if (isDigit(c) || (c == u'.' && i + 1 < n && isDigit(s.at(i + 1)))) {
+                const int end = scanNumber(s, i);
                 t.type = Tok::Number;
-                t.text = m.captured(0);
-                i += t.text.size();
+                t.text = s.mid(i, end - i);
+                i = end;
                 if (i < n && (s.at(i).isLetter() || s.at(i) == u'_' || s.at(i) == u'.'))
                     throw FilterError(QStringLiteral("数字 '%1' 后有多余字符").arg(t.text), t.pos);
             } else if (c == u'=') {
@@ -226,7 +259,8 @@ namespace {
         void enter(int depth, int pos) const
         {
             if (depth > kMaxDepth)
-                throw FilterError(QStringLiteral("括号或 NOT 嵌套过深"), pos);
+                throw FilterError(
+                    QStringLiteral("括号或 NOT 嵌套过深 (最多 %1 层)").arg(kMaxDepth), pos);
         }
 
         static NodePtr makeNode(Node::Kind kind, int pos)
@@ -407,6 +441,8 @@ namespace {
         Literal parseLiteral()
         {
             const Token &t = peek();
+            if (++values_ > kMaxValues)
+                throw FilterError(QStringLiteral("取值过多 (最多 %1 个)").arg(kMaxValues), t.pos);
             Literal v;
             v.pos = t.pos;
             if (t.type == Tok::String) {
@@ -469,6 +505,7 @@ namespace {
         std::vector<Token> tokens_;
         size_t pos_ = 0;
         const FilterResolver &resolver_;
+        int values_ = 0;
     };
 
     // Three-way result of comparing two values of one kind.
@@ -713,6 +750,8 @@ namespace {
             return true;
         }
 
+        int terms_ = 0;
+
         QString placeholder(const QVariant &v)
         {
             values.push_back(v);
@@ -726,26 +765,38 @@ namespace {
             QStringList parts;
             // Equality tests of one field joined by OR become one IN list, which
             // also keeps a long "TypeName='a' or TypeName='b' or ..." shallow.
-            std::vector<bool> used(n.children.size(), false);
-            for (size_t i = 0; i < n.children.size(); ++i) {
-                if (used[i])
-                    continue;
-                const Node &c = *n.children[i];
-                if (isOr && isPlainEquality(c)) {
-                    std::vector<Literal> group { c.values.front() };
-                    for (size_t j = i + 1; j < n.children.size(); ++j) {
-                        const Node &d = *n.children[j];
-                        if (!used[j] && isPlainEquality(d) && d.field.column == c.field.column
-                            && d.field.kind == c.field.kind) {
-                            group.push_back(d.values.front());
-                            used[j] = true;
-                        }
-                    }
-                    if (group.size() > 1) {
-                        parts << wrap(genIn(c.field, group, false, positive), prec);
+            // Grouped by field in one pass, each group where its first test stood.
+            std::vector<std::vector<Literal>> groups;
+            std::vector<int> groupOf(n.children.size(), -1);
+            if (isOr) {
+                QHash<QPair<QString, int>, int> byField;
+                for (size_t i = 0; i < n.children.size(); ++i) {
+                    const Node &c = *n.children[i];
+                    if (!isPlainEquality(c))
                         continue;
+                    const QPair<QString, int> key(c.field.column, int(c.field.kind));
+                    auto it = byField.constFind(key);
+                    if (it == byField.constEnd()) {
+                        it = byField.insert(key, int(groups.size()));
+                        groups.emplace_back();
                     }
+                    groupOf[i] = *it;
+                    groups[*it].push_back(c.values.front());
                 }
+            }
+            std::vector<bool> done(groups.size(), false);
+            for (size_t i = 0; i < n.children.size(); ++i) {
+                const Node &c = *n.children[i];
+                const int g = groupOf[i];
+                if (g >= 0 && groups[g].size() > 1) {
+                    if (!done[g])
+                        parts << wrap(genIn(c.field, groups[g], false, positive), prec);
+                    done[g] = true;
+                    continue;
+                }
+                if (++terms_ > kMaxConditions)
+                    throw FilterError(
+                        QStringLiteral("条件过多 (最多 %1 个)").arg(kMaxConditions), c.pos);
                 parts << wrap(gen(c, positive), prec);
             }
             return { parts.join(isOr ? QStringLiteral(" OR ") : QStringLiteral(" AND ")), prec };
@@ -883,6 +934,20 @@ FilterSql FilterParser::parse(const QString &text) const
     FilterSql out;
     if (text.trimmed().isEmpty())
         return out;
+    if (text.size() > kMaxLength)
+        throw FilterError(
+            QStringLiteral("筛选条件过长 (最多 %1 个字符)").arg(kMaxLength), kMaxLength);
+    // Half a surrogate pair is no character at all; it would reach the
+    // database as broken text.
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool pair
+            = c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        if (pair)
+            ++i;
+        else if (c.isSurrogate())
+            throw FilterError(QStringLiteral("筛选条件含有无效字符"), i);
+    }
     Parser parser(text, resolver_);
     const NodePtr tree = parser.parseAll();
     Generator gen;

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+#include <limits>
 #include <sqlite3.h>
 #include <system_error>
 
@@ -198,23 +200,78 @@ namespace {
         return cols.join(QLatin1String(", "));
     }
 
-    // Copies what can be read of `def` in row order into `to`, keeping row
-    // identities; a read that fails on damage ends the copy there.
-    void salvageRows(Session &s, const TableDef &def, const QString &to)
+    // A read-only connection of its own to the company file: a read that
+    // meets damage can leave its connection unable to write anything more.
+    class Reader
     {
-        // Read through a connection of its own: a read that meets damage can
-        // leave its connection unable to write anything more.
-        sqlite3 *reader = nullptr;
-        if (sqlite3_open_v2(QFile::encodeName(s.path()).constData(), &reader,
-                SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
-            != SQLITE_OK) {
-            sqlite3_close(reader);
-            s.fail(def.name);
+    public:
+        explicit Reader(Session &s)
+        {
+            if (sqlite3_open_v2(QFile::encodeName(s.path()).constData(), &db_,
+                    SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+                != SQLITE_OK) {
+                sqlite3_close(db_);
+                db_ = nullptr;
+            }
         }
+        ~Reader() { sqlite3_close(db_); }
+        Reader(const Reader &) = delete;
+        Reader &operator=(const Reader &) = delete;
+        sqlite3 *handle() const { return db_; }
+
+        // The number of rows the table had, as its intact indexes still know
+        // them (each index has its own pages); -1 when none can be counted.
+        qint64 rowsOnRecord(const QString &table)
+        {
+            QStringList ways { QString() };
+            sqlite3_stmt *st = nullptr;
+            if (sqlite3_prepare_v2(db_,
+                    "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 "
+                    "COLLATE NOCASE",
+                    -1, &st, nullptr)
+                == SQLITE_OK) {
+                const QByteArray name = table.toUtf8();
+                sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    ways.append(QString::fromUtf8(
+                        reinterpret_cast<const char *>(sqlite3_column_text(st, 0))));
+            }
+            sqlite3_finalize(st);
+            qint64 most = -1;
+            for (const QString &index : std::as_const(ways)) {
+                const QString sql
+                    = QStringLiteral("SELECT count(*) FROM %1%2")
+                          .arg(sql::quote(table),
+                              index.isEmpty()
+                                  ? QString()
+                                  : QStringLiteral(" INDEXED BY %1").arg(sql::quote(index)));
+                st = nullptr;
+                if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK
+                    && sqlite3_step(st) == SQLITE_ROW)
+                    most = std::max(most, qint64(sqlite3_column_int64(st, 0)));
+                sqlite3_finalize(st);
+            }
+            return most;
+        }
+
+    private:
+        sqlite3 *db_ = nullptr;
+    };
+
+    // Copies every row of `def` that can still be read into `to`, keeping
+    // row identities. A scan in rowid order stops at a damaged page; the
+    // next readable row is then found by seeking past it (a seek by rowid
+    // goes down the tree to one leaf, so it fails only inside the damaged
+    // part): forward in growing steps until a seek succeeds, then back by
+    // halving to the first rowid that does. Returns the rows copied.
+    qint64 salvageRows(Session &s, Reader &reader, const TableDef &def, const QString &to)
+    {
+        if (!reader.handle())
+            s.fail(def.name);
         const QString cols = columnList(def);
         sqlite3_stmt *read = nullptr;
-        sqlite3_prepare_v2(reader,
-            QStringLiteral("SELECT rowid, %1 FROM %2")
+        sqlite3_prepare_v2(reader.handle(),
+            QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid >= ?1 ORDER BY rowid")
                 .arg(cols, sql::quote(def.name))
                 .toUtf8()
                 .constData(),
@@ -223,20 +280,90 @@ namespace {
         sqlite3_stmt *write
             = s.prepare(QStringLiteral("INSERT OR IGNORE INTO %1 (rowid, %2) VALUES (%3)")
                             .arg(sql::quote(to), cols, marks.join(QLatin1String(", "))));
+        constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+        constexpr qint64 highest = std::numeric_limits<qint64>::max();
+        // Whether a scan from `from` gets past its first step.
+        const auto readableFrom = [&](qint64 from) {
+            sqlite3_reset(read);
+            sqlite3_bind_int64(read, 1, from);
+            const int rc = sqlite3_step(read);
+            return rc == SQLITE_ROW || rc == SQLITE_DONE;
+        };
+        qint64 copied = 0;
+        qint64 from = lowest;
         int rc = SQLITE_DONE;
-        while (read && sqlite3_step(read) == SQLITE_ROW) {
-            for (int c = 0; c <= def.fields.size(); ++c)
-                sqlite3_bind_value(write, c + 1, sqlite3_column_value(read, c));
-            rc = sqlite3_step(write);
-            sqlite3_reset(write);
-            if (rc != SQLITE_DONE)
+        while (read) {
+            sqlite3_reset(read);
+            sqlite3_bind_int64(read, 1, from);
+            qint64 last = from - 1;
+            bool any = false;
+            int step;
+            while ((step = sqlite3_step(read)) == SQLITE_ROW) {
+                last = sqlite3_column_int64(read, 0);
+                any = true;
+                for (int c = 0; c <= def.fields.size(); ++c)
+                    sqlite3_bind_value(write, c + 1, sqlite3_column_value(read, c));
+                rc = sqlite3_step(write);
+                sqlite3_reset(write);
+                if (rc != SQLITE_DONE)
+                    break;
+                ++copied;
+            }
+            if (rc != SQLITE_DONE || step == SQLITE_DONE)
                 break;
+            // Damage after `last`: find the first rowid beyond it that reads.
+            // Distances are unsigned, so the search spans every rowid.
+            const qint64 bad = any ? last + 1 : from;
+            if (any && last == highest)
+                break;
+            const auto ahead = [&](qint64 base, quint64 distance) {
+                const quint64 room = quint64(highest) - quint64(base);
+                return distance >= room ? highest : qint64(quint64(base) + distance);
+            };
+            quint64 gap = 1;
+            qint64 good = bad;
+            bool found = false;
+            for (;;) {
+                good = ahead(bad, gap);
+                found = readableFrom(good);
+                if (found || good == highest)
+                    break;
+                gap = gap > (quint64(1) << 62) ? ~quint64(0) : gap * 2;
+            }
+            if (!found)
+                break;
+            qint64 failing = bad;
+            while (quint64(good) - quint64(failing) > 1) {
+                const qint64 mid = ahead(failing, (quint64(good) - quint64(failing)) / 2);
+                (readableFrom(mid) ? good : failing) = mid;
+            }
+            from = good;
         }
         sqlite3_finalize(read);
-        sqlite3_close(reader);
         sqlite3_finalize(write);
         if (rc != SQLITE_DONE)
             s.fail(def.name);
+        return copied;
+    }
+
+    // Keeps the damaged company file, untouched, beside the company:
+    // "company.DAT.damaged" (or ".damaged2", ... when an older one is still
+    // there), with its write-ahead log when it has one, so that what repair
+    // could not read is not gone for good. Returns the copy's path.
+    QString keepDamagedFile(Session &s)
+    {
+        const QString file = s.path();
+        QString copy = file + QStringLiteral(".damaged");
+        for (int n = 2; QFile::exists(copy); ++n)
+            copy = file + QStringLiteral(".damaged%1").arg(n);
+        const QString wal = file + QStringLiteral("-wal");
+        if (!QFile::copy(file, copy) || (QFile::exists(wal) && !QFile::copy(wal, copy + "-wal"))) {
+            QFile::remove(copy);
+            throw Error(code::engine,
+                QStringLiteral("无法保留损坏的帐套文件 '%1', 未作修复")
+                    .arg(QDir::toNativeSeparators(copy)));
+        }
+        return copy;
     }
 
     // Runs `work` as one write transaction of the session.
@@ -273,7 +400,7 @@ namespace {
 
     // Makes `def` anew from its rows: copied whole (optimise) or salvaged
     // (repair), then put in place of the old table with its indexes.
-    void rebuild(Session &s, const TableDef &def, bool salvage)
+    void rebuild(Session &s, const TableDef &def, bool salvage, TableLoss *loss = nullptr)
     {
         const QString table = sql::quote(def.name);
         TableDef copy = def;
@@ -290,7 +417,12 @@ namespace {
                            .arg(fresh, columnList(def), table));
                 return;
             }
-            salvageRows(s, def, copy.name);
+            Reader reader(s);
+            const qint64 onRecord = reader.rowsOnRecord(def.name);
+            const qint64 copied = salvageRows(s, reader, def, copy.name);
+            if (loss)
+                *loss = { def.name, copied,
+                    onRecord < 0 ? -1 : std::max<qint64>(0, onRecord - copied) };
             // A damaged key index may have let a key in twice.
             if (const IndexDef *pk = def.primaryIndex()) {
                 QStringList key;
@@ -351,7 +483,7 @@ namespace {
             QStringLiteral("表 '%1' 已损坏, 无法修复: %2").arg(def.name, findings.value(0)));
     }
 
-    bool repair(Session &s, const TableDef &def)
+    bool repair(Session &s, const TableDef &def, RepairReport &report)
     {
         requireTable(s, def);
         if (s.check(def.name).isEmpty())
@@ -365,11 +497,17 @@ namespace {
             if (e.code() != code::damagedTable && e.code() != code::engine)
                 throw;
         }
+        // Rows may be lost from here on: the file as it was stays beside
+        // the company.
+        if (report.damagedCopy.isEmpty())
+            report.damagedCopy = keepDamagedFile(s);
+        TableLoss loss;
         try {
-            rebuild(s, def, true);
+            rebuild(s, def, true, &loss);
         } catch (const Error &e) {
             beyondRepair(def, { e.text() });
         }
+        report.losses.append(loss);
         const QStringList left = s.check(def.name);
         if (!left.isEmpty())
             beyondRepair(def, left);
@@ -386,16 +524,25 @@ namespace {
 
 } // namespace
 
-bool repairTable(const QString &dir, const QString &table)
+bool repairTable(const QString &dir, const QString &table, RepairReport *report)
 {
     const TableDef &def = definition(table);
     Session s(dir);
-    return repair(s, def);
+    RepairReport found;
+    const bool repaired = repair(s, def, found);
+    if (repaired)
+        found.repaired.append(def.name);
+    if (report)
+        *report = found;
+    return repaired;
 }
 
-QStringList repairCompany(const QString &dir)
+QStringList repairCompany(const QString &dir, RepairReport *report)
 {
     Session s(dir);
+    RepairReport found;
+    if (report)
+        *report = found;
     if (s.check({}).isEmpty())
         return {};
     // The whole-file check names pages, not tables; the check of each table
@@ -403,7 +550,7 @@ QStringList repairCompany(const QString &dir)
     QStringList repaired;
     for (const QString &table : tablesIn(s)) {
         if (const TableDef *def = Schema::company().table(table)) {
-            if (repair(s, *def))
+            if (repair(s, *def, found))
                 repaired.append(def->name);
         } else if (!s.check(table).isEmpty()) {
             // The store's own tables hold nothing a rebuild of their indexes
@@ -412,6 +559,9 @@ QStringList repairCompany(const QString &dir)
             repaired.append(table);
         }
     }
+    found.repaired = repaired;
+    if (report)
+        *report = found;
     QStringList left = s.check({});
     if (!left.isEmpty()) {
         // Damage outside every table (lost or doubly used free pages): the

@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -14,19 +15,41 @@
 // either succeeds or throws store::Error with a message for the user.
 namespace store {
 
+// A table rebuilt from the rows that could still be read.
+struct TableLoss
+{
+    QString table;
+    qint64 kept = 0; // rows read and kept
+    qint64 lost = 0; // rows the table's intact indexes know of that could not be read; -1: unknown
+};
+
+// What a repair found and did.
+struct RepairReport
+{
+    QStringList repaired; // tables repaired, in the order met
+    QList<TableLoss> losses; // tables rebuilt from their readable rows
+    // Where the damaged company file was kept, untouched, before rows were
+    // rebuilt ("company.DAT.damaged" beside it); empty when no table had to be
+    // rebuilt. It stays until the user deletes it.
+    QString damagedCopy;
+};
+
 // Checks `table` (plain name or with ".DAT", any letter case) and its
 // indexes. An intact table is left alone and false returned. Damaged indexes
 // are rebuilt; damaged rows make the table be rebuilt from every row that can
 // still be read (rows on a destroyed page are lost, and of rows that a
-// damaged key index let in twice the first is kept). Returns true when
-// something was repaired. Throws code::notFound for a table the company
-// lacks, code::damagedTable naming the table when it cannot be repaired.
-bool repairTable(const QString &dir, const QString &table);
+// damaged key index let in twice the first is kept). Rows are read past
+// every damaged page, and before the first row can be lost the company file
+// is copied to "company.DAT.damaged". Returns true when something was
+// repaired; `report`, when given, says what. Throws code::notFound for a
+// table the company lacks, code::damagedTable naming the table when it cannot
+// be repaired.
+bool repairTable(const QString &dir, const QString &table, RepairReport *report = nullptr);
 
 // Checks the whole company file and repairs every table the check names (as
 // repairTable), then rewrites the file when damage outside any table (lost
 // pages) remains. Returns the tables repaired, in the order met.
-QStringList repairCompany(const QString &dir);
+QStringList repairCompany(const QString &dir, RepairReport *report = nullptr);
 
 // Rewrites `table` and its indexes without the space of deleted rows (row
 // identities and order stay). The space freed goes back to the company

@@ -7,9 +7,11 @@
 #include "store/Table.h"
 #include "support/MessageScript.h"
 #include "ui/DbGrid.h"
+#include "ui/FormRegistry.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -86,6 +88,19 @@ TEST_F(GLAccountSearchTest, BackspaceEditsWithoutSearching)
     QTest::keyClick(picker->editFindGLAccount, Qt::Key_Backspace);
     EXPECT_EQ(picker->editFindGLAccount->text(), QStringLiteral("4"));
     EXPECT_EQ(current(), QStringLiteral("4100"));
+}
+
+// Freed with the focus in a search box that holds text: the box's search once ran on the
+// already freed table (the sanitizer build reports it) as focus left the box on its way out.
+TEST_F(GLAccountSearchTest, GoingAwayRunsNoSearchOnWhatIsGone)
+{
+    keys(picker->editFindAccountName, QStringLiteral("sal"));
+    ASSERT_TRUE(picker->editFindAccountName->hasFocus());
+    QPointer<store::Table> table = picker->tblGLAccnt;
+    delete picker;
+    picker = nullptr;
+    EXPECT_TRUE(table.isNull());
+    EXPECT_EQ(ui::formRegistry().find<TfrmGLAccountSearch>(u"frmGLAccountSearch"), nullptr);
 }
 
 TEST_F(GLAccountSearchTest, EnteringOneBoxEmptiesTheOther)

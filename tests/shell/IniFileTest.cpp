@@ -204,8 +204,8 @@ TEST_P(IniWrite, RewritesFile)
     EXPECT_EQ(contents(), c.after);
     EXPECT_EQ(ini.readString(c.section, c.key, "<default>"), c.value);
     // The temporary file of the write is gone.
-    EXPECT_EQ(
-        QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({ "Korvanta.ini" }));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+        QStringList({ "Korvanta.ini", "Korvanta.ini.lock" }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, IniWrite,
@@ -230,6 +230,13 @@ INSTANTIATE_TEST_SUITE_P(Table, IniWrite,
             "\xEF\xBB\xBF[A]\nx=2\n" },
         WriteCase { "GbkFileRewrittenAsUtf8", gbkBytes("[Companies]\r\n演示帐套=D:\\帐套\r\n"),
             "Companies", "公司", "/x", "[Companies]\r\n演示帐套=D:\\帐套\r\n公司=/x\r\n" },
+        WriteCase { "OneGbkLineAmongUtf8",
+            QByteArray("[Companies]\r\n演示帐套=/p/Data\r\n") + gbkBytes("旧帐套=D:\\旧\r\n")
+                + "[General]\nDatabase=/p/Data\n",
+            "Companies", "公司", "/x",
+            "[Companies]\r\n演示帐套=/p/Data\r\n旧帐套=D:\\旧\r\n公司=/x\r\n[General]\nDatabase=/p/"
+            "Data\n" },
+        WriteCase { "CrKeptLineByLine", "[A]\nx=1\r\ny=2\n", "A", "x", "3", "[A]\nx=3\r\ny=2\n" },
         WriteCase { "EmptyValue", "[A]\nk=1\n", "A", "k", "", "[A]\nk=\n" },
         WriteCase { "OuterBlanksQuoted", std::nullopt, "A", "k", " a ", "[A]\nk=\" a \"\n" },
         WriteCase { "EnclosingQuotesQuoted", std::nullopt, "A", "k", "'q'", "[A]\nk=\"'q'\"\n" },

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 #include <sqlite3.h>
 
@@ -272,6 +273,64 @@ INSTANTIATE_TEST_SUITE_P(Tables, Repair,
         Damage { "HistoryTreeRoot", "GLHist", "GLHist", "internal", true },
         Damage { "SettingsRow", "Company", "Company", nullptr, true }),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Rows of `table` that can be read one by one, each found by its rowid (a
+// seek by rowid reads only the pages on the way to that row).
+QSet<qint64> readableRows(const QString &file, const QString &table, qint64 upTo)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db,
+        QStringLiteral("SELECT * FROM \"%1\" WHERE rowid = ?").arg(table).toUtf8().constData(), -1,
+        &st, nullptr);
+    QSet<qint64> rows;
+    for (qint64 id = 1; id <= upTo; ++id) {
+        sqlite3_bind_int64(st, 1, id);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            rows.insert(id);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rows;
+}
+
+// One destroyed page in the middle of a table once cut the salvage short at
+// that page, and the rows behind it were gone without a word.
+TEST_F(ClosedCompany, RepairKeepsEveryReadableRowAndReportsTheLoss)
+{
+    const QList<qint64> leaves = pagesOf("GLHist", "leaf");
+    ASSERT_GT(leaves.size(), 10);
+    smash(leaves[leaves.size() / 3]);
+    const QByteArray damaged = contents(file());
+    const QSet<qint64> readable = readableRows(file(), "GLHist", 3000);
+    ASSERT_LT(readable.size(), 3000);
+    ASSERT_GT(readable.size(), 2900);
+
+    store::RepairReport report;
+    EXPECT_EQ(store::repairCompany(dir(), &report), QStringList { "GLHist" });
+    EXPECT_TRUE(intact());
+    EXPECT_EQ(readableRows(file(), "GLHist", 3000), readable);
+    EXPECT_EQ(count("GLHist"), readable.size());
+    EXPECT_EQ(count("Bank"), 300);
+
+    ASSERT_EQ(report.losses.size(), 1);
+    EXPECT_EQ(report.losses[0].table, "GLHist");
+    EXPECT_EQ(report.losses[0].kept, readable.size());
+    EXPECT_EQ(report.losses[0].lost, 3000 - readable.size());
+    EXPECT_EQ(report.repaired, QStringList { "GLHist" });
+    // The damaged file stays beside the company, as it was.
+    EXPECT_EQ(report.damagedCopy, file() + ".damaged");
+    EXPECT_EQ(contents(report.damagedCopy), damaged);
+
+    // A second repair finds nothing, and a later one keeps the first copy.
+    EXPECT_TRUE(store::repairCompany(dir()).isEmpty());
+    smash(pagesOf("Bank", "leaf").first());
+    EXPECT_TRUE(store::repairTable(dir(), "Bank", &report));
+    EXPECT_EQ(report.damagedCopy, file() + ".damaged2");
+    EXPECT_EQ(contents(file() + ".damaged"), damaged);
+}
 
 TEST_F(ClosedCompany, DamagedSettingsTableIsEmptyAfterRepairAndTheRestStays)
 {

@@ -155,3 +155,45 @@ TEST(Company, AFileThatIsNoDatabaseIsADamagedTable)
     f.close();
     EXPECT_EQ(tableCode([&] { store::Database::open(tmp.path()); }), store::code::damagedTable);
 }
+
+// A database of some other program named company.DAT: opening it and making a company in it
+// both refuse, and the file is left exactly as it was (not switched to WAL, no table added).
+TEST(Company, ADatabaseOfAnotherSchemaIsLeftAsItIs)
+{
+    testsupport::TempDir tmp;
+    const QString file = tmp.file("company.DAT");
+    sqlite3 *raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &raw), SQLITE_OK);
+    sqlite3_exec(raw, "CREATE TABLE Other (a); INSERT INTO Other VALUES (1)", nullptr, nullptr,
+        nullptr);
+    sqlite3_close(raw);
+    const auto bytes = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+
+    QString text;
+    EXPECT_EQ(tableCode([&] { store::Database::open(tmp.path()); }, &text), store::code::notFound);
+    EXPECT_TRUE(text.contains("不是帐套数据库")) << qPrintable(text);
+    EXPECT_EQ(tableCode([&] { store::createCompanyTables(tmp.path()); }), store::code::notFound);
+    EXPECT_EQ(bytes(), before);
+    EXPECT_FALSE(QFile::exists(file + "-wal"));
+}
+
+// Creation builds the file under a name of its own: what a killed creation leaves behind is no
+// company, and the next creation starts afresh over it.
+TEST(Company, CreationLeavesNoCompanyFileUntilItIsComplete)
+{
+    testsupport::TempDir tmp;
+    QFile stale(tmp.file("company.DAT.creating"));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write(QByteArray(100, '\0'));
+    stale.close();
+    EXPECT_FALSE(store::isCompanyDirectory(tmp.path()));
+
+    store::createCompanyTables(tmp.path());
+    EXPECT_EQ(QDir(tmp.path()).entryList({ "company.DAT*" }, QDir::Files),
+        QStringList({ "company.DAT" }));
+    EXPECT_EQ(companyTables(*store::Database::open(tmp.path())).size(), 93);
+}

@@ -410,6 +410,36 @@ struct BadCase
     int position;
 };
 
+// "CustomerID > 0 OR Priority < 1 OR CustomerID > 2 ...": `n` terms that
+// cannot become IN lists.
+QString orChain(int n)
+{
+    QStringList terms;
+    for (int i = 0; i < n; ++i)
+        terms << QStringLiteral("%1 %2").arg(i % 2 ? "Priority <" : "CustomerID >").arg(i);
+    return terms.join(QStringLiteral(" OR "));
+}
+
+// Where term `k` (from 0) of orChain starts.
+int orChainAt(int k)
+{
+    return int(orChain(k).size()) + (k > 0 ? 4 : 0);
+}
+
+QString inList(int n)
+{
+    QStringList values;
+    for (int i = 0; i < n; ++i)
+        values << QString::number(i);
+    return QStringLiteral("CustomerID IN (") + values.join(QStringLiteral(", ")) + u')';
+}
+
+// Where value `k` (from 0) of inList starts.
+int inListAt(int k)
+{
+    return int(inList(k).size()) - 1 + (k > 0 ? 2 : 0);
+}
+
 class BadFilters : public ::testing::TestWithParam<BadCase>
 {
 };
@@ -466,10 +496,22 @@ INSTANTIATE_TEST_SUITE_P(Malformed, BadFilters,
         BadCase { "NumberRunsIntoName", "CustomerID = 12abc", "数字 '12' 后有多余字符", 13 },
         BadCase { "FieldsOfDifferentKinds", "InvoiceNo = CustomerID",
             "字段 InvoiceNo 与 CustomerID 类型不同, 不能比较", 0 },
-        BadCase {
-            "DeepParentheses", QString(5000, u'(') + "CustomerID = 1", "括号或 NOT 嵌套过深", 100 },
+        BadCase { "DeepParentheses", QString(5000, u'(') + "CustomerID = 1",
+            "括号或 NOT 嵌套过深 (最多 20 层)", 20 },
         BadCase { "DeepNot", QStringLiteral("NOT ").repeated(5000) + "Completed",
-            "括号或 NOT 嵌套过深", 404 }),
+            "括号或 NOT 嵌套过深 (最多 20 层)", 84 },
+        // What the database itself would refuse is refused here first.
+        BadCase { "FiftyNots", QStringLiteral("NOT ").repeated(50) + "Completed",
+            "括号或 NOT 嵌套过深 (最多 20 层)", 84 },
+        BadCase {
+            "ThousandOrsOfTwoFields", orChain(1000), "条件过多 (最多 400 个)", orChainAt(400) },
+        BadCase { "HugeInList", inList(10001), "取值过多 (最多 10000 个)", inListAt(10000) },
+        BadCase { "TooLong", "InvoiceNo = '" + QString(100000, u'x') + "'",
+            "筛选条件过长 (最多 100000 个字符)", 100000 },
+        // Half a surrogate pair once made the tokenizer loop for ever.
+        BadCase { "LoneSurrogate", QStringLiteral("1") + QChar(0xD800), "筛选条件含有无效字符", 1 },
+        BadCase { "LoneLowSurrogate", QStringLiteral("InvoiceNo = '") + QChar(0xDC00) + "'",
+            "筛选条件含有无效字符", 13 }),
     [](const auto &info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------ robustness
@@ -510,6 +552,21 @@ TEST(FilterSafety, LongTypeListStaysOneInList)
     EXPECT_TRUE(sql.where.startsWith(QStringLiteral(R"("TypeName" IN (?, ?, )")));
     EXPECT_EQ(sql.values.size(), 3001);
     EXPECT_EQ(db.ids(sql), std::vector<int> { 3 });
+}
+
+TEST(FilterSafety, LongInListsAndOrChainsWithinTheLimitsRun)
+{
+    FilterDb db;
+    // The largest list and chain accepted still run in the database.
+    const FilterSql list = store::parseFilter(
+        inList(9999) + QStringLiteral(" AND NOT (CustomerID IN (7))"), docResolver());
+    EXPECT_EQ(list.values.size(), 10000);
+    EXPECT_EQ(db.ids(list), (std::vector<int> { 1, 2, 3 })); // 3: a null reads as 0
+    EXPECT_EQ(db.ids(store::parseFilter(orChain(400), docResolver())),
+        (std::vector<int> { 1, 2, 3, 4, 5 }));
+    EXPECT_EQ(db.ids(store::parseFilter(
+                  QStringLiteral("NOT ").repeated(20) + "Completed", docResolver())),
+        (std::vector<int> { 2, 5 }));
 }
 
 TEST(FilterSafety, UnknownNamesFailWithoutAResolver)

@@ -95,8 +95,9 @@ TEST_P(IndexOrder, WalksEveryRowOnceInOrderAcrossBlocks)
         EXPECT_EQ(t.fieldByName(c.key)->asInteger(), expected[recNo - 1]) << recNo;
         EXPECT_EQ(t.recNo(), recNo);
         int seen = 0;
+        const auto &key = c.key; // clang 14 cannot capture a structured binding
         EXPECT_TRUE(t.withRow(recNo - 1 > 0 ? recNo - 1 : 1,
-                              [&] { seen = t.fieldByName(c.key)->asInteger(); }));
+                              [&] { seen = t.fieldByName(key)->asInteger(); }));
         EXPECT_EQ(seen, expected[std::max(recNo - 1, 1) - 1]);
         EXPECT_EQ(t.recNo(), recNo); // peeking leaves the current row
     }

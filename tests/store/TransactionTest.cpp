@@ -228,3 +228,41 @@ TEST_F(CompanyFixture, TableLockGuardOnTheConnectionAndRetry)
                      }),
         store::Error);
 }
+
+// A full disk in the middle of a run of savepoints (as a posting run writes them): the engine
+// rolls the whole transaction back, and every later step says the disk is full instead of
+// "cannot commit - no transaction is active"; no savepoint starts a transaction of its own.
+TEST_F(CompanyFixture, FullDiskMidRunIsReportedAsAFullDisk)
+{
+    const qint64 pages = scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+    db()->execScript(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 2));
+    const QString note = QString(400, u'账');
+    int failed = 0;
+    QString firstError;
+    {
+        store::Transaction tx(db());
+        for (int i = 1; i <= 200; ++i) {
+            try {
+                store::Transaction one(db());
+                db()->exec(QStringLiteral("INSERT INTO Bank (BankID, BankName) VALUES (?, ?)"),
+                    { i, QStringLiteral("银行%1").arg(i) + note });
+                one.commit();
+            } catch (const store::Error &e) {
+                if (firstError.isEmpty())
+                    firstError = e.text();
+                ++failed;
+            }
+        }
+        ASSERT_GT(failed, 0) << "the disk never filled";
+        EXPECT_TRUE(firstError.contains(QStringLiteral("磁盘已满"))) << qPrintable(firstError);
+        try {
+            tx.commit();
+            ADD_FAILURE() << "committed";
+        } catch (const store::Error &e) {
+            EXPECT_TRUE(e.text().contains(QStringLiteral("磁盘已满"))) << qPrintable(e.text());
+        }
+    }
+    db()->execScript(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+    EXPECT_EQ(rowCount("Bank"), 0) << "half a run was kept";
+    EXPECT_EQ(db()->transactionDepth(), 0);
+}
