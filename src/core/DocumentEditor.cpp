@@ -4,11 +4,15 @@
 #include "core/WindowCommands.h"
 #include "store/Table.h"
 #include "ui/DataSource.h"
+#include "ui/DbGrid.h"
 #include "ui/Errors.h"
 #include "ui/FormRegistry.h"
 #include "ui/Hourglass.h"
 
+#include <QAction>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
 
@@ -407,6 +411,128 @@ void DocumentEditor::updateDisplay()
     }
     lblPosted->setVisible(isPosted());
     showEditable(isEditable());
+}
+
+} // namespace core
+
+namespace core {
+
+// Line grid ---------------------------------------------------------------------------------------
+
+void DocumentEditor::setLineGrid(ui::DbGrid *grid, QWidget *backTabTarget)
+{
+    grid_ = grid;
+    backTabTarget_ = backTabTarget;
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    mnuNewLine = PopupMenu1->addAction(QStringLiteral("新建"));
+    mnuNewLine->setObjectName(QStringLiteral("mnuNewLine"));
+    mnuNewLine->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    mnuDeleteLine = PopupMenu1->addAction(QStringLiteral("删除"));
+    mnuDeleteLine->setObjectName(QStringLiteral("mnuDeleteLine"));
+    mnuDeleteLine->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    for (QAction *a : { mnuNewLine, mnuDeleteLine }) {
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        grid_->addAction(a);
+    }
+    ui::connectHandler(mnuNewLine, &QAction::triggered, this, &DocumentEditor::mnuNewLineClick);
+    ui::connectHandler(
+        mnuDeleteLine, &QAction::triggered, this, &DocumentEditor::mnuDeleteLineClick);
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        if (isEditable())
+            PopupMenu1->popup(grid_->viewport()->mapToGlobal(pos));
+    });
+    scaleEditorWindow(grid_);
+}
+
+bool DocumentEditor::inGrid(const QWidget *w) const
+{
+    return grid_ && w && (w == grid_ || grid_->isAncestorOf(w));
+}
+
+void DocumentEditor::focusGridColumn(int column)
+{
+    QAbstractItemModel *model = grid_->model();
+    const int row = std::max(grid_->currentIndex().row(), 0);
+    if (row >= model->rowCount())
+        return;
+    grid_->setCurrentIndex(model->index(row, column));
+}
+
+void DocumentEditor::mnuNewLineClick()
+{
+    if (!isEditable())
+        return;
+    commitControls();
+    grid_->setFocus();
+    grid_->appendRow();
+    focusGridColumn(0);
+}
+
+void DocumentEditor::mnuDeleteLineClick()
+{
+    commitControls();
+    if (!isEditable() || (lines_->isEmpty() && !isEditing(lines_)))
+        return;
+    // A line that cannot go stays; the command says nothing.
+    ignoringErrors([this] { grid_->deleteRow(); });
+}
+
+void DocumentEditor::gridEnter()
+{
+    commitControls();
+    QAbstractItemModel *model = grid_->model();
+    const QModelIndex current = grid_->currentIndex();
+    if (current.isValid()) {
+        for (int column = current.column() + 1; column < model->columnCount(); ++column) {
+            const QModelIndex next = model->index(current.row(), column);
+            if (model->flags(next) & Qt::ItemIsEditable) {
+                grid_->setCurrentIndex(next);
+                if (!grid_->isReadOnly())
+                    grid_->edit(next);
+                return;
+            }
+        }
+    }
+    const int row = current.isValid() ? current.row() : -1;
+    if (row + 1 < model->rowCount()) {
+        grid_->setCurrentIndex(model->index(row + 1, 0));
+        return;
+    }
+    mnuNewLineClick();
+}
+
+bool DocumentEditor::keyPreview(QWidget *target, QKeyEvent *event)
+{
+    if (!grid_)
+        return ui::EditForm::keyPreview(target, event);
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (inGrid(target)) {
+        if (enter && mods == Qt::NoModifier) {
+            gridEnter();
+            return true;
+        }
+        if (event->key() == Qt::Key_PageDown && mods == Qt::NoModifier) {
+            mnuNewLineClick();
+            return true;
+        }
+        if (event->key() == Qt::Key_Backtab && backTabTarget_ && grid_->currentIndex().row() <= 0
+            && grid_->currentIndex().column() <= 0) {
+            commitControls();
+            backTabTarget_->setFocus(Qt::BacktabFocusReason);
+            return true;
+        }
+        return ui::EditForm::keyPreview(target, event);
+    }
+    if (event->key() == Qt::Key_PageDown && mods == Qt::NoModifier) {
+        grid_->setFocus();
+        if (grid_->model()->rowCount() > 0)
+            grid_->setCurrentIndex(grid_->model()->index(0, 0));
+        return true;
+    }
+    return ui::EditForm::keyPreview(target, event);
 }
 
 } // namespace core

@@ -7,7 +7,10 @@
 
 #include <QString>
 
+class QAction;
+class QKeyEvent;
 class QLabel;
+class QMenu;
 class QPushButton;
 
 namespace store {
@@ -15,7 +18,8 @@ class Table;
 }
 namespace ui {
 class DataSource;
-}
+class DbGrid;
+} // namespace ui
 
 namespace core {
 
@@ -84,6 +88,11 @@ public:
 //  - Closing asks the save question (ui::EditForm) unless nothing is pending or a new document
 //    was not touched; with btnCancel disabled it stores without asking.
 //  - Several editors of one family may be open, each on its own document.
+//  - The line grid (setLineGrid): Enter moves along the line's editable columns and from the
+//    line's end to the next line, appending one after the last; Page Down outside the grid goes
+//    to its first line, inside it appends a line; Shift+Tab in the first column of the first line
+//    goes back into the header; the pop-up menu offers 新建 (Ctrl+Insert) and 删除
+//    (Ctrl+Delete, errors ignored). A posted document offers none of these.
 //
 // A family's editor derives from it, adds its lookup fields to header() and lines(), builds its
 // controls (placing btnOK, btnCancel and lblPosted), tells the frame its number and period boxes
@@ -115,6 +124,13 @@ public:
     void btnOKClick();
     void btnCancelClick();
 
+    // The line grid's pop-up menu and its commands (made by setLineGrid).
+    QMenu *PopupMenu1 = nullptr;
+    QAction *mnuNewLine = nullptr;
+    QAction *mnuDeleteLine = nullptr;
+    virtual void mnuNewLineClick();
+    virtual void mnuDeleteLineClick();
+
     // The snapshot of the document's lines, taken when an existing document begins editing.
     virtual void SaveDetailLines();
     const SavedLines &savedLines() const { return savedLines_; }
@@ -132,6 +148,7 @@ public:
     bool closeAsksToSave() const override;
     void saveChanges() override;
     void discardChanges() override;
+    bool keyPreview(QWidget *target, QKeyEvent *event) override;
 
 protected:
     // Opens the header, the lines linked to it and anything the family added; call once the
@@ -142,9 +159,18 @@ protected:
     void setNumberEdit(QWidget *edit) { numberEdit_ = edit; }
     void setPeriodEdits(QWidget *periodEdit, QWidget *yearEdit);
 
+    // The grid of the lines, and the header control Shift+Tab in its first cell goes back to.
+    void setLineGrid(ui::DbGrid *grid, QWidget *backTabTarget);
+    ui::DbGrid *lineGrid() const { return grid_; }
+    // Makes `column` current in the grid's current line (the first line when none is).
+    void focusGridColumn(int column);
+    // Enter in the grid; by default the next editable column, else the next line's first
+    // column, else a new line.
+    virtual void gridEnter();
+
     // The family's hooks.
-    // The new header row's key, number, date and the family's own defaults (algorithm order:
-    // the key and number first). May throw; then no document is started.
+    // The new header row's key, number, date and the family's own defaults, the key and number
+    // taken first. May throw; then no document is started.
     virtual void assignNewDocument() = 0;
     // Runs before a header row is inserted, after the frame reset its own state.
     virtual void documentStarting() { }
@@ -197,6 +223,7 @@ protected:
 private:
     void connectEvents();
     void positionList();
+    bool inGrid(const QWidget *w) const;
     void updateHeaderAmount(Money delta, bool noLineLeft);
 
     DocumentFamily family_;
@@ -208,6 +235,8 @@ private:
     QWidget *numberEdit_ = nullptr;
     QWidget *periodEdit_ = nullptr;
     QWidget *yearEdit_ = nullptr;
+    ui::DbGrid *grid_ = nullptr;
+    QWidget *backTabTarget_ = nullptr;
 
     qint64 nextLine_ = 1;
     Money previousAmount_;

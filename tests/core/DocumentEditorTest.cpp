@@ -1,6 +1,6 @@
 // The document editor frame, tried on a small family made for these tests: a "测试单据" over the
 // sales invoice tables (header ARInv, lines ARInvDet, counter ARInvCtl) with an item on each line
-// and the line amount Quantity × UnitPrice. Each algorithm of the frame as a table of cases.
+// and the line amount Quantity × UnitPrice. Each rule of the frame as a table of cases.
 #include "core/DocumentEditor.h"
 #include "core/DateText.h"
 #include "store/Counter.h"
@@ -9,12 +9,16 @@
 #include "support/MessageScript.h"
 #include "ui/DataSource.h"
 #include "ui/DbEdit.h"
+#include "ui/DbGrid.h"
 #include "ui/Errors.h"
 #include "ui/FormRegistry.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -57,14 +61,27 @@ public:
         editGLPeriod->setObjectName(QStringLiteral("editGLPeriod"));
         editGLYear = new ui::DbEdit(headerSource(), QStringLiteral("GLYear"), this);
         editGLYear->setObjectName(QStringLiteral("editGLYear"));
+        DBGrid1 = new ui::DbGrid(lineSource(), this);
+        DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+        DBGrid1->setColumns({ ui::GridColumn(QStringLiteral("ItemID"), QStringLiteral("商品"), 80),
+            ui::GridColumn(QStringLiteral("ItemOvDesc"), QStringLiteral("说明"), 120)
+                .withReadOnly(),
+            ui::GridColumn(QStringLiteral("Quantity"), QStringLiteral("数量"), 60),
+            ui::GridColumn(QStringLiteral("UnitPrice"), QStringLiteral("单价"), 80) });
+        auto *layout = new QVBoxLayout(this);
+        for (QWidget *w : std::initializer_list<QWidget *> {
+                 editInvoiceNo, editGLPeriod, editGLYear, DBGrid1, btnOK, btnCancel })
+            layout->addWidget(w);
         setNumberEdit(editInvoiceNo);
         setPeriodEdits(editGLPeriod, editGLYear);
+        setLineGrid(DBGrid1, editGLYear);
         openTables();
     }
 
     ui::DbEdit *editInvoiceNo;
     ui::DbEdit *editGLPeriod;
     ui::DbEdit *editGLYear;
+    ui::DbGrid *DBGrid1;
 
     // A line as the grid enters it.
     void addLine(qint64 item, double quantity, qint64 cents)
@@ -214,7 +231,7 @@ protected:
     }
 };
 
-// 1. New document ---------------------------------------------------------------------------------
+// New document
 
 struct DefaultsCase
 {
@@ -263,8 +280,7 @@ INSTANTIATE_TEST_SUITE_P(Defaults, NewDocument,
         DefaultsCase { "Neither", 0, 0, 2024, 3 }),
     [](const auto &info) { return std::string(info.param.name); });
 
-// 2. Two-digit year
-// --------------------------------------------------------------------------------
+// Two-digit year
 
 struct YearCase
 {
@@ -314,8 +330,7 @@ INSTANTIATE_TEST_SUITE_P(Typed, TwoDigitYear,
         YearCase { "NotANumber", "2x", {}, "'2x' is not a valid integer value" }),
     [](const auto &info) { return std::string(info.param.name); });
 
-// 3. Posting period
-// ---------------------------------------------------------------------------------
+// Posting period
 
 struct PeriodCase
 {
@@ -427,8 +442,7 @@ TEST_F(DocumentFrame, DocumentChecksFollowThePeriodAndAPostedDocumentIsNotChecke
     EXPECT_EQ(rowCount("ARInv"), 1);
 }
 
-// 4. Line numbers and 5. totals
-// ---------------------------------------------------------------------
+// Line numbers and totals
 
 TEST_F(DocumentFrame, NewLinesNumberOnFromTheHighestSeqAndKeepTheHeaderTotal)
 {
@@ -507,8 +521,7 @@ INSTANTIATE_TEST_SUITE_P(Items, LineChecks,
         LineRefusal { "UnknownItem", 77, itemMissing }),
     [](const auto &info) { return std::string(info.param.name); });
 
-// 6. Snapshot and 8. Cancel
-// -------------------------------------------------------------------------
+// Snapshot and Cancel
 
 TEST_F(DocumentFrame, CancelPutsBackTheLinesAsTheyWereWhenEditingBegan)
 {
@@ -559,8 +572,7 @@ TEST_F(DocumentFrame, ARestoreThatMeetsADeletedItemChangesNothing)
     EXPECT_EQ(editor->header()->state(), store::DatasetState::Edit);
 }
 
-// 7. OK
-// ---------------------------------------------------------------------------------------------
+// OK
 
 class TestInvoices : public ui::Form, public core::DocumentList
 {
@@ -603,8 +615,7 @@ TEST_F(DocumentFrame, AKeyTakenMeanwhileBecomesTheNumberExistsError)
     EXPECT_TRUE(editor->isVisible());
 }
 
-// A posted document and 9. closing
-// --------------------------------------------------------------------
+// A posted document, and closing
 
 TEST_F(DocumentFrame, APostedDocumentRefusesEveryChangeSilently)
 {
@@ -683,8 +694,58 @@ TEST_F(DocumentFrame, WithCancelDisabledClosingStoresWithoutAsking)
     EXPECT_EQ(rowCount("ARInv"), 1);
 }
 
+// The line grid's keys
+
+TEST_F(DocumentFrame, LinesAreEnteredFromTheKeyboard)
+{
+    testsupport::MessageScript script;
+    QPointer<TestInvoiceEditor> editor = newEditor();
+    editor->header()->fieldByName("CustomerID")->setAsInteger(9);
+    editor->show();
+    QApplication::setActiveWindow(editor);
+    const qint64 id = editor->header()->fieldByName("ARInvoiceID")->asLargeInt();
+    editor->editGLYear->setFocus();
+    QTest::keyClick(editor->editGLYear, Qt::Key_PageDown);
+    EXPECT_TRUE(editor->DBGrid1->hasFocus());
+    QTest::keyClick(editor->DBGrid1, Qt::Key_PageDown);
+    ASSERT_EQ(editor->lines()->state(), store::DatasetState::Insert);
+    EXPECT_EQ(editor->DBGrid1->currentIndex().column(), 0);
+
+    auto typeInCell = [&](const char *text) {
+        for (const char *c = text; *c; ++c)
+            QTest::keyClick(QApplication::focusWidget(), *c);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    typeInCell("2");
+    EXPECT_EQ(editor->DBGrid1->currentIndex().column(), 2) << "past the read-only column";
+    typeInCell("3");
+    typeInCell("5");
+    EXPECT_EQ(storedLines(id), "1:2:3.0:50000") << "Enter past the line's end stored it";
+    EXPECT_EQ(editor->lines()->state(), store::DatasetState::Insert) << "and started the next";
+
+    editor->lines()->cancel();
+    editor->DBGrid1->setFocus();
+    editor->DBGrid1->setCurrentIndex(editor->DBGrid1->model()->index(0, 0));
+    QTest::keyClick(editor->DBGrid1, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(editor->editGLYear->hasFocus());
+
+    editor->btnOK->click();
+    EXPECT_TRUE(script.asked().empty());
+    EXPECT_EQ(storedAmount(id), 150000);
+    delete editor;
+}
+
+TEST_F(DocumentFrame, APostedDocumentsGridOffersNoLineCommands)
+{
+    addDocument(1, { 1 }, true);
+    TestInvoiceEditor *editor = openEditor(1);
+    editor->mnuNewLine->trigger();
+    editor->mnuDeleteLine->trigger();
+    EXPECT_EQ(editor->lines()->state(), store::DatasetState::Browse);
+    EXPECT_EQ(storedLines(1), "1:1:1.0:100000");
+}
+
 // Several editors at once
-// ---------------------------------------------------------------------------
 
 TEST_F(DocumentFrame, SeveralEditorsKeepTheirOwnDocumentsAndSnapshots)
 {
