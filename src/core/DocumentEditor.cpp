@@ -10,6 +10,7 @@
 #include "ui/Hourglass.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -74,6 +75,7 @@ DocumentEditor::DocumentEditor(DocumentFamily family, store::DatabasePtr db, QWi
 DocumentEditor::~DocumentEditor()
 {
     // The children go after this; none of their events may reach a form that is half gone.
+    QObject::disconnect(focusWatch_);
     headerSource_->disconnect(this);
     lineSource_->disconnect(this);
     header_->hooks = {};
@@ -132,6 +134,7 @@ void DocumentEditor::connectEvents()
     header_->hooks.beforePost = [this](Dataset &) {
         if (restoring_ || isPosted())
             return;
+        checkHeaderFields();
         CheckPostingPeriod(PeriodSettings::read(*db_),
             header_->fieldByName(family_.yearField)->asInteger(),
             header_->fieldByName(family_.periodField)->asInteger(), family_.periodTexts,
@@ -444,6 +447,25 @@ void DocumentEditor::setLineGrid(ui::DbGrid *grid, QWidget *backTabTarget)
             PopupMenu1->popup(grid_->viewport()->mapToGlobal(pos));
     });
     scaleEditorWindow(grid_);
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, &DocumentEditor::focusMoved);
+}
+
+void DocumentEditor::focusMoved(QWidget *old, QWidget *now)
+{
+    if (!now || now->window() != this || inGrid(old) == inGrid(now))
+        return;
+    if (inGrid(now)) {
+        const QModelIndex current = grid_->currentIndex();
+        if (current.isValid() && current.column() != 0)
+            focusGridColumn(0);
+        return;
+    }
+    if (!ui::guarded([this] { storePendingLine(); })) {
+        grid_->setFocus();
+        return;
+    }
+    if (grid_->model()->rowCount() > 0)
+        grid_->setCurrentIndex(grid_->model()->index(0, 0));
 }
 
 bool DocumentEditor::inGrid(const QWidget *w) const

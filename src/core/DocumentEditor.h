@@ -71,8 +71,9 @@ public:
 //    posted and the company's default year and period (today's where the company sets none);
 //    the next line number starts at 1.
 //  - The year shows four digits and is typed as two (50..99: 19xx, 0..49: 20xx).
-//  - Storing the header first checks the posting period (CheckPostingPeriod with the family's
-//    texts; a posted document is not checked), then the family's checkDocument().
+//  - Storing the header checks the family's header fields (checkHeaderFields()), the posting
+//    period (CheckPostingPeriod with the family's texts), then the family's checkDocument(); a
+//    posted document is not checked.
 //  - A posted document (or one the family says may not change, isEditable()) refuses editing
 //    silently: its header and lines stay as they are.
 //  - When an existing document first enters editing the next line number becomes the highest
@@ -92,7 +93,9 @@ public:
 //    line's end to the next line, appending one after the last; Page Down outside the grid goes
 //    to its first line, inside it appends a line; Shift+Tab in the first column of the first line
 //    goes back into the header; the pop-up menu offers 新建 (Ctrl+Insert) and 删除
-//    (Ctrl+Delete, errors ignored). A posted document offers none of these.
+//    (Ctrl+Delete, errors ignored). A posted document offers none of these. Entering the grid
+//    starts at the first column; leaving it stores the line being entered (a line that cannot
+//    be stored keeps the focus in the grid).
 //
 // A family's editor derives from it, adds its lookup fields to header() and lines(), builds its
 // controls (placing btnOK, btnCancel and lblPosted), tells the frame its number and period boxes
@@ -176,6 +179,8 @@ protected:
     virtual void documentStarting() { }
     // Runs when an existing document enters editing, after the next line number was read.
     virtual void documentEditing() { }
+    // The header's own fields, checked before the posting period (throw ui::UserError).
+    virtual void checkHeaderFields() { }
     // The document's checks after the posting period's (throw ui::UserError to refuse).
     virtual void checkDocument() { }
     // A line's checks before it is stored (throw ui::UserError to refuse).
@@ -224,6 +229,7 @@ private:
     void connectEvents();
     void positionList();
     bool inGrid(const QWidget *w) const;
+    void focusMoved(QWidget *old, QWidget *now);
     void updateHeaderAmount(Money delta, bool noLineLeft);
 
     DocumentFamily family_;
@@ -237,6 +243,7 @@ private:
     QWidget *yearEdit_ = nullptr;
     ui::DbGrid *grid_ = nullptr;
     QWidget *backTabTarget_ = nullptr;
+    QMetaObject::Connection focusWatch_;
 
     qint64 nextLine_ = 1;
     Money previousAmount_;
