@@ -224,10 +224,12 @@ protected:
     void setSaved(bool saved) { saved_ = saved; }
     void setSavedLines(SavedLines saved) { savedLines_ = std::move(saved); }
     qint64 documentKey() const;
+    // Puts the family's list on the document once it was stored here; a list that cannot follow
+    // is left as it is.
+    void positionList();
 
 private:
     void connectEvents();
-    void positionList();
     bool inGrid(const QWidget *w) const;
     void focusMoved(QWidget *old, QWidget *now);
     void updateHeaderAmount(Money delta, bool noLineLeft);
