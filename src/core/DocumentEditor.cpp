@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -555,6 +556,116 @@ bool DocumentEditor::keyPreview(QWidget *target, QKeyEvent *event)
         return true;
     }
     return ui::EditForm::keyPreview(target, event);
+}
+
+} // namespace core
+
+namespace core {
+
+// Party
+// ---------------------------------------------------------------------------------------------
+
+void DocumentEditor::setPartyEntry(QLineEdit *numberEdit, PartyWords words)
+{
+    partyEdit_ = numberEdit;
+    party_ = std::move(words);
+    header_->fieldByName(party_.keyField)->hooks.validate
+        = [this](store::Field &, const QVariant &key) { checkPartyKey(key); };
+    connect(partyEdit_, &QLineEdit::editingFinished, this,
+        [this] { ui::guarded([this] { partyNumberEntered(); }); });
+    partyEdit_->installEventFilter(this);
+    connect(headerSource_, &ui::DataSource::currentChanged, this, &DocumentEditor::showPartyNumber);
+    connect(headerSource_, &ui::DataSource::dataReset, this, &DocumentEditor::showPartyNumber);
+    connect(headerSource_, &ui::DataSource::fieldChanged, this, &DocumentEditor::showPartyNumber);
+    connect(headerSource_, &ui::DataSource::stateChanged, this, &DocumentEditor::showPartyNumber);
+}
+
+std::optional<DocumentEditor::PartyRow> DocumentEditor::findParty(
+    const QString &field, const QVariant &value) const
+{
+    store::Statement st
+        = db_->prepare(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 = ?")
+                           .arg(party_.keyField, party_.numberField, party_.nameField,
+                               party_.suspendedField, party_.table, field));
+    st.bind(1, value);
+    if (!st.step())
+        return std::nullopt;
+    return PartyRow { st.columnInt64(0), st.column(1).toString(), st.column(2).toString(),
+        st.columnInt64(3) != 0 };
+}
+
+QString DocumentEditor::partyNumber(const QVariant &key) const
+{
+    if (key.isNull())
+        return {};
+    const std::optional<PartyRow> row = findParty(party_.keyField, key);
+    return row ? row->number : QString();
+}
+
+void DocumentEditor::checkPartyKey(const QVariant &key) const
+{
+    if (key.isNull())
+        return;
+    const std::optional<PartyRow> row = findParty(party_.keyField, key);
+    if (!row)
+        throw ui::UserError(party_.partyWord + QStringLiteral("未找到"));
+    if (row->suspended) {
+        throw ui::UserError(party_.partyWord + QStringLiteral(" '") + row->number
+            + QStringLiteral(": ") + row->name + QStringLiteral("'") + QStringLiteral(" 已经暂停"));
+    }
+}
+
+void DocumentEditor::partyNumberEntered()
+{
+    if (!header_->isOpen() || !isEditable())
+        return;
+    store::Field *key = header_->fieldByName(party_.keyField);
+    const QString typed = partyEdit_->text();
+    if (typed == partyNumber(key->value()))
+        return;
+    if (typed.isEmpty()) {
+        ensureHeaderEditing();
+        key->clear();
+        return;
+    }
+    const std::optional<PartyRow> row = findParty(party_.numberField, typed);
+    const QString quoted = party_.numberWord + QStringLiteral(" '") + typed + QStringLiteral("'");
+    if (!row)
+        throw ui::UserError(quoted + QStringLiteral(" 未找到"), partyEdit_);
+    if (row->suspended)
+        throw ui::UserError(quoted + QStringLiteral(" 已经暂停"), partyEdit_);
+    ensureHeaderEditing();
+    key->setAsInteger(row->key);
+}
+
+void DocumentEditor::showPartyNumber()
+{
+    if (!partyEdit_ || !header_->isOpen())
+        return;
+    const bool hasRow = header_->state() == store::DatasetState::Insert || !header_->isEmpty();
+    partyEdit_->setText(
+        hasRow ? partyNumber(header_->fieldByName(party_.keyField)->value()) : QString());
+    partyEdit_->setReadOnly(!isEditable());
+}
+
+void DocumentEditor::requireParty() const
+{
+    if (header_->fieldByName(party_.keyField)->isNull()) {
+        throw ui::UserError(
+            QStringLiteral("字段 '") + party_.partyWord + QStringLiteral("' 必须输入数值"),
+            partyEdit_);
+    }
+}
+
+bool DocumentEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == partyEdit_ && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        showPartyNumber();
+        partyEdit_->selectAll();
+        return true;
+    }
+    return ui::EditForm::eventFilter(watched, event);
 }
 
 } // namespace core

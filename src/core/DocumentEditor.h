@@ -6,10 +6,14 @@
 #include "ui/EditForm.h"
 
 #include <QString>
+#include <QVariant>
+
+#include <optional>
 
 class QAction;
 class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPushButton;
 
@@ -55,6 +59,18 @@ struct DocumentFamily
     QString listFormName;
 };
 
+// How a family names its party (customer, vendor, buyer) and where the parties are.
+struct PartyWords
+{
+    QString table; // "Customer"
+    QString keyField; // "CustomerID", in the party table and the document's header
+    QString numberField; // "CustomerNo"
+    QString nameField; // "CustomerName"
+    QString suspendedField = QStringLiteral("Suspended");
+    QString numberWord; // "客户编号": "客户编号 '<typed>' 未找到"
+    QString partyWord; // "客户": "客户未找到", "客户 '<no>: <name>' 已经暂停"
+};
+
 // The document list an editor puts on the document it stored.
 class DocumentList
 {
@@ -89,6 +105,11 @@ public:
 //  - Closing asks the save question (ui::EditForm) unless nothing is pending or a new document
 //    was not touched; with btnCancel disabled it stores without asking.
 //  - Several editors of one family may be open, each on its own document.
+//  - The party (setPartyEntry) is chosen by key (a lookup combo) or typed by number in a box
+//    beside it: leaving the box with another number looks the party up (not found, suspended:
+//    refused with the focus back in the box), Escape puts the current number back, and every
+//    party key set is checked (unknown, suspended). requireParty() refuses a document without
+//    one. The box shows the document's party number and is read-only while it cannot change.
 //  - The line grid (setLineGrid): Enter moves along the line's editable columns and from the
 //    line's end to the next line, appending one after the last; Page Down outside the grid goes
 //    to its first line, inside it appends a line; Shift+Tab in the first column of the first line
@@ -154,6 +175,8 @@ public:
     bool keyPreview(QWidget *target, QKeyEvent *event) override;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     // Opens the header, the lines linked to it and anything the family added; call once the
     // family's fields are added.
     void openTables();
@@ -161,6 +184,12 @@ protected:
     // box (posting period); the year box gets the two-digit errors.
     void setNumberEdit(QWidget *edit) { numberEdit_ = edit; }
     void setPeriodEdits(QWidget *periodEdit, QWidget *yearEdit);
+
+    // The party number box of the family's party.
+    void setPartyEntry(QLineEdit *numberEdit, PartyWords words);
+    QString partyNumber(const QVariant &key) const;
+    // Refuses a header without a party: "字段 '<party>' 必须输入数值", focus on the number box.
+    void requireParty() const;
 
     // The grid of the lines, and the header control Shift+Tab in its first cell goes back to.
     void setLineGrid(ui::DbGrid *grid, QWidget *backTabTarget);
@@ -232,6 +261,17 @@ private:
     void connectEvents();
     bool inGrid(const QWidget *w) const;
     void focusMoved(QWidget *old, QWidget *now);
+    void partyNumberEntered();
+    void showPartyNumber();
+    void checkPartyKey(const QVariant &key) const;
+    // The party row of `field` = `value`: its key, number, name and whether it is suspended.
+    struct PartyRow
+    {
+        qint64 key = 0;
+        QString number, name;
+        bool suspended = false;
+    };
+    std::optional<PartyRow> findParty(const QString &field, const QVariant &value) const;
     void updateHeaderAmount(Money delta, bool noLineLeft);
 
     DocumentFamily family_;
@@ -246,6 +286,8 @@ private:
     ui::DbGrid *grid_ = nullptr;
     QWidget *backTabTarget_ = nullptr;
     QMetaObject::Connection focusWatch_;
+    QLineEdit *partyEdit_ = nullptr;
+    PartyWords party_;
 
     qint64 nextLine_ = 1;
     Money previousAmount_;

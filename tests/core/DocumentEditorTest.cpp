@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -74,7 +75,14 @@ public:
             layout->addWidget(w);
         setNumberEdit(editInvoiceNo);
         setPeriodEdits(editGLPeriod, editGLYear);
+        editCustomerNo = new QLineEdit(this);
+        editCustomerNo->setObjectName(QStringLiteral("editCustomerNo"));
+        layout->insertWidget(1, editCustomerNo);
         setLineGrid(DBGrid1, editGLYear);
+        setPartyEntry(editCustomerNo,
+            { QStringLiteral("Customer"), QStringLiteral("CustomerID"),
+                QStringLiteral("CustomerNo"), QStringLiteral("CustomerName"),
+                QStringLiteral("Suspended"), QStringLiteral("客户编号"), QStringLiteral("客户") });
         openTables();
     }
 
@@ -82,6 +90,7 @@ public:
     ui::DbEdit *editGLPeriod;
     ui::DbEdit *editGLYear;
     ui::DbGrid *DBGrid1;
+    QLineEdit *editCustomerNo;
 
     // A line as the grid enters it.
     void addLine(qint64 item, double quantity, qint64 cents)
@@ -110,6 +119,7 @@ protected:
     }
     void checkDocument() override
     {
+        requireParty();
         if (lines()->isEmpty())
             throw ui::UserError(noLines);
     }
@@ -165,6 +175,8 @@ protected:
                        " VALUES (?, ?, ?, 1)",
                 { item, QStringLiteral("I%1").arg(item), QStringLiteral("商品%1").arg(item) });
         }
+        db()->exec("INSERT INTO Customer (CustomerID, CustomerNo, CustomerName, Suspended)"
+                   " VALUES (1, 'C001', '张三', 0), (2, 'C002', '李四', 1)");
         setPeriods({});
     }
     void TearDown() override
@@ -192,7 +204,7 @@ protected:
     {
         db()->exec(
             "INSERT INTO ARInv (ARInvoiceID, InvoiceNo, CustomerID, GLYear, GLPeriod,"
-            " InvoiceDate, InvoiceAmount, Posted) VALUES (?, ?, 9, 2024, 3, '2024-03-01', ?, ?)",
+            " InvoiceDate, InvoiceAmount, Posted) VALUES (?, ?, 1, 2024, 3, '2024-03-01', ?, ?)",
             { id, QStringLiteral("N%1").arg(id), qint64(seqs.size()) * 100000, int(posted) });
         for (int seq : seqs) {
             db()->exec("INSERT INTO ARInvDet (ARInvoiceID, Seq, Quantity, ItemID, UnitPrice)"
@@ -270,7 +282,7 @@ TEST_P(NewDocument, TakesItsNumberAndTheCompanysPeriodEachPartOnItsOwn)
     EXPECT_EQ(editor->nextLineNumber(), 1);
     EXPECT_TRUE(editor->savedLines().empty());
     EXPECT_EQ(editor->windowTitle(), "新测试单据") << "no party yet";
-    h->fieldByName("CustomerID")->setAsInteger(9);
+    h->fieldByName("CustomerID")->setAsInteger(1);
     EXPECT_EQ(editor->windowTitle(), "测试单据 10001");
 }
 
@@ -356,7 +368,7 @@ TEST_P(PostingPeriod, IsCheckedBeforeTheHeaderIsStored)
     setPeriods(c.periods);
     TestInvoiceEditor *editor = newEditor();
     const qint64 id = editor->header()->fieldByName("ARInvoiceID")->asLargeInt();
-    editor->header()->fieldByName("CustomerID")->setAsInteger(9);
+    editor->header()->fieldByName("CustomerID")->setAsInteger(1);
     editor->header()->fieldByName("GLYear")->setAsInteger(c.year);
     editor->header()->fieldByName("GLPeriod")->setAsInteger(c.period);
     editor->addLine(1, 2, 1000);
@@ -428,7 +440,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, PostingPeriod,
 TEST_F(DocumentFrame, DocumentChecksFollowThePeriodAndAPostedDocumentIsNotChecked)
 {
     TestInvoiceEditor *editor = newEditor();
-    editor->header()->fieldByName("CustomerID")->setAsInteger(9);
+    editor->header()->fieldByName("CustomerID")->setAsInteger(1);
     testsupport::MessageScript script;
     editor->btnOK->click();
     EXPECT_EQ(script.lastMessage().text, noLines);
@@ -589,7 +601,7 @@ TEST_F(DocumentFrame, OkStoresThePendingLineAndTheHeaderAndPositionsTheList)
     auto *list = new TestInvoices;
     TestInvoiceEditor *editor = newEditor();
     const qint64 id = editor->header()->fieldByName("ARInvoiceID")->asLargeInt();
-    editor->header()->fieldByName("CustomerID")->setAsInteger(9);
+    editor->header()->fieldByName("CustomerID")->setAsInteger(1);
     editor->lines()->append();
     editor->lines()->fieldByName("ItemID")->setAsInteger(1);
     editor->lines()->fieldByName("Quantity")->setAsFloat(1);
@@ -604,7 +616,7 @@ TEST_F(DocumentFrame, AKeyTakenMeanwhileBecomesTheNumberExistsError)
 {
     TestInvoiceEditor *editor = newEditor();
     const qint64 id = editor->header()->fieldByName("ARInvoiceID")->asLargeInt();
-    editor->header()->fieldByName("CustomerID")->setAsInteger(9);
+    editor->header()->fieldByName("CustomerID")->setAsInteger(1);
     editor->addLine(1, 1, 100);
     db()->exec("INSERT INTO ARInv (ARInvoiceID, InvoiceNo) VALUES (?, 'X')", { id });
     testsupport::MessageScript script;
@@ -655,7 +667,7 @@ TEST_P(Closing, AsksWhatToDoWithChangesOnly)
     const CloseCase &c = GetParam();
     TestInvoiceEditor *editor = newEditor();
     if (c.touched) {
-        editor->header()->fieldByName("CustomerID")->setAsInteger(9);
+        editor->header()->fieldByName("CustomerID")->setAsInteger(1);
         editor->addLine(1, 1, 100);
     }
     editor->show();
@@ -684,7 +696,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, Closing,
 TEST_F(DocumentFrame, WithCancelDisabledClosingStoresWithoutAsking)
 {
     TestInvoiceEditor *editor = newEditor();
-    editor->header()->fieldByName("CustomerID")->setAsInteger(9);
+    editor->header()->fieldByName("CustomerID")->setAsInteger(1);
     editor->addLine(1, 1, 100);
     editor->btnCancel->setEnabled(false);
     editor->show();
@@ -700,7 +712,7 @@ TEST_F(DocumentFrame, LinesAreEnteredFromTheKeyboard)
 {
     testsupport::MessageScript script;
     QPointer<TestInvoiceEditor> editor = newEditor();
-    editor->header()->fieldByName("CustomerID")->setAsInteger(9);
+    editor->header()->fieldByName("CustomerID")->setAsInteger(1);
     editor->show();
     QApplication::setActiveWindow(editor);
     const qint64 id = editor->header()->fieldByName("ARInvoiceID")->asLargeInt();
@@ -743,6 +755,78 @@ TEST_F(DocumentFrame, APostedDocumentsGridOffersNoLineCommands)
     editor->mnuDeleteLine->trigger();
     EXPECT_EQ(editor->lines()->state(), store::DatasetState::Browse);
     EXPECT_EQ(storedLines(1), "1:1:1.0:100000");
+}
+
+// The party
+
+struct PartyCase
+{
+    const char *name;
+    const char *typed;
+    QVariant key; // the party afterwards
+    const char *error; // empty: accepted
+};
+
+void PrintTo(const PartyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PartyEntry : public DocumentFrame, public ::testing::WithParamInterface<PartyCase>
+{
+};
+
+TEST_P(PartyEntry, IsTypedByNumberAndChecked)
+{
+    const PartyCase &c = GetParam();
+    addDocument(5, { 1 });
+    db()->exec("UPDATE ARInv SET CustomerID = NULL WHERE ARInvoiceID = 5");
+    TestInvoiceEditor *editor = openEditor(5);
+    editor->show();
+    EXPECT_EQ(editor->editCustomerNo->text(), "");
+    testsupport::MessageScript script;
+    editor->editCustomerNo->setText(QString::fromUtf8(c.typed));
+    emit editor->editCustomerNo->editingFinished();
+    EXPECT_EQ(editor->header()->fieldByName("CustomerID")->value(), c.key);
+    if (*c.error) {
+        EXPECT_EQ(script.lastMessage().text, QString::fromUtf8(c.error));
+        EXPECT_EQ(editor->focusWidget(), editor->editCustomerNo);
+        EXPECT_EQ(editor->header()->state(), store::DatasetState::Browse);
+        QTest::keyClick(editor->editCustomerNo, Qt::Key_Escape);
+        EXPECT_EQ(editor->editCustomerNo->text(), "") << "Escape puts the document's number back";
+    } else {
+        EXPECT_TRUE(script.messages().empty());
+        EXPECT_EQ(editor->header()->state(), store::DatasetState::Edit);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, PartyEntry,
+    ::testing::Values(PartyCase { "Found", "C001", 1, "" },
+        PartyCase { "NotFound", "C009", QVariant(), "客户编号 'C009' 未找到" },
+        PartyCase { "Suspended", "C002", QVariant(), "客户编号 'C002' 已经暂停" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DocumentFrame, EveryPartyKeySetIsCheckedAndADocumentNeedsOne)
+{
+    TestInvoiceEditor *editor = newEditor();
+    store::Field *party = editor->header()->fieldByName("CustomerID");
+    try {
+        party->setAsInteger(2);
+        ADD_FAILURE() << "a suspended party was taken";
+    } catch (const ui::UserError &e) {
+        EXPECT_EQ(e.text(), "客户 'C002: 李四' 已经暂停");
+    }
+    EXPECT_THROW(party->setAsInteger(77), ui::UserError);
+    EXPECT_TRUE(party->isNull());
+
+    editor->addLine(1, 1, 100);
+    editor->show();
+    testsupport::MessageScript script;
+    editor->btnOK->click();
+    EXPECT_EQ(script.lastMessage().text, "字段 '客户' 必须输入数值");
+    EXPECT_EQ(editor->focusWidget(), editor->editCustomerNo);
+    party->setAsInteger(1);
+    EXPECT_EQ(editor->editCustomerNo->text(), "C001");
 }
 
 // Several editors at once
