@@ -136,10 +136,7 @@ void DocumentEditor::connectEvents()
         if (restoring_ || isPosted())
             return;
         checkHeaderFields();
-        CheckPostingPeriod(PeriodSettings::read(*db_),
-            header_->fieldByName(family_.yearField)->asInteger(),
-            header_->fieldByName(family_.periodField)->asInteger(), family_.periodTexts,
-            periodEdit_);
+        checkPostingPeriod();
         checkDocument();
     };
     header_->hooks.afterPost = [this](Dataset &) { saved_ = true; };
@@ -221,6 +218,13 @@ void DocumentEditor::connectEvents()
 
     ui::connectHandler(btnOK, &QPushButton::clicked, this, &DocumentEditor::btnOKClick);
     ui::connectHandler(btnCancel, &QPushButton::clicked, this, &DocumentEditor::btnCancelClick);
+}
+
+void DocumentEditor::checkPostingPeriod()
+{
+    CheckPostingPeriod(PeriodSettings::read(*db_),
+        header_->fieldByName(family_.yearField)->asInteger(),
+        header_->fieldByName(family_.periodField)->asInteger(), family_.periodTexts, periodEdit_);
 }
 
 // Opening ----------------------------------------------------------------------------------------
@@ -345,7 +349,7 @@ void DocumentEditor::saveChanges()
         try {
             header_->post();
         } catch (const store::Error &e) {
-            if (e.code() == store::code::keyViolation)
+            if (e.code() == store::code::keyViolation && !family_.numberExistsText.isEmpty())
                 throw ui::UserError(family_.numberExistsText, numberEdit_);
             throw;
         }

@@ -53,7 +53,8 @@ struct DocumentFamily
     PostingPeriodTexts periodTexts = PostingPeriodTexts::documentFrame();
     // The year box shows four digits and takes two.
     bool twoDigitYear = true;
-    // Storing the header meets a key violation.
+    // Storing the header meets a key violation; empty: the store's own error is shown (a family
+    // without a unique number).
     QString numberExistsText = QStringLiteral("单据编号已经存在");
     // The document list positioned on the document after OK (core::DocumentList); empty: none.
     QString listFormName;
@@ -210,6 +211,9 @@ protected:
     virtual void documentEditing() { }
     // The header's own fields, checked before the posting period (throw ui::UserError).
     virtual void checkHeaderFields() { }
+    // The posting period's tests; by default CheckPostingPeriod with the family's texts and
+    // the period box as the focus. A family with further tests among them overrides it.
+    virtual void checkPostingPeriod();
     // The document's checks after the posting period's (throw ui::UserError to refuse).
     virtual void checkDocument() { }
     // A line's checks before it is stored (throw ui::UserError to refuse).
