@@ -211,10 +211,15 @@ void DocumentEditor::connectEvents()
         lineDeleted(std::exchange(previousAmount_, Money()));
     };
 
-    connect(headerSource_, &ui::DataSource::currentChanged, this, &DocumentEditor::updateDisplay);
-    connect(headerSource_, &ui::DataSource::stateChanged, this, &DocumentEditor::updateDisplay);
-    connect(headerSource_, &ui::DataSource::dataReset, this, &DocumentEditor::updateDisplay);
-    connect(headerSource_, &ui::DataSource::fieldChanged, this, &DocumentEditor::updateDisplay);
+    // The display reads the company's settings and lookups: a failure shows its box.
+    ui::connectHandler(
+        headerSource_, &ui::DataSource::currentChanged, this, &DocumentEditor::updateDisplay);
+    ui::connectHandler(
+        headerSource_, &ui::DataSource::stateChanged, this, &DocumentEditor::updateDisplay);
+    ui::connectHandler(
+        headerSource_, &ui::DataSource::dataReset, this, &DocumentEditor::updateDisplay);
+    ui::connectHandler(
+        headerSource_, &ui::DataSource::fieldChanged, this, &DocumentEditor::updateDisplay);
 
     ui::connectHandler(btnOK, &QPushButton::clicked, this, &DocumentEditor::btnOKClick);
     ui::connectHandler(btnCancel, &QPushButton::clicked, this, &DocumentEditor::btnCancelClick);
@@ -447,10 +452,11 @@ void DocumentEditor::setLineGrid(ui::DbGrid *grid, QWidget *backTabTarget)
     ui::connectHandler(
         mnuDeleteLine, &QAction::triggered, this, &DocumentEditor::mnuDeleteLineClick);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        if (isEditable())
-            PopupMenu1->popup(grid_->viewport()->mapToGlobal(pos));
-    });
+    ui::connectHandler(
+        grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+            if (isEditable())
+                PopupMenu1->popup(grid_->viewport()->mapToGlobal(pos));
+        });
     scaleEditorWindow(grid_);
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, &DocumentEditor::focusMoved);
 }
@@ -575,13 +581,17 @@ void DocumentEditor::setPartyEntry(QLineEdit *numberEdit, PartyWords words)
     party_ = std::move(words);
     header_->fieldByName(party_.keyField)->hooks.validate
         = [this](store::Field &, const QVariant &key) { checkPartyKey(key); };
-    connect(partyEdit_, &QLineEdit::editingFinished, this,
-        [this] { ui::guarded([this] { partyNumberEntered(); }); });
+    ui::connectHandler(
+        partyEdit_, &QLineEdit::editingFinished, this, &DocumentEditor::partyNumberEntered);
     partyEdit_->installEventFilter(this);
-    connect(headerSource_, &ui::DataSource::currentChanged, this, &DocumentEditor::showPartyNumber);
-    connect(headerSource_, &ui::DataSource::dataReset, this, &DocumentEditor::showPartyNumber);
-    connect(headerSource_, &ui::DataSource::fieldChanged, this, &DocumentEditor::showPartyNumber);
-    connect(headerSource_, &ui::DataSource::stateChanged, this, &DocumentEditor::showPartyNumber);
+    ui::connectHandler(
+        headerSource_, &ui::DataSource::currentChanged, this, &DocumentEditor::showPartyNumber);
+    ui::connectHandler(
+        headerSource_, &ui::DataSource::dataReset, this, &DocumentEditor::showPartyNumber);
+    ui::connectHandler(
+        headerSource_, &ui::DataSource::fieldChanged, this, &DocumentEditor::showPartyNumber);
+    ui::connectHandler(
+        headerSource_, &ui::DataSource::stateChanged, this, &DocumentEditor::showPartyNumber);
 }
 
 std::optional<DocumentEditor::PartyRow> DocumentEditor::findParty(
