@@ -1,7 +1,7 @@
 // What the progress bar costs a voucher posting run: the run with the bar set for every voucher
 // against the run with the bar throttled to a few dozen updates a second, on a shown bar.
 #include "core/ProgressThrottle.h"
-#include "ledger/JVGenerator.h"
+#include "generate/JVGenerator.h"
 #include "ledger/JVPosting.h"
 #include "store/Company.h"
 #include "store/Database.h"

@@ -81,7 +81,7 @@ bool isFormOpen(QStringView formName)
             && QStringView(name).left(formName.size()).compare(formName, Qt::CaseInsensitive) == 0
             && name.at(formName.size()) == QLatin1Char('_')) {
             bool number = false;
-            QStringView(name).mid(formName.size() + 1).toInt(&number);
+            (void)QStringView(name).mid(formName.size() + 1).toInt(&number);
             if (number)
                 return true;
         }

@@ -1,11 +1,11 @@
 #include "shell/CompanyDatabaseForm.h"
 
 #include "base/Gbk.h"
+#include "sample/SampleCompanyMinimal.h"
 #include "shell/GettingStartedForm.h"
 #include "shell/IniFile.h"
 #include "shell/KorvantaSettings.h"
 #include "shell/OrganizeCompaniesForm.h"
-#include "shell/SampleCompanyMinimal.h"
 #include "shell/SelectCompanyForm.h"
 #include "store/Company.h"
 #include "ui/Buttons.h"
@@ -367,7 +367,7 @@ void TfrmCompanyDatabase::afterRegistration(const QString &name, const QString &
 void TfrmCompanyDatabase::WriteSampleData()
 {
     ui::Hourglass hourglass;
-    shell::writeSampleCompanyMinimal(editDatabase->text(), QDate::currentDate());
+    sample::writeSampleCompanyMinimal(editDatabase->text(), QDate::currentDate());
     if (host_.reloadCompany)
         host_.reloadCompany();
 }

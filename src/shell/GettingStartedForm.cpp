@@ -1,6 +1,7 @@
 #include "shell/GettingStartedForm.h"
 
 #include "core/PasswordHash.h"
+#include "core/UserRights.h"
 #include "shell/DefaultChart.h"
 #include "store/Table.h"
 #include "store/Transaction.h"
@@ -330,19 +331,11 @@ void TfrmGettingStarted::writeRows()
     tblUsers->append();
     setField(*tblUsers, "UserName", QStringLiteral("超级用户"));
     setField(*tblUsers, "Password", core::hashPassword(editPassword->text()));
-    shell::grantEveryRight(*tblUsers);
+    core::grantEveryRight(*tblUsers);
     tblUsers->post();
 }
 
 namespace shell {
-
-void grantEveryRight(store::Dataset &users)
-{
-    for (store::Field *field : users.fields()) {
-        if (field->kind() == store::Field::Kind::Data && field->type() == store::FieldType::Boolean)
-            field->setAsBool(true);
-    }
-}
 
 bool companySettingsMissing(const QString &companyDir)
 {

@@ -91,10 +91,6 @@ private:
 
 namespace shell {
 
-// Sets every right of the `Users` row being edited (each of its Boolean
-// fields) to true.
-void grantEveryRight(store::Dataset &users);
-
 // True when the company's `Company` table holds no row, which is when the
 // wizard runs after the company was opened.
 bool companySettingsMissing(const QString &companyDir);

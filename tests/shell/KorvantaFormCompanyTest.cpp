@@ -1,6 +1,6 @@
 // The company side of the main window: the company entries, opening a company that is missing
 // or damaged, the repair of a damaged settings table, and switching companies.
-#include "shell/KorvantaFormFixture.h"
+#include "KorvantaFormFixture.h"
 
 #include "ui/EditForm.h"
 #include "ui/ListForm.h"

@@ -1,6 +1,6 @@
 // Start-up and shutdown of the main window: what it reads from the settings file and the
 // command line, welcome versus open, and the exit steps.
-#include "shell/KorvantaFormFixture.h"
+#include "KorvantaFormFixture.h"
 
 #include "ui/Skins.h"
 

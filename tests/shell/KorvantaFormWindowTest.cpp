@@ -1,6 +1,6 @@
 // The main window's own behaviour: menus and navigator as designed, the view switches and skins
 // written at once, the centring of the navigator and the clock.
-#include "shell/KorvantaFormFixture.h"
+#include "KorvantaFormFixture.h"
 
 #include "ui/Skins.h"
 
