@@ -57,6 +57,11 @@ void CompanyHost::setMenusEnabled(bool enable) const
         enableMenus(enable);
 }
 
+bool CompanyHost::isCompanyOpen() const
+{
+    return companyOpen && companyOpen();
+}
+
 int CompanyHost::wizard(QWidget *parent, const QString &directory, const QString &name) const
 {
     if (runWizard)
