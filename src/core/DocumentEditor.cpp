@@ -466,6 +466,12 @@ void DocumentEditor::focusMoved(QWidget *old, QWidget *now)
     if (!now || now->window() != this || inGrid(old) == inGrid(now))
         return;
     if (inGrid(now)) {
+        // A grid without lines has no cell to make current: entering it is going past its last
+        // line, which starts a new line, as Enter there does.
+        if (grid_->model()->rowCount() == 0 && isEditable()) {
+            ui::guarded([this] { mnuNewLineClick(); });
+            return;
+        }
         const QModelIndex current = grid_->currentIndex();
         if (current.isValid() && current.column() != 0)
             focusGridColumn(0);

@@ -116,8 +116,8 @@ public:
 //    to its first line, inside it appends a line; Shift+Tab in the first column of the first line
 //    goes back into the header; the pop-up menu offers 新建 (Ctrl+Insert) and 删除
 //    (Ctrl+Delete, errors ignored). A posted document offers none of these. Entering the grid
-//    starts at the first column; leaving it stores the line being entered (a line that cannot
-//    be stored keeps the focus in the grid).
+//    starts at the first column (an empty grid starts its first line); leaving it stores the line
+//    being entered (a line that cannot be stored keeps the focus in the grid).
 //
 // A family's editor derives from it, adds its lookup fields to header() and lines(), builds its
 // controls (placing btnOK, btnCancel and lblPosted), tells the frame its number and period boxes
