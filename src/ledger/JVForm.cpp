@@ -3,10 +3,9 @@
 #include "base/NumberFormat.h"
 #include "core/DateText.h"
 #include "core/PostingPeriod.h"
-#include "core/Registry.h"
+#include "core/WindowCommands.h"
 #include "ledger/JVNumbering.h"
 #include "ledger/JVPosting.h"
-#include "ledger/JVsForm.h"
 #include "ledger/JVsPostForm.h"
 #include "store/Table.h"
 #include "ui/DataSource.h"
@@ -16,13 +15,11 @@
 #include "ui/DbEdit.h"
 #include "ui/DbGrid.h"
 #include "ui/Errors.h"
-#include "ui/FormRegistry.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -30,7 +27,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -54,15 +50,9 @@ namespace {
     // the editor does not depend on how it is built.
     std::optional<qint64> searchDialogPicker(qint64 current, QWidget *)
     {
-        const QString name = QStringLiteral("frmGLAccountSearch");
-        QWidget *window = ui::formRegistry().find(name);
-        if (!window) {
-            window = core::registry().createWindow(name);
-            if (!window)
-                return std::nullopt;
-            if (!ui::formRegistry().contains(window))
-                ui::formRegistry().add(window);
-        }
+        QWidget *window = core::findOrCreateWindow(u"frmGLAccountSearch");
+        if (!window)
+            return std::nullopt;
         auto *dialog = qobject_cast<QDialog *>(window);
         if (!dialog)
             return std::nullopt;
