@@ -30,6 +30,12 @@ namespace {
 
 } // namespace
 
+void lockWithRetry(store::TableLockGuard &locks, const QString &table, const QString &question)
+{
+    store::retryLocked(
+        [&] { locks.lock(table); }, [&](const store::Error &) { return askRetry(question); });
+}
+
 PostingDialog::PostingDialog(PostingFamily family, store::DatabasePtr db, QWidget *parent)
     : ui::Dialog(family.formName, parent)
     , family_(std::move(family))
@@ -87,10 +93,8 @@ void PostingDialog::post()
     {
         // The locks are held for the run only; the messages come after.
         store::TableLockGuard locks(*db_);
-        for (const PostingLock &lock : family_.locks) {
-            store::retryLocked([&] { locks.lock(lock.table); },
-                [&](const store::Error &) { return askRetry(lock.question); });
-        }
+        for (const PostingLock &lock : family_.locks)
+            lockWithRetry(locks, lock.table, lock.question);
         setResult(QDialog::Accepted);
 
         ui::Hourglass hourglass;

@@ -13,7 +13,16 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
+namespace store {
+class TableLockGuard;
+}
+
 namespace core {
+
+// Adds `table` to `locks`; while another copy of the program holds it, asks `question` (error
+// icon, Cancel and Retry, Retry the default): Retry tries again, without limit or delay; Cancel
+// passes the lock error on, the tables taken before staying with the guard.
+void lockWithRetry(store::TableLockGuard &locks, const QString &table, const QString &question);
 
 // One table a posting locks, and the question asked while another copy of the program holds it.
 struct PostingLock

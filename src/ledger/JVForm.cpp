@@ -2,11 +2,12 @@
 
 #include "base/NumberFormat.h"
 #include "core/DateText.h"
+#include "core/PostingDialog.h"
 #include "core/PostingPeriod.h"
 #include "core/WindowCommands.h"
 #include "ledger/JVNumbering.h"
 #include "ledger/JVPosting.h"
-#include "ledger/JVsPostForm.h"
+#include "store/LockGuard.h"
 #include "store/Table.h"
 #include "ui/DataSource.h"
 #include "ui/DateButton.h"
@@ -638,10 +639,11 @@ void TfrmJV::btnUnpostClick()
     if (ui::Messages::question(QStringLiteral("反过帐该凭证？")) != ui::Button::Yes)
         return;
     const qint64 id = tblJV->fieldByName(QStringLiteral("JVID"))->asLargeInt();
-    ledger::lockTableWithRetry(*database(), QStringLiteral("GLActual"),
-        QStringLiteral("无法锁定总账决算表... 该表正在被另一任务更新."));
     {
         // Whatever happens the lock goes and the form works again.
+        store::TableLockGuard locks(*database());
+        core::lockWithRetry(locks, QStringLiteral("GLActual"),
+            QStringLiteral("无法锁定总账决算表... 该表正在被另一任务更新."));
         ui::Hourglass hourglass;
         Suspend suspend(*this);
         unposting_ = true;
@@ -651,7 +653,6 @@ void TfrmJV::btnUnpostClick()
             unposting_ = false;
             tblJVDet->enableControls();
             tblJV->enableControls();
-            database()->unlockTable(QStringLiteral("GLActual"));
         });
         ledger::unpostVoucher(*database(), id);
     }

@@ -1,24 +1,6 @@
 #include "ledger/JVsPostForm.h"
 
-#include "store/LockError.h"
 #include "ui/Hourglass.h"
-#include "ui/Messages.h"
-
-namespace ledger {
-
-void lockTableWithRetry(store::Database &db, const QString &table, const QString &question)
-{
-    store::retryLocked([&] { db.lockTable(table); },
-        [&](const store::Error &) {
-            return ui::Messages::ask(ui::MessageRequest(ui::MessageKind::Error, question)
-                                         .withButtons(ui::Button::Cancel | ui::Button::Retry)
-                                         .withDefault(ui::Button::Retry)
-                                         .withIcon(ui::Icon::Critical))
-                == ui::Button::Retry;
-        });
-}
-
-} // namespace ledger
 
 namespace {
 

@@ -5,17 +5,6 @@
 
 #include <QString>
 
-namespace ledger {
-
-// Takes the whole-table lock on `table` for posting or unposting. While
-// another copy of the program holds it, asks `question` (error icon, Cancel
-// and Retry, Retry the default): Retry tries again, without limit or delay;
-// Cancel throws the store's lock error (code::lockFailed), with nothing
-// locked by this call.
-void lockTableWithRetry(store::Database &db, const QString &table, const QString &question);
-
-} // namespace ledger
-
 // The voucher posting dialog, on the posting frame: posts every voucher not
 // yet posted into the ledger history and the account totals through
 // ledger::postVouchers.
