@@ -13,6 +13,7 @@
 #include "ui/FormRegistry.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
+#include "ui/Skins.h"
 
 #include <QDate>
 #include <QDir>
@@ -198,9 +199,7 @@ void TfrmCompanyDatabase::fixName()
 {
     editCompanyName->setReadOnly(true);
     editCompanyName->setFocusPolicy(Qt::ClickFocus);
-    QPalette face = editCompanyName->palette();
-    face.setColor(QPalette::Base, face.color(QPalette::Button));
-    editCompanyName->setPalette(face);
+    ui::showAsButtonFace(editCompanyName);
 }
 
 void TfrmCompanyDatabase::setupSampleMode()

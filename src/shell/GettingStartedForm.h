@@ -32,7 +32,8 @@ public:
     // Throws store::Error when the directory holds no company.
     explicit TfrmGettingStarted(const QString &companyDir, QWidget *parent = nullptr);
 
-    // The company's display name, preset by every caller but the start-up.
+    // The company's display name, preset by every caller but the start-up;
+    // cut to the width of `CompanyName`, so the box shows what is stored.
     void setCompanyName(const QString &name);
 
     // Run after a successful finish, before the wizard closes: the main
