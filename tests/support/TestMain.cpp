@@ -5,6 +5,8 @@
 // shown.
 #include "ui/Application.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
@@ -12,6 +14,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ui::Application app(argc, argv);
+    // The suites compare texts and orders under the C locale; the language suite sets the
+    // program's Chinese one itself.
+    QLocale::setDefault(QLocale::c());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
