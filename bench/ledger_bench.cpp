@@ -10,7 +10,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -101,6 +103,55 @@ void BM_PostVouchersEachCommitted(benchmark::State &state)
 BENCHMARK(BM_PostVouchersEachCommitted)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
+    ->UseRealTime();
+
+// Posting into a long history: 1,000 new vouchers posted at a time until the
+// company holds 100,000 posted ones. Reports the first and the last runs'
+// times (mean of three each) and their ratio (goal: at most 1.5). Between
+// runs the program would be idle, which is when the store checkpoints; the
+// benchmark says so with endOfRun(), outside the timing. Argument 0 runs the
+// same with the engine's defaults (8 MiB page cache, the automatic
+// checkpoint inside the commit that fills the log) for comparison.
+void BM_PostIntoLongHistory(benchmark::State &state)
+{
+    constexpr int runs = 100;
+    constexpr int perRun = 1000;
+    const bool engineDefaults = state.range(0) == 0;
+    QList<double> ms;
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        store::createCompanyTables(dir.path());
+        store::DatabasePtr db = store::Database::open(dir.path());
+        if (engineDefaults)
+            db->execScript("PRAGMA cache_size=-8000; PRAGMA wal_autocheckpoint=1000");
+        ms.clear();
+        for (int run = 0; run < runs; ++run) {
+            ledger::VoucherGeneration g;
+            g.year = fiscalYear;
+            g.accounts = accountCount;
+            g.seed = unsigned(run + 1);
+            ledger::generateVouchers(*db, perRun, g);
+            db->endOfRun();
+            QElapsedTimer clock;
+            clock.start();
+            const ledger::PostingResult r = ledger::postUnpostedVouchers(*db);
+            ms.append(double(clock.nsecsElapsed()) / 1e6);
+            if (r.posted != perRun || r.error)
+                state.SkipWithError("not every voucher was posted");
+            db->endOfRun();
+        }
+    }
+    const double first = (ms[0] + ms[1] + ms[2]) / 3;
+    const double last = (ms[runs - 1] + ms[runs - 2] + ms[runs - 3]) / 3;
+    state.counters["first_ms"] = first;
+    state.counters["last_ms"] = last;
+    state.counters["last/first"] = last / first;
+}
+BENCHMARK(BM_PostIntoLongHistory)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
     ->UseRealTime();
 
 // The trial balance's read: every account with its balance at the end of a
