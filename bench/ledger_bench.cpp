@@ -15,8 +15,15 @@
 #include <QList>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
 #include <memory>
 #include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -58,14 +65,22 @@ struct Scratch
     }
 };
 
-// The posting run of the dialog: one write transaction for the batch, a
-// savepoint per voucher.
+// The connection's sync level for a run: 1 FULL (what companies run with),
+// 0 NORMAL (the former setting), to show what durability costs.
+void setSync(store::Database &db, std::int64_t full)
+{
+    db.execScript(full ? QStringLiteral("PRAGMA synchronous=FULL")
+                       : QStringLiteral("PRAGMA synchronous=NORMAL"));
+}
+
+// The posting run of the dialog: batches of about 100 ms, each committed.
 void BM_PostVouchersBatch(benchmark::State &state)
 {
     const QString &file = unpostedTemplate();
     for (auto _ : state) {
         state.PauseTiming();
         auto scratch = std::make_unique<Scratch>(file);
+        setSync(*scratch->db, state.range(0));
         state.ResumeTiming();
         const ledger::PostingResult r = ledger::postUnpostedVouchers(*scratch->db);
         if (r.posted != voucherCount || r.error)
@@ -78,7 +93,138 @@ void BM_PostVouchersBatch(benchmark::State &state)
     state.counters["vouchers/s"]
         = benchmark::Counter(double(voucherCount), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_PostVouchersBatch)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PostVouchersBatch)
+    ->ArgName("full")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+// 1,000 vouchers saved one by one, each its own transaction, as the editor
+// saves them.
+void BM_SaveVouchersOneByOne(benchmark::State &state)
+{
+    constexpr int saves = 1000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        store::createCompanyTables(dir.path());
+        store::DatabasePtr db = store::Database::open(dir.path());
+        setSync(*db, state.range(0));
+        ledger::VoucherGeneration g;
+        g.year = fiscalYear;
+        g.accounts = accountCount;
+        ledger::generateVouchers(*db, 1, g);
+        state.ResumeTiming();
+        for (int i = 0; i < saves; ++i) {
+            g.seed = unsigned(i + 2);
+            ledger::generateVouchers(*db, 1, g);
+        }
+        state.PauseTiming();
+        db.reset();
+        store::Database::closeAll(dir.path());
+        state.ResumeTiming();
+    }
+    state.counters["saves/s"]
+        = benchmark::Counter(double(saves), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_SaveVouchersOneByOne)
+    ->ArgName("full")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
+
+// A 40,000-voucher posting run while another copy of the program (a forked
+// process) saves a customer after another: the other copy's longest wait for
+// one save, and the run's throughput.
+void BM_PostWhileAnotherCopySaves(benchmark::State &state)
+{
+    constexpr int vouchers = 40000;
+    double longestMs = 0;
+    int otherSaves = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        store::createCompanyTables(dir.path());
+        {
+            store::DatabasePtr db = store::Database::open(dir.path());
+            ledger::VoucherGeneration g;
+            g.year = fiscalYear;
+            g.accounts = accountCount;
+            ledger::generateVouchers(*db, vouchers, g);
+        }
+        store::Database::closeAll(dir.path());
+        int report[2];
+        int stop[2];
+        if (::pipe(report) != 0 || ::pipe(stop) != 0)
+            throw std::runtime_error("pipe");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(report[0]);
+            ::close(stop[1]);
+            ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
+            double longest = 0;
+            int count = 0;
+            try {
+                store::DatabasePtr db = store::Database::open(dir.path());
+                char byte = 0;
+                while (::read(stop[0], &byte, 1) != 1) {
+                    const auto started = std::chrono::steady_clock::now();
+                    store::Transaction save(*db);
+                    db->exec(QStringLiteral("INSERT INTO Customer (CustomerID, CustomerNo,"
+                                            " CustomerName) VALUES (?, ?, ?)"),
+                        { count, QString::number(count), QStringLiteral("客户") });
+                    save.commit();
+                    longest = std::max(longest,
+                        std::chrono::duration<double, std::milli>(
+                            std::chrono::steady_clock::now() - started)
+                            .count());
+                    ++count;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            } catch (const std::exception &e) {
+                std::fprintf(stderr, "other copy: %s\n", e.what());
+                longest = -1;
+            }
+            const double out[2] = { longest, double(count) };
+            (void)!::write(report[1], out, sizeof out);
+            ::_exit(0);
+        }
+        ::close(report[1]);
+        ::close(stop[0]);
+        store::DatabasePtr db = store::Database::open(dir.path());
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        state.ResumeTiming();
+        const ledger::PostingResult r = ledger::postUnpostedVouchers(*db);
+        state.PauseTiming();
+        if (r.posted != vouchers || r.error)
+            state.SkipWithError("not every voucher was posted");
+        (void)!::write(stop[1], "s", 1);
+        double in[2] = { -1, 0 };
+        (void)!::read(report[0], in, sizeof in);
+        ::waitpid(child, nullptr, 0);
+        ::close(report[0]);
+        ::close(stop[1]);
+        if (in[0] < 0)
+            state.SkipWithError("the other copy's save failed");
+        longestMs = std::max(longestMs, in[0]);
+        otherSaves += int(in[1]);
+        db.reset();
+        store::Database::closeAll(dir.path());
+        state.ResumeTiming();
+    }
+    state.counters["vouchers/s"]
+        = benchmark::Counter(double(vouchers), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["other copy longest wait ms"] = longestMs;
+    state.counters["other copy saves"] = otherSaves;
+}
+BENCHMARK(BM_PostWhileAnotherCopySaves)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 // Each voucher committed on its own (postVoucher outside any transaction),
 // what a caller gets that posts one voucher at a time.

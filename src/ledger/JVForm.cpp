@@ -392,6 +392,28 @@ void TfrmJV::documentEditing()
     showTotals();
 }
 
+void TfrmJV::checkHeaderFields()
+{
+    // What the posting could never post is refused here, with the focus on its box.
+    const auto value = [this](const char *name) {
+        return tblJV->fieldByName(QString::fromLatin1(name))->value();
+    };
+    const ledger::HeaderError header = ledger::voucherHeaderError(
+        value("JVNumber"), value("TransDate"), value("GLPeriod"), value("GLYear"));
+    switch (header.field) {
+    case ledger::HeaderField::None:
+        break;
+    case ledger::HeaderField::Number:
+        throw ui::UserError(header.text, editJVNumber);
+    case ledger::HeaderField::Date:
+        throw ui::UserError(header.text, editTransDate);
+    case ledger::HeaderField::Period:
+        throw ui::UserError(header.text, editGLPeriod);
+    case ledger::HeaderField::Year:
+        throw ui::UserError(header.text, editGLYear);
+    }
+}
+
 void TfrmJV::checkDocument()
 {
     if (const QString error = ledger::voucherBalanceError(debit_, credit_); !error.isEmpty())

@@ -115,6 +115,7 @@ protected:
     void assignNewDocument() override;
     void documentStarting() override;
     void documentEditing() override;
+    void checkHeaderFields() override;
     void checkDocument() override;
     void checkLine() override;
     void lineStored(Money previous, Money current) override;

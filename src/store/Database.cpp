@@ -22,27 +22,11 @@ namespace store {
 
 namespace {
 
-    // Undo data of a savepoint or a statement (the sub-journal) stays in memory up to this size
-    // before it goes to a temporary file. The engine's own 64 KiB is less than one voucher of a
-    // posting run touches, so every savepoint of the run wrote a file; 1 MiB keeps a document's
-    // undo in memory and still bounds what one large statement holds.
-    //
-    // temp_store stays FILE (see openConnection): MEMORY would keep the sub-journal in memory
-    // too, but it also holds every TEMP table there, and Query snapshots are TEMP tables, so a
-    // snapshot of 100,000 rows would sit in RAM in full.
-    constexpr int subJournalSpillBytes = 1 << 20;
-
     // Page cache of the connection, in KiB (the engine takes it as needed). Posting into a long
     // history touches the upper pages of every GL index and the leaves where each account's rows
     // go; at 100,000 vouchers that is a few tens of MiB, and with the engine's 8 MiB default the
     // same pages were read again for every voucher.
     constexpr int pageCacheKiB = 64 * 1024;
-
-    // Engine-wide settings take effect only before the engine starts, which the first
-    // connection does; set them when this file's statics are made, before main.
-    [[maybe_unused]] const bool engineConfigured = [] {
-        return sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, subJournalSpillBytes) == SQLITE_OK;
-    }();
 
     QHash<QString, std::weak_ptr<Database>> &registry()
     {
@@ -427,8 +411,14 @@ void Database::openConnection(bool create)
         sqlite3_busy_handler(db_, &Database::busyHandler, this);
         // The first read tells a database from any other file. temp_store is fixed here, at
         // open: changing it later drops the TEMP tables (Query snapshots) of the connection. FILE
-        // lets a large snapshot page out; see subJournalSpillBytes for the savepoints.
-        execScript(QStringLiteral("PRAGMA foreign_keys=OFF; PRAGMA synchronous=NORMAL;"
+        // lets a large snapshot page out. The engine's statement-journal spill size stays at its
+        // default: SQLite 3.40 answers SQLITE_FULL for a large DROP TABLE with any spill size
+        // from 256 KiB up.
+        //
+        // synchronous=FULL syncs the log at every commit, so a save the user was told about
+        // survives a power cut; NORMAL could lose the last commits before the next checkpoint.
+        // A posting run commits once per batch, so the sync costs it little.
+        execScript(QStringLiteral("PRAGMA foreign_keys=OFF; PRAGMA synchronous=FULL;"
                                   "PRAGMA temp_store=FILE; PRAGMA cache_size=-%1;"
                                   "SELECT count(*) FROM sqlite_master;")
                        .arg(pageCacheKiB));
@@ -500,6 +490,8 @@ void Database::close()
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         damaged(path_, engineText);
+    case SQLITE_FULL:
+        throw Error(code::engine, diskFullText());
     case SQLITE_CONSTRAINT:
         if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
             throw Error(code::keyViolation, QStringLiteral("键值重复: %1").arg(engineText));
