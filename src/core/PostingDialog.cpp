@@ -2,9 +2,9 @@
 
 #include "core/ProgressThrottle.h"
 #include "core/WindowCommands.h"
+#include "store/BatchRun.h"
 #include "store/LockError.h"
 #include "store/LockGuard.h"
-#include "store/Transaction.h"
 #include "ui/Buttons.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
@@ -13,6 +13,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <map>
 
 namespace core {
 
@@ -118,26 +120,27 @@ void PostingDialog::post()
 
 PostingOutcome PostingDialog::runPosting(const Progress &progress)
 {
-    PostingOutcome outcome;
-    store::Transaction run(*db_);
-    int done = 0;
-    for (qint64 document : documents_) {
-        try {
-            store::Transaction one(*db_);
-            if (std::optional<QString> refused = postDocument(document)) {
-                outcome.refused.append(*refused);
-            } else {
-                one.commit();
-                ++outcome.posted;
+    // A document may be posted again when its batch is rolled back and redone: the reason it
+    // was refused is kept by its place and the last try counts.
+    std::map<int, QString> refusals;
+    const store::BatchRunResult run = store::runInBatches(
+        *db_, recordCount(),
+        [&](int index) {
+            refusals.erase(index);
+            if (std::optional<QString> refused = postDocument(documents_[index])) {
+                refusals[index] = *refused;
+                throw store::SkipDocument();
             }
-        } catch (const std::exception &e) {
-            outcome.error = QString::fromUtf8(e.what());
-            break;
-        }
-        if (progress)
-            progress(++done);
+        },
+        progress);
+    PostingOutcome outcome;
+    outcome.posted = run.committed - run.skipped;
+    for (const auto &[index, text] : refusals) {
+        if (index < run.committed)
+            outcome.refused.append(text);
     }
-    run.commit();
+    if (run.error)
+        outcome.error = run.error->text();
     return outcome;
 }
 

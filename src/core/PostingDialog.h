@@ -62,8 +62,8 @@ struct PostingOutcome
 // of the family are locked in their order, each with its Cancel/Retry question while another
 // copy holds it (Cancel releases the tables taken so far and passes the lock error on, the
 // dialog closing with Cancel). Once every lock is held the result is OK, whatever the run
-// meets: the run posts under the hourglass with the progress bar moving at most a few dozen
-// times a second, the locks are released, the refused documents are listed and an error that
+// meets: the run posts in batches under the hourglass with the progress bar moving at most a few
+// dozen times a second, the locks are released, the refused documents are listed and an error that
 // stopped the run is shown; the dialog closes with OK.
 //
 // A family's dialog derives from it, sets its documents (setDocuments) when it is made and
@@ -97,12 +97,14 @@ protected:
 
     // Called after each document for the progress bar.
     using Progress = std::function<void(int done)>;
-    // The run, with the locks held. By default every document in one write transaction, each
-    // in a savepoint of its own: a refusal (postDocument() returning its reason) or an error
-    // rolls that document back whole; an error ends the run.
+    // The run, with the locks held. By default the documents in order, committed in batches of
+    // about 100 ms (store::runInBatches), so other copies' saves never wait long: a refusal
+    // (postDocument() returning its reason) leaves that document out with whatever it wrote, an
+    // error ends the run with the documents before it posted and the one it met untouched.
     virtual PostingOutcome runPosting(const Progress &progress);
-    // Posts one document inside its savepoint, re-reading it there; returns the line to list
-    // when the document is refused (what it wrote is undone).
+    // Posts one document whole, re-reading it inside the run's transaction; returns the line to
+    // list when the document is refused. May run again for a document whose batch was rolled
+    // back, so it writes nothing outside the company's transaction.
     virtual std::optional<QString> postDocument(qint64 document);
 
 private:
