@@ -1,10 +1,6 @@
 #include "ledger/AccountUsage.h"
 
 #include "store/Database.h"
-#include "store/Dataset.h"
-#include "store/Field.h"
-#include "ui/Errors.h"
-#include "ui/Messages.h"
 
 namespace ledger {
 
@@ -66,22 +62,6 @@ QString accountInUseText(const AccountUse &use, const QString &number, const QSt
     const QString head = first ? QStringLiteral("无法删除'") : QStringLiteral("无法删除 '");
     return head + number + QStringLiteral(": ") + name + QStringLiteral("'...\r")
         + QString::fromUtf8(use.reason);
-}
-
-void checkAccountDelete(store::Database &db, const store::Dataset &accounts)
-{
-    const QString number = accounts.fieldByName(QStringLiteral("GLAccount"))->asString();
-    const QString name = accounts.fieldByName(QStringLiteral("AccountName"))->asString();
-    const ui::Button answer
-        = ui::Messages::ask(ui::MessageRequest(ui::MessageKind::Question,
-            QStringLiteral("删除 '") + number + QStringLiteral(": ") + name + QStringLiteral("'?"))
-                                .withButtons(ui::Button::Ok | ui::Button::Cancel)
-                                .withDefault(ui::Button::Ok));
-    if (answer != ui::Button::Ok)
-        throw ui::Abort();
-    const qint64 id = accounts.fieldByName(QStringLiteral("GLAccountID"))->asLargeInt();
-    if (const AccountUse *use = findAccountUse(db, id))
-        throw ui::UserError(accountInUseText(*use, number, name));
 }
 
 } // namespace ledger

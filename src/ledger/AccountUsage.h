@@ -5,8 +5,7 @@
 
 namespace store {
 class Database;
-class Dataset;
-} // namespace store
+}
 
 // What still names a ledger account, so that no account in use can be deleted.
 namespace ledger {
@@ -30,10 +29,5 @@ const AccountUse *findAccountUse(store::Database &db, qint64 accountId);
 // The text of the refusal: "无法删除 '" number ": " name "'..." and the reason on a line of its own
 // (the first use's text has no blank after 无法删除).
 QString accountInUseText(const AccountUse &use, const QString &number, const QString &name);
-
-// The delete guard of the account lists, for the current row of `accounts` (a dataset over
-// GLAccnt): asks "删除 '<number>: <name>'?" (OK, Cancel) and stops silently (ui::Abort) unless the
-// answer is OK; then refuses with ui::UserError when any column still names the account.
-void checkAccountDelete(store::Database &db, const store::Dataset &accounts);
 
 } // namespace ledger

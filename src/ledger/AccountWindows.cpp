@@ -1,15 +1,14 @@
 #include "ledger/AccountWindows.h"
 
 #include "core/ListWindow.h"
+#include "core/ModuleContext.h"
 #include "core/Registry.h"
-#include "core/Session.h"
+#include "core/WindowCommands.h"
 #include "ledger/GLAccountSearchForm.h"
 #include "ledger/GLAccountsForm.h"
 #include "ledger/GLAccountsTreeForm.h"
-#include "store/Error.h"
 #include "ui/FormRegistry.h"
 #include "ui/Hourglass.h"
-#include "ui/Messages.h"
 
 #include <QAction>
 #include <QWidget>
@@ -18,38 +17,15 @@ namespace ledger {
 
 namespace {
 
-    CompanyDatabase &installedCompany()
+    core::ModuleContext *&installedContext()
     {
-        static CompanyDatabase company;
-        return company;
-    }
-
-    CheckSecurity &installedCheck()
-    {
-        static CheckSecurity check;
-        return check;
-    }
-
-    // Errors while reusing a window leave it with its previous rows, as the main menu's commands
-    // do.
-    template <class F> void ignoringErrors(F &&f)
-    {
-        try {
-            f();
-        } catch (const std::exception &) { }
+        static core::ModuleContext *context = nullptr;
+        return context;
     }
 
     QWidget *findOrCreate(const QString &formName)
     {
-        if (QWidget *window = ui::formRegistry().find(formName))
-            return window;
-        QWidget *window = core::registry().createWindow(formName);
-        if (!window)
-            return nullptr;
-        if (window->objectName().isEmpty())
-            window->setObjectName(formName);
-        ui::formRegistry().add(window);
-        return window;
+        return core::findOrCreateWindow(formName);
     }
 
     // The common steps of a command that opens a list at an account: the filter dialog reset,
@@ -57,21 +33,11 @@ namespace {
     // FormShow run again when it was visible already), then the account located.
     void resetAndShow(QWidget *window, const QString &filterDialog, const QString &dataset)
     {
-        if (auto *dialog
-            = dynamic_cast<core::FilterDialog *>(ui::formRegistry().find(filterDialog)))
-            ignoringErrors([&] { dialog->btnResetClick(); });
-        if (auto *mark = window->findChild<QAction *>(QStringLiteral("mnuFilter")))
-            mark->setChecked(false);
-        auto *list = dynamic_cast<core::ListWindow *>(window);
-        if (list)
-            ignoringErrors([&] { list->setDatasetFiltered(dataset, false); });
-        if (window->isMinimized())
-            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-        if (window->isVisible() && list)
-            list->FormShow();
-        window->show();
-        window->raise();
-        window->activateWindow();
+        core::resetFilterDialog(filterDialog);
+        core::setMark(window, "mnuFilter", false);
+        if (auto *list = dynamic_cast<core::ListWindow *>(window))
+            core::ignoringErrors([&] { list->setDatasetFiltered(dataset, false); });
+        core::restoreAndShow(window);
     }
 
     void locate(QWidget *window, qint64 accountId)
@@ -83,58 +49,64 @@ namespace {
         }
     }
 
-    QWidget *unavailable()
+    bool mayOpen(const char *right, const char *description)
     {
-        ui::Messages::information(QStringLiteral("该模块尚未提供"));
-        return nullptr;
+        return accountContext().checkSecurity(
+            QString::fromLatin1(right), QString::fromUtf8(description));
     }
 
 } // namespace
 
-void registerAccountWindows(CompanyDatabase company, CheckSecurity check)
+void registerAccountWindows(core::ModuleContext &context)
 {
-    installedCompany() = std::move(company);
-    installedCheck() = std::move(check);
-    core::Registry &registry = core::registry();
+    installedContext() = &context;
+    core::Registry &registry = context.registry();
+    core::ModuleContext *ctx = &context;
     registry.registerWindow(
-        QStringLiteral("frmGLAccounts"), [] { return new TfrmGLAccounts(companyDatabase()); });
+        QStringLiteral("frmGLAccounts"), [ctx] { return new TfrmGLAccounts(ctx->company()); });
     registry.registerWindow(QStringLiteral("frmGLAccountsTree"),
-        [] { return new TfrmGLAccountsTree(companyDatabase()); });
+        [ctx] { return new TfrmGLAccountsTree(ctx->company()); });
     registry.registerWindow(QStringLiteral("frmGLAccountSearch"),
-        [] { return new TfrmGLAccountSearch(companyDatabase()); });
+        [ctx] { return new TfrmGLAccountSearch(ctx->company()); });
+    // The chart's own calling order: type filter off, positioned at the account shown.
+    context.setPicker(
+        accountPickerKind(), [ctx](qint64 current, QWidget *) -> std::optional<qint64> {
+            if (const std::optional<int> chosen = chooseAccount(ctx->company(), int(current)))
+                return *chosen;
+            return std::nullopt;
+        });
 }
 
 void unregisterAccountWindows()
 {
     for (const char *name : { "frmGLAccounts", "frmGLAccountsTree", "frmGLAccountSearch" })
         core::registry().unregisterWindow(QString::fromLatin1(name));
-    installedCompany() = {};
-    installedCheck() = {};
+    if (core::ModuleContext *context = installedContext())
+        context->setPicker(accountPickerKind(), {});
+    installedContext() = nullptr;
 }
 
-store::DatabasePtr companyDatabase()
+core::ModuleContext &accountContext()
 {
-    if (installedCompany())
-        return installedCompany()();
-    store::DatabasePtr db = core::session().database();
-    if (!db)
-        throw store::Error(store::code::invalidUse, QStringLiteral("没有打开的帐套"));
-    return db;
+    if (core::ModuleContext *context = installedContext())
+        return *context;
+    static core::ModuleContext sessionOnly;
+    return sessionOnly;
 }
 
-bool checkSecurity(const QString &right, const QString &description)
+QString accountPickerKind()
 {
-    return !installedCheck() || installedCheck()(right, description);
+    return QStringLiteral("account");
 }
 
 QWidget *openGLAccountsAt(qint64 accountId)
 {
-    if (!checkSecurity(QStringLiteral("GLAccounts"), QStringLiteral("科目")))
+    if (!mayOpen("GLAccounts", "科目"))
         return nullptr;
     ui::Hourglass hourglass;
     QWidget *window = findOrCreate(QStringLiteral("frmGLAccounts"));
     if (!window)
-        return unavailable();
+        return core::notAvailable();
     resetAndShow(window, QStringLiteral("frmGLAccountsFilter"), QStringLiteral("tblGLAccnt"));
     locate(window, accountId);
     return window;
@@ -142,14 +114,14 @@ QWidget *openGLAccountsAt(qint64 accountId)
 
 QWidget *openAccountTotals(qint64 accountId)
 {
-    if (!checkSecurity(QStringLiteral("GLBalances"), QStringLiteral("科目汇总")))
+    if (!mayOpen("GLBalances", "科目汇总"))
         return nullptr;
     ui::Hourglass hourglass;
     const QString query = QStringLiteral("qryGLAccnt");
     QWidget *window = ui::formRegistry().find(QStringLiteral("frmGLBalances"));
     if (window) {
         if (auto *list = dynamic_cast<core::ListWindow *>(window)) {
-            ignoringErrors([&] {
+            core::ignoringErrors([&] {
                 list->closeDataset(query);
                 list->openDataset(query);
             });
@@ -158,7 +130,7 @@ QWidget *openAccountTotals(qint64 accountId)
         window = findOrCreate(QStringLiteral("frmGLBalances"));
     }
     if (!window)
-        return unavailable();
+        return core::notAvailable();
     resetAndShow(window, QStringLiteral("frmGLBalancesFilter"), query);
     locate(window, accountId);
     return window;
@@ -166,32 +138,25 @@ QWidget *openAccountTotals(qint64 accountId)
 
 QWidget *openAccountHistory(qint64 accountId)
 {
-    if (!checkSecurity(QStringLiteral("GLHistory"), QStringLiteral("历史记录")))
+    if (!mayOpen("GLHistory", "历史记录"))
         return nullptr;
     ui::Hourglass hourglass;
     QWidget *window = findOrCreate(QStringLiteral("frmGLHistory"));
     if (!window)
-        return unavailable();
+        return core::notAvailable();
     QWidget *dialog = findOrCreate(QStringLiteral("frmGLHistoryFilter"));
     if (auto *filter = dynamic_cast<core::FilterDialog *>(dialog))
-        ignoringErrors([&] { filter->btnResetClick(); });
+        core::ignoringErrors([&] { filter->btnResetClick(); });
     if (auto *byAccount = dynamic_cast<AccountFilterDialog *>(dialog))
         byAccount->SetGLAccountID(accountId);
     const QString table = QStringLiteral("tblGLHist");
     if (auto *list = dynamic_cast<core::ListWindow *>(window)) {
         list->setDatasetFilter(table, QStringLiteral("(GLAccountID = %1)").arg(accountId));
         list->setDatasetFiltered(table, true);
-        if (auto *mark = window->findChild<QAction *>(QStringLiteral("mnuFilter")))
-            mark->setChecked(true);
-        ignoringErrors([&] { list->refreshDataset(table); });
-        if (window->isMinimized())
-            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-        if (window->isVisible())
-            list->FormShow();
+        core::setMark(window, "mnuFilter", true);
+        core::ignoringErrors([&] { list->refreshDataset(table); });
     }
-    window->show();
-    window->raise();
-    window->activateWindow();
+    core::restoreAndShow(window);
     return window;
 }
 

@@ -1,33 +1,30 @@
 #pragma once
-#include "store/Database.h"
-
 #include <QString>
 
-#include <functional>
+#include <QtGlobal>
 
 class QWidget;
+
+namespace core {
+class ModuleContext;
+}
 
 // The account windows as the rest of the program reaches them: their registration in
 // core::registry(), the commands that open a window at an account, and what those commands need
 // of the windows they open.
 namespace ledger {
 
-// The open company's database, asked each time a window is made.
-using CompanyDatabase = std::function<store::DatabasePtr()>;
-// The rights check of the main window (TfrmKorvanta::CheckSecurity): false, after its own
-// message, when the current user lacks `right`.
-using CheckSecurity = std::function<bool(const QString &right, const QString &description)>;
-
 // Registers the factories of frmGLAccounts, frmGLAccountsTree and frmGLAccountSearch (the
-// dialogs are made by the windows that use them). Each window is made on `company`'s database,
-// by default the session's open company; `check` guards the commands below (by default every
-// right passes).
-void registerAccountWindows(CompanyDatabase company = {}, CheckSecurity check = {});
+// dialogs are made by the windows that use them) and offers the chart's picker as the "account"
+// picker of `context`. Each window is made on the context's company; the context's rights check
+// guards the commands below. The context must outlive the registration.
+void registerAccountWindows(core::ModuleContext &context);
 void unregisterAccountWindows();
-// The company and the check in use; companyDatabase() throws store::Error when no company is
-// open.
-store::DatabasePtr companyDatabase();
-bool checkSecurity(const QString &right, const QString &description);
+// The context the account windows were registered with; before any registration one over the
+// session's open company in which every right passes.
+core::ModuleContext &accountContext();
+// The kind under which the chart offers its picker.
+QString accountPickerKind();
 
 // A window that shows accounts and can be put on one: the account list and tree, the account
 // totals (frmGLBalances) and the budget list (frmGLBudget). The find dialog and the drill

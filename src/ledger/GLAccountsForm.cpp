@@ -10,7 +10,9 @@
 #include "ui/Actions.h"
 #include "ui/DataSource.h"
 #include "ui/DbGrid.h"
+#include "ui/Errors.h"
 #include "ui/Hourglass.h"
+#include "ui/Messages.h"
 #include "ui/Scaling.h"
 
 #include <QActionGroup>
@@ -31,6 +33,25 @@ void checkTableName(const QString &name)
         throw std::logic_error("the account windows have no dataset " + name.toStdString());
 }
 
+// The delete guard of the account lists, for the current row of `accounts`: asks
+// "删除 '<number>: <name>'?" (OK, Cancel) and stops silently unless the answer is OK; then refuses
+// when any column still names the account.
+void checkAccountDelete(store::Database &db, const store::Dataset &accounts)
+{
+    const QString number = accounts.fieldByName(QStringLiteral("GLAccount"))->asString();
+    const QString name = accounts.fieldByName(QStringLiteral("AccountName"))->asString();
+    const ui::Button answer
+        = ui::Messages::ask(ui::MessageRequest(ui::MessageKind::Question,
+            QStringLiteral("删除 '") + number + QStringLiteral(": ") + name + QStringLiteral("'?"))
+                                .withButtons(ui::Button::Ok | ui::Button::Cancel)
+                                .withDefault(ui::Button::Ok));
+    if (answer != ui::Button::Ok)
+        throw ui::Abort();
+    const qint64 id = accounts.fieldByName(QStringLiteral("GLAccountID"))->asLargeInt();
+    if (const ledger::AccountUse *use = ledger::findAccountUse(db, id))
+        throw ui::UserError(ledger::accountInUseText(*use, number, name));
+}
+
 } // namespace
 
 // GLAccountsWindow -------------------------------------------------------------------------------
@@ -49,7 +70,7 @@ GLAccountsWindow::GLAccountsWindow(
     ledger::addAccountTypeNameField(*tblGLAccnt);
     // Every deletion from the window's table, whichever command asks for it, passes the guard.
     tblGLAccnt->hooks.beforeDelete
-        = [this](store::Dataset &accounts) { ledger::checkAccountDelete(*db_, accounts); };
+        = [this](store::Dataset &accounts) { checkAccountDelete(*db_, accounts); };
     tblGLAccnt->open();
     dsGLAccnt = new ui::DataSource(tblGLAccnt, this);
     dsGLAccnt->setObjectName(QStringLiteral("dsGLAccnt"));

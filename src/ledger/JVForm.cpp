@@ -2,12 +2,12 @@
 
 #include "base/NumberFormat.h"
 #include "core/DateText.h"
+#include "core/PostingDialog.h"
 #include "core/PostingPeriod.h"
-#include "core/Registry.h"
+#include "core/WindowCommands.h"
 #include "ledger/JVNumbering.h"
 #include "ledger/JVPosting.h"
-#include "ledger/JVsForm.h"
-#include "ledger/JVsPostForm.h"
+#include "store/LockGuard.h"
 #include "store/Table.h"
 #include "ui/DataSource.h"
 #include "ui/DateButton.h"
@@ -16,13 +16,11 @@
 #include "ui/DbEdit.h"
 #include "ui/DbGrid.h"
 #include "ui/Errors.h"
-#include "ui/FormRegistry.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -30,7 +28,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -54,15 +51,9 @@ namespace {
     // the editor does not depend on how it is built.
     std::optional<qint64> searchDialogPicker(qint64 current, QWidget *)
     {
-        const QString name = QStringLiteral("frmGLAccountSearch");
-        QWidget *window = ui::formRegistry().find(name);
-        if (!window) {
-            window = core::registry().createWindow(name);
-            if (!window)
-                return std::nullopt;
-            if (!ui::formRegistry().contains(window))
-                ui::formRegistry().add(window);
-        }
+        QWidget *window = core::findOrCreateWindow(u"frmGLAccountSearch");
+        if (!window)
+            return std::nullopt;
         auto *dialog = qobject_cast<QDialog *>(window);
         if (!dialog)
             return std::nullopt;
@@ -140,22 +131,39 @@ private:
 
 } // namespace
 
-TfrmJV::TfrmJV(store::DatabasePtr db, QWidget *parent)
-    : ui::EditForm(QStringLiteral("frmJV"), parent)
-    , db_(std::move(db))
+core::DocumentFamily journalVouchers()
 {
-    setWindowTitle(QStringLiteral("记帐凭证"));
-    setSaveQuestion(QStringLiteral("要保存改变吗？"));
+    core::DocumentFamily f;
+    f.formName = QStringLiteral("frmJV");
+    f.caption = QStringLiteral("记帐凭证");
+    f.newCaption = QStringLiteral("新记帐凭证");
+    f.headerTable = QStringLiteral("JV");
+    f.keyField = QStringLiteral("JVID");
+    f.numberField = QStringLiteral("JVNumber");
+    f.partyField = QStringLiteral("TransDescription");
+    f.lines.table = QStringLiteral("JVDet");
+    f.lines.keyField = QStringLiteral("JVID");
+    f.lines.savedFields = QStringList { "JVID", "Seq", "GLAccountID", "GLAmount" };
+    f.lineAmountField = QStringLiteral("GLAmount");
+    f.periodTexts = core::PostingPeriodTexts::journalVoucher();
+    f.numberExistsText = ledger::jvNumberExistsText();
+    f.listFormName = QStringLiteral("frmJVs");
+    return f;
+}
 
-    tblGLAccnt = new store::Table(db_, QStringLiteral("GLAccnt"), this);
+TfrmJV::TfrmJV(store::DatabasePtr db, QWidget *parent)
+    : core::DocumentEditor(journalVouchers(), std::move(db), parent)
+    , tblJV(header())
+    , tblJVDet(lines())
+    , dsJV(headerSource())
+    , dsJVDet(lineSource())
+{
+    setSaveQuestion(QStringLiteral("要保存改变吗？"));
+    setSaveQuestionIcon(ui::Icon::Question);
+
+    tblGLAccnt = new store::Table(database(), QStringLiteral("GLAccnt"), this);
     tblGLAccnt->setObjectName(QStringLiteral("tblGLAccnt"));
     tblGLAccnt->setReadOnly(true);
-
-    tblJV = new store::Table(db_, QStringLiteral("JV"), this);
-    tblJV->setObjectName(QStringLiteral("tblJV"));
-
-    tblJVDet = new store::Table(db_, QStringLiteral("JVDet"), this);
-    tblJVDet->setObjectName(QStringLiteral("tblJVDet"));
     tblJVDet->addLookupField(QStringLiteral("GLAccount"), store::FieldType::Text, 10,
         QStringLiteral("GLAccountID"), tblGLAccnt, QStringLiteral("GLAccountID"),
         QStringLiteral("GLAccount"));
@@ -163,32 +171,14 @@ TfrmJV::TfrmJV(store::DatabasePtr db, QWidget *parent)
         QStringLiteral("GLAccountID"), tblGLAccnt, QStringLiteral("GLAccountID"),
         QStringLiteral("AccountName"));
 
-    dsJV = new ui::DataSource(tblJV, this);
-    dsJV->setObjectName(QStringLiteral("dsJV"));
-    dsJVDet = new ui::DataSource(tblJVDet, this);
-    dsJVDet->setObjectName(QStringLiteral("dsJVDet"));
-
     buildWindow();
     connectEvents();
 
     tblGLAccnt->open();
-    tblJV->open();
-    tblJVDet->setMasterSource(tblJV, QStringLiteral("JVID"), QStringLiteral("JVID"));
-    tblJVDet->open();
-    updateDisplay();
-    scaleEditorWindow(DBGrid1);
+    openTables();
 }
 
-TfrmJV::~TfrmJV()
-{
-    // The children go after this; nothing of theirs may call back into a
-    // form that is half gone.
-    QObject::disconnect(focusWatch_);
-    dsJV->disconnect(this);
-    dsJVDet->disconnect(this);
-    tblJV->hooks = {};
-    tblJVDet->hooks = {};
-}
+TfrmJV::~TfrmJV() = default;
 
 void TfrmJV::buildWindow()
 {
@@ -217,12 +207,6 @@ void TfrmJV::buildWindow()
     named(editGLYear, "editGLYear");
     editGLYear->setFixedWidth(52);
 
-    lblPosted = new QLabel(QStringLiteral("已登帐"), this);
-    named(lblPosted, "lblPosted");
-    QFont postedFont = lblPosted->font();
-    postedFont.setBold(true);
-    lblPosted->setFont(postedFont);
-    lblPosted->setStyleSheet(QStringLiteral("color: #b00000;"));
     btnUnpost = new QPushButton(QStringLiteral("反过帐(&U)"), this);
     named(btnUnpost, "btnUnpost");
     btnUnpost->setToolTip(QStringLiteral("反登帐该凭证"));
@@ -246,25 +230,8 @@ void TfrmJV::buildWindow()
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     DBGrid1->viewport()->installEventFilter(this);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    mnuNewLine = PopupMenu1->addAction(QStringLiteral("新建"));
-    mnuNewLine->setObjectName(QStringLiteral("mnuNewLine"));
-    mnuNewLine->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    mnuDeleteLine = PopupMenu1->addAction(QStringLiteral("删除"));
-    mnuDeleteLine->setObjectName(QStringLiteral("mnuDeleteLine"));
-    mnuDeleteLine->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    for (QAction *a : { mnuNewLine, mnuDeleteLine }) {
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        DBGrid1->addAction(a);
-    }
-
     lblTotals = new QLabel(this);
     named(lblTotals, "lblTotals");
-    btnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    named(btnOK, "btnOK");
-    btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    named(btnCancel, "btnCancel");
 
     editJVNumber->setFixedWidth(90);
     editTransDate->setFixedWidth(120);
@@ -309,52 +276,17 @@ void TfrmJV::buildWindow()
     setTabOrder(editTransDescription, DBGrid1);
     setTabOrder(DBGrid1, btnOK);
     setTabOrder(btnOK, btnCancel);
+    setNumberEdit(editJVNumber);
+    setPeriodEdits(editGLPeriod, editGLYear);
+    setLineGrid(DBGrid1, editTransDescription);
 }
 
 void TfrmJV::connectEvents()
 {
-    using store::Dataset;
     using store::Field;
 
-    tblJV->hooks.beforeInsert = [this](Dataset &) { tblJVBeforeInsert(); };
-    tblJV->hooks.newRecord = [this](Dataset &) { tblJVNewRecord(); };
-    tblJV->hooks.beforeEdit = [this](Dataset &) { tblJVBeforeEdit(); };
-    tblJV->hooks.afterEdit = [this](Dataset &) { tblJVAfterEdit(); };
-    tblJV->hooks.beforePost = [this](Dataset &) { tblJVBeforePost(); };
-    tblJV->hooks.afterPost = [this](Dataset &) { saved_ = true; };
-
-    // The year is kept whole and typed as its last two digits.
-    Field *year = tblJV->fieldByName(QStringLiteral("GLYear"));
-    year->hooks.getText = [](const Field &f, bool display) {
-        if (f.isNull())
-            return QString();
-        return display ? QString::number(f.asInteger()) : core::twoDigitYearText(f.asInteger());
-    };
-    year->hooks.setText = [this](Field &f, const QString &text) {
-        const core::TwoDigitYear typed = core::readTwoDigitYear(text);
-        switch (typed.status) {
-        case core::TwoDigitYear::Cleared:
-            f.clear();
-            return;
-        case core::TwoDigitYear::Accepted:
-            f.setAsInteger(typed.year);
-            return;
-        case core::TwoDigitYear::OutOfRange:
-            throw ui::UserError(
-                core::PostingPeriodTexts::journalVoucher().yearNotTwoDigits, editGLYear);
-        case core::TwoDigitYear::NotANumber:
-            throw ui::UserError(core::notAnIntegerText(text), editGLYear);
-        }
-    };
     tblJV->fieldByName(QStringLiteral("TransDescription"))->hooks.getText
         = [this](const Field &f, bool) { return descriptionText(f.asString()); };
-
-    tblJVDet->hooks.beforeInsert = [this](Dataset &) { tblJVDetBeforeInsert(); };
-    tblJVDet->hooks.beforeEdit = [this](Dataset &) { tblJVDetBeforeEdit(); };
-    tblJVDet->hooks.beforeDelete = [this](Dataset &) { tblJVDetBeforeDelete(); };
-    tblJVDet->hooks.beforePost = [this](Dataset &) { tblJVDetBeforePost(); };
-    tblJVDet->hooks.afterPost = [this](Dataset &) { tblJVDetAfterPost(); };
-    tblJVDet->hooks.afterDelete = [this](Dataset &) { tblJVDetAfterDelete(); };
 
     Field *account = tblJVDet->fieldByName(QStringLiteral("GLAccountID"));
     account->hooks.getText = [this](const Field &f, bool) {
@@ -369,71 +301,29 @@ void TfrmJV::connectEvents()
               return base::formatNumber(display ? kAmountFormat : kAmountEditFormat, f.asMoney());
           };
 
-    connect(dsJV, &ui::DataSource::currentChanged, this, &TfrmJV::updateDisplay);
-    connect(dsJV, &ui::DataSource::stateChanged, this, &TfrmJV::updateDisplay);
-    connect(dsJV, &ui::DataSource::dataReset, this, &TfrmJV::updateDisplay);
-    connect(dsJV, &ui::DataSource::fieldChanged, this, &TfrmJV::updateDisplay);
-
-    ui::connectHandler(btnOK, &QPushButton::clicked, this, &TfrmJV::btnOKClick);
-    ui::connectHandler(btnCancel, &QPushButton::clicked, this, &TfrmJV::btnCancelClick);
     ui::connectHandler(btnUnpost, &QPushButton::clicked, this, &TfrmJV::btnUnpostClick);
-    ui::connectHandler(mnuNewLine, &QAction::triggered, this, &TfrmJV::mnuNewLineClick);
-    ui::connectHandler(mnuDeleteLine, &QAction::triggered, this, &TfrmJV::mnuDeleteLineClick);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        if (!tblJV->fieldByName(QStringLiteral("Posted"))->asBool())
-            PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(pos));
-    });
-    // Entering the grid starts at the account; leaving it stores the line.
-    focusWatch_
-        = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
-              auto inGrid
-                  = [this](QWidget *w) { return w && (w == DBGrid1 || DBGrid1->isAncestorOf(w)); };
-              if (!now || now->window() != this || inGrid(old) == inGrid(now))
-                  return;
-              if (inGrid(now)) {
-                  // A grid without lines has no account cell to make current: entering it is
-                  // going past its last line, which starts a new line, as Enter there does.
-                  if (DBGrid1->model()->rowCount() == 0 && isEditable()) {
-                      ui::guarded([this] { mnuNewLineClick(); });
-                      return;
-                  }
-                  const QModelIndex current = DBGrid1->currentIndex();
-                  if (current.isValid() && current.column() != colAccount)
-                      focusGridColumn(colAccount);
-                  return;
-              }
-              const bool stored = ui::guarded([this] { storePendingLine(); });
-              if (!stored) {
-                  DBGrid1->setFocus();
-                  return;
-              }
-              if (DBGrid1->model()->rowCount() > 0)
-                  DBGrid1->setCurrentIndex(DBGrid1->model()->index(0, colAccount));
-          });
 }
 
 // Opening ----------------------------------------------------------------------------------------
 
 void TfrmJV::newVoucher()
 {
-    tblJV->append();
+    newDocument();
     showTotalsFormatted(Money(), Money());
-    updateDisplay();
 }
 
 bool TfrmJV::openVoucher(qint64 jvId)
 {
-    if (!tblJV->locate(QStringLiteral("JVID"), { jvId }))
+    if (!openDocument(jvId))
         return false;
     const Money amount = tblJV->fieldByName(QStringLiteral("JVAmount"))->asMoney();
     showTotalsFormatted(amount, -amount);
-    updateDisplay();
     return true;
 }
 
 bool TfrmJV::openVoucherByNumber(int year, int period, qint64 number)
 {
-    store::Statement st = db_->prepare(QStringLiteral(
+    store::Statement st = database()->prepare(QStringLiteral(
         "SELECT JVID FROM JV WHERE GLYear = ? AND GLPeriod = ? AND JVNumber = ? ORDER BY JVID"));
     st.bindAll({ year, period, number });
     return st.step() && openVoucher(st.columnInt64(0));
@@ -467,74 +357,44 @@ TfrmJV *TfrmJV::showVoucher(const store::DatabasePtr &db, qint64 jvId)
 
 bool TfrmJV::isEditable() const
 {
-    if (!tblJV->isOpen())
-        return false;
-    if (tblJV->state() == store::DatasetState::Insert)
-        return true;
-    if (tblJV->isEmpty())
-        return false;
-    return !tblJV->fieldByName(QStringLiteral("Posted"))->asBool()
-        && tblJV->fieldByName(QStringLiteral("Source"))->asString() == ledger::manualSource();
+    return core::DocumentEditor::isEditable()
+        && (tblJV->state() == store::DatasetState::Insert
+            || tblJV->fieldByName(QStringLiteral("Source"))->asString() == ledger::manualSource());
 }
 
-void TfrmJV::tblJVBeforeInsert()
+void TfrmJV::documentStarting()
 {
     debit_ = credit_ = Money();
-    nextLine_ = 1;
-    savedLines_.clear();
     showTotals();
 }
 
-void TfrmJV::tblJVNewRecord()
+void TfrmJV::assignNewDocument()
 {
-    const ledger::VoucherKey key = ledger::allocateVoucherNumber(*db_);
-    const QDate today = core::today();
-    const core::YearPeriod period
-        = core::defaultPostingPeriod(core::PeriodSettings::read(*db_), today);
+    const ledger::VoucherKey key = ledger::allocateVoucherNumber(*database());
     auto set = [this](const char *field, const QVariant &value) {
         tblJV->fieldByName(QLatin1String(field))->setValue(value);
     };
     set("JVID", key.jvId);
     set("JVNumber", key.jvNumber);
-    set("TransDate", today);
+    set("TransDate", core::today());
     set("AutoReverse", false);
-    set("Posted", false);
     set("Source", ledger::manualSource());
     set("TransType", ledger::manualType());
-    set("GLPeriod", period.period);
-    set("GLYear", period.year);
 }
 
-void TfrmJV::tblJVBeforeEdit()
+void TfrmJV::documentEditing()
 {
     if (unposting_)
         return;
-    if (!isEditable())
-        throw ui::Abort();
     const Money amount = tblJV->fieldByName(QStringLiteral("JVAmount"))->asMoney();
     debit_ = amount;
     credit_ = -amount;
     showTotals();
-    nextLine_
-        = ledger::nextLineNumber(*db_, tblJV->fieldByName(QStringLiteral("JVID"))->asLargeInt());
 }
 
-void TfrmJV::tblJVAfterEdit()
+void TfrmJV::checkHeaderFields()
 {
-    if (!unposting_)
-        SaveDetailLines();
-}
-
-void TfrmJV::SaveDetailLines()
-{
-    savedLines_
-        = ledger::saveDetailLines(*db_, tblJV->fieldByName(QStringLiteral("JVID"))->asLargeInt());
-}
-
-void TfrmJV::tblJVBeforePost()
-{
-    if (unposting_ || tblJV->fieldByName(QStringLiteral("Posted"))->asBool())
-        return;
+    // What the posting could never post is refused here, with the focus on its box.
     const auto value = [this](const char *name) {
         return tblJV->fieldByName(QString::fromLatin1(name))->value();
     };
@@ -552,50 +412,18 @@ void TfrmJV::tblJVBeforePost()
     case ledger::HeaderField::Year:
         throw ui::UserError(header.text, editGLYear);
     }
-    core::CheckPostingPeriod(core::PeriodSettings::read(*db_),
-        tblJV->fieldByName(QStringLiteral("GLYear"))->asInteger(),
-        tblJV->fieldByName(QStringLiteral("GLPeriod"))->asInteger(),
-        core::PostingPeriodTexts::journalVoucher(), editGLPeriod);
+}
+
+void TfrmJV::checkDocument()
+{
     if (const QString error = ledger::voucherBalanceError(debit_, credit_); !error.isEmpty())
         throw ui::UserError(error, DBGrid1);
 }
 
 // Lines ------------------------------------------------------------------------------------------
 
-void TfrmJV::ensureHeaderEditing()
+void TfrmJV::checkLine()
 {
-    if (!isEditing(tblJV))
-        tblJV->edit();
-}
-
-void TfrmJV::tblJVDetBeforeInsert()
-{
-    if (restoring_)
-        return;
-    ensureHeaderEditing();
-    previousAmount_ = Money();
-}
-
-void TfrmJV::tblJVDetBeforeEdit()
-{
-    if (restoring_)
-        return;
-    ensureHeaderEditing();
-    previousAmount_ = tblJVDet->fieldByName(QStringLiteral("GLAmount"))->asMoney();
-}
-
-void TfrmJV::tblJVDetBeforeDelete()
-{
-    if (restoring_)
-        return;
-    ensureHeaderEditing();
-    previousAmount_ = tblJVDet->fieldByName(QStringLiteral("GLAmount"))->asMoney();
-}
-
-void TfrmJV::tblJVDetBeforePost()
-{
-    if (restoring_)
-        return;
     const store::Field *account = tblJVDet->fieldByName(QStringLiteral("GLAccountID"));
     if (account->isNull() || account->asLargeInt() == 0) {
         focusGridColumn(colAccountName);
@@ -609,39 +437,29 @@ void TfrmJV::tblJVDetBeforePost()
         focusGridColumn(colAccountName);
         throw ui::UserError(QStringLiteral("科目未找到...\r改变或者按下 Esc 键撤销操作"), DBGrid1);
     }
-    store::Field *seq = tblJVDet->fieldByName(QStringLiteral("Seq"));
-    if (seq->isNull())
-        seq->setAsInteger(nextLine_++);
 }
 
-void TfrmJV::tblJVDetAfterPost()
+// The totals keep debits and credits apart; JVAmount follows the debits.
+void TfrmJV::addToTotals(Money amount, int sign)
 {
-    if (restoring_)
-        return;
-    if (previousAmount_ > Money())
-        debit_ -= previousAmount_;
-    else
-        credit_ -= previousAmount_;
-    const Money amount = tblJVDet->fieldByName(QStringLiteral("GLAmount"))->asMoney();
     if (amount > Money())
-        debit_ += amount;
+        debit_ += sign > 0 ? amount : -amount;
     else
-        credit_ += amount;
-    previousAmount_ = Money();
+        credit_ += sign > 0 ? amount : -amount;
+}
+
+void TfrmJV::lineStored(Money previous, Money current)
+{
+    addToTotals(previous, -1);
+    addToTotals(current, +1);
     showTotals();
     if (isEditing(tblJV))
         tblJV->fieldByName(QStringLiteral("JVAmount"))->setAsMoney(debit_);
 }
 
-void TfrmJV::tblJVDetAfterDelete()
+void TfrmJV::lineDeleted(Money previous)
 {
-    if (restoring_)
-        return;
-    if (previousAmount_ > Money())
-        debit_ -= previousAmount_;
-    else
-        credit_ -= previousAmount_;
-    previousAmount_ = Money();
+    addToTotals(previous, -1);
     showTotals();
     if (isEditing(tblJV))
         tblJV->fieldByName(QStringLiteral("JVAmount"))->setAsMoney(debit_);
@@ -662,7 +480,7 @@ void TfrmJV::checkLineAccount(const QVariant &value)
 {
     // The picker and the typed number (the account column) are checked where
     // the account is chosen; a restore puts back what was stored.
-    if (restoring_ || pickingAccount_ || value.isNull() || value.toLongLong() == 0)
+    if (isRestoring() || pickingAccount_ || value.isNull() || value.toLongLong() == 0)
         return;
     const int column = DBGrid1->currentIndex().column();
     if (column == colAccount)
@@ -709,7 +527,7 @@ void TfrmJV::setLineAccountText(const QString &text)
 
 void TfrmJV::pickLineAccount()
 {
-    commitGridEditor();
+    commitControls();
     if (!isEditable() || !dsJVDet->edit())
         return;
     store::Field *account = tblJVDet->fieldByName(QStringLiteral("GLAccountID"));
@@ -719,24 +537,6 @@ void TfrmJV::pickLineAccount()
     QScopedValueRollback picking(pickingAccount_, true);
     account->setAsInteger(*chosen);
     focusGridColumn(colAmount);
-}
-
-void TfrmJV::mnuNewLineClick()
-{
-    if (!isEditable())
-        return;
-    commitGridEditor();
-    DBGrid1->setFocus();
-    DBGrid1->appendRow();
-    focusGridColumn(colAccount);
-}
-
-void TfrmJV::mnuDeleteLineClick()
-{
-    commitGridEditor();
-    if (!isEditable() || (tblJVDet->isEmpty() && !isEditing(tblJVDet)))
-        return;
-    DBGrid1->deleteRow();
 }
 
 // Totals and display -----------------------------------------------------------------------------
@@ -774,9 +574,10 @@ QString TfrmJV::descriptionText(const QString &stored) const
         const store::Field *key = tblJV->fieldByName(QLatin1String(p.key));
         if (key->isNull())
             return stored;
-        store::Statement st = db_->prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?")
-                                               .arg(QLatin1String(p.name), QLatin1String(p.number),
-                                                   QLatin1String(p.table), QLatin1String(p.key)));
+        store::Statement st
+            = database()->prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?")
+                                      .arg(QLatin1String(p.name), QLatin1String(p.number),
+                                          QLatin1String(p.table), QLatin1String(p.key)));
         st.bind(1, key->asLargeInt());
         if (!st.step())
             return stored;
@@ -788,30 +589,21 @@ QString TfrmJV::descriptionText(const QString &stored) const
 
 void TfrmJV::updateDisplay()
 {
+    core::DocumentEditor::updateDisplay();
     if (!tblJV->isOpen())
         return;
-    const bool inserting = tblJV->state() == store::DatasetState::Insert;
-    const bool hasRow = inserting || !tblJV->isEmpty();
-    const QString number
-        = hasRow ? tblJV->fieldByName(QStringLiteral("JVNumber"))->asString() : QString();
-    if (inserting) {
-        const bool named = !tblJV->fieldByName(QStringLiteral("JVNumber"))->isNull()
-            && !tblJV->fieldByName(QStringLiteral("TransDescription"))->asString().isEmpty();
-        setWindowTitle(named ? QStringLiteral("记帐凭证 ") + number : QStringLiteral("新记帐凭证"));
-    } else {
-        setWindowTitle(QStringLiteral("记帐凭证 ") + number);
-    }
-
-    const bool posted = hasRow && tblJV->fieldByName(QStringLiteral("Posted"))->asBool();
-    lblPosted->setVisible(posted);
+    const bool posted = isPosted();
     btnUnpost->setVisible(posted);
     btnUnpost->setEnabled(posted
         && ledger::canUnpost(posted, tblJV->fieldByName(QStringLiteral("Source"))->asString(),
             tblJV->fieldByName(QStringLiteral("GLYear"))->asInteger(),
-            core::PeriodSettings::read(*db_).fiscalYear));
+            core::PeriodSettings::read(*database()).fiscalYear));
+}
 
+void TfrmJV::showEditable(bool editable)
+{
     // A voucher that cannot change shows so instead of refusing each key.
-    const bool readOnly = !isEditable();
+    const bool readOnly = !editable;
     ui::DbEdit *const edits[]
         = { editJVNumber, editTransDescription, editGLPeriod, editGLYear, editTransDate };
     for (ui::DbEdit *edit : edits)
@@ -823,7 +615,7 @@ void TfrmJV::updateDisplay()
 
 // Grid keys and focus ----------------------------------------------------------------------------
 
-void TfrmJV::commitGridEditor()
+void TfrmJV::commitControls()
 {
     // The cell editor open, if any (the grid's state is not public).
     const QModelIndex index = DBGrid1->currentIndex();
@@ -835,72 +627,17 @@ void TfrmJV::commitGridEditor()
     emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
-void TfrmJV::focusGridColumn(int column)
-{
-    QAbstractItemModel *model = DBGrid1->model();
-    int row = DBGrid1->currentIndex().row();
-    if (row < 0)
-        row = 0;
-    if (row >= model->rowCount())
-        return;
-    DBGrid1->setCurrentIndex(model->index(row, column));
-}
-
-void TfrmJV::gridEnter()
-{
-    commitGridEditor();
-    QAbstractItemModel *model = DBGrid1->model();
-    const QModelIndex current = DBGrid1->currentIndex();
-    if (current.isValid() && current.column() < colAmount) {
-        // The account name is looked up, not typed: Enter passes over it.
-        const QModelIndex next = model->index(current.row(), colAmount);
-        DBGrid1->setCurrentIndex(next);
-        if (!DBGrid1->isReadOnly())
-            DBGrid1->edit(next);
-        return;
-    }
-    const int row = current.isValid() ? current.row() : -1;
-    if (row + 1 < model->rowCount()) {
-        DBGrid1->setCurrentIndex(model->index(row + 1, colAccount));
-        return;
-    }
-    mnuNewLineClick();
-}
-
 bool TfrmJV::keyPreview(QWidget *target, QKeyEvent *event)
 {
     const bool inGrid = target && (target == DBGrid1 || DBGrid1->isAncestorOf(target));
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (inGrid) {
-        if (enter && mods == Qt::NoModifier) {
-            gridEnter();
-            return true;
-        }
-        if (enter && mods == Qt::ControlModifier
-            && DBGrid1->currentIndex().column() == colAccount) {
-            pickLineAccount();
-            return true;
-        }
-        if (event->key() == Qt::Key_PageDown && mods == Qt::NoModifier) {
-            mnuNewLineClick();
-            return true;
-        }
-        if (event->key() == Qt::Key_Backtab && DBGrid1->currentIndex().row() <= 0
-            && DBGrid1->currentIndex().column() == colAccount) {
-            commitGridEditor();
-            editTransDescription->setFocus(Qt::BacktabFocusReason);
-            return true;
-        }
-        return ui::EditForm::keyPreview(target, event);
-    }
-    if (event->key() == Qt::Key_PageDown && mods == Qt::NoModifier) {
-        DBGrid1->setFocus();
-        if (DBGrid1->model()->rowCount() > 0)
-            DBGrid1->setCurrentIndex(DBGrid1->model()->index(0, colAccount));
+    if (inGrid && enter && mods == Qt::ControlModifier
+        && DBGrid1->currentIndex().column() == colAccount) {
+        pickLineAccount();
         return true;
     }
-    return ui::EditForm::keyPreview(target, event);
+    return core::DocumentEditor::keyPreview(target, event);
 }
 
 bool TfrmJV::eventFilter(QObject *watched, QEvent *event)
@@ -914,126 +651,7 @@ bool TfrmJV::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return ui::EditForm::eventFilter(watched, event);
-}
-
-// Saving, cancelling, closing --------------------------------------------------------------------
-
-void TfrmJV::storePendingLine()
-{
-    // A line started and left empty is dropped, as leaving it in the grid does.
-    if (!isEditing(tblJVDet))
-        return;
-    if (tblJVDet->modified())
-        tblJVDet->post();
-    else
-        tblJVDet->cancel();
-}
-
-bool TfrmJV::hasPendingChanges() const
-{
-    return isEditing(tblJV) || isEditing(tblJVDet);
-}
-
-bool TfrmJV::isUntouchedNew() const
-{
-    // The defaults of tblJVNewRecord do not count as modifications.
-    return tblJV->state() == store::DatasetState::Insert && !tblJV->modified()
-        && !(isEditing(tblJVDet) && tblJVDet->modified());
-}
-
-void TfrmJV::saveChanges()
-{
-    commitGridEditor();
-    dsJV->updateRecord();
-    // The line still being entered is stored first, so that the balance
-    // checks of the header see it in the totals.
-    storePendingLine();
-    if (isEditing(tblJV))
-        ledger::translateVoucherKeyViolation([this] { tblJV->post(); }, editJVNumber);
-    positionList();
-}
-
-void TfrmJV::discardChanges()
-{
-    if (!hasPendingChanges())
-        return;
-    ui::Hourglass hourglass;
-    tblJV->disableControls();
-    tblJVDet->disableControls();
-    restoring_ = true;
-    auto cleanUp = qScopeGuard([this] {
-        restoring_ = false;
-        tblJVDet->enableControls();
-        tblJV->enableControls();
-    });
-    {
-        if (QWidget *editor = DBGrid1->indexWidget(DBGrid1->currentIndex()))
-            emit DBGrid1->itemDelegateForIndex(DBGrid1->currentIndex())
-                ->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-    }
-    tblJVDet->cancel();
-    if (isEditing(tblJV)) {
-        ledger::restoreDetailLines(
-            *db_, tblJV->fieldByName(QStringLiteral("JVID"))->asLargeInt(), savedLines_);
-        tblJV->cancel();
-    }
-}
-
-void TfrmJV::btnOKClick()
-{
-    saveChanges();
-    close();
-}
-
-void TfrmJV::btnCancelClick()
-{
-    discardChanges();
-    close();
-}
-
-void TfrmJV::closeEvent(QCloseEvent *event)
-{
-    bool closes = true;
-    if (hasPendingChanges()) {
-        if (isUntouchedNew()) {
-            closes = ui::guarded([this] { discardChanges(); });
-        } else {
-            switch (ui::Messages::ask(
-                ui::MessageRequest(ui::MessageKind::Question, saveQuestion())
-                    .withButtons(ui::Button::Yes | ui::Button::No | ui::Button::Cancel)
-                    .withDefault(ui::Button::Yes)
-                    .withIcon(ui::Icon::Question)
-                    .withParent(this))) {
-            case ui::Button::Yes:
-                closes = ui::guarded([this] { saveChanges(); });
-                break;
-            case ui::Button::No:
-                closes = ui::guarded([this] { discardChanges(); });
-                break;
-            default:
-                closes = false;
-            }
-        }
-    }
-    if (closes)
-        event->accept();
-    else
-        event->ignore();
-}
-
-void TfrmJV::positionList()
-{
-    if (!saved_)
-        return;
-    const qint64 id = tblJV->fieldByName(QStringLiteral("JVID"))->asLargeInt();
-    if (auto *list = ui::formRegistry().find<TfrmJVs>(u"frmJVs")) {
-        try {
-            list->locateVoucher(id);
-        } catch (const std::exception &) {
-            // The list only follows the editor; it may be closed or busy.
-        }
-    }
+    return core::DocumentEditor::eventFilter(watched, event);
 }
 
 // Unposting --------------------------------------------------------------------------------------
@@ -1043,11 +661,13 @@ void TfrmJV::btnUnpostClick()
     if (ui::Messages::question(QStringLiteral("反过帐该凭证？")) != ui::Button::Yes)
         return;
     const qint64 id = tblJV->fieldByName(QStringLiteral("JVID"))->asLargeInt();
-    ledger::lockTableWithRetry(*db_, QStringLiteral("GLActual"),
-        QStringLiteral("无法锁定总账决算表... 该表正在被另一任务更新."));
     {
         // Whatever happens the lock goes and the form works again.
+        store::TableLockGuard locks(*database());
+        core::lockWithRetry(locks, QStringLiteral("GLActual"),
+            QStringLiteral("无法锁定总账决算表... 该表正在被另一任务更新."));
         ui::Hourglass hourglass;
+        Suspend suspend(*this);
         unposting_ = true;
         tblJV->disableControls();
         tblJVDet->disableControls();
@@ -1055,12 +675,11 @@ void TfrmJV::btnUnpostClick()
             unposting_ = false;
             tblJVDet->enableControls();
             tblJV->enableControls();
-            db_->unlockTable(QStringLiteral("GLActual"));
         });
-        ledger::unpostVoucher(*db_, id);
+        ledger::unpostVoucher(*database(), id);
     }
     tblJV->refresh();
     updateDisplay();
-    saved_ = true;
+    setSaved(true);
     positionList();
 }

@@ -1,8 +1,7 @@
 #pragma once
 #include "base/Money.h"
-#include "ledger/JVDetRecords.h"
+#include "core/DocumentEditor.h"
 #include "store/Database.h"
-#include "ui/EditForm.h"
 
 #include <QString>
 
@@ -42,7 +41,7 @@ std::optional<qint64> pickAccount(qint64 current, QWidget *parent);
 } // namespace ledger
 
 // The journal voucher editor: one voucher header (JV) and its lines
-// (JVDet) on one window.
+// (JVDet) on one window, on the document editor frame.
 //
 // Lines are stored one by one as the user leaves them and keep the running
 // debit and credit totals and the voucher's JVAmount; the header is stored
@@ -52,7 +51,7 @@ std::optional<qint64> pickAccount(qint64 current, QWidget *parent);
 // of the ledger itself ("总账") change here; the others are shown
 // read-only, and a posted manual voucher of the current fiscal year or later
 // can be unposted.
-class TfrmJV : public ui::EditForm
+class TfrmJV : public core::DocumentEditor
 {
     Q_OBJECT
 public:
@@ -85,16 +84,10 @@ public:
     QWidget *btnTransDate; // the date box's picker button
     ui::DbEdit *editGLPeriod;
     ui::DbEdit *editGLYear;
-    QLabel *lblPosted;
     QPushButton *btnUnpost;
     ui::DbCheck *chkAutoReverse;
     ui::DbGrid *DBGrid1;
-    QMenu *PopupMenu1;
-    QAction *mnuNewLine;
-    QAction *mnuDeleteLine;
     QLabel *lblTotals;
-    QPushButton *btnOK;
-    QPushButton *btnCancel;
 
     // Grid columns.
     static constexpr int colAccount = 0;
@@ -102,79 +95,51 @@ public:
     static constexpr int colAmount = 2;
 
     // Handlers.
-    void btnOKClick();
-    void btnCancelClick();
     void btnUnpostClick();
-    void SaveDetailLines();
-    void mnuNewLineClick();
-    void mnuDeleteLineClick();
     // The account picker for the current line (ellipsis, double click, Ctrl+Enter).
     void pickLineAccount();
 
     // State, for the handlers and the tests.
     Money debitTotal() const { return debit_; }
     Money creditTotal() const { return credit_; }
-    qint64 nextLineNumber() const { return nextLine_; }
-    bool wasSaved() const { return saved_; }
     bool isUnposting() const { return unposting_; }
-    bool isRestoring() const { return restoring_; }
-    const ledger::TJVDetRecords &savedLines() const { return savedLines_; }
     // Whether the voucher shown may change here: unposted and of the ledger.
-    bool isEditable() const;
+    bool isEditable() const override;
 
-    // EditForm.
-    bool hasPendingChanges() const override;
-    bool isUntouchedNew() const override;
-    void saveChanges() override;
-    void discardChanges() override;
     bool keyPreview(QWidget *target, QKeyEvent *event) override;
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // The frame's hooks.
+    void assignNewDocument() override;
+    void documentStarting() override;
+    void documentEditing() override;
+    void checkHeaderFields() override;
+    void checkDocument() override;
+    void checkLine() override;
+    void lineStored(Money previous, Money current) override;
+    void lineDeleted(Money previous) override;
+    void commitControls() override;
+    void showEditable(bool editable) override;
+    void updateDisplay() override;
 
 private:
     void buildWindow();
     void connectEvents();
 
-    // Voucher header events.
-    void tblJVBeforeInsert();
-    void tblJVNewRecord();
-    void tblJVBeforeEdit();
-    void tblJVAfterEdit();
-    void tblJVBeforePost();
-    // Line events.
-    void ensureHeaderEditing();
-    void tblJVDetBeforeInsert();
-    void tblJVDetBeforeEdit();
-    void tblJVDetBeforeDelete();
-    void tblJVDetBeforePost();
-    void tblJVDetAfterPost();
-    void tblJVDetAfterDelete();
     void checkLineAccount(const QVariant &account);
     void setLineAccountText(const QString &text);
+    void addToTotals(Money amount, int sign);
 
     void showTotals();
     void showTotalsFormatted(Money debit, Money credit);
-    void updateDisplay();
     QString descriptionText(const QString &stored) const;
-    void commitGridEditor();
-    void storePendingLine();
-    void gridEnter();
-    void focusGridColumn(int column);
-    void positionList();
     QString accountText(qint64 id, const QString &field) const;
     bool accountSuspended(qint64 id) const;
 
-    store::DatabasePtr db_;
     Money debit_;
     Money credit_;
-    qint64 nextLine_ = 1;
-    Money previousAmount_;
-    bool saved_ = false;
     bool unposting_ = false;
-    bool restoring_ = false;
     bool pickingAccount_ = false;
-    ledger::TJVDetRecords savedLines_;
-    QMetaObject::Connection focusWatch_;
 };

@@ -1,13 +1,8 @@
 #pragma once
-#include "store/Error.h"
-#include "ui/Errors.h"
 
 #include <QString>
 
-#include <utility>
 #include <vector>
-
-class QWidget;
 
 namespace store {
 class Database;
@@ -42,21 +37,7 @@ VoucherKey allocateVoucherNumber(store::Database &db);
 VoucherKey AllocateJVNumber(store::Database &db, int year, int period);
 
 // What the voucher editor shows when storing a voucher header meets a key
-// violation.
+// violation (the document editor frame turns the violation into it).
 QString jvNumberExistsText();
-
-// Runs `storeHeader` (the editor storing its voucher row) and turns a key
-// violation into ui::UserError(jvNumberExistsText(), numberEdit); every other
-// error passes through with the store's own text.
-template <class F> void translateVoucherKeyViolation(F &&storeHeader, QWidget *numberEdit = nullptr)
-{
-    try {
-        std::forward<F>(storeHeader)();
-    } catch (const store::Error &e) {
-        if (e.code() == store::code::keyViolation)
-            throw ui::UserError(jvNumberExistsText(), numberEdit);
-        throw;
-    }
-}
 
 } // namespace ledger

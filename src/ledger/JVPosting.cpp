@@ -1,13 +1,13 @@
 #include "ledger/JVPosting.h"
 
 #include "base/NumberFormat.h"
+#include "ledger/LedgerError.h"
 #include "ledger/LedgerPeriods.h"
 #include "store/AutoInc.h"
 #include "store/BatchRun.h"
 #include "store/Database.h"
 #include "store/Transaction.h"
 #include "store/Values.h"
-#include "ui/Errors.h"
 
 #include <array>
 #include <stdexcept>
@@ -411,7 +411,7 @@ UnpostResult unpostVoucher(store::Database &db, qint64 jvId)
     store::Transaction tx(db);
     const std::optional<Header> h = readHeader(db, jvId);
     if (!h || !h->posted)
-        throw ui::UserError(QStringLiteral("该凭证已经被另一用户反过帐."));
+        throw Error(QStringLiteral("该凭证已经被另一用户反过帐."));
     const std::vector<Line> lines = readLines(db, jvId);
     const core::YearPeriod when { h->yearValue(), h->periodValue() };
     const core::YearPeriod next = nextPeriod(when.year, when.period);
@@ -451,7 +451,7 @@ UnpostResult unpostVoucher(store::Database &db, qint64 jvId)
                 totals.add(l.account, next, l.amount);
         }
     } catch (const TotalOverflow &) {
-        throw ui::UserError(QStringLiteral("金额超出范围, 无法反登帐"));
+        throw Error(QStringLiteral("金额超出范围, 无法反登帐"));
     }
     tx.commit();
     return result;

@@ -115,8 +115,8 @@ struct UnpostResult
 // when no history row carries its JVID (history brought in from an older
 // version), writes one offsetting row per line (two with AutoReverse); and
 // takes each line back out of GLActual (and a reversal back into the next
-// period). Throws ui::UserError("该凭证已经被另一用户反过帐.") when the
-// voucher is not posted (or gone), ui::UserError("金额超出范围, 无法反登帐")
+// period). Throws ledger::Error("该凭证已经被另一用户反过帐.") when the
+// voucher is not posted (or gone), ledger::Error("金额超出范围, 无法反登帐")
 // when a total would overflow, and store::Error; in each case nothing
 // changes.
 UnpostResult unpostVoucher(store::Database &db, qint64 jvId);

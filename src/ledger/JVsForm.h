@@ -1,4 +1,5 @@
 #pragma once
+#include "core/DocumentEditor.h"
 #include "core/ListWindow.h"
 #include "store/Database.h"
 #include "ui/Dialog.h"
@@ -30,7 +31,7 @@ class TrptJVs;
 // first, with the commands to write, open, delete, filter, find, sort, print
 // and post them. Closing it offers the voucher posting when vouchers wait;
 // it is then hidden and reused.
-class TfrmJVs : public ui::ListForm, public core::ListWindow
+class TfrmJVs : public ui::ListForm, public core::ListWindow, public core::DocumentList
 {
     Q_OBJECT
 public:
@@ -74,6 +75,8 @@ public:
     // Makes the voucher `jvId` current (the voucher editor's positioning);
     // false when the list (as filtered) does not hold it.
     bool locateVoucher(qint64 jvId);
+    // The editor that stored a voucher puts the list on it.
+    void locateDocument(qint64 jvId) override { locateVoucher(jvId); }
 
     // The filter the filter dialog chose: an empty text switches filtering
     // off; either way the list goes to its first row and sets its caption.

@@ -1,5 +1,6 @@
 #include "ledger/VoucherWindows.h"
 
+#include "core/ModuleContext.h"
 #include "core/Registry.h"
 #include "ledger/JVForm.h"
 #include "ledger/JVPosting.h"
@@ -24,6 +25,11 @@ void registerVoucherWindows(CompanyDatabase company)
     const auto open = [company](int id) { openVoucherEditor(company(), id); };
     registry.registerDocumentOpener(manualSource(), manualType(), open);
     registry.registerDocumentOpener(manualSource(), reversalType(), open);
+}
+
+void registerVoucherWindows(core::ModuleContext &context)
+{
+    registerVoucherWindows([ctx = &context] { return ctx->company(); });
 }
 
 void unregisterVoucherWindows()

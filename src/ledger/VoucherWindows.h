@@ -3,6 +3,10 @@
 
 #include <functional>
 
+namespace core {
+class ModuleContext;
+}
+
 // Where the voucher windows meet the rest of the program.
 namespace ledger {
 
@@ -16,6 +20,8 @@ using CompanyDatabase = std::function<store::DatabasePtr()>;
 //    "总账"/"凭证" and "总账"/"凭证颠倒" (history rows of an automatic
 //    reversal), which open the voucher editor on the JVID given.
 void registerVoucherWindows(CompanyDatabase company);
+// The same on the company of the module's context, which must outlive the registration.
+void registerVoucherWindows(core::ModuleContext &context);
 void unregisterVoucherWindows();
 
 // Opens the voucher editor on `jvId`, modeless. Throws ui::UserError when

@@ -2,8 +2,8 @@
 
 #include "core/ListWindow.h"
 #include "core/Registry.h"
+#include "core/WindowCommands.h"
 #include "ui/Errors.h"
-#include "ui/FormRegistry.h"
 #include "ui/Help.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
@@ -43,22 +43,14 @@ namespace {
 
     QWidget *findWindow(const char *formName)
     {
-        return ui::formRegistry().find(text(formName));
+        return core::findWindow(text(formName));
     }
 
     // The module's window, made by the factory its module registered; nullptr when the factory
     // made none.
     QWidget *createWindow(const Command &command)
     {
-        const QString name = text(command.formName);
-        QWidget *window = core::registry().createWindow(name);
-        if (!window)
-            return nullptr;
-        // The next command must find it again by name, whatever the factory did.
-        if (window->objectName().isEmpty())
-            window->setObjectName(name);
-        ui::formRegistry().add(window);
-        return window;
+        return core::createWindow(text(command.formName));
     }
 
     // The right first, then whether any module offers the window: a command of a module not
@@ -69,85 +61,32 @@ namespace {
             return false;
         if (isAvailable(command))
             return true;
-        ui::Messages::information(notAvailableText());
+        core::notAvailable();
         return false;
-    }
-
-    template <class Interface> Interface &as(QWidget *window, const char *what)
-    {
-        auto *typed = dynamic_cast<Interface *>(window);
-        if (!typed) {
-            throw std::logic_error(
-                window->objectName().toStdString() + " does not implement " + what);
-        }
-        return *typed;
-    }
-
-    // Refreshing, requerying and resetting a reused window may fail without stopping the command:
-    // the window then shows its previous data.
-    template <class F> void ignoringErrors(F &&f)
-    {
-        try {
-            f();
-        } catch (const std::exception &) { }
-    }
-
-    void setMark(QWidget *window, const char *name, bool checked)
-    {
-        if (auto *mark = window->findChild<QAction *>(QLatin1String(name)))
-            mark->setChecked(checked);
     }
 
     // The command's window as it is open, else a new one; nullptr when no factory made one.
     QWidget *openOrCreateWindow(const Command &command)
     {
-        if (QWidget *window = findWindow(command.formName))
-            return window;
-        return createWindow(command);
-    }
-
-    void bringToFront(QWidget *window)
-    {
-        window->show();
-        window->raise();
-        window->activateWindow();
-    }
-
-    // A window the command finds open comes back from the taskbar, refreshes its list as a
-    // newly shown one would, and comes to the front.
-    void restoreAndShow(QWidget *window)
-    {
-        if (window->isMinimized())
-            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-        // A hidden window runs FormShow by being shown.
-        if (window->isVisible()) {
-            if (auto *list = dynamic_cast<core::ListWindow *>(window))
-                list->FormShow();
-        }
-        bringToFront(window);
+        return core::findOrCreateWindow(text(command.formName));
     }
 
     void resetListFilter(const Command &command, QWidget *window)
     {
-        if (!isEmpty(command.filterDialog)) {
-            if (QWidget *dialog = findWindow(command.filterDialog)) {
-                ignoringErrors(
-                    [&] { as<core::FilterDialog>(dialog, "core::FilterDialog").btnResetClick(); });
-            }
-        }
+        core::resetFilterDialog(text(command.filterDialog));
         if (isEmpty(command.dataset))
             return;
-        setMark(window, "mnuFilter", false);
-        auto &list = as<core::ListWindow>(window, "core::ListWindow");
+        core::setMark(window, "mnuFilter", false);
+        auto &list = core::windowAs<core::ListWindow>(window, "core::ListWindow");
         const QString dataset = text(command.dataset);
         switch (command.outstanding) {
         case Outstanding::On:
-            setMark(window, "mnuOutstanding", true);
+            core::setMark(window, "mnuOutstanding", true);
             list.setDatasetFilter(dataset, text(command.filterText));
             list.setDatasetFiltered(dataset, true);
             break;
         case Outstanding::Off:
-            setMark(window, "mnuOutstanding", false);
+            core::setMark(window, "mnuOutstanding", false);
             list.setDatasetFiltered(dataset, false);
             break;
         case Outstanding::Untouched:
@@ -156,16 +95,18 @@ namespace {
         }
     }
 
+    // Refreshing and requerying a reused window may fail without stopping the command: the
+    // window then shows its previous data.
     void reuseWindow(const Command &command, QWidget *window)
     {
         const QString dataset = text(command.dataset);
         if (command.reuse == Reuse::Refresh) {
-            ignoringErrors(
-                [&] { as<core::ListWindow>(window, "core::ListWindow").refreshDataset(dataset); });
+            auto &list = core::windowAs<core::ListWindow>(window, "core::ListWindow");
+            core::ignoringErrors([&] { list.refreshDataset(dataset); });
         } else if (command.reuse == Reuse::Requery) {
+            auto &list = core::windowAs<core::ListWindow>(window, "core::ListWindow");
             // A query that cannot be closed is not reopened.
-            ignoringErrors([&] {
-                auto &list = as<core::ListWindow>(window, "core::ListWindow");
+            core::ignoringErrors([&] {
                 list.closeDataset(dataset);
                 list.openDataset(dataset);
             });
@@ -177,7 +118,7 @@ namespace {
         ui::Hourglass hourglass;
         QWidget *window = openOrCreateWindow(command);
         if (window)
-            bringToFront(window);
+            core::bringToFront(window);
         return window;
     }
 
@@ -185,14 +126,14 @@ namespace {
     {
         QWidget *window = findWindow(command.formName);
         if (window) {
-            ignoringErrors(
-                [&] { as<core::FilterDialog>(window, "core::FilterDialog").btnResetClick(); });
+            auto &dialog = core::windowAs<core::FilterDialog>(window, "core::FilterDialog");
+            core::ignoringErrors([&] { dialog.btnResetClick(); });
         } else {
             window = createWindow(command);
             if (!window)
                 return nullptr;
         }
-        bringToFront(window);
+        core::bringToFront(window);
         return window;
     }
 
@@ -202,8 +143,8 @@ namespace {
         QWidget *window = openOrCreateWindow(command);
         if (!window)
             return nullptr;
-        as<core::BankBookWindow>(window, "core::BankBookWindow").SetDefaultBankID();
-        restoreAndShow(window);
+        core::windowAs<core::BankBookWindow>(window, "core::BankBookWindow").SetDefaultBankID();
+        core::restoreAndShow(window);
         return window;
     }
 
@@ -352,18 +293,18 @@ QWidget *OpenListForm(const Command &command, const CheckSecurity &check)
     if (!window)
         return nullptr;
     resetListFilter(command, window);
-    restoreAndShow(window);
+    core::restoreAndShow(window);
     return window;
 }
 
 bool isAvailable(const Command &command)
 {
-    return core::registry().hasWindow(text(command.formName)) || findWindow(command.formName);
+    return core::isWindowAvailable(text(command.formName));
 }
 
 QString notAvailableText()
 {
-    return QStringLiteral("该模块尚未提供");
+    return core::notAvailableText();
 }
 
 QAction *createCommandAction(const Command &command, QObject *parent, const CommandRunner &run)

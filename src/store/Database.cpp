@@ -817,14 +817,19 @@ void Database::commit(int level)
 void Database::rollback(int level)
 {
     // Undo any inner levels left open as well.
+    // A rollback runs while an error is already on its way (often from a destructor), so it
+    // cannot throw; one that fails is logged instead of dropped.
+    const auto undo = [this](const QByteArray &sql) {
+        if (sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            qWarning("store: %s failed: %s", sql.constData(), sqlite3_errmsg(db_));
+        }
+    };
     while (depth_ >= level) {
         if (db_ && depth_ == 1) {
             if (!sqlite3_get_autocommit(db_))
-                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                undo(QByteArrayLiteral("ROLLBACK"));
         } else if (db_) {
-            const QByteArray sql
-                = QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(depth_ - 1).toUtf8();
-            sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr);
+            undo(QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(depth_ - 1).toUtf8());
         }
         --depth_;
     }

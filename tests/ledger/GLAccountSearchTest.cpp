@@ -1,6 +1,7 @@
 // The account picker: prefix search on the number as typed and on the name in any case, the type
 // filter, positioning and reading back.
 #include "GLAccountFixture.h"
+#include "core/ModuleContext.h"
 #include "ledger/AccountWindows.h"
 #include "ledger/GLAccountSearchForm.h"
 #include "ledger/JVForm.h"
@@ -167,7 +168,8 @@ TEST_F(GLAccountSearchTest, TheVoucherLinesReachItThroughTheRegistry)
 {
     // The voucher editor knows the picker only by its form name and its four operations.
     delete picker;
-    ledger::registerAccountWindows([this] { return db(); });
+    core::ModuleContext context([this] { return db(); });
+    ledger::registerAccountWindows(context);
     testsupport::MessageScript script;
     script.dialog([](QDialog &d) {
         auto &p = dynamic_cast<TfrmGLAccountSearch &>(d);

@@ -2,6 +2,7 @@
 // account, and the drill commands to the totals and history windows through the registry.
 #include "GLAccountFixture.h"
 #include "core/ListWindow.h"
+#include "core/ModuleContext.h"
 #include "core/Registry.h"
 #include "ledger/AccountWindows.h"
 #include "ledger/GLAccountForm.h"
@@ -37,7 +38,8 @@ protected:
             { 3, QStringLiteral("4100"), QStringLiteral("服务收入"), 3, {}, true },
             { 4, QStringLiteral("2100"), QStringLiteral("应付帐款"), 2 },
             { 5, QStringLiteral("5100"), QStringLiteral("租金"), 4, {}, true } });
-        ledger::registerAccountWindows([this] { return db(); });
+        context.setCompanySource([this] { return db(); });
+        ledger::registerAccountWindows(context);
     }
     void TearDown() override
     {
@@ -47,6 +49,8 @@ protected:
         core::registry().unregisterWindow(u"frmGLHistoryFilter");
         GLAccountFixture::TearDown();
     }
+
+    core::ModuleContext context;
 
     TfrmGLAccounts *openList()
     {
@@ -247,11 +251,10 @@ TEST_F(GLAccountsListTest, OpeningAtAnAccountResetsTheFilterAndLocates)
 TEST_F(GLAccountsListTest, OpeningAtAnAccountChecksTheRight)
 {
     QStringList asked;
-    ledger::registerAccountWindows([this] { return db(); },
-        [&](const QString &right, const QString &description) {
-            asked << right << description;
-            return false;
-        });
+    context.setCheckSecurity([&](const QString &right, const QString &description) {
+        asked << right << description;
+        return false;
+    });
     EXPECT_EQ(ledger::openGLAccountsAt(1), nullptr);
     EXPECT_EQ(asked, (QStringList { "GLAccounts", "科目" }));
     EXPECT_EQ(ui::formRegistry().find(u"frmGLAccounts"), nullptr);

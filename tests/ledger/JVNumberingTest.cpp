@@ -108,22 +108,6 @@ TEST_F(Numbering, IdentifierContinuesAboveTheTableWhenTheCounterLags)
     EXPECT_EQ(scalar("SELECT NextJVID FROM JVCtl").toLongLong(), 12);
 }
 
-TEST_F(Numbering, KeyViolationOfTheVoucherRowBecomesTheEditorsMessage)
-{
-    addVoucher(VoucherSpec {});
-    try {
-        ledger::translateVoucherKeyViolation(
-            [&] { db()->exec("INSERT INTO JV (JVID) VALUES (1)"); });
-        FAIL() << "a second voucher 1 was stored";
-    } catch (const ui::UserError &e) {
-        EXPECT_EQ(e.text(), QString("该月份记帐凭证编号已经存在"));
-    }
-    // Other errors keep the store's own text.
-    EXPECT_THROW(ledger::translateVoucherKeyViolation(
-                     [&] { db()->exec("INSERT INTO NoSuchTable VALUES (1)"); }),
-        store::Error);
-}
-
 TEST_F(Numbering, CompanySettingsAreReadForThePeriodCheck)
 {
     EXPECT_EQ(core::PeriodSettings::read(*db()).fiscalYear, 0);

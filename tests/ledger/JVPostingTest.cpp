@@ -2,8 +2,8 @@
 
 #include "generate/JVGenerator.h"
 #include "ledger/JVPosting.h"
+#include "ledger/LedgerError.h"
 #include "store/Database.h"
-#include "ui/Errors.h"
 
 #include "ledger/AccountUsage.h"
 
@@ -484,7 +484,7 @@ TEST_F(Posting, UnpostingAVoucherNotPostedIsRefusedAndChangesNothing)
     try {
         ledger::unpostVoucher(*db(), id);
         FAIL() << "unposted a voucher that is not posted";
-    } catch (const ui::UserError &e) {
+    } catch (const ledger::Error &e) {
         EXPECT_EQ(e.text(), QString("该凭证已经被另一用户反过帐."));
     }
     EXPECT_EQ(rowCount("GLHist"), 0);

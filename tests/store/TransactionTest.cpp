@@ -266,3 +266,37 @@ TEST_F(CompanyFixture, FullDiskMidRunIsReportedAsAFullDisk)
     EXPECT_EQ(rowCount("Bank"), 0) << "half a run was kept";
     EXPECT_EQ(db()->transactionDepth(), 0);
 }
+
+namespace {
+
+QStringList *loggedWarnings = nullptr;
+
+void keepWarning(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtWarningMsg && loggedWarnings)
+        loggedWarnings->append(text);
+}
+
+} // namespace
+
+TEST_F(CompanyFixture, AFailedRollbackIsLoggedNotDropped)
+{
+    QStringList warnings;
+    loggedWarnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
+    {
+        store::Transaction outer(db());
+        {
+            store::Transaction inner(db());
+            addBank(*db(), 1);
+            // The savepoint is gone behind the guard's back, so its rollback cannot run.
+            db()->execScript("RELEASE sp1");
+        }
+        outer.commit();
+    }
+    qInstallMessageHandler(previous);
+    loggedWarnings = nullptr;
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains("ROLLBACK TO sp1")) << qPrintable(warnings[0]);
+    EXPECT_TRUE(warnings[0].contains("no such savepoint")) << qPrintable(warnings[0]);
+}

@@ -21,7 +21,8 @@ namespace {
 class TfrmProbe : public ui::Form
 {
 public:
-    TfrmProbe() : ui::Form(QStringLiteral("frmProbe"))
+    TfrmProbe()
+        : ui::Form(QStringLiteral("frmProbe"))
     {
         editAmount = new QLineEdit(this);
         editAmount->setObjectName(QStringLiteral("editAmount"));
@@ -100,30 +101,25 @@ TEST_P(ErrorBoundary, ShowsTheErrorAndKeepsTheForm)
     EXPECT_EQ(form.clicks, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-        Handlers, ErrorBoundary,
-        ::testing::Values(
-                BoundaryCase{ "UserErrorWithFocus",
-                              [](TfrmProbe *f) {
-                                  throw ui::UserError(QStringLiteral("单据编号已经存在"),
-                                                      f->editAmount);
-                              },
-                              true, QStringLiteral("单据编号已经存在"), true },
-                BoundaryCase{ "UserErrorWithoutFocus",
-                              [](TfrmProbe *) {
-                                  throw ui::UserError(QStringLiteral(
-                                          "当前会计年度未定义...\r请查看 \"帐套信息\""));
-                              },
-                              true, QStringLiteral("当前会计年度未定义...\r请查看 \"帐套信息\""),
-                              false },
-                BoundaryCase{
-                        "AbortIsSilent", [](TfrmProbe *) { throw ui::Abort(); }, false, {}, false },
-                BoundaryCase{ "EngineErrorShowsItsText",
-                              [](TfrmProbe *) { throw std::runtime_error("表已被锁定"); }, true,
-                              QStringLiteral("表已被锁定"), false },
-                BoundaryCase{ "UnknownException", [](TfrmProbe *) { throw 42; }, true,
-                              QStringLiteral("发生未知错误。"), false }),
-        [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Handlers, ErrorBoundary,
+    ::testing::Values(BoundaryCase { "UserErrorWithFocus",
+                          [](TfrmProbe *f) {
+                              throw ui::UserError(
+                                  QStringLiteral("单据编号已经存在"), f->editAmount);
+                          },
+                          true, QStringLiteral("单据编号已经存在"), true },
+        BoundaryCase { "UserErrorWithoutFocus",
+            [](TfrmProbe *) {
+                throw ui::UserError(QStringLiteral("当前会计年度未定义...\r请查看 \"帐套信息\""));
+            },
+            true, QStringLiteral("当前会计年度未定义...\r请查看 \"帐套信息\""), false },
+        BoundaryCase { "AbortIsSilent", [](TfrmProbe *) { throw ui::Abort(); }, false, {}, false },
+        BoundaryCase { "EngineErrorShowsItsText",
+            [](TfrmProbe *) { throw std::runtime_error("表已被锁定"); }, true,
+            QStringLiteral("表已被锁定"), false },
+        BoundaryCase { "UnknownException", [](TfrmProbe *) { throw 42; }, true,
+            QStringLiteral("发生未知错误。"), false }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ErrorBoundaryCaption, FollowsTheApplicationTitle)
 {
@@ -148,6 +144,28 @@ TEST(ConnectHandler, PassesTheSignalsArgumentsTheHandlerTakes)
     EXPECT_EQ(form.lastEdited, QStringLiteral("12"));
     EXPECT_EQ(seen, QStringLiteral("7"));
     EXPECT_EQ(script.lastMessage().text, QStringLiteral("不能修改"));
+}
+
+} // namespace
+
+namespace {
+
+// A window whose key handler throws, as a handler not wrapped by the boundary would.
+class Unguarded : public QWidget
+{
+protected:
+    void keyPressEvent(QKeyEvent *) override { throw std::runtime_error("数据库已锁定"); }
+};
+
+TEST(ErrorBoundary, AnExceptionEscapingAnEventHandlerShowsItsBoxInTheTestsToo)
+{
+    // The test programs run under the program's own application object.
+    ASSERT_NE(qobject_cast<ui::Application *>(QCoreApplication::instance()), nullptr);
+    Unguarded window;
+    testsupport::MessageScript script;
+    QTest::keyClick(&window, Qt::Key_A);
+    EXPECT_EQ(script.lastMessage().text, "数据库已锁定");
+    EXPECT_EQ(script.lastMessage().kind, ui::MessageKind::Error);
 }
 
 } // namespace

@@ -1,0 +1,61 @@
+#pragma once
+#include "store/Database.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+class QWidget;
+
+namespace core {
+
+class Registry;
+
+// What the program hands each module when the module registers: the open company, the rights
+// check of the main window and the pickers the modules offer one another. A module keeps the
+// context it was given (its window factories and commands read it each time they run) instead
+// of keeping copies of these in statics of its own; so a test hands a module a context over its
+// fixture company and a check it scripts.
+class ModuleContext
+{
+public:
+    // The database of the company open now.
+    using CompanyDatabase = std::function<store::DatabasePtr()>;
+    // TfrmKorvanta::CheckSecurity: false, after its own message, when the user lacks `right`.
+    using CheckSecurity = std::function<bool(const QString &right, const QString &description)>;
+    // Chooses a record of one kind (an account, an item, ...): gets the record shown now (0: none)
+    // and returns the chosen key, or nothing when the user cancelled.
+    using Picker = std::function<std::optional<qint64>(qint64 current, QWidget *parent)>;
+
+    // Without a company source the session's open company is used; without a check every
+    // right passes, as in a company without users.
+    explicit ModuleContext(CompanyDatabase company = {}, CheckSecurity check = {});
+
+    // The open company; throws store::Error (code::invalidUse, "没有打开的帐套") when none is.
+    store::DatabasePtr company() const;
+    bool checkSecurity(const QString &right, const QString &description) const;
+
+    void setCompanySource(CompanyDatabase company) { company_ = std::move(company); }
+    void setCheckSecurity(CheckSecurity check) { check_ = std::move(check); }
+
+    // Pickers by the kind of record they choose ("account"). A module offers the pickers of its
+    // records when it registers; the modules above it ask for them by kind. Setting an empty
+    // picker withdraws it.
+    void setPicker(const QString &kind, Picker picker);
+    bool hasPicker(QStringView kind) const;
+    // Runs the picker of `kind`; nothing when no module offers one or the user cancelled.
+    std::optional<qint64> pick(QStringView kind, qint64 current, QWidget *parent) const;
+
+    // Where the module registers its windows and document openers.
+    Registry &registry() const;
+
+private:
+    CompanyDatabase company_;
+    CheckSecurity check_;
+    std::map<QString, Picker, std::less<>> pickers_;
+};
+
+} // namespace core

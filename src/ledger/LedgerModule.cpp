@@ -1,0 +1,26 @@
+#include "ledger/LedgerModule.h"
+
+#include "core/ModuleContext.h"
+#include "ledger/AccountWindows.h"
+#include "ledger/JVForm.h"
+#include "ledger/VoucherWindows.h"
+
+namespace ledger {
+
+void registerModule(core::ModuleContext &context)
+{
+    registerAccountWindows(context);
+    registerVoucherWindows(context);
+    setAccountPicker([ctx = &context](qint64 current, QWidget *parent) {
+        return ctx->pick(accountPickerKind(), current, parent);
+    });
+}
+
+void unregisterModule()
+{
+    setAccountPicker({});
+    unregisterVoucherWindows();
+    unregisterAccountWindows();
+}
+
+} // namespace ledger
