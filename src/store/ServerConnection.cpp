@@ -92,6 +92,25 @@ namespace {
         }
     }
 
+    // Reals go as double precision, so that the server never reads 1.5
+    // where it guessed an integer; integers and text go untyped, so that the
+    // server reads them as whatever the column or function argument is, as
+    // SQLite's affinity does. Where it can only guess (nullif($1, 0)), it
+    // guesses a 32-bit integer: SQL that binds amounts there says
+    // CAST(? AS BIGINT), which both dialects read alike.
+    Oid typeOf(const QVariant &value)
+    {
+        switch (value.metaType().id()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return float8Oid;
+        case QMetaType::QByteArray:
+            return byteaOid;
+        default:
+            return 0;
+        }
+    }
+
     bool isLostState(const QString &state)
     {
         return state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01")
@@ -219,6 +238,9 @@ void ServerConnection::connect()
         values.pop_back();
         if (PQstatus(conn) == CONNECTION_OK) {
             conn_ = conn;
+            // The server's notices ("... does not exist, skipping") are
+            // for people at a console; the store reports by its errors.
+            PQsetNoticeProcessor(conn_, [](void *, const char *) { }, nullptr);
             break;
         }
         const QString reason = trimmed(PQerrorMessage(conn));
@@ -309,9 +331,15 @@ void ServerConnection::setLockTimeout(int ms)
     throw Error(code::engine, QStringLiteral("%1 (%2)").arg(message, context));
 }
 
-QString ServerConnection::preparedName(const QString &sql, int params)
+QString ServerConnection::preparedName(const QString &sql, const std::vector<Oid> &types)
 {
-    const auto it = prepared_.constFind(sql);
+    // The same text with values of other kinds is another statement: the
+    // parameters' types are fixed when it is prepared.
+    QString key = sql;
+    key += QChar(0);
+    for (const Oid t : types)
+        key += QChar(char16_t(t));
+    const auto it = prepared_.constFind(key);
     if (it != prepared_.constEnd())
         return *it;
     // Bounded like SQLite's cache: queries built from user choices vary.
@@ -319,13 +347,13 @@ QString ServerConnection::preparedName(const QString &sql, int params)
         execScript(QStringLiteral("DEALLOCATE ALL"));
         prepared_.clear();
     }
-    const QString name = QStringLiteral("s%1").arg(prepared_.size() + 1);
-    PGresult *r
-        = PQprepare(conn_, name.toLatin1().constData(), sql.toUtf8().constData(), params, nullptr);
+    const QString name = QStringLiteral("s%1").arg(++preparedCount_);
+    PGresult *r = PQprepare(conn_, name.toLatin1().constData(), sql.toUtf8().constData(),
+        int(types.size()), types.data());
     if (PQresultStatus(r) != PGRES_COMMAND_OK)
         fail(r, sql);
     PQclear(r);
-    prepared_.insert(sql, name);
+    prepared_.insert(key, name);
     return name;
 }
 
@@ -340,12 +368,14 @@ void ServerConnection::checkConnected() const
 ServerResult ServerConnection::exec(const QString &sql, const QVariantList &binds)
 {
     checkConnected();
-    const QString name = preparedName(sql, int(binds.size()));
     std::vector<QByteArray> texts;
     std::vector<const char *> values;
+    std::vector<Oid> types;
     texts.reserve(binds.size());
     values.reserve(binds.size());
+    types.reserve(binds.size());
     for (const QVariant &v : binds) {
+        types.push_back(typeOf(v));
         if (!v.isValid() || v.isNull()) {
             values.push_back(nullptr);
         } else {
@@ -353,6 +383,7 @@ ServerResult ServerConnection::exec(const QString &sql, const QVariantList &bind
             values.push_back(texts.back().constData());
         }
     }
+    const QString name = preparedName(sql, types);
     PGresult *r = PQexecPrepared(
         conn_, name.toLatin1().constData(), int(values.size()), values.data(), nullptr, nullptr, 0);
     const ExecStatusType status = PQresultStatus(r);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct pg_conn;
 struct pg_result;
@@ -100,13 +101,14 @@ public:
 private:
     void connect();
     void checkConnected() const;
-    QString preparedName(const QString &sql, int params);
+    QString preparedName(const QString &sql, const std::vector<unsigned int> &types);
 
     QString text_;
     QString server_;
     pg_conn *conn_ = nullptr;
     QHash<QString, QString> prepared_;
     int lockTimeout_ = -1;
+    int preparedCount_ = 0;
 };
 
 } // namespace store
