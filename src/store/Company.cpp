@@ -4,6 +4,8 @@
 #include "store/Database.h"
 #include "store/Error.h"
 #include "store/Schema.h"
+#include "store/ServerCompany.h"
+#include "store/ServerConnection.h"
 #include "store/Sql.h"
 #include "store/Transaction.h"
 
@@ -13,11 +15,27 @@ namespace store {
 
 bool isCompanyDirectory(const QString &dir)
 {
+    if (isConnectionText(dir)) {
+        if (const DatabasePtr db = Database::find(dir))
+            return isServerCompany(*db->serverConnection());
+        try {
+            ServerConnection connection(dir);
+            return isServerCompany(connection);
+        } catch (const Error &) {
+            return false;
+        }
+    }
     return !Database::companyFile(dir).isEmpty();
 }
 
 void createCompanyTables(const QString &dir)
 {
+    if (isConnectionText(dir)) {
+        // One transaction on the server; see createServerCompanyTables.
+        const DatabasePtr db = Database::openOrCreate(dir);
+        createServerCompanyTables(*db->serverConnection());
+        return;
+    }
     const Schema &schema = Schema::company();
     bool created = false;
     DatabasePtr db = Database::openOrCreate(dir, &created);

@@ -395,7 +395,7 @@ void Query::closeSource()
 
 void Query::dropSnapshot()
 {
-    if (database() && database()->handle())
+    if (database() && database()->isOpen())
         database()
             ->prepare(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(sql::quote(snapshot_)))
             .run();

@@ -113,9 +113,16 @@ void ServerStatement::clearBindings()
         v = QVariant();
 }
 
+const QList<ServerConnection::Column> &ServerStatement::description() const
+{
+    if (!described_)
+        described_ = backend_.connection_.describe(text_.text);
+    return *described_;
+}
+
 int ServerStatement::columnCount() const
 {
-    return result_.columnCount();
+    return ran_ && !returnsRowid_ ? result_.columnCount() : int(description().size());
 }
 
 QVariant ServerStatement::column(int index) const
@@ -135,7 +142,17 @@ bool ServerStatement::columnIsNull(int index) const
 
 QString ServerStatement::columnName(int index) const
 {
-    return result_.columnName(index);
+    return ran_ && !returnsRowid_ ? result_.columnName(index) : description().value(index).name;
+}
+
+QString ServerStatement::columnTable(int index) const
+{
+    return description().value(index).table;
+}
+
+QString ServerStatement::columnOrigin(int index) const
+{
+    return description().value(index).origin;
 }
 
 // ServerBackend ----------------------------------------------------------------

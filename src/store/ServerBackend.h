@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 namespace store {
 
@@ -37,6 +38,9 @@ public:
     qint64 columnInt64(int index) const;
     bool columnIsNull(int index) const;
     QString columnName(int index) const;
+    // Before the first step these come from the statement's description.
+    QString columnTable(int index) const;
+    QString columnOrigin(int index) const;
     bool isReadOnly() const { return readOnly_; }
 
 private:
@@ -49,6 +53,8 @@ private:
     bool readOnly_ = true;
     bool returnsRowid_ = false;
     int row_ = -1;
+    mutable std::optional<QList<ServerConnection::Column>> described_;
+    const QList<ServerConnection::Column> &description() const;
 };
 
 // The server side of a Database: the connection, its advisory locks, the

@@ -39,7 +39,7 @@ namespace {
 
     // host:port/dbname of a connection text, for messages, before or
     // without a connection.
-    QString describe(const QString &text)
+    QString describeText(const QString &text)
     {
         char *error = nullptr;
         PQconninfoOption *options = PQconninfoParse(text.toUtf8().constData(), &error);
@@ -210,7 +210,7 @@ void ServerConnection::setPasswordPrompt(PasswordPrompt prompt)
 
 ServerConnection::ServerConnection(const QString &connectionText)
     : text_(connectionText.trimmed())
-    , server_(describe(text_))
+    , server_(describeText(text_))
 {
     connect();
 }
@@ -240,7 +240,8 @@ void ServerConnection::connect()
             conn_ = conn;
             // The server's notices ("... does not exist, skipping") are
             // for people at a console; the store reports by its errors.
-            PQsetNoticeProcessor(conn_, [](void *, const char *) { }, nullptr);
+            PQsetNoticeProcessor(
+                conn_, [](void *, const char *) {}, nullptr);
             break;
         }
         const QString reason = trimmed(PQerrorMessage(conn));
@@ -390,6 +391,44 @@ ServerResult ServerConnection::exec(const QString &sql, const QVariantList &bind
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         fail(r, sql);
     return ServerResult(r);
+}
+
+QList<ServerConnection::Column> ServerConnection::describe(const QString &sql)
+{
+    checkConnected();
+    PGresult *r = PQprepare(conn_, "", sql.toUtf8().constData(), 0, nullptr);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK)
+        fail(r, sql);
+    PQclear(r);
+    r = PQdescribePrepared(conn_, "");
+    if (PQresultStatus(r) != PGRES_COMMAND_OK)
+        fail(r, sql);
+    const ServerResult description(r);
+    QList<Column> columns;
+    for (int i = 0; i < description.columnCount(); ++i) {
+        Column c { description.columnName(i), {}, {} };
+        const Oid table = PQftable(r, i);
+        const int field = PQftablecol(r, i);
+        if (table != 0 && field > 0) {
+            const quint64 key = (quint64(table) << 16) | quint64(field);
+            auto it = origins_.constFind(key);
+            if (it == origins_.constEnd()) {
+                const ServerResult names
+                    = exec(QStringLiteral(
+                               "SELECT c.relname, a.attname FROM pg_attribute a JOIN pg_class c"
+                               " ON c.oid = a.attrelid WHERE a.attrelid = $1 AND a.attnum = $2"),
+                        { qint64(table), field });
+                it = origins_.insert(key,
+                    names.rowCount()
+                        ? std::pair(names.value(0, 0).toString(), names.value(0, 1).toString())
+                        : std::pair(QString(), QString()));
+            }
+            c.table = it->first;
+            c.origin = it->second;
+        }
+        columns.append(c);
+    }
+    return columns;
 }
 
 void ServerConnection::execScript(const QString &sql)

@@ -81,6 +81,16 @@ public:
     // connection code::connectionLost until reconnect() (so no statement of
     // a transaction that died with the connection runs on its own).
     ServerResult exec(const QString &sql, const QVariantList &binds = {});
+    // The result columns of `sql` without running it: name, and the table
+    // and field a column comes from (empty for expressions).
+    struct Column
+    {
+        QString name;
+        QString table;
+        QString origin;
+    };
+    QList<Column> describe(const QString &sql);
+
     // Runs statements separated by ';' without parameters in one round trip.
     void execScript(const QString &sql);
     // True while a transaction is open on the server.
@@ -107,6 +117,7 @@ private:
     QString server_;
     pg_conn *conn_ = nullptr;
     QHash<QString, QString> prepared_;
+    QHash<quint64, std::pair<QString, QString>> origins_; // (table oid, column) -> names
     int lockTimeout_ = -1;
     int preparedCount_ = 0;
 };

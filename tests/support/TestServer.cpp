@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace testsupport {
 
@@ -46,18 +47,27 @@ QString testServer()
     return qEnvironmentVariable("VELMORA_TEST_SERVER");
 }
 
-TempServerDatabase::TempServerDatabase()
+TempServerDatabase::TempServerDatabase(const QString &copyOf)
 {
     static QAtomicInt serial;
     name_ = QStringLiteral("velmora_t%1_%2").arg(::getpid()).arg(serial.fetchAndAddRelaxed(1));
     store::ServerConnection server(testServer());
     server.execScript(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_));
-    server.execScript(QStringLiteral("CREATE DATABASE %1").arg(name_));
+    server.execScript(copyOf.isEmpty()
+            ? QStringLiteral("CREATE DATABASE %1").arg(name_)
+            : QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name_, copyOf));
     text_ = withDatabase(testServer(), name_);
 }
 
+TempServerDatabase::TempServerDatabase(TempServerDatabase &&other) noexcept
+    : name_(std::exchange(other.name_, QString()))
+    , text_(std::exchange(other.text_, QString()))
+{ }
+
 TempServerDatabase::~TempServerDatabase()
 {
+    if (name_.isEmpty())
+        return;
     try {
         store::ServerConnection server(testServer());
         server.execScript(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_));

@@ -18,8 +18,10 @@ inline constexpr const char *noServerMessage
 class TempServerDatabase
 {
 public:
-    TempServerDatabase();
+    // Empty, or a copy of the database named `copyOf`.
+    explicit TempServerDatabase(const QString &copyOf = {});
     ~TempServerDatabase();
+    TempServerDatabase(TempServerDatabase &&other) noexcept;
     TempServerDatabase(const TempServerDatabase &) = delete;
     TempServerDatabase &operator=(const TempServerDatabase &) = delete;
 
