@@ -85,8 +85,12 @@ bool ServerStatement::step()
     if (!ran_) {
         ran_ = true;
         row_ = -1;
-        result_ = backend_.run(text_.text, binds_);
-        if (!readOnly_)
+        result_
+            = readOnly_ ? backend_.run(text_.text, binds_) : backend_.runWrite(text_.text, binds_);
+        // A query's snapshot is a temporary table no other copy sees.
+        static const QRegularExpression temporary(
+            QStringLiteral("\\bTEMP\\b|\\bpg_temp\\."), QRegularExpression::CaseInsensitiveOption);
+        if (!readOnly_ && !temporary.match(sql_).hasMatch())
             backend_.noteWrite(backend_.connection_.inTransaction());
         backend_.lastChanged_ = readOnly_ ? backend_.lastChanged_ : result_.changedRows();
         if (returnsRowid_) {
@@ -192,6 +196,30 @@ ServerResult ServerBackend::run(const QString &sql, const QVariantList &binds)
     } catch (const Error &e) {
         if (e.code() == code::connectionLost)
             connectionLost();
+        throw;
+    }
+}
+
+ServerResult ServerBackend::runWrite(const QString &sql, const QVariantList &binds)
+{
+    if (!connection_.inTransaction())
+        return run(sql, binds);
+    // A failed statement aborts the server's whole transaction, where SQLite
+    // undoes the statement alone and lets the transaction go on (a caller
+    // that catches a key violation and writes otherwise); a savepoint around
+    // each write keeps SQLite's behaviour.
+    execScript(QStringLiteral("SAVEPOINT velmora_statement"));
+    try {
+        ServerResult r = run(sql, binds);
+        execScript(QStringLiteral("RELEASE SAVEPOINT velmora_statement"));
+        return r;
+    } catch (const Error &e) {
+        if (e.code() != code::connectionLost) {
+            try {
+                execScript(QStringLiteral("ROLLBACK TO SAVEPOINT velmora_statement;"
+                                          " RELEASE SAVEPOINT velmora_statement"));
+            } catch (const Error &) { }
+        }
         throw;
     }
 }

@@ -110,6 +110,7 @@ public:
 private:
     friend class ServerStatement;
     ServerResult run(const QString &sql, const QVariantList &binds);
+    ServerResult runWrite(const QString &sql, const QVariantList &binds);
     void connectionLost();
 
     ServerConnection connection_;

@@ -29,6 +29,10 @@ void createServerCompanyTables(ServerConnection &connection)
     const Schema &schema = Schema::company();
     // Everything goes to the server in one script, one round trip.
     QStringList script { QStringLiteral("BEGIN"), sql::createNoCaseCollation(),
+        // SQLite's ifnull, which the translated query texts use.
+        QStringLiteral("CREATE OR REPLACE FUNCTION ifnull(anycompatible, anycompatible)"
+                       " RETURNS anycompatible LANGUAGE sql IMMUTABLE"
+                       " AS 'SELECT coalesce($1, $2)'"),
         sql::createAutoIncTable(Dialect::server) };
     for (const QString &name : Schema::creationOrder()) {
         const TableDef &t = *schema.table(name);

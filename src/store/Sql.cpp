@@ -1,5 +1,7 @@
 #include "store/Sql.h"
 
+#include "store/SqlDialect.h"
+
 namespace store::sql {
 
 QString quote(const QString &name)
@@ -79,8 +81,7 @@ QStringList createIndexes(const TableDef &table, Dialect dialect)
             QString t = quoteIn(f.name, dialect);
             if (ix.caseInsensitive && f.type == FieldType::Text)
                 t += QLatin1String(" COLLATE NOCASE");
-            if (ix.descending)
-                t += QLatin1String(" DESC");
+            t += orderDirection(dialect, ix.descending);
             terms.append(t);
         }
         out.append(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
