@@ -15,6 +15,13 @@ namespace testsupport {
 // so.
 bool companiesOnServer();
 
+// Skips a test that looks into SQLite itself (its files, its functions, the
+// lock file, a connection of its own) when the companies are on the server;
+// the server's own tests (tests/store/Server*Test.cpp) cover those there.
+#define SKIP_ON_SERVER(why)                                                                        \
+    if (testsupport::companiesOnServer())                                                          \
+    GTEST_SKIP() << "SQLite only: " why
+
 // An empty company made through the real store (createCompanyTables) in a
 // scratch directory that is removed afterwards, or in a fresh database on the
 // test server (companiesOnServer()), dropped afterwards; dir() is then the
