@@ -131,6 +131,21 @@ bool isConnectionText(const QString &text)
     return keyword.match(t).hasMatch();
 }
 
+bool connectionTextHasPassword(const QString &text)
+{
+    char *error = nullptr;
+    PQconninfoOption *options = PQconninfoParse(text.trimmed().toUtf8().constData(), &error);
+    if (!options) {
+        PQfreemem(error);
+        return false;
+    }
+    bool has = false;
+    for (PQconninfoOption *o = options; o->keyword; ++o)
+        has = has || (qstrcmp(o->keyword, "password") == 0 && o->val && *o->val);
+    PQconninfoFree(options);
+    return has;
+}
+
 // ServerResult ----------------------------------------------------------------
 
 ServerResult::ServerResult(pg_result *result)

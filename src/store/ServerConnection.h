@@ -19,6 +19,10 @@ namespace store {
 // form ("host=... dbname=...").
 bool isConnectionText(const QString &text);
 
+// True when the connection text carries a password (which must not be kept
+// in the settings file).
+bool connectionTextHasPassword(const QString &text);
+
 // The rows of one statement run on the server, read in full. Values come in
 // stored form (null, qint64, double, QString), as Statement gives them on
 // SQLite: integers and booleans as qint64, floating and fractional numbers
