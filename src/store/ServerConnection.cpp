@@ -37,38 +37,6 @@ namespace {
         return QString::fromUtf8(message).trimmed();
     }
 
-    // host:port/dbname of a connection text, for messages, before or
-    // without a connection.
-    QString describeText(const QString &text)
-    {
-        char *error = nullptr;
-        PQconninfoOption *options = PQconninfoParse(text.toUtf8().constData(), &error);
-        if (!options) {
-            PQfreemem(error);
-            return text;
-        }
-        QString host, port, db, user;
-        for (PQconninfoOption *o = options; o->keyword; ++o) {
-            const QString value = o->val ? QString::fromUtf8(o->val) : QString();
-            if (qstrcmp(o->keyword, "host") == 0)
-                host = value;
-            else if (qstrcmp(o->keyword, "port") == 0)
-                port = value;
-            else if (qstrcmp(o->keyword, "dbname") == 0)
-                db = value;
-            else if (qstrcmp(o->keyword, "user") == 0)
-                user = value;
-        }
-        PQconninfoFree(options);
-        if (host.isEmpty())
-            host = QStringLiteral("localhost");
-        if (port.isEmpty())
-            port = QStringLiteral("5432");
-        if (db.isEmpty())
-            db = user;
-        return QStringLiteral("%1:%2/%3").arg(host, port, db);
-    }
-
     QByteArray textOf(const QVariant &value)
     {
         switch (value.metaType().id()) {
@@ -129,6 +97,36 @@ bool isConnectionText(const QString &text)
     static const QRegularExpression keyword(
         QStringLiteral("^(host|hostaddr|port|dbname|user|service|sslmode|connect_timeout)\\s*="));
     return keyword.match(t).hasMatch();
+}
+
+QString serverNameOf(const QString &text)
+{
+    char *error = nullptr;
+    PQconninfoOption *options = PQconninfoParse(text.toUtf8().constData(), &error);
+    if (!options) {
+        PQfreemem(error);
+        return text;
+    }
+    QString host, port, db, user;
+    for (PQconninfoOption *o = options; o->keyword; ++o) {
+        const QString value = o->val ? QString::fromUtf8(o->val) : QString();
+        if (qstrcmp(o->keyword, "host") == 0)
+            host = value;
+        else if (qstrcmp(o->keyword, "port") == 0)
+            port = value;
+        else if (qstrcmp(o->keyword, "dbname") == 0)
+            db = value;
+        else if (qstrcmp(o->keyword, "user") == 0)
+            user = value;
+    }
+    PQconninfoFree(options);
+    if (host.isEmpty())
+        host = QStringLiteral("localhost");
+    if (port.isEmpty())
+        port = QStringLiteral("5432");
+    if (db.isEmpty())
+        db = user;
+    return QStringLiteral("%1:%2/%3").arg(host, port, db);
 }
 
 bool connectionTextHasPassword(const QString &text)
@@ -225,7 +223,7 @@ void ServerConnection::setPasswordPrompt(PasswordPrompt prompt)
 
 ServerConnection::ServerConnection(const QString &connectionText)
     : text_(connectionText.trimmed())
-    , server_(describeText(text_))
+    , server_(serverNameOf(text_))
 {
     connect();
 }

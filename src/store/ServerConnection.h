@@ -19,6 +19,10 @@ namespace store {
 // form ("host=... dbname=...").
 bool isConnectionText(const QString &text);
 
+// "host:port/dbname" of a connection text, read without connecting (the
+// defaults filled in: localhost, 5432, the user's name for the database).
+QString serverNameOf(const QString &text);
+
 // True when the connection text carries a password (which must not be kept
 // in the settings file).
 bool connectionTextHasPassword(const QString &text);
