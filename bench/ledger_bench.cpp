@@ -1,7 +1,7 @@
 // Voucher posting throughput and a trial-balance-shaped read of the account
 // totals, on generated companies.
 #include "base/Money.h"
-#include "ledger/JVGenerator.h"
+#include "generate/JVGenerator.h"
 #include "ledger/JVPosting.h"
 #include "store/Company.h"
 #include "store/Database.h"

@@ -1,7 +1,7 @@
 // Preparing a 2,000-row grouped list (the demo sales list: customer groups
 // of 25 lines with sums, grand total, continuation headings) and writing it
 // as a PDF. The goal for preparing is well under a second.
-#include "report/DemoReport.h"
+#include "support/DemoReport.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -12,8 +12,8 @@ namespace {
 
 void BM_PrepareGroupedList(benchmark::State &state)
 {
-    const auto rows = report::demoSalesRows(static_cast<int>(state.range(0)));
-    report::DemoSalesList list(rows.get());
+    const auto rows = testsupport::demoSalesRows(static_cast<int>(state.range(0)));
+    testsupport::DemoSalesList list(rows.get());
     int pages = 0;
     for (auto _ : state)
         pages = list.prepare().pageCount();
@@ -25,8 +25,8 @@ BENCHMARK(BM_PrepareGroupedList)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_SaveGroupedListAsPdf(benchmark::State &state)
 {
-    const auto rows = report::demoSalesRows(static_cast<int>(state.range(0)));
-    report::DemoSalesList list(rows.get());
+    const auto rows = testsupport::demoSalesRows(static_cast<int>(state.range(0)));
+    testsupport::DemoSalesList list(rows.get());
     const report::PreparedReport &pages = list.prepare();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("list.pdf"));
@@ -41,8 +41,8 @@ BENCHMARK(BM_SaveGroupedListAsPdf)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_PrepareAndSaveAsPdf(benchmark::State &state)
 {
-    const auto rows = report::demoSalesRows(static_cast<int>(state.range(0)));
-    report::DemoSalesList list(rows.get());
+    const auto rows = testsupport::demoSalesRows(static_cast<int>(state.range(0)));
+    testsupport::DemoSalesList list(rows.get());
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("list.pdf"));
     for (auto _ : state)

@@ -1,3 +1,11 @@
+# Our own code builds without a warning: gcc's -Wall -Wextra, made errors.
+# Third-party headers come in as system includes and are not affected.
+option(VELMORA_WERROR "Treat warnings in Velmora's own code as errors" ON)
+function(velmora_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra
+    $<$<AND:$<BOOL:${VELMORA_WERROR}>,$<CXX_COMPILER_ID:GNU>>:-Werror>)
+endfunction()
+
 # velmora_library(<folder> [DEPS lib...]): one library per source folder.
 # Sources are every .cpp/.h of the folder (and its resource files), so adding
 # a form never needs an edit here.
@@ -13,8 +21,16 @@ function(velmora_library folder)
     return()
   endif()
   add_library(velmora_${folder} STATIC ${srcs})
-  target_include_directories(velmora_${folder} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  # Code includes "folder/File.h". Each library's include root holds its own
+  # folder alone (a link to src/<folder>); the roots of the libraries below
+  # come with their targets, so a library sees exactly its own folder and the
+  # layers it links, and an include that points up or sideways does not compile.
+  set(root ${PROJECT_BINARY_DIR}/include/${folder})
+  file(MAKE_DIRECTORY ${root})
+  file(CREATE_LINK ${dir} ${root}/${folder} SYMBOLIC)
+  target_include_directories(velmora_${folder} PUBLIC ${root})
   target_link_libraries(velmora_${folder} PUBLIC ${ARG_DEPS})
+  velmora_warnings(velmora_${folder})
 endfunction()
 
 # velmora_test(<folder> [DEPS lib...]): one GoogleTest program per test folder,
@@ -31,6 +47,7 @@ function(velmora_test folder)
   target_link_libraries(${name} PRIVATE velmora_test_support ${ARG_DEPS})
   # Every test prints QString, QDate and QVariant readably when it fails.
   target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/QtPrinters.h)
+  velmora_warnings(${name})
   add_test(NAME ${folder} COMMAND ${name})
   set_tests_properties(${folder} PROPERTIES TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELMORA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")

@@ -9,9 +9,10 @@ class QWidget;
 
 namespace core {
 
-// Makes one of a module's windows. The window has no parent (it belongs to the application and
-// the forms registry finds it again) and bears the form name it was registered under as its
-// object name; it is not shown yet. May throw: the caller's error boundary reports it.
+// Makes one of a module's windows. The window is made without a parent (the forms registry finds
+// it again and gives it the main window as owner) and bears the form name it was registered
+// under as its object name; it is not shown yet. May throw: the caller's error boundary reports
+// it.
 using WindowFactory = std::function<QWidget *()>;
 
 // Opens the editor of one document, given the document's key, and shows it.

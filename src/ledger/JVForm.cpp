@@ -391,6 +391,12 @@ void TfrmJV::connectEvents()
               if (!now || now->window() != this || inGrid(old) == inGrid(now))
                   return;
               if (inGrid(now)) {
+                  // A grid without lines has no account cell to make current: entering it is
+                  // going past its last line, which starts a new line, as Enter there does.
+                  if (DBGrid1->model()->rowCount() == 0 && isEditable()) {
+                      ui::guarded([this] { mnuNewLineClick(); });
+                      return;
+                  }
                   const QModelIndex current = DBGrid1->currentIndex();
                   if (current.isValid() && current.column() != colAccount)
                       focusGridColumn(colAccount);

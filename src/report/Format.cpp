@@ -2,10 +2,10 @@
 
 #include "base/Money.h"
 #include "base/NumberFormat.h"
+#include "ui/Language.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QLocale>
 #include <QStringList>
 #include <QTime>
 
@@ -82,13 +82,13 @@ QString displayText(const QVariant &value, const QString &format)
     case QMetaType::Float:
         return formatNumber(format, value);
     case QMetaType::QDate:
-        return QLocale::c().toString(
+        return ui::programLocale().toString(
             value.toDate(), format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : qtDateFormat(format));
     case QMetaType::QDateTime:
-        return QLocale::c().toString(value.toDateTime(),
+        return ui::programLocale().toString(value.toDateTime(),
             format.isEmpty() ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : qtDateFormat(format));
     case QMetaType::QTime:
-        return QLocale::c().toString(
+        return ui::programLocale().toString(
             value.toTime(), format.isEmpty() ? QStringLiteral("HH:mm:ss") : qtDateFormat(format));
     case QMetaType::Bool: {
         const QStringList words = format.split(u';');

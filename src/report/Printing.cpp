@@ -1,6 +1,7 @@
 #include "report/Printing.h"
 
 #include "report/Page.h"
+#include "report/PdfTextMap.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -15,8 +16,9 @@ PrintSession::PrintSession(QPrinter &printer)
 
 PrintSession::~PrintSession()
 {
-    if (painter_ && painter_->isActive())
-        painter_->end();
+    if (painter_ && painter_->isActive() && painter_->end()
+        && printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty())
+        repairPdfText(printer_.outputFileName());
 }
 
 bool PrintSession::send(const PreparedReport &pages, int firstPage, int lastPage)
@@ -87,7 +89,12 @@ bool savePdf(const PreparedReport &pages, const QString &fileName, QString *erro
             writer.newPage();
         paintPage(painter, pages.page(i));
     }
-    return painter.end();
+    if (!painter.end()) {
+        if (error)
+            *error = QStringLiteral("无法写入文件 %1").arg(QFileInfo(fileName).absoluteFilePath());
+        return false;
+    }
+    return repairPdfText(fileName, error);
 }
 
 } // namespace report

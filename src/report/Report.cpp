@@ -680,26 +680,6 @@ Aggregate &Report::addCount(Band &feed, Aggregate::Scope scope)
     return *aggregates_.back();
 }
 
-Item *Report::findItem(const QString &name) const
-{
-    std::vector<const Band *> bands = { title_.get(), pageHeader_.get(), columnHeader_.get(),
-        detail_.get(), summary_.get(), pageFooter_.get() };
-    for (const auto &group : groups_) {
-        bands.push_back(&group->header);
-        bands.push_back(&group->footer);
-    }
-    for (const auto &sub : subDetails_) {
-        bands.push_back(&sub->header);
-        bands.push_back(&sub->band);
-        bands.push_back(&sub->footer);
-    }
-    for (const Band *b : bands) {
-        if (Item *found = b ? b->item(name) : nullptr)
-            return found;
-    }
-    return nullptr;
-}
-
 QSizeF Report::pageSize() const
 {
     const QSizeF mm = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);

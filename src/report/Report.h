@@ -409,9 +409,6 @@ public:
     Aggregate &addSum(Expr value, Band &feed, Aggregate::Scope scope = Aggregate::wholeReport());
     Aggregate &addCount(Band &feed, Aggregate::Scope scope = Aggregate::wholeReport());
 
-    // The first item of that name in any band, or nullptr.
-    Item *findItem(const QString &name) const;
-
     // The paper in report units, after the orientation.
     QSizeF pageSize() const;
     // Fixed print time for the date items; the current time when invalid.

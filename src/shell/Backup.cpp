@@ -3,6 +3,7 @@
 #include "shell/Session.h"
 #include "store/Error.h"
 #include "store/ServerConnection.h"
+#include "store/Snapshot.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <QThread>
 
 #include <cstdio>
-#include <sqlite3.h>
 
 namespace shell {
 
@@ -53,64 +53,6 @@ namespace {
         // rename() replaces the old file in one step: readers see the old copy or the new one.
         return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData())
             == 0;
-    }
-
-    class Connection
-    {
-    public:
-        Connection(const QString &path, int flags)
-        {
-            if (sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr) != SQLITE_OK) {
-                sqlite3_close(db_);
-                db_ = nullptr;
-            } else {
-                sqlite3_busy_timeout(db_, 10000);
-            }
-        }
-        ~Connection() { sqlite3_close(db_); }
-        Connection(const Connection &) = delete;
-        Connection &operator=(const Connection &) = delete;
-        sqlite3 *get() const { return db_; }
-
-    private:
-        sqlite3 *db_ = nullptr;
-    };
-
-    // The committed state of the database at one moment, written to `target` as a self-contained
-    // file in rollback-journal mode (no log beside it).
-    bool snapshotDatabase(const QString &source, const QString &target)
-    {
-        QFile::remove(target);
-        QFile::remove(target + QStringLiteral("-journal"));
-        bool ok = false;
-        {
-            // Read-write (never create) so that a log left by a crashed copy can be recovered;
-            // nothing is written to the source.
-            Connection from(source, SQLITE_OPEN_READWRITE);
-            Connection to(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-            if (!from.get() || !to.get())
-                return false;
-            sqlite3_backup *backup = sqlite3_backup_init(to.get(), "main", from.get(), "main");
-            if (!backup)
-                return false;
-            int rc = SQLITE_OK;
-            // A writer that holds the database for a long time makes the whole copy restart; give
-            // up after about a minute rather than keep a process around for ever.
-            for (int attempt = 0; attempt < 600; ++attempt) {
-                rc = sqlite3_backup_step(backup, -1);
-                if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED && rc != SQLITE_OK)
-                    break;
-                QThread::msleep(100);
-            }
-            ok = sqlite3_backup_finish(backup) == SQLITE_OK && rc == SQLITE_DONE;
-            if (ok) {
-                ok = sqlite3_exec(to.get(), "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr)
-                    == SQLITE_OK;
-            }
-        }
-        if (!ok)
-            QFile::remove(target);
-        return ok;
     }
 
     bool copyPlainFile(const QString &source, const QString &target)
@@ -199,7 +141,7 @@ QStringList copyCompanyBackup(const QString &companyDir)
             continue;
         const QString part = partName(folder, name);
         const QString target = QDir(folder).filePath(name);
-        const bool made = isDatabase(name) ? snapshotDatabase(file.filePath(), part)
+        const bool made = isDatabase(name) ? store::snapshotFile(file.filePath(), part)
                                            : copyPlainFile(file.filePath(), part);
         if (!made)
             continue;

@@ -113,7 +113,8 @@ namespace {
         window->activateWindow();
     }
 
-    // Steps 6 to 8 of the common command.
+    // A window the command finds open comes back from the taskbar, refreshes its list as a
+    // newly shown one would, and comes to the front.
     void restoreAndShow(QWidget *window)
     {
         if (window->isMinimized())

@@ -1,11 +1,11 @@
 #include "shell/CompanyDatabaseForm.h"
 
 #include "base/Gbk.h"
+#include "sample/SampleCompanyMinimal.h"
 #include "shell/GettingStartedForm.h"
 #include "shell/IniFile.h"
 #include "shell/KorvantaSettings.h"
 #include "shell/OrganizeCompaniesForm.h"
-#include "shell/SampleCompanyMinimal.h"
 #include "shell/SelectCompanyForm.h"
 #include "store/Company.h"
 #include "store/ServerConnection.h"
@@ -14,6 +14,7 @@
 #include "ui/FormRegistry.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
+#include "ui/Skins.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -57,6 +58,11 @@ void CompanyHost::setMenusEnabled(bool enable) const
 {
     if (enableMenus)
         enableMenus(enable);
+}
+
+bool CompanyHost::isCompanyOpen() const
+{
+    return companyOpen && companyOpen();
 }
 
 int CompanyHost::wizard(QWidget *parent, const QString &directory, const QString &name) const
@@ -199,9 +205,7 @@ void TfrmCompanyDatabase::fixName()
 {
     editCompanyName->setReadOnly(true);
     editCompanyName->setFocusPolicy(Qt::ClickFocus);
-    QPalette face = editCompanyName->palette();
-    face.setColor(QPalette::Base, face.color(QPalette::Button));
-    editCompanyName->setPalette(face);
+    ui::showAsButtonFace(editCompanyName);
 }
 
 void TfrmCompanyDatabase::setupSampleMode()
@@ -403,7 +407,7 @@ void TfrmCompanyDatabase::afterRegistration(const QString &name, const QString &
 void TfrmCompanyDatabase::WriteSampleData()
 {
     ui::Hourglass hourglass;
-    shell::writeSampleCompanyMinimal(editDatabase->text(), QDate::currentDate());
+    sample::writeSampleCompanyMinimal(editDatabase->text(), QDate::currentDate());
     if (host_.reloadCompany)
         host_.reloadCompany();
 }

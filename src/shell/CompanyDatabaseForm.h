@@ -39,6 +39,8 @@ struct CompanyHost
     std::function<bool()> logIn;
     // TfrmKorvanta.EnableMenus: the module menus and navigator buttons.
     std::function<void(bool enable)> enableMenus;
+    // Whether a company is open now (tblCompany). Empty: none counts as open.
+    std::function<bool()> companyOpen;
     // TfrmKorvanta.BuildCompanyMenu: the company entries of the file menu.
     std::function<void()> buildCompanyMenu;
     // Re-reads the main window's company table after new settings were written.
@@ -55,6 +57,7 @@ struct CompanyHost
     bool open(const QString &name, const QString &directory) const;
     bool login() const;
     void setMenusEnabled(bool enable) const;
+    bool isCompanyOpen() const;
     int wizard(QWidget *parent, const QString &directory, const QString &name) const;
     CompanyChoice sample(QWidget *parent) const;
 };

@@ -1,10 +1,14 @@
 #include "shell/GettingStartedForm.h"
 
+#include "base/Gbk.h"
 #include "core/PasswordHash.h"
+#include "core/UserRights.h"
 #include "shell/DefaultChart.h"
+#include "store/Field.h"
 #include "store/Table.h"
 #include "store/Transaction.h"
 #include "ui/Buttons.h"
+#include "ui/DbEdit.h"
 #include "ui/Errors.h"
 #include "ui/Hourglass.h"
 
@@ -56,6 +60,13 @@ double rateOf(const QLineEdit *edit)
     bool ok = false;
     const double rate = QLocale::c().toDouble(edit->text().trimmed(), &ok);
     return ok ? rate : 0.0;
+}
+
+// Typing stops at the field's width in GBK bytes, as in the data-aware boxes, so what the box
+// shows is what is stored.
+void limitToField(QLineEdit *edit, const store::Dataset &t, const char *field)
+{
+    new ui::ByteWidthValidator(t.fieldByName(QLatin1String(field))->size(), edit);
 }
 
 void setField(store::Dataset &t, const char *field, const QVariant &value)
@@ -135,6 +146,13 @@ TfrmGettingStarted::TfrmGettingStarted(const QString &companyDir, QWidget *paren
     tblTax = openTable(db_, QStringLiteral("Tax"), this);
     tblWarehse = openTable(db_, QStringLiteral("Warehse"), this);
     tblUsers = openTable(db_, QStringLiteral("Users"), this);
+    limitToField(editCompanyName, *tblCompany, "CompanyName");
+    limitToField(editAddressLine1, *tblCompany, "AddressLine1");
+    limitToField(editAddressLine2, *tblCompany, "AddressLine2");
+    limitToField(editAddressLine3, *tblCompany, "AddressLine3");
+    limitToField(editBankName, *tblBank, "BankName");
+    limitToField(editCurrencyName, *tblCurrency, "CurrencyName");
+    limitToField(editTaxName, *tblTax, "TaxName");
     editFiscalYear->setText(QString::number(QDate::currentDate().year()));
     editCurrencyName->setText(QStringLiteral("人民币"));
 }
@@ -161,7 +179,9 @@ QFormLayout *TfrmGettingStarted::addPage(
 
 void TfrmGettingStarted::setCompanyName(const QString &name)
 {
-    editCompanyName->setText(name);
+    // A display name longer than the field shows as it will be stored.
+    editCompanyName->setText(
+        gbk::cut(name, tblCompany->fieldByName(QStringLiteral("CompanyName"))->size()));
 }
 
 void TfrmGettingStarted::showEvent(QShowEvent *event)
@@ -330,19 +350,11 @@ void TfrmGettingStarted::writeRows()
     tblUsers->append();
     setField(*tblUsers, "UserName", QStringLiteral("超级用户"));
     setField(*tblUsers, "Password", core::hashPassword(editPassword->text()));
-    shell::grantEveryRight(*tblUsers);
+    core::grantEveryRight(*tblUsers);
     tblUsers->post();
 }
 
 namespace shell {
-
-void grantEveryRight(store::Dataset &users)
-{
-    for (store::Field *field : users.fields()) {
-        if (field->kind() == store::Field::Kind::Data && field->type() == store::FieldType::Boolean)
-            field->setAsBool(true);
-    }
-}
 
 bool companySettingsMissing(const QString &companyDir)
 {

@@ -32,7 +32,8 @@ public:
     // Throws store::Error when the directory holds no company.
     explicit TfrmGettingStarted(const QString &companyDir, QWidget *parent = nullptr);
 
-    // The company's display name, preset by every caller but the start-up.
+    // The company's display name, preset by every caller but the start-up;
+    // cut to the width of `CompanyName`, so the box shows what is stored.
     void setCompanyName(const QString &name);
 
     // Run after a successful finish, before the wizard closes: the main
@@ -90,10 +91,6 @@ private:
 };
 
 namespace shell {
-
-// Sets every right of the `Users` row being edited (each of its Boolean
-// fields) to true.
-void grantEveryRight(store::Dataset &users);
 
 // True when the company's `Company` table holds no row, which is when the
 // wizard runs after the company was opened.

@@ -5,6 +5,7 @@
 #include "shell/Session.h"
 #include "store/Error.h"
 #include "store/Schema.h"
+#include "store/Snapshot.h"
 #include "store/Table.h"
 #include "store/Transaction.h"
 #include "store/Values.h"
@@ -15,7 +16,6 @@
 
 #include <cstdio>
 #include <optional>
-#include <sqlite3.h>
 #include <stdexcept>
 
 namespace shell {
@@ -138,54 +138,6 @@ namespace {
             copyFailed(QStringLiteral("无法复制文件 '%1' 到 '%2'").arg(source, target));
         }
     }
-
-    class Query
-    {
-    public:
-        // A statement of the old company's connection; prepared() tells whether it could be
-        // made, and the connection's error says why not.
-        Query(sqlite3 *db, const QString &sql)
-        {
-            const QByteArray utf8 = sql.toUtf8();
-            rc_ = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st_, nullptr);
-        }
-        ~Query() { sqlite3_finalize(st_); }
-        Query(const Query &) = delete;
-        Query &operator=(const Query &) = delete;
-
-        int prepared() const { return rc_; }
-        void bind(int index, const QString &value)
-        {
-            const QByteArray u = value.toUtf8();
-            sqlite3_bind_text(st_, index, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-        }
-        // SQLITE_ROW, SQLITE_DONE or an error code.
-        int step() { return sqlite3_step(st_); }
-        int columns() const { return sqlite3_column_count(st_); }
-        QString name(int i) const { return QString::fromUtf8(sqlite3_column_name(st_, i)); }
-        QVariant value(int i) const
-        {
-            switch (sqlite3_column_type(st_, i)) {
-            case SQLITE_INTEGER:
-                return QVariant(qint64(sqlite3_column_int64(st_, i)));
-            case SQLITE_FLOAT:
-                return QVariant(sqlite3_column_double(st_, i));
-            case SQLITE_TEXT:
-                return QVariant(
-                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st_, i)),
-                        sqlite3_column_bytes(st_, i)));
-            case SQLITE_BLOB:
-                return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(st_, i)),
-                    sqlite3_column_bytes(st_, i)));
-            default:
-                return {};
-            }
-        }
-
-    private:
-        sqlite3_stmt *st_ = nullptr;
-        int rc_;
-    };
 
 } // namespace
 
@@ -376,65 +328,46 @@ void OldTable::setTableName(const QString &name)
 
 void OldTable::connect()
 {
-    if (db_)
+    if (file_.isOpen())
         return;
     const QString file = store::Database::companyFile(dir_);
     if (file.isEmpty()) {
         throw store::Error(
             store::code::notFound, QStringLiteral("目录 '%1' 中没有帐套 (company.DAT)").arg(dir_));
     }
-    const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db_,
-        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString why
-            = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw store::Error(
-            store::code::damagedTable, QStringLiteral("无法打开旧数据 '%1': %2").arg(file, why));
+    try {
+        file_.open(file);
+    } catch (const store::Error &e) {
+        throw store::Error(store::code::damagedTable,
+            QStringLiteral("无法打开旧数据 '%1': %2").arg(file, e.text()));
     }
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 5000);
     // One read transaction for the whole import; its first read also tells a database from
     // any other file.
     try {
-        if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
-            fail(sqlite3_extended_errcode(db_), file);
-        Query probe(db_, QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        const int step = probe.prepared() == SQLITE_OK ? probe.step() : probe.prepared();
-        if (step != SQLITE_ROW)
-            fail(sqlite3_extended_errcode(db_), file);
-    } catch (...) {
+        file_.beginRead();
+    } catch (const store::Error &e) {
         disconnect();
-        throw;
+        fail(e, file);
     }
 }
 
 void OldTable::disconnect()
 {
     close();
-    if (db_) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
-    }
+    file_.close();
 }
 
-[[noreturn]] void OldTable::fail(int rc, const QString &what) const
+[[noreturn]] void OldTable::fail(const store::Error &e, const QString &what) const
 {
-    const QString why
-        = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
-    switch (rc & 0xff) {
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        throw store::Error(
-            store::code::damagedTable, QStringLiteral("旧数据 '%1' 已损坏: %2").arg(what, why));
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
+    switch (e.code()) {
+    case store::code::damagedTable:
+        throw store::Error(store::code::damagedTable,
+            QStringLiteral("旧数据 '%1' 已损坏: %2").arg(what, e.text()));
+    case store::code::lockFailed:
         throw store::Error(store::code::lockFailed,
-            QStringLiteral("旧数据 '%1' 正在被另一任务使用: %2").arg(what, why));
+            QStringLiteral("旧数据 '%1' 正在被另一任务使用: %2").arg(what, e.text()));
     default:
-        throw store::Error(store::code::engine, QStringLiteral("%1 (%2)").arg(why, what));
+        throw store::Error(e.code(), QStringLiteral("%1 (%2)").arg(e.text(), what));
     }
 }
 
@@ -448,28 +381,29 @@ void OldTable::open()
     if (open_)
         return;
     connect();
-    {
-        Query find(db_,
-            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
-                           "name = ? COLLATE NOCASE"));
-        if (find.prepared() != SQLITE_OK)
-            fail(sqlite3_extended_errcode(db_), table_);
-        find.bind(1, table_);
-        const int rc = find.step();
-        if (rc == SQLITE_DONE || table_.isEmpty()) {
+    try {
+        QString found;
+        if (!table_.isEmpty()) {
+            file_.forEachRow(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                            "AND name = ? COLLATE NOCASE"),
+                { table_ }, [&found](const QVariantList &row) {
+                    if (found.isEmpty())
+                        found = row.value(0).toString();
+                });
+        }
+        if (found.isEmpty()) {
             throw store::Error(
                 store::code::notFound, QStringLiteral("表 '%1' 不存在").arg(table_ + ".DAT"));
         }
-        if (rc != SQLITE_ROW)
-            fail(sqlite3_extended_errcode(db_), table_);
-        actualName_ = find.value(0).toString();
+        actualName_ = found;
+        fields_ = file_.columnNames(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quotedTable()));
+    } catch (const store::Error &e) {
+        if (e.code() == store::code::notFound)
+            throw;
+        actualName_.clear();
+        fields_.clear();
+        fail(e, table_);
     }
-    Query columns(db_, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quotedTable()));
-    if (columns.prepared() != SQLITE_OK)
-        fail(sqlite3_extended_errcode(db_), table_);
-    fields_.clear();
-    for (int i = 0; i < columns.columns(); ++i)
-        fields_.append(columns.name(i));
     open_ = true;
 }
 
@@ -499,31 +433,33 @@ void OldTable::forEachRow(
         sql += QStringLiteral(" WHERE %1 IS NOT NULL").arg(quote(notEmpty));
     // The order the rows were written in, which is what renumbering follows.
     sql += QStringLiteral(" ORDER BY rowid");
-    Query rows(db_, sql);
-    if (rows.prepared() != SQLITE_OK)
-        fail(sqlite3_extended_errcode(db_), table_);
-    QVariantList row;
-    for (;;) {
-        const int rc = rows.step();
-        if (rc == SQLITE_DONE)
-            return;
-        if (rc != SQLITE_ROW)
-            fail(sqlite3_extended_errcode(db_), table_ + ".DAT");
-        row.clear();
-        for (int i = 0; i < rows.columns(); ++i)
-            row.append(rows.value(i));
-        fn(row);
+    // What `fn` throws (a refused write into the company) passes on as it is; only the
+    // reading is the old data's fault.
+    bool inCaller = false;
+    try {
+        file_.forEachRow(sql, {}, [&](const QVariantList &row) {
+            inCaller = true;
+            fn(row);
+            inCaller = false;
+        });
+    } catch (const store::Error &e) {
+        if (inCaller)
+            throw;
+        fail(e, table_ + ".DAT");
     }
 }
 
 int OldTable::countEmpty(const QString &field)
 {
-    Query count(db_,
-        QStringLiteral("SELECT count(*) FROM %1 WHERE %2 IS NULL")
-            .arg(quotedTable(), quote(field)));
-    if (count.prepared() != SQLITE_OK || count.step() != SQLITE_ROW)
-        fail(sqlite3_extended_errcode(db_), table_ + ".DAT");
-    return count.value(0).toInt();
+    int count = 0;
+    try {
+        file_.forEachRow(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 IS NULL")
+                             .arg(quotedTable(), quote(field)),
+            {}, [&count](const QVariantList &row) { count = row.value(0).toInt(); });
+    } catch (const store::Error &e) {
+        fail(e, table_ + ".DAT");
+    }
+    return count;
 }
 
 void OldTable::check()
@@ -799,33 +735,13 @@ QString backupBeforeImport(store::Database &db)
     const QString name = QFileInfo(db.filePath()).fileName();
     const QString target = QDir(folder).filePath(name);
     const QString part = QDir(folder).filePath(QLatin1Char('.') + name + QStringLiteral(".part"));
-    QFile::remove(part);
-    QFile::remove(part + QStringLiteral("-journal"));
     QString why;
-    {
-        sqlite3 *to = nullptr;
-        if (sqlite3_open_v2(QFile::encodeName(part).constData(), &to,
-                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-            == SQLITE_OK) {
-            // The company's own connection is the source: it sees the committed state and no
-            // other copy writes while the import holds the company.
-            if (sqlite3_backup *backup = sqlite3_backup_init(to, "main", db.handle(), "main")) {
-                const int rc = sqlite3_backup_step(backup, -1);
-                sqlite3_backup_finish(backup);
-                if (rc != SQLITE_DONE)
-                    why = QString::fromUtf8(sqlite3_errstr(rc));
-            } else {
-                why = QString::fromUtf8(sqlite3_errmsg(to));
-            }
-            // The copy is a file of its own, without a log beside it.
-            if (why.isEmpty()
-                && sqlite3_exec(to, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr)
-                    != SQLITE_OK)
-                why = QString::fromUtf8(sqlite3_errmsg(to));
-        } else {
-            why = QString::fromUtf8(sqlite3_errmsg(to));
-        }
-        sqlite3_close(to);
+    try {
+        // The company's own connection is the source: it sees the committed state and no other
+        // copy writes while the import holds the company.
+        store::snapshotDatabase(db, part);
+    } catch (const store::Error &e) {
+        why = e.text();
     }
     if (why.isEmpty()) {
         QFile::remove(target + QStringLiteral("-wal"));

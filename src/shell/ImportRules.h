@@ -1,5 +1,6 @@
 #pragma once
 #include "store/Database.h"
+#include "store/ReadOnlyFile.h"
 
 #include <QMap>
 #include <QObject>
@@ -10,9 +11,8 @@
 #include <functional>
 #include <vector>
 
-struct sqlite3;
-
 namespace store {
+class Error;
 class Table;
 }
 
@@ -162,14 +162,14 @@ public:
 
 private:
     void connect();
-    [[noreturn]] void fail(int rc, const QString &what) const;
+    [[noreturn]] void fail(const store::Error &e, const QString &what) const;
     QString quotedTable() const;
 
     QString dir_;
     QString table_;
     QString actualName_; // the table's name as the file spells it
     QStringList fields_;
-    sqlite3 *db_ = nullptr;
+    store::ReadOnlyFile file_;
     bool open_ = false;
 };
 

@@ -153,6 +153,9 @@ TfrmKorvanta::TfrmKorvanta(const QStringList &arguments, QWidget *parent)
     setObjectName(QStringLiteral("frmKorvanta"));
     setWindowTitle(QStringLiteral("Velmora v5.1"));
     setWindowIcon(QIcon(shell::logoPixmap(64)));
+    // Module windows stay in front of the main window and open below its menu and strips. The
+    // owner first: the window itself is entered next and must not become an earlier owner's.
+    ui::formRegistry().setOwner(this, [this] { return workArea(); });
     ui::formRegistry().setPersistent(this);
 
     tblCompany = new core::CompanyTable(this);
@@ -633,8 +636,27 @@ void TfrmKorvanta::finishClosing()
     ending_ = true;
     Timer1->stop();
     hideSplash();
+    freeModuleWindows();
     closeCompanyTables();
     emit ended();
+}
+
+void TfrmKorvanta::freeModuleWindows()
+{
+    // The windows the main window owns would otherwise be asked to close when the program quits,
+    // after the company's tables are closed, and an editor would ask its save question over
+    // tables it can no longer read. They go now, without questions, as the program's end
+    // always let them.
+    // Only the modeless ones: a dialog may be the one whose login is ending the program, with
+    // its handler still running.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *w : ui::formRegistry().windows()) {
+        if (w != this && !ui::formRegistry().isPersistent(w) && !qobject_cast<QDialog *>(w))
+            windows.append(w);
+    }
+    // Freeing one may free others it owns.
+    for (const QPointer<QWidget> &w : std::as_const(windows))
+        delete w.data();
 }
 
 void TfrmKorvanta::Terminate()
@@ -729,6 +751,7 @@ shell::CompanyHost TfrmKorvanta::companyHost()
         = [this](const QString &name, const QString &dir) { return OpenCompany(name, dir); };
     host.logIn = [this] { return LogIn(); };
     host.enableMenus = [this](bool enable) { EnableMenus(enable); };
+    host.companyOpen = [this] { return tblCompany->isOpen(); };
     host.buildCompanyMenu = [this] { BuildCompanyMenu(); };
     host.reloadCompany = [this] { tblCompany->refresh(); };
     host.runWizard = [this](QWidget *, const QString &, const QString &name) {
@@ -760,65 +783,83 @@ void TfrmKorvanta::mnuOrganizeCompaniesClick()
 
 bool TfrmKorvanta::OpenCompany(const QString &name, const QString &directory)
 {
-    auto namePart = [&name](const QString &dir) {
-        if (name.isEmpty())
-            return QStringLiteral("打开帐套出错 '%1'").arg(dir);
-        return QStringLiteral("打开帐套出错 '%1', 数据库 '%2'").arg(name, dir);
-    };
-
     // QDir("") is the current folder; an empty directory names none.
     if (directory.isEmpty() || !QDir(directory).exists()) {
-        ui::Messages::error(namePart(directory) + QStringLiteral("...\r指定的路径不存在."));
+        ui::Messages::error(
+            openErrorHead(name, directory) + QStringLiteral("...\r指定的路径不存在."));
         return false;
     }
     if (!store::isCompanyDirectory(directory)) {
-        ui::Messages::error(namePart(directory) + QStringLiteral("...\r指定的路径没有包含数据库."));
+        ui::Messages::error(
+            openErrorHead(name, directory) + QStringLiteral("...\r指定的路径没有包含数据库."));
         return false;
     }
-    if (engineActive_)
+    bool repaired = false;
+    if (engineActive_) {
+        // The new company is tried on a table of its own before anything of the open one is
+        // closed: a company that cannot be opened leaves the open one as the user had it.
+        core::CompanyTable trial;
+        const CompanyOpening tried = openCompanyTable(trial, name, directory);
+        trial.close();
+        if (tried == CompanyOpening::Failed)
+            return false;
+        repaired = tried == CompanyOpening::Repaired;
         switchAwayFromCompany();
+    }
 
     session().CompanyDir = directory;
-    const QString dir = directory;
+    const CompanyOpening opened = openCompanyTable(*tblCompany, name, directory);
+    if (opened == CompanyOpening::Failed) {
+        // Only a company that failed at start, or one that changed since it was tried, gets
+        // here: no company is open any more.
+        closeCompanyTables();
+        return false;
+    }
+    engineActive_ = true;
+    companyOpened();
+    if ((repaired || opened == CompanyOpening::Repaired) && tblCompany->isEmpty())
+        repairLostCompanyRow();
+    return true;
+}
+
+QString TfrmKorvanta::openErrorHead(const QString &name, const QString &dir)
+{
+    if (name.isEmpty())
+        return QStringLiteral("打开帐套出错 '%1'").arg(dir);
+    return QStringLiteral("打开帐套出错 '%1', 数据库 '%2'").arg(name, dir);
+}
+
+TfrmKorvanta::CompanyOpening TfrmKorvanta::openCompanyTable(
+    core::CompanyTable &table, const QString &name, const QString &dir)
+{
     try {
-        tblCompany->open(dir);
-        engineActive_ = true;
-        companyOpened();
-        return true;
+        table.open(dir);
+        return CompanyOpening::Opened;
     } catch (const store::Error &e) {
         if (e.code() != store::code::damagedTable) {
-            closeCompanyTables();
-            ui::Messages::error(namePart(dir) + QStringLiteral("...\r\r") + e.text());
-            return false;
+            ui::Messages::error(openErrorHead(name, dir) + QStringLiteral("...\r\r") + e.text());
+            return CompanyOpening::Failed;
         }
-        ui::Messages::warning(
-            (name.isEmpty() ? QStringLiteral("打开数据库出错 '%1'").arg(dir) : namePart(dir))
+        ui::Messages::warning((name.isEmpty() ? QStringLiteral("打开数据库出错 '%1'").arg(dir)
+                                              : openErrorHead(name, dir))
             + QStringLiteral("...\r\r") + e.text()
             + QStringLiteral("\r\r系统程序正在试图修复数据库."));
     } catch (const std::exception &e) {
-        closeCompanyTables();
         const QString head = name.isEmpty()
-            ? namePart(dir)
+            ? openErrorHead(name, dir)
             : QStringLiteral("打开帐套出错 '%1',数据库  '%2'").arg(name, dir);
         ui::Messages::error(head + QStringLiteral("...\r\r") + QString::fromUtf8(e.what()));
-        return false;
+        return CompanyOpening::Failed;
     }
 
     try {
-        tblCompany->repair();
-        engineActive_ = true;
-        companyOpened();
+        table.repair();
+        return CompanyOpening::Repaired;
     } catch (const std::exception &e) {
-        // A repair that fails leaves no company open, like any other failed open, so the
-        // caller disables the modules.
-        closeCompanyTables();
         ui::Messages::error(
-            namePart(dir) + QStringLiteral("...\r\r") + QString::fromUtf8(e.what()));
-        return false;
+            openErrorHead(name, dir) + QStringLiteral("...\r\r") + QString::fromUtf8(e.what()));
+        return CompanyOpening::Failed;
     }
-    if (tblCompany->isEmpty())
-        repairLostCompanyRow();
-    return true;
 }
 
 void TfrmKorvanta::repairLostCompanyRow()
@@ -911,6 +952,17 @@ bool TfrmKorvanta::eventFilter(QObject *watched, QEvent *event)
     if (watched == client_ && event->type() == QEvent::Resize)
         FormCanResize();
     return QMainWindow::eventFilter(watched, event);
+}
+
+QRect TfrmKorvanta::workArea() const
+{
+    QRect area = client_->rect();
+    // Visible to the client, so the area is right before the window is first shown.
+    if (panelCompanyName->isVisibleTo(client_))
+        area.setTop(panelCompanyName->geometry().bottom() + 1);
+    if (panelToolbar->isVisibleTo(client_))
+        area.setBottom(panelToolbar->geometry().top() - 1);
+    return QRect(client_->mapToGlobal(area.topLeft()), area.size());
 }
 
 void TfrmKorvanta::FormCanResize()

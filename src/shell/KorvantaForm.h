@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -51,8 +52,9 @@ public:
     // empty) only words the messages. Switching away from an open company first asks every
     // module window to close and throws ui::UserError ("切换到别的帐套之前，所有的系统窗口必须
     // 关闭！") when one stays open; the open company then stays open. Returns true when
-    // `tblCompany` is open on the directory; false after showing why not (a missing directory or
-    // company file leaves the open company as it was; a failure after that leaves none open).
+    // `tblCompany` is open on the directory; false after showing why not. A company that cannot
+    // be opened (missing, not a company, damaged beyond repair) is found out before anything of
+    // the open company is closed, so the open company then stays open and usable.
     bool OpenCompany(const QString &name, const QString &directory);
     // Rebuilds the company entries of the companies submenu from the settings file: the
     // registered names sorted without regard to case, at most five, then "更多..." when there
@@ -97,6 +99,9 @@ public:
     // Centres the navigator in the client area, the remainders of the halving dropped toward
     // zero.
     void FormCanResize();
+    // The client area that the company-name and clock strips leave free, in screen
+    // coordinates: where module windows first open.
+    QRect workArea() const;
     void Timer1Timer();
     void mnuWizardClick();
     void mnuToolbarClick();
@@ -203,6 +208,13 @@ private:
     // A navigator page with the tiles the command table places on it.
     QWidget *buildPage(const QString &name, const QString &title);
 
+    enum class CompanyOpening { Opened, Repaired, Failed };
+    // "打开帐套出错 '<dir>'", or with the name "打开帐套出错 '<name>', 数据库 '<dir>'".
+    static QString openErrorHead(const QString &name, const QString &dir);
+    // Opens `table` on the company in `dir`, repairing a damaged settings table once; shows
+    // why when it fails (the caller then closes the table).
+    CompanyOpening openCompanyTable(
+        core::CompanyTable &table, const QString &name, const QString &dir);
     void switchAwayFromCompany();
     // What follows every successful open: the lookups and the command entries follow it.
     void companyOpened();
@@ -211,6 +223,9 @@ private:
     void hideSplash();
     void showCompanyName();
     void finishClosing();
+    // Frees every modeless module window (all but the main window and the windows of the whole
+    // run).
+    void freeModuleWindows();
 
     QWidget *client_ = nullptr;
     std::array<QPointer<QAction>, 6> companySlots_;

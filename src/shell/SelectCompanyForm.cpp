@@ -124,8 +124,15 @@ bool CompanyListKeys::keyPress(QKeyEvent *event)
 bool runOpenSequence(const CompanyHost &host, QWidget *parent, const QString &name,
     const QString &directory, const std::function<void()> &beforeModal)
 {
+    if (!host.open(name, directory)) {
+        // A company that could not be opened leaves the one open before it usable; only when
+        // none is open any more do the modules go off.
+        if (!host.isCompanyOpen())
+            host.setMenusEnabled(false);
+        return false;
+    }
     // A failed login means the program is ending; the modules go off with it.
-    if (!host.open(name, directory) || !host.login()) {
+    if (!host.login()) {
         host.setMenusEnabled(false);
         return false;
     }

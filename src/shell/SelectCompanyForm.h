@@ -47,7 +47,8 @@ private:
 
 // The open sequence of every path that switches to a registered company that
 // exists (the company entries, the chooser, the creation dialog): open; on
-// failure disable the modules; else log in (a failed login, the program
+// failure disable the modules unless a company is still open (a failed switch
+// keeps the previous company usable); else log in (a failed login, the program
 // ending, disables them too) and, when that succeeds, enable the modules and
 // run the new-company wizard (host.wizard, its company name preset to `name`)
 // when the company has no settings row yet. Calls `beforeModal` (when given)

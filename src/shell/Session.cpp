@@ -1,11 +1,10 @@
 #include "shell/Session.h"
 
 #include "shell/KorvantaSettings.h"
+#include "store/Database.h"
 
 #include <QCoreApplication>
 #include <QDir>
-
-#include <sqlite3.h>
 
 namespace shell {
 
@@ -30,14 +29,8 @@ void Session::setProgramDir(const QString &dir)
 void Session::setPrivateDir(const QString &dir)
 {
     privateDir_ = dir;
-    // SQLite's folder for the temporary files of big sorts and of VACUUM. It must be memory from
-    // sqlite3_mprintf, and is read whenever a temporary file is made, so it is set before a
-    // company is opened and stays valid for the run.
-    char *previous = sqlite3_temp_directory;
-    sqlite3_temp_directory = dir.isEmpty()
-        ? nullptr
-        : sqlite3_mprintf("%s", QDir(dir).absolutePath().toUtf8().constData());
-    sqlite3_free(previous);
+    // The engine's temporary files (big sorts, VACUUM) go there too.
+    store::Database::setPrivateDirectory(dir);
 }
 
 QString Session::settingsPath() const

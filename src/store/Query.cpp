@@ -363,11 +363,6 @@ QVariant Query::param(const QString &name) const
     return params_.value(name.toLower());
 }
 
-void Query::clearParams()
-{
-    params_.clear();
-}
-
 void Query::setFieldType(const QString &column, FieldType type, int size)
 {
     declared_.insert(column.toLower(), FieldDef { column, type, size, false });

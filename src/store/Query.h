@@ -53,7 +53,6 @@ public:
     // Parameter ":name" (give the name without the colon), in logical form.
     void setParam(const QString &name, const QVariant &value);
     QVariant param(const QString &name) const;
-    void clearParams();
 
     void setFieldType(const QString &column, FieldType type, int size = 0);
 

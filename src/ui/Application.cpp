@@ -1,16 +1,17 @@
 #include "ui/Application.h"
 
 #include "ui/Errors.h"
+#include "ui/Language.h"
 
 namespace ui {
 
 namespace {
-QString &titleSlot()
-{
-    static QString title = QStringLiteral("Velmora v5.1");
-    return title;
-}
-double scaleSlot = 1.0;
+    QString &titleSlot()
+    {
+        static QString title = QStringLiteral("Velmora v5.1");
+        return title;
+    }
+    double scaleSlot = 1.0;
 } // namespace
 
 QString appTitle()
@@ -33,7 +34,11 @@ void setScreenScale(double scale)
     scaleSlot = scale > 0 ? scale : 1.0;
 }
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
+Application::Application(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    installChineseLanguage();
+}
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {

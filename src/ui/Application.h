@@ -14,7 +14,8 @@ void setAppTitle(const QString &title);
 double screenScale();
 void setScreenScale(double scale);
 
-// The program's QApplication: the last line of the error boundary. An exception that leaves an
+// The program's QApplication: Chinese from its creation (installChineseLanguage), and the last
+// line of the error boundary. An exception that leaves an
 // event handler not wrapped by connectHandler()/guarded() is reported here like any other, so
 // it never reaches the event loop.
 class Application : public QApplication

@@ -102,15 +102,6 @@ store::Field *DatasetModel::field(int column) const
     return ds->findField(columns_[column].field);
 }
 
-int DatasetModel::columnOf(const QString &fieldName) const
-{
-    for (int c = 0; c < columns_.size(); ++c) {
-        if (columns_[c].field.compare(fieldName, Qt::CaseInsensitive) == 0)
-            return c;
-    }
-    return -1;
-}
-
 int DatasetModel::maxBytes(int column) const
 {
     const store::Field *f = field(column);

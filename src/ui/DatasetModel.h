@@ -69,8 +69,6 @@ public:
     const QList<GridColumn> &columns() const { return columns_; }
     bool hasExplicitColumns() const { return explicit_; }
     store::Field *field(int column) const;
-    // Column of the field named `name` (any letter case), -1 when none shows it.
-    int columnOf(const QString &fieldName) const;
     // The editing width of a column in GBK bytes (0: none).
     int maxBytes(int column) const;
 

@@ -5,9 +5,30 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QResizeEvent>
 
 namespace ui {
+
+namespace {
+
+    // Three numbers with a separator between each: year, month and day in any order.
+    bool holdsCompleteDate(const QString &text)
+    {
+        static const QRegularExpression complete(
+            QStringLiteral("^\\s*\\d+\\s*[^\\d\\s]\\s*\\d+\\s*[^\\d\\s]\\s*\\d+\\s*$"));
+        return complete.match(text).hasMatch();
+    }
+
+} // namespace
+
+bool DbDateEdit::minusSteps() const
+{
+    const QString shown = text();
+    if (shown.trimmed().isEmpty() || selectedText() == shown)
+        return true;
+    return !hasSelectedText() && cursorPosition() == shown.size() && holdsCompleteDate(shown);
+}
 
 DbDateEdit::DbDateEdit(QWidget *parent)
     : DbEdit(parent)
@@ -104,7 +125,8 @@ void DbDateEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (!isReadOnly()
-        && (event->text() == QLatin1String("+") || event->text() == QLatin1String("-"))) {
+        && (event->text() == QLatin1String("+")
+            || (event->text() == QLatin1String("-") && minusSteps()))) {
         step(event->text() == QLatin1String("+") ? 1 : -1);
         event->accept();
         return;

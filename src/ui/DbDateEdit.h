@@ -13,9 +13,13 @@ class DateButton;
 //
 // The button, a double click and Ctrl+Enter open the picker (pickDate) captioned with caption()
 // and preset to the field's date; OK stores the chosen date. "+" and "-" move the date one day
-// forward or back (an empty date first becomes today). Typed text is read by the parser when one
-// is set (the program's date reading lives above this layer), else by the field's setText hook
-// or its own text conversion; a text the parser refuses shows its error and keeps the focus.
+// forward or back (an empty date first becomes today) wherever they cannot be part of a typed
+// date: "+" always; "-" when the box is empty, when its whole text is selected, or when the
+// caret stands at the end of a text that already holds a whole date (three numbers with a
+// separator between each). Anywhere else "-" is typed, as the separator of 2026-02-28. Typed text
+// is read by the parser when one is set (the program's date reading lives above this layer), else
+// by the field's setText hook or its own text conversion; a text the parser refuses shows its error
+// and keeps the focus.
 class DbDateEdit : public DbEdit
 {
     Q_OBJECT
@@ -51,6 +55,8 @@ protected:
 
 private:
     void store(QDate date);
+    // "-" steps the date rather than being typed.
+    bool minusSteps() const;
 
     DateButton *button_;
     Parser parser_;

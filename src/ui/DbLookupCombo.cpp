@@ -120,12 +120,6 @@ void DbLookupCombo::ensureList()
     }
 }
 
-QVariant DbLookupCombo::keyValue() const
-{
-    const store::Field *f = field();
-    return f ? f->value() : QVariant();
-}
-
 void DbLookupCombo::showField()
 {
     ensureList();

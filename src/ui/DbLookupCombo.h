@@ -39,8 +39,6 @@ public:
     void setListFields(const QString &names);
     QStringList listFields() const { return listFields_; }
 
-    // The key of the row shown (null for none).
-    QVariant keyValue() const;
     // Reads the list again now.
     void reload();
 

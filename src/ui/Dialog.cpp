@@ -2,10 +2,13 @@
 
 #include "ui/FormRegistry.h"
 #include "ui/Messages.h"
+#include "ui/Scaling.h"
 
 namespace ui {
 
-Dialog::Dialog(const QString &name, QWidget *parent) : QDialog(parent), FormBehaviour(this)
+Dialog::Dialog(const QString &name, QWidget *parent)
+    : QDialog(parent)
+    , FormBehaviour(this)
 {
     setObjectName(formRegistry().uniqueName(name));
     formRegistry().add(this);
@@ -19,6 +22,8 @@ int Dialog::execute()
 void Dialog::showEvent(QShowEvent *event)
 {
     scaleOnFirstShow();
+    // Callers caption some dialogs anew before each showing (the date picker).
+    fitCaption(this);
     QDialog::showEvent(event);
 }
 

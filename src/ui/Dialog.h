@@ -6,8 +6,9 @@
 
 namespace ui {
 
-// A modal dialog: in the forms registry under `name` like a form, scaled on first showing,
-// with its help topic and key preview. Show it with execute() (or ui::exec).
+// A modal dialog: in the forms registry under `name` like a form, scaled on first showing, at
+// least as wide as its caption needs on every showing, with its help topic and key preview. Show it
+// with execute() (or ui::exec).
 class Dialog : public QDialog, public FormBehaviour
 {
     Q_OBJECT

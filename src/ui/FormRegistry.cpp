@@ -1,10 +1,65 @@
 #include "ui/FormRegistry.h"
 
+#include <QDialog>
+#include <QEvent>
 #include <QPointer>
+#include <QWindow>
 
 #include <algorithm>
 
 namespace ui {
+
+namespace {
+
+    // Puts an owned modeless window into the owner's work area when it is first shown, unless
+    // it was placed already; then it goes, and later showings keep wherever the user moved the
+    // window to.
+    class FirstPlacement : public QObject
+    {
+    public:
+        explicit FirstPlacement(QWidget *window)
+            : QObject(window)
+            , window_(window)
+        {
+            window->installEventFilter(this);
+        }
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            // The show event comes before the window reaches the screen, so the move is where
+            // it first appears.
+            if (watched == window_ && event->type() == QEvent::Show) {
+                window_->removeEventFilter(this);
+                if (!window_->testAttribute(Qt::WA_Moved)) {
+                    if (const std::optional<QPoint> at = formRegistry().firstPosition(window_))
+                        place(*at);
+                }
+                deleteLater();
+            }
+            return false;
+        }
+
+    private:
+        // The window's frame, title bar included, goes to `at`. The frame's size is not known
+        // before the window manager has framed the window, so the native window is told that
+        // its position includes the frame and the window manager puts the frame there.
+        void place(QPoint at)
+        {
+            window_->move(at);
+            if (QWindow *native = window_->windowHandle())
+                native->setFramePosition(at);
+        }
+
+        QWidget *window_;
+    };
+
+    bool isModeless(const QWidget *window)
+    {
+        return !qobject_cast<const QDialog *>(window);
+    }
+
+} // namespace
 
 FormRegistry &formRegistry()
 {
@@ -18,12 +73,60 @@ void FormRegistry::add(QWidget *window)
         return;
     entries_.push_back({ window, false });
     QObject::connect(window, &QObject::destroyed, [this](QObject *gone) { remove(gone); });
+    adopt(window);
+}
+
+void FormRegistry::adopt(QWidget *window)
+{
+    if (!owner_ || window == owner_ || window->parentWidget())
+        return;
+    // Giving a parent hides a window; one entered while showing is shown again.
+    const bool shown = window->isVisible();
+    if (isModeless(window)) {
+        // A window of its own, with its title, minimise, maximise and close buttons. Of a
+        // parent's windows X11 window managers keep only the dialog kind in front of the
+        // parent (Qt marks only those "transient for" it), so a modeless form is of that kind.
+        window->setParent(owner_,
+            (window->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog | Qt::WindowTitleHint
+                | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                | Qt::WindowCloseButtonHint);
+        new FirstPlacement(window);
+    } else {
+        // Dialogs centre themselves over their parent.
+        window->setParent(owner_, window->windowFlags());
+    }
+    if (shown)
+        window->show();
+}
+
+void FormRegistry::setOwner(QWidget *owner, std::function<QRect()> workArea)
+{
+    owner_ = owner;
+    workArea_ = std::move(workArea);
+}
+
+std::optional<QPoint> FormRegistry::firstPosition(const QWidget *window) const
+{
+    if (!owner_)
+        return std::nullopt;
+    const QRect area = workArea_ ? workArea_() : owner_->geometry();
+    int others = 0;
+    for (const Entry &e : entries_) {
+        if (e.window != window && e.window->parentWidget() == owner_ && e.window->isVisible()
+            && isModeless(e.window)) {
+            ++others;
+        }
+    }
+    // After eight steps the next window starts over at the corner.
+    constexpr int step = 24;
+    const int k = others % 8;
+    return area.topLeft() + QPoint(k * step, k * step);
 }
 
 bool FormRegistry::contains(const QWidget *window) const
 {
-    return std::any_of(entries_.begin(), entries_.end(),
-                       [window](const Entry &e) { return e.window == window; });
+    return std::any_of(
+        entries_.begin(), entries_.end(), [window](const Entry &e) { return e.window == window; });
 }
 
 void FormRegistry::remove(QObject *window)
@@ -74,7 +177,7 @@ void FormRegistry::setPersistent(QWidget *window, bool persistent)
 bool FormRegistry::isPersistent(const QWidget *window) const
 {
     return std::any_of(entries_.begin(), entries_.end(),
-                       [window](const Entry &e) { return e.window == window && e.persistent; });
+        [window](const Entry &e) { return e.window == window && e.persistent; });
 }
 
 QList<QWidget *> FormRegistry::closeAll()

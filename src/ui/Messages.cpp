@@ -1,11 +1,14 @@
 #include "ui/Messages.h"
 
 #include "ui/Application.h"
+#include "ui/Scaling.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,71 +17,85 @@ namespace ui {
 
 namespace {
 
-// Without a display nobody can answer a box: a modal loop there would wait for ever, so a box
-// that no script answers ends the process at once, saying what was asked.
-[[noreturn]] void refuseHeadless(const QString &what)
-{
-    std::fprintf(stderr, "Velmora: no one can answer this on a headless screen: %s\n",
-                 qPrintable(what));
-    std::fflush(stderr);
-    std::abort();
-}
-
-bool headless()
-{
-    const QString platform = QGuiApplication::platformName();
-    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
-}
-
-QMessageBox::Icon toQt(Icon icon)
-{
-    switch (icon) {
-    case Icon::Information:
-        return QMessageBox::Information;
-    case Icon::Warning:
-        return QMessageBox::Warning;
-    case Icon::Critical:
-        return QMessageBox::Critical;
-    case Icon::Question:
-        return QMessageBox::Question;
-    case Icon::None:
-        break;
-    }
-    return QMessageBox::NoIcon;
-}
-
-class ScreenPrompter final : public Prompter
-{
-public:
-    Button message(const MessageRequest &request) override
+    // Without a display nobody can answer a box: a modal loop there would wait for ever, so a box
+    // that no script answers ends the process at once, saying what was asked.
+    [[noreturn]] void refuseHeadless(const QString &what)
     {
-        if (headless())
-            refuseHeadless(request.caption + QStringLiteral(": ") + request.text);
-        QString text = request.text;
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        QWidget *parent = request.parent ? request.parent : QApplication::activeWindow();
-        QMessageBox box(toQt(request.icon), request.caption, text,
-                        QMessageBox::StandardButtons(request.buttons.toInt()), parent);
-        if (request.defaultButton != Button::None)
-            box.setDefaultButton(static_cast<QMessageBox::StandardButton>(request.defaultButton));
-        box.exec();
-        return static_cast<Button>(box.standardButton(box.clickedButton()));
+        std::fprintf(
+            stderr, "Velmora: no one can answer this on a headless screen: %s\n", qPrintable(what));
+        std::fflush(stderr);
+        std::abort();
     }
 
-    int exec(QDialog &dialog) override
+    bool headless()
     {
-        if (headless())
-            refuseHeadless(QString::fromLatin1(dialog.metaObject()->className())
-                           + QStringLiteral(" ") + dialog.windowTitle());
-        return dialog.exec();
+        const QString platform = QGuiApplication::platformName();
+        return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
     }
-};
 
-ScreenPrompter screenPrompter;
-Prompter *current = &screenPrompter;
+    QMessageBox::Icon toQt(Icon icon)
+    {
+        switch (icon) {
+        case Icon::Information:
+            return QMessageBox::Information;
+        case Icon::Warning:
+            return QMessageBox::Warning;
+        case Icon::Critical:
+            return QMessageBox::Critical;
+        case Icon::Question:
+            return QMessageBox::Question;
+        case Icon::None:
+            break;
+        }
+        return QMessageBox::NoIcon;
+    }
+
+    class ScreenPrompter final : public Prompter
+    {
+    public:
+        Button message(const MessageRequest &request) override
+        {
+            if (headless())
+                refuseHeadless(request.caption + QStringLiteral(": ") + request.text);
+            const std::unique_ptr<QMessageBox> box = makeMessageBox(request);
+            box->exec();
+            return static_cast<Button>(box->standardButton(box->clickedButton()));
+        }
+
+        int exec(QDialog &dialog) override
+        {
+            if (headless())
+                refuseHeadless(QString::fromLatin1(dialog.metaObject()->className())
+                    + QStringLiteral(" ") + dialog.windowTitle());
+            return dialog.exec();
+        }
+    };
+
+    ScreenPrompter screenPrompter;
+    Prompter *current = &screenPrompter;
 
 } // namespace
+
+std::unique_ptr<QMessageBox> makeMessageBox(const MessageRequest &request)
+{
+    QString text = request.text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QWidget *parent = request.parent ? request.parent : QApplication::activeWindow();
+    auto box = std::make_unique<QMessageBox>(toQt(request.icon), request.caption, text,
+        QMessageBox::StandardButtons(request.buttons.toInt()), parent);
+    if (request.defaultButton != Button::None)
+        box->setDefaultButton(static_cast<QMessageBox::StandardButton>(request.defaultButton));
+    // The box sizes itself to its text on showing, leaving a short text's caption to be cut by
+    // the title bar: a spacer across its grid holds it as wide as the caption needs.
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout())) {
+        const int margins = grid->contentsMargins().left() + grid->contentsMargins().right();
+        grid->addItem(new QSpacerItem(captionWidth(request.caption) - margins, 0,
+                          QSizePolicy::Minimum, QSizePolicy::Minimum),
+            grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    return box;
+}
 
 Prompter *setPrompter(Prompter *prompter)
 {
@@ -98,10 +115,10 @@ MessageRequest Messages::completed(MessageRequest r)
         r.caption = appTitle();
     if (!r.buttons)
         r.buttons
-                = r.kind == MessageKind::Question ? Button::Yes | Button::No : Buttons(Button::Ok);
+            = r.kind == MessageKind::Question ? Button::Yes | Button::No : Buttons(Button::Ok);
     if (r.defaultButton == Button::None) {
         for (Button b : { Button::Ok, Button::Yes, Button::No, Button::Retry, Button::Abort,
-                          Button::Ignore, Button::Cancel }) {
+                 Button::Ignore, Button::Cancel }) {
             if (r.buttons.testFlag(b)) {
                 r.defaultButton = b;
                 break;
@@ -147,20 +164,20 @@ void Messages::error(const QString &text, const QString &caption)
     ask(MessageRequest(MessageKind::Error, text).withCaption(caption));
 }
 
-Button Messages::question(const QString &text, Buttons buttons, Button defaultButton, Icon icon,
-                          const QString &caption)
+Button Messages::question(
+    const QString &text, Buttons buttons, Button defaultButton, Icon icon, const QString &caption)
 {
     return ask(MessageRequest(MessageKind::Question, text)
-                       .withCaption(caption)
-                       .withButtons(buttons)
-                       .withDefault(defaultButton)
-                       .withIcon(icon));
+                   .withCaption(caption)
+                   .withButtons(buttons)
+                   .withDefault(defaultButton)
+                   .withIcon(icon));
 }
 
 bool Messages::confirm(const QString &text, const QString &caption)
 {
     return question(text, Button::Yes | Button::No, Button::None, Icon::Question, caption)
-            == Button::Yes;
+        == Button::Yes;
 }
 
 int exec(QDialog &dialog)

@@ -2,9 +2,11 @@
 #include <QFlags>
 #include <QString>
 
+#include <memory>
 #include <utility>
 
 class QDialog;
+class QMessageBox;
 class QWidget;
 
 namespace ui {
@@ -40,7 +42,10 @@ enum class MessageKind { Information, Warning, Error, Question };
 struct MessageRequest
 {
     MessageRequest() = default;
-    MessageRequest(MessageKind kind, QString text) : kind(kind), text(std::move(text)) {}
+    MessageRequest(MessageKind kind, QString text)
+        : kind(kind)
+        , text(std::move(text))
+    { }
 
     MessageRequest &withCaption(QString c)
     {
@@ -69,7 +74,7 @@ struct MessageRequest
     }
 
     MessageKind kind = MessageKind::Information;
-    QString text;    // "\r" breaks a line, as the program's texts are written
+    QString text; // "\r" breaks a line, as the program's texts are written
     QString caption; // empty: the application title
     Buttons buttons = {};
     Button defaultButton = Button::None;
@@ -88,14 +93,19 @@ public:
     static void warning(const QString &text, const QString &caption = {});
     static void error(const QString &text, const QString &caption = {});
     static Button question(const QString &text, Buttons buttons = Button::Yes | Button::No,
-                           Button defaultButton = Button::None, Icon icon = Icon::Question,
-                           const QString &caption = {});
+        Button defaultButton = Button::None, Icon icon = Icon::Question,
+        const QString &caption = {});
     // The usual yes/no test: true only for Yes.
     static bool confirm(const QString &text, const QString &caption = {});
 
     // `request` with every empty field given its default.
     static MessageRequest completed(MessageRequest request);
 };
+
+// The box the program shows for `request` (its defaults already filled in), not yet shown: the
+// text with "\r" as line breaks, the buttons with Qt's (translated) standard texts, the default
+// button, and wide enough for its caption to show whole in the title bar.
+std::unique_ptr<QMessageBox> makeMessageBox(const MessageRequest &request);
 
 // Runs a modal dialog and returns its result (QDialog::Accepted / Rejected or a done() code).
 // Every modal dialog of the program is shown through here.

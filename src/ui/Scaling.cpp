@@ -2,23 +2,25 @@
 
 #include "ui/Application.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTableView>
 
 namespace ui {
 
 namespace {
-QList<int> shownWidths(const QTableView *grid)
-{
-    QList<int> widths;
-    const QHeaderView *header = grid->horizontalHeader();
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int logical = header->logicalIndex(visual);
-        if (!header->isSectionHidden(logical))
-            widths.append(header->sectionSize(logical));
+    QList<int> shownWidths(const QTableView *grid)
+    {
+        QList<int> widths;
+        const QHeaderView *header = grid->horizontalHeader();
+        for (int visual = 0; visual < header->count(); ++visual) {
+            const int logical = header->logicalIndex(visual);
+            if (!header->isSectionHidden(logical))
+                widths.append(header->sectionSize(logical));
+        }
+        return widths;
     }
-    return widths;
-}
 } // namespace
 
 int scaled(int value)
@@ -59,6 +61,28 @@ int editorClientWidth(const QTableView *grid)
     for (qsizetype i = 0; i + 1 < widths.size(); ++i)
         sum += widths[i];
     return int(widths.size()) + qRound(16 * screenScale()) + 15 + sum;
+}
+
+int captionWidth(const QString &title)
+{
+    if (title.isEmpty())
+        return 0;
+    QFont font = QApplication::font();
+    font.setBold(true);
+    // Icon, minimise, maximise and close buttons and the frame: about 120 pixels at 96 dpi.
+    return QFontMetrics(font).horizontalAdvance(title) + scaled(120);
+}
+
+void fitCaption(QWidget *window)
+{
+    const int needed = captionWidth(window->windowTitle());
+    if (window->width() >= needed && window->minimumWidth() >= needed)
+        return;
+    window->setMinimumWidth(needed);
+    if (window->maximumWidth() < needed)
+        window->setMaximumWidth(needed);
+    if (window->width() < needed)
+        window->resize(needed, window->height());
 }
 
 } // namespace ui

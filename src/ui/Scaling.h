@@ -2,7 +2,9 @@
 #include <QList>
 #include <QSize>
 
+class QString;
 class QTableView;
+class QWidget;
 
 namespace ui {
 
@@ -21,5 +23,12 @@ int listClientWidth(const QTableView *grid);
 // The client width of a document editor over its line grid, columns already scaled: the number
 // of columns, plus round(16 × scale) + 15, plus the widths of every shown column but the last.
 int editorClientWidth(const QTableView *grid);
+
+// The width a window needs for the window manager to show `title` whole in its title bar: the
+// title in a bold application font plus the title bar's icon and buttons.
+int captionWidth(const QString &title);
+
+// Widens `window` (and its minimum width) to captionWidth() of its title when it is narrower.
+void fitCaption(QWidget *window);
 
 } // namespace ui

@@ -4,9 +4,11 @@
 
 namespace {
 
-const core::DateLocale mdy{QStringLiteral("M/d/yyyy"), u'/'};
-const core::DateLocale dmy{QStringLiteral("dd/MM/yyyy"), u'/'};
-const core::DateLocale ymd{QStringLiteral("yyyy-MM-dd"), u'-'};
+const core::DateLocale mdy { QStringLiteral("M/d/yyyy"), u'/' };
+const core::DateLocale dmy { QStringLiteral("dd/MM/yyyy"), u'/' };
+const core::DateLocale ymd { QStringLiteral("yyyy-MM-dd"), u'-' };
+// The program's own: shown 2026-02-28, also typed 2026/2/28 or 2026.2.28.
+const core::DateLocale chinese { QStringLiteral("yyyy-MM-dd"), u'-', QStringLiteral("/.") };
 const QDate typedOn(2026, 3, 15);
 
 std::string iso(const QDate &date)
@@ -52,57 +54,77 @@ QDate d(int y, int m, int day)
 }
 
 INSTANTIATE_TEST_SUITE_P(MonthDayYear, TextToDateTable,
-    testing::Values(DateCase{"LeapDayOfTwoThousand", &mdy, "02/29/00", d(2000, 2, 29)},
-        DateCase{"DayFirstLeapFormRefused", &mdy, "29/02/00", {}, "29/02/2000"},
-        DateCase{"NineteenTwentyMovesForward", &mdy, "1/2/1920", d(2020, 1, 2)},
-        DateCase{"NineteenHundred", &mdy, "1/2/1900", d(2000, 1, 2)},
-        DateCase{"NineteenFortyNine", &mdy, "1/2/1949", d(2049, 1, 2)},
-        DateCase{"NineteenFiftyStays", &mdy, "1/2/1950", d(1950, 1, 2)},
-        DateCase{"TwentyFiftyStays", &mdy, "1/2/2050", d(2050, 1, 2)},
-        DateCase{"TwentyFiftyOneMovesBack", &mdy, "1/2/2051", d(1951, 1, 2)},
-        DateCase{"TwentySixtyMovesBack", &mdy, "1/2/2060", d(1960, 1, 2)},
-        DateCase{"BeforeNineteenHundredStays", &mdy, "1/2/1899", d(1899, 1, 2)},
-        DateCase{"TwentyOneFiftyMovesBack", &mdy, "1/2/2150", d(2050, 1, 2)},
-        DateCase{"TwentyOneSixtyMovesOnce", &mdy, "1/2/2160", d(2060, 1, 2)},
-        DateCase{"ThreeDigitYearAsWritten", &mdy, "1/2/020", d(20, 1, 2)},
+    testing::Values(DateCase { "LeapDayOfTwoThousand", &mdy, "02/29/00", d(2000, 2, 29) },
+        DateCase { "DayFirstLeapFormRefused", &mdy, "29/02/00", {}, "29/02/2000" },
+        DateCase { "NineteenTwentyMovesForward", &mdy, "1/2/1920", d(2020, 1, 2) },
+        DateCase { "NineteenHundred", &mdy, "1/2/1900", d(2000, 1, 2) },
+        DateCase { "NineteenFortyNine", &mdy, "1/2/1949", d(2049, 1, 2) },
+        DateCase { "NineteenFiftyStays", &mdy, "1/2/1950", d(1950, 1, 2) },
+        DateCase { "TwentyFiftyStays", &mdy, "1/2/2050", d(2050, 1, 2) },
+        DateCase { "TwentyFiftyOneMovesBack", &mdy, "1/2/2051", d(1951, 1, 2) },
+        DateCase { "TwentySixtyMovesBack", &mdy, "1/2/2060", d(1960, 1, 2) },
+        DateCase { "BeforeNineteenHundredStays", &mdy, "1/2/1899", d(1899, 1, 2) },
+        DateCase { "TwentyOneFiftyMovesBack", &mdy, "1/2/2150", d(2050, 1, 2) },
+        DateCase { "TwentyOneSixtyMovesOnce", &mdy, "1/2/2160", d(2060, 1, 2) },
+        DateCase { "ThreeDigitYearAsWritten", &mdy, "1/2/020", d(20, 1, 2) },
         // two-digit years: window 1976..2075 in 2026, then the century rule
-        DateCase{"TwoDigitSixty", &mdy, "1/2/60", d(1960, 1, 2)},
-        DateCase{"TwoDigitSeventyFive", &mdy, "1/2/75", d(1975, 1, 2)},
-        DateCase{"TwoDigitSeventySix", &mdy, "1/2/76", d(1976, 1, 2)},
-        DateCase{"TwoDigitFifty", &mdy, "1/2/50", d(2050, 1, 2)},
-        DateCase{"TwoDigitFiftyOne", &mdy, "1/2/51", d(1951, 1, 2)},
-        DateCase{"TwoDigitTwentySix", &mdy, "01/02/26", d(2026, 1, 2)},
-        DateCase{"Blanks", &mdy, " 1 / 2 / 2020 ", d(2020, 1, 2)},
-        DateCase{"TwoNumbersCurrentYear", &mdy, "1/2", d(2026, 1, 2)},
-        DateCase{"SeparatorWithoutYear", &mdy, "1/2/", {}, "1/2/"},
-        DateCase{"Empty", &mdy, "", {}, ""}, DateCase{"Blank", &mdy, "  ", {}, "  "},
-        DateCase{"MonthThirteen", &mdy, "13/1/2020", {}, "13/1/2020"},
-        DateCase{"NotLeap", &mdy, "2/29/2100", {}, "2/29/2100"},
-        DateCase{"RebuiltTextInvalid", &mdy, "2/29/2400", {}, "2/29/2300"},
-        DateCase{"WrongSeparator", &mdy, "1-2-2020", {}, "1-2-2020"},
-        DateCase{"TrailingText", &mdy, "1/2/2020x", {}, "1/2/2020x"},
-        DateCase{"FourNumbers", &mdy, "1/2/3/4", {}, "1/2/3/4"},
-        DateCase{"Letters", &mdy, "a/b/c", {}, "a/b/c"},
-        DateCase{"YearZero", &mdy, "1/2/0000", {}, "1/2/0000"}),
+        DateCase { "TwoDigitSixty", &mdy, "1/2/60", d(1960, 1, 2) },
+        DateCase { "TwoDigitSeventyFive", &mdy, "1/2/75", d(1975, 1, 2) },
+        DateCase { "TwoDigitSeventySix", &mdy, "1/2/76", d(1976, 1, 2) },
+        DateCase { "TwoDigitFifty", &mdy, "1/2/50", d(2050, 1, 2) },
+        DateCase { "TwoDigitFiftyOne", &mdy, "1/2/51", d(1951, 1, 2) },
+        DateCase { "TwoDigitTwentySix", &mdy, "01/02/26", d(2026, 1, 2) },
+        DateCase { "Blanks", &mdy, " 1 / 2 / 2020 ", d(2020, 1, 2) },
+        DateCase { "TwoNumbersCurrentYear", &mdy, "1/2", d(2026, 1, 2) },
+        DateCase { "SeparatorWithoutYear", &mdy, "1/2/", {}, "1/2/" },
+        DateCase { "Empty", &mdy, "", {}, "" }, DateCase { "Blank", &mdy, "  ", {}, "  " },
+        DateCase { "MonthThirteen", &mdy, "13/1/2020", {}, "13/1/2020" },
+        DateCase { "NotLeap", &mdy, "2/29/2100", {}, "2/29/2100" },
+        DateCase { "RebuiltTextInvalid", &mdy, "2/29/2400", {}, "2/29/2300" },
+        DateCase { "WrongSeparator", &mdy, "1-2-2020", {}, "1-2-2020" },
+        DateCase { "TrailingText", &mdy, "1/2/2020x", {}, "1/2/2020x" },
+        DateCase { "FourNumbers", &mdy, "1/2/3/4", {}, "1/2/3/4" },
+        DateCase { "Letters", &mdy, "a/b/c", {}, "a/b/c" },
+        DateCase { "YearZero", &mdy, "1/2/0000", {}, "1/2/0000" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(DayMonthYear, TextToDateTable,
-    testing::Values(DateCase{"LeapDayOfTwoThousand", &dmy, "29/02/00", d(2000, 2, 29)},
-        DateCase{"MonthFirstLeapFormRefused", &dmy, "02/29/00", {}, "02/29/2000"},
-        DateCase{"ThirtyFirstOfFebruary", &dmy, "31/02/2001", {}, "31/02/2001"},
-        DateCase{"NineteenTwenty", &dmy, "2/1/1920", d(2020, 1, 2)},
-        DateCase{"TwoDigitSixty", &dmy, "2/1/60", d(1960, 1, 2)},
-        DateCase{"TwoNumbersDayFirst", &dmy, "2/1", d(2026, 1, 2)}),
+    testing::Values(DateCase { "LeapDayOfTwoThousand", &dmy, "29/02/00", d(2000, 2, 29) },
+        DateCase { "MonthFirstLeapFormRefused", &dmy, "02/29/00", {}, "02/29/2000" },
+        DateCase { "ThirtyFirstOfFebruary", &dmy, "31/02/2001", {}, "31/02/2001" },
+        DateCase { "NineteenTwenty", &dmy, "2/1/1920", d(2020, 1, 2) },
+        DateCase { "TwoDigitSixty", &dmy, "2/1/60", d(1960, 1, 2) },
+        DateCase { "TwoNumbersDayFirst", &dmy, "2/1", d(2026, 1, 2) }),
     [](const auto &info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(YearMonthDay, TextToDateTable,
-    testing::Values(DateCase{"Plain", &ymd, "2020-1-2", d(2020, 1, 2)},
-        DateCase{"NineteenTwenty", &ymd, "1920-1-2", d(2020, 1, 2)},
-        DateCase{"TwentyOneSixty", &ymd, "2160-1-2", d(2060, 1, 2)},
-        DateCase{"TwoDigitYearFirst", &ymd, "60-1-2", d(1960, 1, 2)},
-        DateCase{"TwoNumbersMonthFirst", &ymd, "1-2", d(2026, 1, 2)},
-        DateCase{"MonthFirstLeapFormRefused", &ymd, "02-29-00", {}, "02-29-2000"},
-        DateCase{"DayFirstLeapFormRefused", &ymd, "29-02-00", {}, "29-02-2000"}),
+    testing::Values(DateCase { "Plain", &ymd, "2020-1-2", d(2020, 1, 2) },
+        DateCase { "NineteenTwenty", &ymd, "1920-1-2", d(2020, 1, 2) },
+        DateCase { "TwentyOneSixty", &ymd, "2160-1-2", d(2060, 1, 2) },
+        DateCase { "TwoDigitYearFirst", &ymd, "60-1-2", d(1960, 1, 2) },
+        DateCase { "TwoNumbersMonthFirst", &ymd, "1-2", d(2026, 1, 2) },
+        DateCase { "MonthFirstLeapFormRefused", &ymd, "02-29-00", {}, "02-29-2000" },
+        DateCase { "DayFirstLeapFormRefused", &ymd, "29-02-00", {}, "29-02-2000" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(TypedInChina, TextToDateTable,
+    testing::Values(DateCase { "AsShown", &chinese, "2026-02-28", d(2026, 2, 28) },
+        DateCase { "Slashes", &chinese, "2026/2/28", d(2026, 2, 28) },
+        DateCase { "Dots", &chinese, "2026.2.28", d(2026, 2, 28) },
+        DateCase { "SlashesWithZeros", &chinese, "2026/02/08", d(2026, 2, 8) },
+        DateCase { "DotsTwoDigitYear", &chinese, "26.2.28", d(2026, 2, 28) },
+        DateCase { "SlashesMonthAndDay", &chinese, "2/28", d(2026, 2, 28) },
+        DateCase { "SlashesCenturyRule", &chinese, "1920/1/2", d(2020, 1, 2) },
+        DateCase { "SlashesBlanks", &chinese, " 2026 / 2 / 28 ", d(2026, 2, 28) },
+        DateCase { "MixedSeparators", &chinese, "2026-2/28", {}, "2026-2/28" },
+        DateCase { "MixedTheOtherWay", &chinese, "2026/2-28", {}, "2026/2-28" },
+        DateCase { "Commas", &chinese, "2026,2,28", {}, "2026,2,28" },
+        DateCase { "BlanksOnly", &chinese, "2026 2 28", {}, "2026 2 28" },
+        DateCase { "YearAlone", &chinese, "2026", {}, "2026" },
+        DateCase { "YearAndSeparator", &chinese, "2026-", {}, "2026-" },
+        DateCase { "NoSuchDaySlashes", &chinese, "2026/2/30", {}, "2026/2/30" },
+        DateCase { "RebuiltWithTheTypedSeparator", &chinese, "2400/2/29", {}, "2300/2/29" },
+        DateCase { "DayFirstLeapFormRefused", &chinese, "29/02/00", {}, "29/02/2000" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DateToText, WritesTheLocaleFormatAndReadsBack)
@@ -112,7 +134,7 @@ TEST(DateToText, WritesTheLocaleFormatAndReadsBack)
     EXPECT_EQ(core::DateToText(date, dmy), QStringLiteral("02/01/2026"));
     EXPECT_EQ(core::DateToText(date, ymd), QStringLiteral("2026-01-02"));
     EXPECT_EQ(core::DateToText(QDate(), ymd), QString());
-    for (const core::DateLocale *locale : {&mdy, &dmy, &ymd}) {
+    for (const core::DateLocale *locale : { &mdy, &dmy, &ymd }) {
         for (QDate day(1950, 1, 1); day <= QDate(2050, 12, 31); day = day.addDays(97))
             ASSERT_EQ(core::TextToDate(core::DateToText(day, *locale), *locale, typedOn), day);
     }
@@ -135,6 +157,7 @@ TEST_F(DateDefaults, UseTheProcessLocaleAndToday)
 {
     EXPECT_EQ(core::dateLocale().shortFormat, QStringLiteral("yyyy-MM-dd"));
     EXPECT_EQ(core::dateLocale().separator, QChar(u'-'));
+    EXPECT_EQ(core::dateLocale().otherSeparators, QStringLiteral("/."));
     EXPECT_EQ(core::today(), QDate::currentDate());
 
     core::setTodayOverride(QDate(2031, 7, 1));

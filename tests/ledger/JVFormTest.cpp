@@ -288,6 +288,63 @@ TEST_F(JVForm, LinesAreEnteredFromTheKeyboard)
     delete form;
 }
 
+// An empty grid has no account cell to go to: entering it (Enter from the description, as here)
+// counts as going past its last line, which starts the first line with the account current.
+// Left untouched, that line is dropped again; a voucher that cannot change gets none.
+TEST_F(JVForm, EnterFromTheDescriptionStartsTheFirstLine)
+{
+    testsupport::MessageScript script;
+    QPointer<TfrmJV> form = newForm();
+    form->show();
+    QApplication::setActiveWindow(form);
+    const qint64 id = jvId(*form);
+    form->editTransDescription->setFocus();
+    QTest::keyClicks(form->editTransDescription, "rent");
+    QTest::keyClick(form->editTransDescription, Qt::Key_Return);
+
+    EXPECT_TRUE(form->DBGrid1->hasFocus());
+    ASSERT_EQ(form->tblJVDet->state(), store::DatasetState::Insert);
+    EXPECT_EQ(form->DBGrid1->currentIndex().row(), 0);
+    EXPECT_EQ(form->DBGrid1->currentIndex().column(), TfrmJV::colAccount);
+    for (const char c : { '1', '0', '0', '1' })
+        QTest::keyClick(QApplication::focusWidget(), c);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(form->tblJVDet->fieldByName("GLAccountID")->asLargeInt(), cash);
+    EXPECT_EQ(form->DBGrid1->currentIndex().column(), TfrmJV::colAmount);
+
+    // Back to the description before typing anything: the empty line goes.
+    QPointer<TfrmJV> other = newForm();
+    other->show();
+    QApplication::setActiveWindow(other);
+    other->editTransDescription->setFocus();
+    QTest::keyClick(other->editTransDescription, Qt::Key_Return);
+    ASSERT_EQ(other->tblJVDet->state(), store::DatasetState::Insert);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(other->editTransDescription->hasFocus());
+    EXPECT_EQ(other->tblJVDet->state(), store::DatasetState::Browse);
+    EXPECT_EQ(other->DBGrid1->model()->rowCount(), 0);
+    other->close();
+    EXPECT_TRUE(script.asked().empty());
+    delete other;
+
+    VoucherSpec payables;
+    payables.source = QStringLiteral("应付");
+    QPointer<TfrmJV> readOnly = openForm(addVoucher(payables));
+    readOnly->show();
+    QApplication::setActiveWindow(readOnly);
+    readOnly->editTransDescription->setFocus();
+    QTest::keyClick(readOnly->editTransDescription, Qt::Key_Return);
+    EXPECT_TRUE(readOnly->DBGrid1->hasFocus());
+    EXPECT_EQ(readOnly->tblJVDet->state(), store::DatasetState::Browse);
+    EXPECT_EQ(readOnly->DBGrid1->model()->rowCount(), 0);
+    EXPECT_TRUE(script.asked().empty());
+    delete readOnly;
+
+    form->btnCancel->click();
+    EXPECT_FALSE(stored(id));
+    delete form;
+}
+
 // Saving -----------------------------------------------------------------------------------------
 
 struct SaveCase

@@ -1,6 +1,6 @@
 #include "LedgerFixture.h"
 
-#include "ledger/JVGenerator.h"
+#include "generate/JVGenerator.h"
 #include "ledger/JVPosting.h"
 #include "store/Database.h"
 #include "ui/Errors.h"

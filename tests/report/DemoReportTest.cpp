@@ -1,4 +1,4 @@
-#include "report/DemoReport.h"
+#include "support/DemoReport.h"
 #include "ReportTestUtil.h"
 #include "report/PreviewWindow.h"
 #include "support/TempDir.h"
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace report;
+using namespace testsupport;
 
 namespace {
 

@@ -401,7 +401,7 @@ TEST(Items, LandOnThePageWhereTheirBandPrints)
     EXPECT_EQ(amount->text, "(1,234.50)");
     EXPECT_TRUE(amount->font.bold());
     EXPECT_EQ(amount->flags & Qt::AlignRight, Qt::AlignRight);
-    EXPECT_EQ(reporttest::textOf(page, "date"), "05 Mar 24");
+    EXPECT_EQ(reporttest::textOf(page, "date"), "05 3月 24");
     EXPECT_EQ(reporttest::textOf(page, "expr"), "甲!");
 
     ASSERT_EQ(page.images.size(), 1u); // the missing file prints nothing

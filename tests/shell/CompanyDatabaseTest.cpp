@@ -4,8 +4,8 @@
 #include "shell/CompanyDatabaseForm.h"
 
 #include "CompanyTestSupport.h"
+#include "sample/SampleCompanyMinimal.h"
 #include "shell/GettingStartedForm.h"
-#include "shell/SampleCompanyMinimal.h"
 #include "shell/SelectCompanyForm.h"
 #include "store/Schema.h"
 #include "support/MessageScript.h"
@@ -325,7 +325,7 @@ TEST_F(CompanyDialog, AFailedOpenOrLoginDisablesTheModulesAndSkipsTheWizard)
 TEST_F(CompanyDialog, ShortcutToAnExistingCompany)
 {
     const QString company = shell.makeCompany(QStringLiteral("共享"));
-    shell::writeSampleCompanyMinimal(company, QDate::currentDate());
+    sample::writeSampleCompanyMinimal(company, QDate::currentDate());
     script.dialogOf<TfrmCompanyDatabase>([&](TfrmCompanyDatabase &d) {
         d.editCompanyName->setText(QStringLiteral("共享帐套"));
         d.editDatabase->setText(company);

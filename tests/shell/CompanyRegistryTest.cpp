@@ -2,9 +2,9 @@
 // type-ahead of the name box, opening the chosen company, and editing the
 // registry.
 #include "CompanyTestSupport.h"
+#include "sample/SampleCompanyMinimal.h"
 #include "shell/GettingStartedForm.h"
 #include "shell/OrganizeCompaniesForm.h"
-#include "shell/SampleCompanyMinimal.h"
 #include "shell/SelectCompanyForm.h"
 #include "support/MessageScript.h"
 #include "support/QtPrinters.h"

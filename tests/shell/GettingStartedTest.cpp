@@ -2,6 +2,7 @@
 // finish, and that a cancelled or failed finish leaves the company empty.
 #include "shell/GettingStartedForm.h"
 
+#include "base/Gbk.h"
 #include "core/PasswordHash.h"
 #include "store/Company.h"
 #include "store/Database.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -299,5 +301,52 @@ INSTANTIATE_TEST_SUITE_P(Blockers, WizardFailure,
                       "VALUES (1, '1', 'x', 1)",
         "INSERT INTO Warehse (WarehouseID, WarehouseName) VALUES (1, 'x')",
         "INSERT INTO Users (UserName) VALUES ('超级用户')"));
+
+} // namespace
+
+namespace {
+
+// The text boxes stop typing at their fields' widths in GBK bytes, so nothing typed is lost
+// silently when the finish stores it.
+struct WidthCase
+{
+    const char *box;
+    int bytes;
+};
+
+class WizardWidth : public Wizard, public ::testing::WithParamInterface<WidthCase>
+{
+};
+
+TEST_P(WizardWidth, TypingStopsAtTheFieldsWidth)
+{
+    auto *edit = wizard.findChild<QLineEdit *>(QString::fromLatin1(GetParam().box));
+    ASSERT_TRUE(edit);
+    edit->clear();
+    edit->setFocus();
+    const QString typed = QString(30, QChar(u'甲')) + QStringLiteral("abc");
+    for (const QChar ch : typed)
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    // Chinese up to the width, then an ASCII letter in an odd byte left over.
+    EXPECT_TRUE(edit->text().startsWith(gbk::cut(typed, GetParam().bytes)))
+        << edit->text().toStdString();
+    EXPECT_EQ(gbk::byteLength(edit->text()), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, WizardWidth,
+    ::testing::Values(WidthCase { "editCompanyName", 40 }, WidthCase { "editAddressLine1", 35 },
+        WidthCase { "editAddressLine2", 35 }, WidthCase { "editAddressLine3", 35 },
+        WidthCase { "editBankName", 40 }, WidthCase { "editCurrencyName", 20 },
+        WidthCase { "editTaxName", 20 }),
+    [](const auto &info) { return std::string(info.param.box); });
+
+TEST_F(Wizard, ALongPresetNameShowsAsItIsStored)
+{
+    fill();
+    wizard.setCompanyName(QString(25, QChar(u'乙')));
+    EXPECT_EQ(wizard.editCompanyName->text(), QString(20, QChar(u'乙')));
+    next(4);
+    EXPECT_EQ(scalar("SELECT CompanyName FROM Company"), QString(20, QChar(u'乙')));
+}
 
 } // namespace

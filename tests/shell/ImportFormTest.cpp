@@ -1,12 +1,12 @@
 // The import dialog: its checks and refusals before anything changes, and a whole import with
 // the files beside the tables, the backup and the report of rows left out.
 #include "shell/ImportForm.h"
+#include "CompanyTestSupport.h"
+#include "OldCompanyBuilder.h"
 #include "core/Registry.h"
 #include "shell/Commands.h"
 #include "shell/CompanyTable.h"
-#include "shell/CompanyTestSupport.h"
 #include "shell/IniFile.h"
-#include "shell/OldCompanyBuilder.h"
 #include "shell/Session.h"
 #include "store/LockFile.h"
 #include "support/CompanyFixture.h"

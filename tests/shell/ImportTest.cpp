@@ -1,7 +1,7 @@
 // The importer without its window: an older company made by hand replaces the company's 55
 // tables through the conversions, in one transaction.
+#include "OldCompanyBuilder.h"
 #include "shell/ImportRules.h"
-#include "shell/OldCompanyBuilder.h"
 #include "store/Error.h"
 #include "store/Table.h"
 #include "support/CompanyFixture.h"
@@ -300,6 +300,29 @@ TEST_F(ImportTest, CheckFindsDamageBeforeAnythingChanges)
         EXPECT_TRUE(e.text().contains("JVDet")) << e.text().toStdString();
     }
     EXPECT_FALSE(old.isOpen());
+}
+
+// A write into the company that fails while the old rows are read is the company's error, not
+// a fault of the old data.
+TEST_F(ImportTest, ErrorsOfTheRowReceiverPassOnUnchanged)
+{
+    {
+        testsupport::OldCompanyBuilder old(oldDir());
+        buildOlderCompany(old);
+    }
+    shell::OldTable old;
+    old.setDirectory(oldDir());
+    old.setTableName("Company.DAT");
+    old.open();
+    try {
+        old.forEachRow([](const QVariantList &) {
+            throw store::Error(store::code::damagedTable, QStringLiteral("帐套文件已损坏"));
+        });
+        ADD_FAILURE() << "the receiver's error was lost";
+    } catch (const store::Error &e) {
+        EXPECT_EQ(e.code(), store::code::damagedTable);
+        EXPECT_EQ(e.text(), QStringLiteral("帐套文件已损坏"));
+    }
 }
 
 TEST_F(ImportTest, MissingTablesAreNoFaultOfTheCheck)

@@ -1,6 +1,6 @@
 // The company side of the main window: the company entries, opening a company that is missing
 // or damaged, the repair of a damaged settings table, and switching companies.
-#include "shell/KorvantaFormFixture.h"
+#include "KorvantaFormFixture.h"
 
 #include "ui/EditForm.h"
 #include "ui/ListForm.h"
@@ -103,27 +103,32 @@ struct OpenCase
     QStringList endsWith; // ... and ends with
 };
 
+// `dir` in the state `fault` describes.
+QString brokenCompany(const QString &dir, Fault fault)
+{
+    if (fault == Fault::MissingFolder)
+        return dir;
+    QDir().mkpath(dir);
+    QFile file(dir + QStringLiteral("/company.DAT"));
+    if (fault == Fault::NotADatabase) {
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, 'x'));
+    } else if (fault == Fault::NoTables) {
+        sqlite3 *db = nullptr;
+        sqlite3_open(QFile::encodeName(file.fileName()).constData(), &db);
+        sqlite3_exec(db, "CREATE TABLE Other(a)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    return dir;
+}
+
 class OpenFailureTest : public KorvantaFormTest, public ::testing::WithParamInterface<OpenCase>
 {
 protected:
     // The folder `X` of the program, in the state `fault` describes.
     QString brokenCompany(Fault fault)
     {
-        const QString dir = program.file(QStringLiteral("X"));
-        if (fault == Fault::MissingFolder)
-            return dir;
-        QDir().mkpath(dir);
-        QFile file(dir + QStringLiteral("/company.DAT"));
-        if (fault == Fault::NotADatabase) {
-            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray(8192, 'x'));
-        } else if (fault == Fault::NoTables) {
-            sqlite3 *db = nullptr;
-            sqlite3_open(QFile::encodeName(file.fileName()).constData(), &db);
-            sqlite3_exec(db, "CREATE TABLE Other(a)", nullptr, nullptr, nullptr);
-            sqlite3_close(db);
-        }
-        return dir;
+        return ::brokenCompany(program.file(QStringLiteral("X")), fault);
     }
 };
 
@@ -186,6 +191,31 @@ INSTANTIATE_TEST_SUITE_P(Open, OpenFailureTest,
         OpenCase { "NoTables", Fault::NoTables, { "打开帐套出错 '<dir>'...\r\r" }, { "" } }),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Overwrites the first page of the settings table of the company in `dir`.
+void damageSettingsTable(const QString &dir)
+{
+    const QString file = dir + QStringLiteral("/company.DAT");
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(file).constData(), &db);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(
+        db, "SELECT rootpage FROM sqlite_master WHERE name = 'Company'", -1, &st, nullptr);
+    sqlite3_step(st);
+    const int root = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &st, nullptr);
+    sqlite3_step(st);
+    const int pageSize = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    // Back to a single file, so the page written below is the one read.
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(qint64(root - 1) * pageSize);
+    f.write(QByteArray(64, '\xff'));
+}
+
 // --- A damaged settings table ---------------------------------------------------------------
 
 class DamagedCompanyTest : public KorvantaFormTest
@@ -198,26 +228,7 @@ protected:
         const QString dir = makeCompany(QStringLiteral("D"), QStringLiteral("丁公司"));
         store::Database::open(dir)->exec(
             QStringLiteral("INSERT INTO Warehse (WarehouseID, WarehouseName) VALUES (1, '总库')"));
-        const QString file = dir + QStringLiteral("/company.DAT");
-        sqlite3 *db = nullptr;
-        sqlite3_open(QFile::encodeName(file).constData(), &db);
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(
-            db, "SELECT rootpage FROM sqlite_master WHERE name = 'Company'", -1, &st, nullptr);
-        sqlite3_step(st);
-        const int root = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-        sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &st, nullptr);
-        sqlite3_step(st);
-        const int pageSize = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-        // Back to a single file, so the page written below is the one read.
-        sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-        QFile f(file);
-        EXPECT_TRUE(f.open(QIODevice::ReadWrite));
-        f.seek(qint64(root - 1) * pageSize);
-        f.write(QByteArray(64, '\xff'));
+        damageSettingsTable(dir);
         return dir;
     }
     static QVariant scalar(const QString &dir, const QString &sql)
@@ -376,55 +387,82 @@ TEST_F(SwitchTest, SwitchClosesAndFreesModuleWindowsAndLogsIn)
     EXPECT_EQ(window->DBText1->text(), QString());
 }
 
-TEST_F(SwitchTest, FolderWithoutCompanyLeavesTheOldCompanyOpen)
+// A switch to a company that cannot be opened changes nothing: the open company, its windows
+// and the modules stay as they were.
+class FailedSwitchTest : public SwitchTest, public ::testing::WithParamInterface<OpenCase>
 {
-    QDir().mkpath(program.file(QStringLiteral("Empty")));
-    registerCompany(QStringLiteral("空"), program.file(QStringLiteral("Empty")));
+};
+
+TEST_P(FailedSwitchTest, KeepsTheOpenCompanyUsable)
+{
+    const OpenCase &c = GetParam();
+    const QString dir = brokenCompany(program.file(QStringLiteral("X")), c.fault);
+    registerCompany(QStringLiteral("坏"), dir);
     window->BuildCompanyMenu();
     QPointer<ui::ListForm> hidden = list("frmHidden", false);
+    QPointer<ui::ListForm> shown = list("frmShown", true);
 
-    companyEntry(QStringLiteral("空"))->trigger();
+    companyEntry(QStringLiteral("坏"))->trigger();
     settle();
 
-    EXPECT_EQ(script.lastMessage().text,
-        QStringLiteral("打开帐套出错 '空', 数据库 '") + program.file(QStringLiteral("Empty"))
-            + QStringLiteral("'...\r指定的路径没有包含数据库."));
-    EXPECT_FALSE(hidden.isNull());
+    const auto messages = script.messages();
+    ASSERT_EQ(int(messages.size()), c.startsWith.size());
+    for (int i = 0; i < c.startsWith.size(); ++i) {
+        EXPECT_TRUE(messages[i].text.startsWith(withDir(c.startsWith[i], dir)))
+            << messages[i].text.toStdString();
+        EXPECT_TRUE(messages[i].text.endsWith(withDir(c.endsWith[i], dir)))
+            << messages[i].text.toStdString();
+    }
     EXPECT_EQ(shell::session().CompanyDir, companyA);
     EXPECT_TRUE(window->tblCompany->isOpen());
-    // The open sequence disables the modules after any failed open.
-    EXPECT_FALSE(modulesEnabled());
+    EXPECT_EQ(window->tblCompany->directory(), companyA);
+    EXPECT_EQ(window->DBText1->text(), QStringLiteral("甲公司"));
+    EXPECT_TRUE(modulesEnabled());
+    EXPECT_EQ(loginCalls, 1);
+    // Its windows were neither closed nor freed.
+    ASSERT_FALSE(hidden.isNull());
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_TRUE(shown->isVisible());
+    // Its commands still run.
+    window->TabSheet16->findChild<QToolButton *>(QStringLiteral("TabSheet16_Items"))->click();
+    EXPECT_EQ(commands, QStringList { QStringLiteral("mnuItemsClick") });
     delete hidden;
+    delete shown;
 }
 
-TEST_F(SwitchTest, CompanyThatFailsToOpenLeavesNoneOpen)
+INSTANTIATE_TEST_SUITE_P(Switch, FailedSwitchTest,
+    ::testing::Values(OpenCase { "MissingFolder", Fault::MissingFolder,
+                          { "打开帐套出错 '坏', 数据库 '<dir>'...\r指定的路径不存在." },
+                          { "指定的路径不存在." } },
+        OpenCase { "NoCompanyFile", Fault::NoCompanyFile,
+            { "打开帐套出错 '坏', 数据库 '<dir>'...\r指定的路径没有包含数据库." },
+            { "没有包含数据库." } },
+        // The repair is tried and fails on a file that is no database at all.
+        OpenCase { "NotADatabase", Fault::NotADatabase,
+            { "打开帐套出错 '坏', 数据库 '<dir>'...\r\r",
+                "打开帐套出错 '坏', 数据库 '<dir>'...\r\r" },
+            { "\r\r系统程序正在试图修复数据库.", "" } },
+        OpenCase {
+            "NoTables", Fault::NoTables, { "打开帐套出错 '坏', 数据库 '<dir>'...\r\r" }, { "" } }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SwitchTest, DamagedCompanyIsRepairedAndOpened)
 {
-    const QString dir = program.file(QStringLiteral("NoTables"));
-    QDir().mkpath(dir);
-    {
-        sqlite3 *db = nullptr;
-        sqlite3_open(QFile::encodeName(dir + QStringLiteral("/company.DAT")).constData(), &db);
-        sqlite3_exec(db, "CREATE TABLE Other(a)", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-    }
-    registerCompany(QStringLiteral("丙"), dir);
+    const QString dir = makeCompany(QStringLiteral("D"), QStringLiteral("丁公司"));
+    damageSettingsTable(dir);
+    registerCompany(QStringLiteral("丁"), dir);
     window->BuildCompanyMenu();
 
-    companyEntry(QStringLiteral("丙"))->trigger();
+    companyEntry(QStringLiteral("丁"))->trigger();
+    settle();
 
-    EXPECT_TRUE(script.lastMessage().text.startsWith(
-        QStringLiteral("打开帐套出错 '丙', 数据库 '") + dir + QStringLiteral("'...\r\r")));
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].kind, ui::MessageKind::Warning);
     EXPECT_EQ(shell::session().CompanyDir, dir);
-    EXPECT_FALSE(window->tblCompany->isOpen());
-    EXPECT_FALSE(modulesEnabled());
-    EXPECT_TRUE(window->mnuCompanies->menuAction()->isEnabled());
-    EXPECT_EQ(loginCalls, 1);
-
-    // The company menu still works: back to A.
-    companyEntry(QStringLiteral("甲"))->trigger();
-    EXPECT_TRUE(window->tblCompany->isOpen());
+    EXPECT_EQ(window->tblCompany->directory(), dir);
+    EXPECT_EQ(window->DBText1->text(), QStringLiteral("数据丢失: 请重新输入"));
+    EXPECT_EQ(loginCalls, 2);
     EXPECT_TRUE(modulesEnabled());
-    EXPECT_EQ(window->DBText1->text(), QStringLiteral("甲公司"));
 }
 
 TEST_F(SwitchTest, CompanyNameFollowsWritesToTheSettingsRow)

@@ -1,9 +1,11 @@
 // Start-up and shutdown of the main window: what it reads from the settings file and the
 // command line, welcome versus open, and the exit steps.
-#include "shell/KorvantaFormFixture.h"
+#include "KorvantaFormFixture.h"
 
+#include "ui/EditForm.h"
 #include "ui/Skins.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 
 using testsupport::KorvantaFormTest;
@@ -237,6 +239,40 @@ TEST_F(ExitTest, WithoutTheExitQuestionOnlyTheBackupIsAsked)
     EXPECT_EQ(script.lastMessage().text, backupQuestion(companyA));
     EXPECT_TRUE(backups.isEmpty());
     EXPECT_EQ(settings().database(), companyA);
+}
+
+// An editor with unsaved changes that notes whether the company was still open when it went.
+class PendingEditor : public ui::EditForm
+{
+public:
+    explicit PendingEditor(const TfrmKorvanta &main)
+        : ui::EditForm(QStringLiteral("frmPendingEditor"))
+        , main_(main)
+    { }
+    ~PendingEditor() override { *companyOpenAtEnd = main_.tblCompany->isOpen(); }
+    bool hasPendingChanges() const override { return true; }
+    bool *companyOpenAtEnd = nullptr;
+
+private:
+    const TfrmKorvanta &main_;
+};
+
+// Once the exit steps are through the program ends: the module windows go without questions of
+// their own, and while the company they show is still open.
+TEST_F(ExitTest, ModuleWindowsGoQuietlyBeforeTheCompanyCloses)
+{
+    TfrmKorvanta &w = startOnCompany();
+    bool companyOpenAtEnd = false;
+    QPointer<PendingEditor> editor = new PendingEditor(w);
+    editor->companyOpenAtEnd = &companyOpenAtEnd;
+    editor->show();
+    script.answer(Button::No);
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(editor.isNull());
+    EXPECT_TRUE(companyOpenAtEnd);
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.lastMessage().text, backupQuestion(companyA));
+    EXPECT_FALSE(w.tblCompany->isOpen());
 }
 
 TEST_F(ExitTest, UnwritableSettingsFileIsReportedAndTheProgramEndsAnyway)

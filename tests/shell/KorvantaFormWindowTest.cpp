@@ -1,11 +1,13 @@
 // The main window's own behaviour: menus and navigator as designed, the view switches and skins
 // written at once, the centring of the navigator and the clock.
-#include "shell/KorvantaFormFixture.h"
+#include "KorvantaFormFixture.h"
 
+#include "ui/ListForm.h"
 #include "ui/Skins.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -210,6 +212,32 @@ TEST_F(KorvantaFormTest, NavigatorStaysCentred)
     QCoreApplication::processEvents();
     EXPECT_EQ(w.Panel1->x(), (client->width() - panel.width()) / 2);
     EXPECT_LT(w.Panel1->x(), 0);
+}
+
+// Module windows belong to the main window and open below its menu bar and company-name strip,
+// above the clock strip; hiding a strip gives its room to them.
+TEST_F(KorvantaFormTest, ModuleWindowsAreOwnedAndOpenBelowTheStrips)
+{
+    welcomeResult = QDialog::Accepted;
+    TfrmKorvanta &w = start();
+    w.resize(1000, 700);
+    QCoreApplication::processEvents();
+    auto globalBottom
+        = [](const QWidget *strip) { return strip->mapToGlobal(QPoint(0, strip->height())).y(); };
+    const int menuBottom = globalBottom(w.MainMenu1);
+    const int stripBottom = globalBottom(w.panelCompanyName);
+    ASSERT_GT(stripBottom, menuBottom);
+
+    QPointer<ui::ListForm> list = new ui::ListForm(QStringLiteral("frmVendors"));
+    EXPECT_EQ(list->parentWidget(), &w);
+    EXPECT_TRUE(list->isWindow());
+    list->show();
+    EXPECT_EQ(list->pos(), QPoint(w.centralWidget()->mapToGlobal(QPoint()).x(), stripBottom));
+    EXPECT_EQ(w.workArea().bottom() + 1, w.panelToolbar->mapToGlobal(QPoint()).y());
+
+    w.mnuCompanyName->trigger();
+    EXPECT_EQ(w.workArea().top(), menuBottom);
+    delete list;
 }
 
 struct ClockCase

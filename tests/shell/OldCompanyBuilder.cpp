@@ -1,4 +1,4 @@
-#include "shell/OldCompanyBuilder.h"
+#include "OldCompanyBuilder.h"
 
 #include "shell/ImportRules.h"
 #include "store/Schema.h"

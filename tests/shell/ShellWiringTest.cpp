@@ -360,7 +360,7 @@ TEST_F(ShellWiring, LookUpsFollowTheCompanySwitches)
     EXPECT_EQ(dmLookUps().companyDir(), b);
     EXPECT_EQ(warehouseOfLookUps(), QStringLiteral("乙库"));
 
-    // A company that fails to open leaves none open: the lookups forget the last one.
+    // A company that fails to open leaves the open one as it was, lookups and all.
     const QString broken = program.file(QStringLiteral("NoTables"));
     QDir().mkpath(broken);
     {
@@ -374,11 +374,11 @@ TEST_F(ShellWiring, LookUpsFollowTheCompanySwitches)
     companyEntry(QStringLiteral("丙"))->trigger();
     settle();
     EXPECT_EQ(script.lastMessage().kind, ui::MessageKind::Error);
-    EXPECT_FALSE(window->tblCompany->isOpen());
-    EXPECT_EQ(core::session().database(), nullptr);
-    EXPECT_FALSE(modulesEnabled());
-    EXPECT_TRUE(dmLookUps().companyDir().isEmpty());
-    EXPECT_THROW(warehouseOfLookUps(), store::Error);
+    EXPECT_EQ(window->tblCompany->directory(), b);
+    EXPECT_NE(core::session().database(), nullptr);
+    EXPECT_TRUE(modulesEnabled());
+    EXPECT_EQ(dmLookUps().companyDir(), b);
+    EXPECT_EQ(warehouseOfLookUps(), QStringLiteral("乙库"));
 
     companyEntry(QStringLiteral("甲"))->trigger();
     settle();

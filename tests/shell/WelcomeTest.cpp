@@ -3,8 +3,8 @@
 #include "shell/WelcomeForm.h"
 
 #include "CompanyTestSupport.h"
+#include "sample/SampleCompanyMinimal.h"
 #include "shell/GettingStartedForm.h"
-#include "shell/SampleCompanyMinimal.h"
 #include "support/MessageScript.h"
 #include "support/QtPrinters.h"
 
@@ -47,7 +47,7 @@ TEST_F(Welcome, OffersTheSampleCompanyFirstAndCancelEndsIt)
 TEST_F(Welcome, OpensAnExistingSampleCompany)
 {
     shell.makeCompany(QStringLiteral("Data"));
-    shell::writeSampleCompanyMinimal(sampleDir(), QDate::currentDate());
+    sample::writeSampleCompanyMinimal(sampleDir(), QDate::currentDate());
     script.dialogOf<TfrmWelcome>([](TfrmWelcome &w) { w.btnOK->click(); });
     const shell::CompanyChoice chosen = shell::runWelcome(shell.host(), nullptr);
     EXPECT_TRUE(chosen.accepted());

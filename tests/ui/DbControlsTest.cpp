@@ -441,41 +441,115 @@ TEST_F(DbControls, TheDateButtonOpensThePickerAndStoresItsDate)
     EXPECT_EQ(field("InvoiceDate")->asDate(), QDate(2024, 4, 1));
 }
 
-struct StepCase
+// The date keys. "+" always steps a day on; "-" steps a day back only where it cannot be the
+// separator of a date being typed: an empty box, the whole text selected, or the caret at the end
+// of a text holding a whole date. Elsewhere it is typed.
+enum class Caret { End, SelectAll, AfterYear };
+
+struct DateKeysCase
 {
     const char *name;
-    QDate from;
-    char key;
-    QDate to;
+    QDate from; // null: an empty date
+    Caret caret;
+    const char *keys;
+    const char *text; // what the box then shows
+    QDate date; // what the field then holds
 };
 
-void PrintTo(const StepCase &c, std::ostream *os)
+void PrintTo(const DateKeysCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class DbDateStep : public DbControls, public ::testing::WithParamInterface<StepCase>
+class DbDateKeys : public DbControls, public ::testing::WithParamInterface<DateKeysCase>
 {
 };
 
-TEST_P(DbDateStep, PlusAndMinusMoveTheDateADay)
+TEST_P(DbDateKeys, StepOrTypeAsTheTextAllows)
 {
-    const StepCase &c = GetParam();
+    const DateKeysCase &c = GetParam();
+    testsupport::MessageScript script;
     inv->edit();
     field("InvoiceDate")->setAsDate(c.from);
     inv->post();
     ui::DbDateEdit date(source.get(), QStringLiteral("InvoiceDate"));
+    date.setParser([](const QString &text) {
+        const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-M-d"));
+        if (!d.isValid())
+            throw ui::UserError(QStringLiteral("'%1' is not a valid date").arg(text));
+        return d;
+    });
+    date.setFormatter([](const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); });
     date.setToday([] { return QDate(2024, 1, 10); });
-    QTest::keyClick(&date, c.key);
-    EXPECT_EQ(inv->state(), DatasetState::Edit);
-    EXPECT_EQ(field("InvoiceDate")->asDate(), c.to);
+    switch (c.caret) {
+    case Caret::End:
+        date.end(false);
+        break;
+    case Caret::SelectAll:
+        date.selectAll();
+        break;
+    case Caret::AfterYear:
+        date.setCursorPosition(4);
+        break;
+    }
+    dbtest::type(&date, QString::fromLatin1(c.keys));
+    EXPECT_EQ(date.text(), QString::fromLatin1(c.text));
+    EXPECT_EQ(field("InvoiceDate")->asDate(), c.date);
+    EXPECT_TRUE(script.messages().empty()) << script.lastMessage().text.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, DbDateStep,
-    ::testing::Values(StepCase { "PlusAcrossTheMonth", { 2024, 2, 29 }, '+', { 2024, 3, 1 } },
-        StepCase { "MinusAcrossTheYear", { 2024, 1, 1 }, '-', { 2023, 12, 31 } },
-        StepCase { "AnEmptyDateStartsFromToday", {}, '+', { 2024, 1, 11 } }),
+INSTANTIATE_TEST_SUITE_P(Keys, DbDateKeys,
+    ::testing::Values(DateKeysCase { "PlusAcrossTheMonth", { 2024, 2, 29 }, Caret::End, "+",
+                          "2024-03-01", { 2024, 3, 1 } },
+        DateKeysCase {
+            "MinusAcrossTheYear", { 2024, 1, 1 }, Caret::End, "-", "2023-12-31", { 2023, 12, 31 } },
+        DateKeysCase { "PlusOnAnEmptyDateStartsFromToday", {}, Caret::End, "+", "2024-01-11",
+            { 2024, 1, 11 } },
+        DateKeysCase { "MinusOnAnEmptyDateStartsFromToday", {}, Caret::End, "-", "2024-01-09",
+            { 2024, 1, 9 } },
+        DateKeysCase { "MinusOnTheWholeTextSelected", { 2024, 3, 5 }, Caret::SelectAll, "-",
+            "2024-03-04", { 2024, 3, 4 } },
+        DateKeysCase { "PlusOnTheWholeTextSelected", { 2024, 3, 5 }, Caret::SelectAll, "+",
+            "2024-03-06", { 2024, 3, 6 } },
+        DateKeysCase { "ADashedDateIsTyped", { 2024, 3, 5 }, Caret::SelectAll, "2026-02-28",
+            "2026-02-28", { 2024, 3, 5 } },
+        DateKeysCase { "MinusAfterATypedYearIsTyped", { 2024, 3, 5 }, Caret::SelectAll, "2026-",
+            "2026-", { 2024, 3, 5 } },
+        DateKeysCase { "MinusAfterYearAndMonthIsTyped", { 2024, 3, 5 }, Caret::SelectAll, "2026-2-",
+            "2026-2-", { 2024, 3, 5 } },
+        DateKeysCase { "MinusInsideADateIsTyped", { 2024, 3, 5 }, Caret::AfterYear, "-",
+            "2024--03-05", { 2024, 3, 5 } },
+        DateKeysCase { "MinusAfterATypedWholeDateSteps", { 2024, 3, 5 }, Caret::SelectAll,
+            "2026-2-28-", "2026-02-27", { 2026, 2, 27 } },
+        DateKeysCase { "PlusAfterPartOfADateStepsFromIt", { 2024, 3, 5 }, Caret::SelectAll,
+            "2026-2-2+", "2026-02-03", { 2026, 2, 3 } }),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DbControls, ATypedDateIsStoredByEnterAndAWrongOneRefusedOnce)
+{
+    testsupport::MessageScript script;
+    ui::DbDateEdit date(source.get(), QStringLiteral("InvoiceDate"));
+    date.setParser([](const QString &text) {
+        const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-M-d"));
+        if (!d.isValid())
+            throw ui::UserError(QStringLiteral("'%1' is not a valid date").arg(text));
+        return d;
+    });
+    date.show();
+    date.setFocus();
+    date.selectAll();
+    dbtest::type(&date, QStringLiteral("2026-02-28"));
+    QTest::keyClick(&date, Qt::Key_Return);
+    EXPECT_EQ(field("InvoiceDate")->asDate(), QDate(2026, 2, 28));
+    EXPECT_TRUE(script.messages().empty());
+
+    // A whole date that is no date: "-" at its end steps, which first reads the text.
+    date.selectAll();
+    dbtest::type(&date, QStringLiteral("2026-02-30-"));
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.lastMessage().text, QStringLiteral("'2026-02-30' is not a valid date"));
+    EXPECT_EQ(field("InvoiceDate")->asDate(), QDate(2026, 2, 28));
+}
 
 TEST_F(DbControls, TypedDatesGoThroughTheParser)
 {

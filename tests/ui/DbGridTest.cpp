@@ -4,6 +4,7 @@
 #include "DbFixture.h"
 #include "store/Table.h"
 #include "support/MessageScript.h"
+#include "support/ModelChecker.h"
 #include "ui/Application.h"
 #include "ui/Errors.h"
 #include "ui/Scaling.h"
@@ -208,6 +209,40 @@ TEST_F(DbGridTest, AnAppendedRowShowsLastAndTakesItsPlaceWhenPosted)
     grid->setCurrentIndex(grid->model()->index(0, 0));
     EXPECT_EQ(grid->model()->rowCount(), 3);
     EXPECT_EQ(rowCount(QStringLiteral("Warehse")), 3);
+}
+
+// Qt's model checker watches the grid's model through what a user does to a list: scrolling,
+// editing, appending, posting, deleting and a refresh of the dataset.
+TEST_F(DbGridTest, TheModelKeepsQtsModelRulesThroughEditsAppendsAndDeletes)
+{
+    fillWarehouses(40);
+    open(false);
+    testsupport::ModelChecker checker(grid->model());
+
+    table->last();
+    QTest::keyClick(grid.get(), Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_TRUE(grid->model()->setData(grid->model()->index(3, 1), QStringLiteral("改名")));
+    grid->setCurrentIndex(grid->model()->index(10, 1));
+    EXPECT_EQ(name(4), QStringLiteral("改名"));
+
+    table->hooks.newRecord = [](store::Dataset &ds) {
+        ds.fieldByName(QStringLiteral("WarehouseID"))->setAsInteger(41);
+    };
+    grid->appendRow();
+    ASSERT_TRUE(grid->model()->setData(grid->model()->index(40, 1), QStringLiteral("新仓库")));
+    grid->postRow();
+    EXPECT_EQ(grid->model()->rowCount(), 41);
+
+    ASSERT_TRUE(table->locate(QStringLiteral("WarehouseID"), { 7 }));
+    table->deleteRecord();
+    EXPECT_EQ(grid->model()->rowCount(), 40);
+    sql("DELETE FROM Warehse WHERE WarehouseID > 30");
+    table->refresh();
+    EXPECT_EQ(grid->model()->rowCount(), 29);
+    table->close();
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+
+    EXPECT_EQ(checker.problems(), QStringList());
 }
 
 TEST_F(DbGridTest, ReadOnlyGridsEditNothing)

@@ -4,6 +4,7 @@
 #include "DbFixture.h"
 #include "store/Table.h"
 #include "support/MessageScript.h"
+#include "support/ModelChecker.h"
 #include "ui/Errors.h"
 
 #include <QDropEvent>
@@ -204,6 +205,31 @@ TEST_F(DbTreeTest, AddsNodesLastAmongTheirSiblingsAndRemovesBranches)
     for (int gone : { 1, 2, 3, 9 })
         EXPECT_FALSE(node(gone).isValid()) << gone;
     EXPECT_EQ(rowCount(QStringLiteral("ItemType")), 5);
+}
+
+// Qt's model checker watches the tree's model while nodes are added, renamed, moved, removed
+// and the tree is built again from the dataset.
+TEST_F(DbTreeTest, TheModelKeepsQtsModelRulesThroughAddsMovesAndRemoves)
+{
+    testsupport::ModelChecker checker(model());
+    types->hooks.newRecord = [this](store::Dataset &ds) {
+        ds.fieldByName(QStringLiteral("ItemTypeID"))->setAsInteger(model()->maxKey() + 1);
+    };
+    tree->addNode({}, QStringLiteral("新建分类"));
+    tree->addNode(node(2), QStringLiteral("子类"));
+    ASSERT_TRUE(model()->setData(node(5), QStringLiteral("燃油")));
+    drop(5, 1);
+    EXPECT_EQ(shownParent(5), 1);
+    drop(3, 0);
+    EXPECT_EQ(shownParent(3), 0);
+    tree->removeNode(node(1));
+    EXPECT_FALSE(node(5).isValid());
+    types->refresh();
+    types->close();
+    types->open();
+    EXPECT_TRUE(node(8).isValid());
+
+    EXPECT_EQ(checker.problems(), QStringList());
 }
 
 TEST_F(DbTreeTest, ARefusedDeleteKeepsTheNodes)

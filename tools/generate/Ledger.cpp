@@ -1,7 +1,7 @@
 // Chart of accounts and a few journal vouchers.
 #include "generate/Generator.h"
 
-#include "ledger/JVGenerator.h"
+#include "generate/JVGenerator.h"
 
 #include "store/Counter.h"
 #include "store/Table.h"

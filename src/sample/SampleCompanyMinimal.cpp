@@ -1,10 +1,10 @@
-#include "shell/SampleCompanyMinimal.h"
+#include "sample/SampleCompanyMinimal.h"
 
-#include "shell/GettingStartedForm.h"
+#include "core/UserRights.h"
 #include "store/Table.h"
 #include "store/Transaction.h"
 
-namespace shell {
+namespace sample {
 
 void writeSampleCompanyMinimal(const QString &companyDir, QDate today)
 {
@@ -17,7 +17,7 @@ void writeSampleCompanyMinimal(const QString &companyDir, QDate today)
     users.fieldByName(QStringLiteral("UserName"))->setValue(QStringLiteral("超级用户"));
     // The sample user logs in without a password, as the plain stored form allows.
     users.fieldByName(QStringLiteral("Password"))->setValue(QString());
-    grantEveryRight(users);
+    core::grantEveryRight(users);
     users.post();
 
     store::Table company(db, QStringLiteral("Company"));
@@ -35,4 +35,4 @@ void writeSampleCompanyMinimal(const QString &companyDir, QDate today)
     tx.commit();
 }
 
-} // namespace shell
+} // namespace sample

@@ -1,4 +1,4 @@
-#include "ledger/JVGenerator.h"
+#include "generate/JVGenerator.h"
 
 #include "core/DateText.h"
 #include "core/PostingPeriod.h"

@@ -2,7 +2,7 @@
 #include <QDate>
 #include <QString>
 
-namespace shell {
+namespace sample {
 
 // What the sample company needs at the least until the full sample data is
 // written: the settings row of `Company` (so the new-company wizard does not
@@ -13,4 +13,4 @@ namespace shell {
 // already there), leaving nothing written.
 void writeSampleCompanyMinimal(const QString &companyDir, QDate today);
 
-} // namespace shell
+} // namespace sample

@@ -1,10 +1,12 @@
-#include "report/DemoReport.h"
+#include "support/DemoReport.h"
 
 #include "report/ListFrame.h"
 
 #include <QDate>
 
-namespace report {
+namespace testsupport {
+
+using namespace report;
 
 namespace {
 
@@ -113,4 +115,4 @@ DemoSalesList::DemoSalesList(RowSource *rows)
         .named("lblCustomerPage");
 }
 
-} // namespace report
+} // namespace testsupport

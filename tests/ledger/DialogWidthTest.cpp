@@ -1,0 +1,75 @@
+// Every dialog of the ledger shows its Chinese texts whole, under every skin and scale: its
+// caption in the title bar, its labels and its buttons.
+#include "ledger/GLAccountSearchForm.h"
+#include "ledger/GLAccountsFilterForm.h"
+#include "ledger/GLAccountsFindForm.h"
+#include "ledger/GLAccountsForm.h"
+#include "ledger/GLAccountsHelpForm.h"
+#include "ledger/JVsFilterForm.h"
+#include "ledger/JVsFindForm.h"
+#include "ledger/JVsForm.h"
+#include "ledger/JVsPostForm.h"
+#include "support/ClippedText.h"
+#include "ui/CalendarForm.h"
+
+#include "LedgerFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct DialogCase
+{
+    const char *name;
+    std::function<std::unique_ptr<QWidget>(const store::DatabasePtr &db, TfrmJVs *list)> make;
+};
+
+void PrintTo(const DialogCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LedgerDialogWidth : public ledgertest::LedgerFixture,
+                          public testing::WithParamInterface<DialogCase>
+{
+};
+
+TEST_P(LedgerDialogWidth, ShowsEveryTextWhole)
+{
+    TfrmJVs list(db());
+    testsupport::forEverySkinAndScale([&](const QString &where) {
+        const std::unique_ptr<QWidget> dialog = GetParam().make(db(), &list);
+        EXPECT_EQ(testsupport::clippedTexts(*dialog), QStringList()) << where.toStdString();
+    });
+}
+
+using Db = const store::DatabasePtr &;
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, LedgerDialogWidth,
+    testing::Values(DialogCase { "AccountsFilter",
+                        [](Db, TfrmJVs *) { return std::make_unique<TfrmGLAccountsFilter>(); } },
+        DialogCase { "AccountsFind",
+            [](Db db, TfrmJVs *) { return std::make_unique<TfrmGLAccountsFind>(db); } },
+        DialogCase {
+            "AccountsHelp", [](Db, TfrmJVs *) { return std::make_unique<TfrmGLAccountsHelp>(); } },
+        DialogCase { "AccountSearch",
+            [](Db db, TfrmJVs *) { return std::make_unique<TfrmGLAccountSearch>(db); } },
+        DialogCase { "VouchersFilter",
+            [](Db, TfrmJVs *list) { return std::make_unique<TfrmJVsFilter>(list); } },
+        DialogCase {
+            "VouchersFind", [](Db, TfrmJVs *list) { return std::make_unique<TfrmJVsFind>(list); } },
+        DialogCase {
+            "VouchersHelp", [](Db, TfrmJVs *) { return std::make_unique<TfrmJVsHelp>(); } },
+        DialogCase {
+            "VouchersPost", [](Db db, TfrmJVs *) { return std::make_unique<TfrmJVsPost>(db); } },
+        DialogCase { "DatePicker",
+            [](Db, TfrmJVs *) {
+                auto picker = std::make_unique<TfrmCalendar>();
+                picker->setWindowTitle(QStringLiteral("交易日期"));
+                return picker;
+            } }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
