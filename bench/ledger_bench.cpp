@@ -10,11 +10,20 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QList>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
 #include <memory>
 #include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -56,14 +65,22 @@ struct Scratch
     }
 };
 
-// The posting run of the dialog: one write transaction for the batch, a
-// savepoint per voucher.
+// The connection's sync level for a run: 1 FULL (what companies run with),
+// 0 NORMAL (the former setting), to show what durability costs.
+void setSync(store::Database &db, std::int64_t full)
+{
+    db.execScript(full ? QStringLiteral("PRAGMA synchronous=FULL")
+                       : QStringLiteral("PRAGMA synchronous=NORMAL"));
+}
+
+// The posting run of the dialog: batches of about 100 ms, each committed.
 void BM_PostVouchersBatch(benchmark::State &state)
 {
     const QString &file = unpostedTemplate();
     for (auto _ : state) {
         state.PauseTiming();
         auto scratch = std::make_unique<Scratch>(file);
+        setSync(*scratch->db, state.range(0));
         state.ResumeTiming();
         const ledger::PostingResult r = ledger::postUnpostedVouchers(*scratch->db);
         if (r.posted != voucherCount || r.error)
@@ -76,7 +93,138 @@ void BM_PostVouchersBatch(benchmark::State &state)
     state.counters["vouchers/s"]
         = benchmark::Counter(double(voucherCount), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_PostVouchersBatch)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PostVouchersBatch)
+    ->ArgName("full")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+// 1,000 vouchers saved one by one, each its own transaction, as the editor
+// saves them.
+void BM_SaveVouchersOneByOne(benchmark::State &state)
+{
+    constexpr int saves = 1000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        store::createCompanyTables(dir.path());
+        store::DatabasePtr db = store::Database::open(dir.path());
+        setSync(*db, state.range(0));
+        ledger::VoucherGeneration g;
+        g.year = fiscalYear;
+        g.accounts = accountCount;
+        ledger::generateVouchers(*db, 1, g);
+        state.ResumeTiming();
+        for (int i = 0; i < saves; ++i) {
+            g.seed = unsigned(i + 2);
+            ledger::generateVouchers(*db, 1, g);
+        }
+        state.PauseTiming();
+        db.reset();
+        store::Database::closeAll(dir.path());
+        state.ResumeTiming();
+    }
+    state.counters["saves/s"]
+        = benchmark::Counter(double(saves), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_SaveVouchersOneByOne)
+    ->ArgName("full")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
+
+// A 40,000-voucher posting run while another copy of the program (a forked
+// process) saves a customer after another: the other copy's longest wait for
+// one save, and the run's throughput.
+void BM_PostWhileAnotherCopySaves(benchmark::State &state)
+{
+    constexpr int vouchers = 40000;
+    double longestMs = 0;
+    int otherSaves = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        store::createCompanyTables(dir.path());
+        {
+            store::DatabasePtr db = store::Database::open(dir.path());
+            ledger::VoucherGeneration g;
+            g.year = fiscalYear;
+            g.accounts = accountCount;
+            ledger::generateVouchers(*db, vouchers, g);
+        }
+        store::Database::closeAll(dir.path());
+        int report[2];
+        int stop[2];
+        if (::pipe(report) != 0 || ::pipe(stop) != 0)
+            throw std::runtime_error("pipe");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(report[0]);
+            ::close(stop[1]);
+            ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
+            double longest = 0;
+            int count = 0;
+            try {
+                store::DatabasePtr db = store::Database::open(dir.path());
+                char byte = 0;
+                while (::read(stop[0], &byte, 1) != 1) {
+                    const auto started = std::chrono::steady_clock::now();
+                    store::Transaction save(*db);
+                    db->exec(QStringLiteral("INSERT INTO Customer (CustomerID, CustomerNo,"
+                                            " CustomerName) VALUES (?, ?, ?)"),
+                        { count, QString::number(count), QStringLiteral("客户") });
+                    save.commit();
+                    longest = std::max(longest,
+                        std::chrono::duration<double, std::milli>(
+                            std::chrono::steady_clock::now() - started)
+                            .count());
+                    ++count;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            } catch (const std::exception &e) {
+                std::fprintf(stderr, "other copy: %s\n", e.what());
+                longest = -1;
+            }
+            const double out[2] = { longest, double(count) };
+            (void)!::write(report[1], out, sizeof out);
+            ::_exit(0);
+        }
+        ::close(report[1]);
+        ::close(stop[0]);
+        store::DatabasePtr db = store::Database::open(dir.path());
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        state.ResumeTiming();
+        const ledger::PostingResult r = ledger::postUnpostedVouchers(*db);
+        state.PauseTiming();
+        if (r.posted != vouchers || r.error)
+            state.SkipWithError("not every voucher was posted");
+        (void)!::write(stop[1], "s", 1);
+        double in[2] = { -1, 0 };
+        (void)!::read(report[0], in, sizeof in);
+        ::waitpid(child, nullptr, 0);
+        ::close(report[0]);
+        ::close(stop[1]);
+        if (in[0] < 0)
+            state.SkipWithError("the other copy's save failed");
+        longestMs = std::max(longestMs, in[0]);
+        otherSaves += int(in[1]);
+        db.reset();
+        store::Database::closeAll(dir.path());
+        state.ResumeTiming();
+    }
+    state.counters["vouchers/s"]
+        = benchmark::Counter(double(vouchers), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["other copy longest wait ms"] = longestMs;
+    state.counters["other copy saves"] = otherSaves;
+}
+BENCHMARK(BM_PostWhileAnotherCopySaves)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 // Each voucher committed on its own (postVoucher outside any transaction),
 // what a caller gets that posts one voucher at a time.
@@ -101,6 +249,55 @@ void BM_PostVouchersEachCommitted(benchmark::State &state)
 BENCHMARK(BM_PostVouchersEachCommitted)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
+    ->UseRealTime();
+
+// Posting into a long history: 1,000 new vouchers posted at a time until the
+// company holds 100,000 posted ones. Reports the first and the last runs'
+// times (mean of three each) and their ratio (goal: at most 1.5). Between
+// runs the program would be idle, which is when the store checkpoints; the
+// benchmark says so with endOfRun(), outside the timing. Argument 0 runs the
+// same with the engine's defaults (8 MiB page cache, the automatic
+// checkpoint inside the commit that fills the log) for comparison.
+void BM_PostIntoLongHistory(benchmark::State &state)
+{
+    constexpr int runs = 100;
+    constexpr int perRun = 1000;
+    const bool engineDefaults = state.range(0) == 0;
+    QList<double> ms;
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        store::createCompanyTables(dir.path());
+        store::DatabasePtr db = store::Database::open(dir.path());
+        if (engineDefaults)
+            db->execScript("PRAGMA cache_size=-8000; PRAGMA wal_autocheckpoint=1000");
+        ms.clear();
+        for (int run = 0; run < runs; ++run) {
+            ledger::VoucherGeneration g;
+            g.year = fiscalYear;
+            g.accounts = accountCount;
+            g.seed = unsigned(run + 1);
+            ledger::generateVouchers(*db, perRun, g);
+            db->endOfRun();
+            QElapsedTimer clock;
+            clock.start();
+            const ledger::PostingResult r = ledger::postUnpostedVouchers(*db);
+            ms.append(double(clock.nsecsElapsed()) / 1e6);
+            if (r.posted != perRun || r.error)
+                state.SkipWithError("not every voucher was posted");
+            db->endOfRun();
+        }
+    }
+    const double first = (ms[0] + ms[1] + ms[2]) / 3;
+    const double last = (ms[runs - 1] + ms[runs - 2] + ms[runs - 3]) / 3;
+    state.counters["first_ms"] = first;
+    state.counters["last_ms"] = last;
+    state.counters["last/first"] = last / first;
+}
+BENCHMARK(BM_PostIntoLongHistory)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
     ->UseRealTime();
 
 // The trial balance's read: every account with its balance at the end of a

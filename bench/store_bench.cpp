@@ -7,7 +7,14 @@
 //     to its last row (goal: under 50 ms).
 //   WalkAll: every row of the 100,000 through next(); reports the process's
 //     peak memory (goal: under 100 MB).
-//   MasterDetailScroll: scroll 10,000 invoices with their lines following.
+//   MasterDetailScroll: scroll 10,000 invoices with their lines following;
+//     MasterDetailRaw the same reads with bare prepared statements (goal:
+//     within 2x).
+//   ListLast, ListPages, ListFind, ListJumpNearEnd at 10,000, 100,000 and
+//     1,000,000 rows, in a secondary index order: open at the last row, a
+//     page back and forth, find a row by key, jump near the end; each reports
+//     the engine's steps per iteration (rows stepped over; goal: the same at
+//     every size, under 5 ms at 1,000,000).
 #include "store/Company.h"
 #include "store/Database.h"
 #include "store/Table.h"
@@ -16,6 +23,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
 #include <sqlite3.h>
 #include <sys/resource.h>
 
@@ -70,9 +79,9 @@ void appendRaw(store::Database &db, int rows)
 {
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db.handle(),
-                       "INSERT INTO ARInvDet (ARInvoiceID, Seq, Quantity, ItemID, UnitPrice, "
-                       "ItemOvDesc) VALUES (?, ?, ?, ?, ?, ?)",
-                       -1, &st, nullptr);
+        "INSERT INTO ARInvDet (ARInvoiceID, Seq, Quantity, ItemID, UnitPrice, "
+        "ItemOvDesc) VALUES (?, ?, ?, ?, ?, ?)",
+        -1, &st, nullptr);
     sqlite3_exec(db.handle(), "BEGIN", nullptr, nullptr, nullptr);
     for (int i = 0; i < rows; ++i) {
         sqlite3_bind_int64(st, 1, i / 10);
@@ -157,8 +166,8 @@ store::DatabasePtr bigCompany()
         for (int i = 0; i < masters; ++i) {
             d->exec("INSERT INTO ARInv (ARInvoiceID, CustomerID, InvoiceNo, InvoiceDate) "
                     "VALUES (?, ?, ?, ?)",
-                    {i, i % 300, QString::number(10001 + i),
-                     QDate(2024, 1, 1).addDays(i % 365).toString(Qt::ISODate)});
+                { i, i % 300, QString::number(10001 + i),
+                    QDate(2024, 1, 1).addDays(i % 365).toString(Qt::ISODate) });
         }
         tx.commit();
         return d;
@@ -231,6 +240,121 @@ void BM_MasterDetailScroll(benchmark::State &state)
     state.counters["lines"] = double(lines) / double(state.iterations());
 }
 BENCHMARK(BM_MasterDetailScroll)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_MasterDetailRaw(benchmark::State &state)
+{
+    store::DatabasePtr db = bigCompany();
+    qint64 lines = 0;
+    sqlite3_stmt *inv = nullptr;
+    sqlite3_stmt *det = nullptr;
+    sqlite3_prepare_v2(
+        db->handle(), "SELECT rowid, * FROM ARInv ORDER BY ARInvoiceID", -1, &inv, nullptr);
+    sqlite3_prepare_v2(db->handle(),
+        "SELECT rowid, * FROM ARInvDet WHERE ARInvoiceID = ? ORDER BY "
+        "ARInvoiceID, Seq LIMIT 64",
+        -1, &det, nullptr);
+    for (auto _ : state) {
+        while (sqlite3_step(inv) == SQLITE_ROW) {
+            sqlite3_bind_int64(det, 1, sqlite3_column_int64(inv, 1));
+            while (sqlite3_step(det) == SQLITE_ROW) {
+                for (int c = 0; c < sqlite3_column_count(det); ++c)
+                    benchmark::DoNotOptimize(sqlite3_column_text(det, c));
+                ++lines;
+            }
+            sqlite3_reset(det);
+        }
+        sqlite3_reset(inv);
+    }
+    sqlite3_finalize(inv);
+    sqlite3_finalize(det);
+    state.SetItemsProcessed(state.iterations() * masters);
+    state.counters["lines"] = double(lines) / double(state.iterations());
+}
+BENCHMARK(BM_MasterDetailRaw)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Long lists: JV with `rows` vouchers, JVNumber a permutation of them, made
+// once per size with plain SQL.
+store::DatabasePtr longList(int rows)
+{
+    static std::map<int, std::pair<std::unique_ptr<QTemporaryDir>, store::DatabasePtr>> made;
+    auto &slot = made[rows];
+    if (!slot.second) {
+        slot.first = std::make_unique<QTemporaryDir>();
+        slot.second = freshCompany(*slot.first);
+        store::Transaction tx(*slot.second);
+        slot.second->exec(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+            "INSERT INTO JV (JVID, GLYear, GLPeriod, JVNumber, Source, Posted) "
+            "SELECT i, 2024, i % 12 + 1, (i * 7919) % 1000003, printf('S%02d', i % 50), 1 FROM n",
+            { rows });
+        tx.commit();
+        slot.second->endOfRun();
+    }
+    return slot.second;
+}
+
+// Runs `body` on a JV list of state.range(0) rows in JVNumber order and
+// reports the engine's steps per iteration.
+template <class Body> void onLongList(benchmark::State &state, Body body)
+{
+    const int rows = int(state.range(0));
+    store::DatabasePtr db = longList(rows);
+    store::Table t(db, "JV");
+    t.setIndexName("JVNumber");
+    t.open();
+    const qint64 before = db->engineSteps();
+    for (auto _ : state)
+        body(t, rows);
+    state.counters["steps"] = double(db->engineSteps() - before) / double(state.iterations());
+}
+
+void BM_ListLast(benchmark::State &state)
+{
+    onLongList(state, [](store::Table &t, int) {
+        t.close();
+        t.open();
+        t.last();
+        benchmark::DoNotOptimize(t.position());
+    });
+}
+
+void BM_ListPages(benchmark::State &state)
+{
+    onLongList(state, [](store::Table &t, int) {
+        t.first();
+        t.moveBy(40);
+        t.moveBy(40);
+        t.last();
+        t.moveBy(-40);
+        t.moveBy(-40);
+        benchmark::DoNotOptimize(t.position());
+    });
+}
+
+void BM_ListFind(benchmark::State &state)
+{
+    int k = 0;
+    onLongList(state, [&k](store::Table &t, int rows) {
+        const int id = rows / 3 + (k++ * 7) % 1000;
+        t.locate("JVID", { id });
+        benchmark::DoNotOptimize(t.position());
+    });
+}
+
+void BM_ListJumpNearEnd(benchmark::State &state)
+{
+    onLongList(state, [](store::Table &t, int rows) {
+        t.first();
+        t.moveTo(rows - 100);
+        benchmark::DoNotOptimize(t.position());
+    });
+}
+
+#define LIST_SIZES Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_ListLast)->LIST_SIZES;
+BENCHMARK(BM_ListPages)->LIST_SIZES;
+BENCHMARK(BM_ListFind)->LIST_SIZES;
+BENCHMARK(BM_ListJumpNearEnd)->LIST_SIZES;
 
 } // namespace
 

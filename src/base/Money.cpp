@@ -28,6 +28,11 @@ std::uint64_t magnitude(std::int64_t v)
 
 } // namespace
 
+void Money::overflow()
+{
+    throw std::overflow_error("Amount out of range");
+}
+
 Money Money::fromDouble(long double value)
 {
     return Money(roundedRaw(value * 10000.0L));
@@ -50,13 +55,21 @@ std::optional<Money> Money::parse(const QString &input)
     text.remove(u',');
     if (text.isEmpty())
         return std::nullopt;
-    constexpr std::int64_t maxWhole = std::numeric_limits<std::int64_t>::max() / 10000 - 1;
-    std::int64_t whole = 0;
-    std::int64_t frac = 0;
+    // The magnitude is gathered unsigned, so the smallest amount, whose
+    // magnitude is one above the largest, is read as well.
+    const std::uint64_t limit = negative
+        ? std::uint64_t(std::numeric_limits<std::int64_t>::max()) + 1
+        : std::uint64_t(std::numeric_limits<std::int64_t>::max());
+    std::uint64_t raw = 0;
     int fracDigits = 0;
     bool seenPoint = false;
     bool seenDigit = false;
     int roundDigit = -1;
+    // Appends one digit of ten-thousandths' scale; false when it does not fit.
+    const auto push = [&](int d) {
+        return !__builtin_mul_overflow(raw, std::uint64_t(10), &raw)
+            && !__builtin_add_overflow(raw, std::uint64_t(d), &raw);
+    };
     for (const QChar c : text) {
         if (c == u'.') {
             if (seenPoint)
@@ -69,11 +82,12 @@ std::optional<Money> Money::parse(const QString &input)
         seenDigit = true;
         const int d = c.unicode() - '0';
         if (!seenPoint) {
-            if (whole > (maxWhole - d) / 10)
+            // Four decimal places follow; overflow is judged once they are in.
+            if (!push(d) || raw > std::numeric_limits<std::uint64_t>::max() / 10000)
                 return std::nullopt;
-            whole = whole * 10 + d;
         } else if (fracDigits < 4) {
-            frac = frac * 10 + d;
+            if (!push(d))
+                return std::nullopt;
             ++fracDigits;
         } else if (roundDigit < 0) {
             roundDigit = d;
@@ -81,14 +95,15 @@ std::optional<Money> Money::parse(const QString &input)
     }
     if (!seenDigit)
         return std::nullopt;
-    while (fracDigits < 4) {
-        frac *= 10;
-        ++fracDigits;
+    for (; fracDigits < 4; ++fracDigits) {
+        if (!push(0))
+            return std::nullopt;
     }
-    std::int64_t raw = whole * 10000 + frac;
-    if (roundDigit >= 5)
-        ++raw;
-    return Money(negative ? -raw : raw);
+    if (roundDigit >= 5 && __builtin_add_overflow(raw, std::uint64_t(1), &raw))
+        return std::nullopt;
+    if (raw > limit)
+        return std::nullopt;
+    return Money(negative ? std::int64_t(std::uint64_t(0) - raw) : std::int64_t(raw));
 }
 
 QString Money::toString(int decimals) const

@@ -12,7 +12,8 @@ TJVDetRecords saveDetailLines(store::Database &db, qint64 jvId)
     st.bind(1, jvId);
     TJVDetRecords lines;
     while (st.step()) {
-        lines.push_back({ st.columnInt64(0), st.columnInt64(1), st.columnInt64(2),
+        lines.push_back({ st.columnInt64(0), st.columnInt64(1),
+            st.columnIsNull(2) ? std::nullopt : std::optional<qint64>(st.columnInt64(2)),
             Money::fromRaw(st.columnInt64(3)) });
     }
     return lines;
@@ -32,7 +33,7 @@ void restoreDetailLines(store::Database &db, qint64 jvId, const TJVDetRecords &s
         store::Statement ins = db.prepare(QStringLiteral(
             "INSERT INTO JVDet (JVID, Seq, GLAccountID, GLAmount) VALUES (?, ?, ?, ?)"));
         ins.bindAll(
-            { line.jvId, line.seq, line.glAccountId ? QVariant(line.glAccountId) : QVariant(),
+            { line.jvId, line.seq, line.glAccountId ? QVariant(*line.glAccountId) : QVariant(),
                 qint64(line.glAmount.raw()) });
         ins.run();
     }

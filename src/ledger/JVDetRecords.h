@@ -3,6 +3,7 @@
 
 #include <QtGlobal>
 
+#include <optional>
 #include <vector>
 
 namespace store {
@@ -18,7 +19,8 @@ struct JVDetRecord
 {
     qint64 jvId = 0;
     qint64 seq = 0;
-    qint64 glAccountId = 0; // 0: no account
+    // Empty for a line without an account; 0 is an account like any other.
+    std::optional<qint64> glAccountId;
     Money glAmount; // an empty amount is kept as 0
     friend bool operator==(const JVDetRecord &, const JVDetRecord &) = default;
 };
@@ -29,7 +31,8 @@ TJVDetRecords saveDetailLines(store::Database &db, qint64 jvId);
 
 // Puts the lines of `jvId` back as `saved` holds them, in one transaction:
 // every line now stored is deleted and every saved line whose Seq is not 0
-// is written again with its JVID, Seq, account and amount. Throws
+// is written again with its JVID, Seq, account and amount (a line that had
+// no account gets none back). Throws
 // store::Error, with the lines left as they were.
 void restoreDetailLines(store::Database &db, qint64 jvId, const TJVDetRecords &saved);
 

@@ -535,6 +535,23 @@ void TfrmJV::tblJVBeforePost()
 {
     if (unposting_ || tblJV->fieldByName(QStringLiteral("Posted"))->asBool())
         return;
+    const auto value = [this](const char *name) {
+        return tblJV->fieldByName(QString::fromLatin1(name))->value();
+    };
+    const ledger::HeaderError header = ledger::voucherHeaderError(
+        value("JVNumber"), value("TransDate"), value("GLPeriod"), value("GLYear"));
+    switch (header.field) {
+    case ledger::HeaderField::None:
+        break;
+    case ledger::HeaderField::Number:
+        throw ui::UserError(header.text, editJVNumber);
+    case ledger::HeaderField::Date:
+        throw ui::UserError(header.text, editTransDate);
+    case ledger::HeaderField::Period:
+        throw ui::UserError(header.text, editGLPeriod);
+    case ledger::HeaderField::Year:
+        throw ui::UserError(header.text, editGLYear);
+    }
     core::CheckPostingPeriod(core::PeriodSettings::read(*db_),
         tblJV->fieldByName(QStringLiteral("GLYear"))->asInteger(),
         tblJV->fieldByName(QStringLiteral("GLPeriod"))->asInteger(),

@@ -3,13 +3,14 @@
 #include "base/NumberFormat.h"
 #include "ledger/LedgerPeriods.h"
 #include "store/AutoInc.h"
+#include "store/BatchRun.h"
 #include "store/Database.h"
 #include "store/Transaction.h"
 #include "store/Values.h"
 #include "ui/Errors.h"
 
 #include <array>
-#include <set>
+#include <stdexcept>
 #include <utility>
 
 namespace ledger {
@@ -72,7 +73,7 @@ namespace {
         return lines;
     }
 
-    std::optional<Refusal> check(const Header &h, const std::vector<Line> &lines, qint64 *sum)
+    std::optional<Refusal> check(const Header &h, const std::vector<Line> &lines, Money *sum)
     {
         if (h.posted)
             return Refusal::AlreadyPosted;
@@ -80,15 +81,34 @@ namespace {
             return Refusal::PeriodOutOfRange;
         if (h.number.isNull() || h.date.isNull())
             return Refusal::MissingNumberOrDate;
-        *sum = 0;
+        *sum = Money();
         for (const Line &l : lines) {
             if (!l.hasAccount)
                 return Refusal::LineWithoutAccount;
-            *sum += l.amount;
+            try {
+                *sum += Money::fromRaw(l.amount);
+                // The reversal writes every line negated.
+                (void)-Money::fromRaw(l.amount);
+            } catch (const std::overflow_error &) {
+                *sum = Money();
+                return Refusal::AmountOverflow;
+            }
         }
-        if (*sum != 0)
+        if (!sum->isZero())
             return Refusal::Unbalanced;
         return std::nullopt;
+    }
+
+    // A total that would not fit in a Currency column; the voucher's writes
+    // must be rolled back.
+    struct TotalOverflow
+    {
+    };
+
+    // SQLite's message for an integer result that does not fit.
+    QString overflowText()
+    {
+        return QStringLiteral("integer overflow");
     }
 
     // Appends history rows of one voucher.
@@ -146,19 +166,23 @@ namespace {
     };
 
     // The upsert of one period amount: add `amount` into the period of the
-    // (account, year) row, inserting the row when there is none. A sum of zero
-    // is stored empty, which is what a row that never had an amount there holds.
+    // (account, year) row, inserting the row when there is none, so a period a
+    // line touched holds its sum, 0.00 included. SQLite would turn an integer
+    // sum that overflows into a REAL; here it fails the statement instead
+    // (abs() of the smallest integer is SQLite's "integer overflow" error), so
+    // no REAL ever reaches the Currency column.
     const QString &addAmountSql(int period)
     {
         static const std::array<QString, periodsPerYear> sql = [] {
             std::array<QString, periodsPerYear> a;
             for (int p = 1; p <= periodsPerYear; ++p) {
-                a[p - 1]
-                    = QStringLiteral("INSERT INTO GLActual (GLAccountID, GLYear, ActualBudget, %1)"
-                                     " VALUES (?1, ?2, ?3, nullif(?4, 0))"
-                                     " ON CONFLICT (GLAccountID, GLYear) DO UPDATE"
-                                     " SET %1 = nullif(coalesce(%1, 0) + ?4, 0)")
-                          .arg(amountField(p));
+                a[p - 1] = QStringLiteral(
+                    "INSERT INTO GLActual (GLAccountID, GLYear, ActualBudget, %1)"
+                    " VALUES (?1, ?2, ?3, ?4)"
+                    " ON CONFLICT (GLAccountID, GLYear) DO UPDATE"
+                    " SET %1 = CASE WHEN typeof(coalesce(%1, 0) + ?4) = 'integer'"
+                    " THEN coalesce(%1, 0) + ?4 ELSE abs(-9223372036854775807 - 1) END")
+                               .arg(amountField(p));
             }
             return a;
         }();
@@ -174,42 +198,28 @@ namespace {
 
         void add(qint64 account, core::YearPeriod when, qint64 amount)
         {
-            if (amount == 0 || !isLedgerPeriod(when.period))
+            if (!isLedgerPeriod(when.period))
                 return;
             store::Statement st = db_.prepare(addAmountSql(when.period));
             st.bind(1, account);
             st.bind(2, when.year);
-            st.bind(3, QString(store::kActualMarker));
+            st.bind(3, marker_);
             st.bind(4, amount);
-            st.run();
-            touched_.insert({ account, when.year });
-        }
-
-        // Removes the rows touched that are left with no amount and no opening
-        // balance: rows that the posting being taken back had made.
-        void dropEmptyRows()
-        {
-            for (const auto &[account, year] : touched_) {
-                store::Statement st = db_.prepare(
-                    QStringLiteral("DELETE FROM GLActual WHERE GLAccountID = ? AND GLYear = ?"
-                                   " AND OpeningBal IS NULL"
-                                   " AND coalesce(Amount1, 0) = 0 AND coalesce(Amount2, 0) = 0"
-                                   " AND coalesce(Amount3, 0) = 0 AND coalesce(Amount4, 0) = 0"
-                                   " AND coalesce(Amount5, 0) = 0 AND coalesce(Amount6, 0) = 0"
-                                   " AND coalesce(Amount7, 0) = 0 AND coalesce(Amount8, 0) = 0"
-                                   " AND coalesce(Amount9, 0) = 0 AND coalesce(Amount10, 0) = 0"
-                                   " AND coalesce(Amount11, 0) = 0 AND coalesce(Amount12, 0) = 0"));
-                st.bindAll({ account, year });
+            try {
                 st.run();
+            } catch (const store::Error &e) {
+                if (e.code() == store::code::engine && e.text().startsWith(overflowText()))
+                    throw TotalOverflow {};
+                throw;
             }
         }
 
     private:
         store::Database &db_;
-        std::set<std::pair<qint64, int>> touched_;
+        const QVariant marker_ { QString(store::kActualMarker) };
     };
 
-    RefusedVoucher refusal(qint64 jvId, const std::optional<Header> &h, Refusal reason, qint64 sum)
+    RefusedVoucher refusal(qint64 jvId, const std::optional<Header> &h, Refusal reason, Money sum)
     {
         RefusedVoucher r;
         r.jvId = jvId;
@@ -219,82 +229,69 @@ namespace {
             r.year = h->yearValue();
             r.period = h->periodValue();
         }
-        r.difference = Money::fromRaw(sum);
+        r.difference = sum;
         return r;
     }
 
-    // One voucher in a savepoint; `historyRows` grows by the rows written once
-    // they are committed.
-    std::optional<RefusedVoucher> postOne(store::Database &db, qint64 jvId, int *historyRows)
+    // Writes one checked voucher into the ledger, without a transaction of its
+    // own; throws TotalOverflow or store::Error part way, so the caller rolls
+    // back. Returns the history rows written.
+    int writePosting(store::Database &db, const Header &h, const std::vector<Line> &lines)
     {
-        const std::optional<Header> h = readHeader(db, jvId);
-        if (!h)
-            return refusal(jvId, h, Refusal::NotFound, 0);
-        const std::vector<Line> lines = readLines(db, jvId);
-        qint64 sum = 0;
-        if (const std::optional<Refusal> reason = check(*h, lines, &sum))
-            return refusal(jvId, h, *reason, sum);
-
-        const core::YearPeriod when { h->yearValue(), h->periodValue() };
+        const core::YearPeriod when { h.yearValue(), h.periodValue() };
         const core::YearPeriod next = nextPeriod(when.year, when.period);
-        const int rows = int(lines.size()) * (h->autoReverse ? 2 : 1);
-
-        store::Transaction tx(db);
+        const int rows = int(lines.size()) * (h.autoReverse ? 2 : 1);
         {
             store::Statement st
                 = db.prepare(QStringLiteral("UPDATE JV SET Posted = 1 WHERE JVID = ?"));
-            st.bind(1, jvId);
+            st.bind(1, h.jvId);
             st.run();
         }
-        if (rows > 0) {
-            HistoryWriter history(
-                db, *h, store::reserveAutoInc(db, QStringLiteral("GLHist"), rows));
-            const QVariant reversal(reversalType());
-            for (const Line &l : lines) {
-                history.write(l.account, when, h->transType, l.amount, false);
-                if (h->autoReverse)
-                    history.write(l.account, next, reversal, -l.amount, false);
-            }
-            TotalsWriter totals(db);
-            for (const Line &l : lines) {
-                totals.add(l.account, when, l.amount);
-                if (h->autoReverse)
-                    totals.add(l.account, next, -l.amount);
-            }
+        if (rows == 0)
+            return 0;
+        HistoryWriter history(db, h, store::reserveAutoInc(db, QStringLiteral("GLHist"), rows));
+        const QVariant reversal(reversalType());
+        for (const Line &l : lines) {
+            history.write(l.account, when, h.transType, l.amount, false);
+            if (h.autoReverse)
+                history.write(l.account, next, reversal, -l.amount, false);
         }
-        tx.commit();
-        *historyRows += rows;
-        return std::nullopt;
+        TotalsWriter totals(db);
+        for (const Line &l : lines) {
+            totals.add(l.account, when, l.amount);
+            if (h.autoReverse)
+                totals.add(l.account, next, -l.amount);
+        }
+        return rows;
     }
 
-    // The vouchers of a run inside the caller's batch transaction. Each voucher's
-    // savepoint is the only one open within the batch, so SQLite keeps one
-    // voucher's worth of pages to undo at a time.
-    PostingResult postBatch(
-        store::Database &db, const std::vector<qint64> &ids, const PostingProgress &progress)
+    // How one voucher of a run ended.
+    struct Outcome
     {
-        PostingResult result;
-        const int total = int(ids.size());
-        int done = 0;
-        for (qint64 id : ids) {
-            try {
-                if (std::optional<RefusedVoucher> r = postOne(db, id, &result.historyRows))
-                    result.refused.push_back(std::move(*r));
-                else
-                    ++result.posted;
-            } catch (const store::Error &e) {
-                result.error = e;
-                result.failedJvId = id;
-                break;
-            } catch (const std::exception &e) {
-                result.error = store::Error(store::code::engine, QString::fromUtf8(e.what()));
-                result.failedJvId = id;
-                break;
-            }
-            if (progress)
-                progress(++done, total);
+        std::optional<RefusedVoucher> refused;
+        int historyRows = 0;
+    };
+
+    // Reads and checks one voucher and writes it when it passes. A refusal
+    // found by the checks writes nothing; one found while writing (a total
+    // that overflows) comes back with the writes still to be rolled back,
+    // `rollback` set.
+    Outcome postOne(store::Database &db, qint64 jvId, bool *rollback)
+    {
+        *rollback = false;
+        const std::optional<Header> h = readHeader(db, jvId);
+        if (!h)
+            return { refusal(jvId, h, Refusal::NotFound, Money()) };
+        const std::vector<Line> lines = readLines(db, jvId);
+        Money sum;
+        if (const std::optional<Refusal> reason = check(*h, lines, &sum))
+            return { refusal(jvId, h, *reason, sum) };
+        try {
+            return { std::nullopt, writePosting(db, *h, lines) };
+        } catch (const TotalOverflow &) {
+            *rollback = true;
+            return { refusal(jvId, h, Refusal::AmountOverflow, Money()) };
         }
-        return result;
     }
 
 } // namespace
@@ -337,6 +334,9 @@ QString RefusedVoucher::text() const
     case Refusal::NotFound:
         why = QStringLiteral("该凭证已经被另一用户删除");
         break;
+    case Refusal::AmountOverflow:
+        why = QStringLiteral("金额超出范围, 无法登帐");
+        break;
     }
     return QStringLiteral("凭证 %1 (%2/%3): %4").arg(jvNumber).arg(period).arg(year).arg(why);
 }
@@ -361,26 +361,49 @@ int countUnpostedVouchers(store::Database &db)
 
 std::optional<RefusedVoucher> postVoucher(store::Database &db, qint64 jvId)
 {
-    int rows = 0;
-    return postOne(db, jvId, &rows);
+    store::Transaction tx(db);
+    bool rollback = false;
+    Outcome outcome = postOne(db, jvId, &rollback);
+    if (rollback)
+        tx.rollback();
+    else
+        tx.commit();
+    return std::move(outcome.refused);
 }
 
 PostingResult postVouchers(
     store::Database &db, const std::vector<qint64> &ids, const PostingProgress &progress)
 {
-    store::Transaction batch(db);
-    PostingResult result = postBatch(db, ids, progress);
-    batch.commit();
+    const int total = int(ids.size());
+    std::vector<Outcome> outcomes(ids.size());
+    const store::BatchRunResult run = store::runInBatches(
+        db, total,
+        [&](int i) {
+            bool rollback = false;
+            outcomes[i] = postOne(db, ids[i], &rollback);
+            if (rollback)
+                throw store::SkipDocument();
+        },
+        progress ? [&](int done) { progress(done, total); } : std::function<void(int)>());
+    PostingResult result;
+    for (int i = 0; i < run.committed; ++i) {
+        if (outcomes[i].refused) {
+            result.refused.push_back(std::move(*outcomes[i].refused));
+        } else {
+            ++result.posted;
+            result.historyRows += outcomes[i].historyRows;
+        }
+    }
+    if (run.error) {
+        result.error = run.error;
+        result.failedJvId = ids[run.failedIndex];
+    }
     return result;
 }
 
 PostingResult postUnpostedVouchers(store::Database &db, const PostingProgress &progress)
 {
-    // The run takes the vouchers unposted when its transaction begins.
-    store::Transaction batch(db);
-    PostingResult result = postBatch(db, unpostedVoucherIds(db), progress);
-    batch.commit();
-    return result;
+    return postVouchers(db, unpostedVoucherIds(db), progress);
 }
 
 UnpostResult unpostVoucher(store::Database &db, qint64 jvId)
@@ -421,12 +444,15 @@ UnpostResult unpostVoucher(store::Database &db, qint64 jvId)
         result.offsetRowsWritten = rows;
     }
     TotalsWriter totals(db);
-    for (const Line &l : lines) {
-        totals.add(l.account, when, -l.amount);
-        if (h->autoReverse)
-            totals.add(l.account, next, l.amount);
+    try {
+        for (const Line &l : lines) {
+            totals.add(l.account, when, -l.amount);
+            if (h->autoReverse)
+                totals.add(l.account, next, l.amount);
+        }
+    } catch (const TotalOverflow &) {
+        throw ui::UserError(QStringLiteral("金额超出范围, 无法反登帐"));
     }
-    totals.dropEmptyRows();
     tx.commit();
     return result;
 }
@@ -444,6 +470,26 @@ QString voucherBalanceError(Money debitTotal, Money creditTotal)
             + base::formatNumber(QStringLiteral("#,###,##0.00#"), difference);
     if (debitTotal.isZero())
         return QStringLiteral("总账金额未输入");
+    return {};
+}
+
+HeaderError voucherHeaderError(
+    const QVariant &number, const QVariant &date, const QVariant &period, const QVariant &year)
+{
+    const auto required = [](const char *name) {
+        return QStringLiteral("字段 '%1' 必须输入数值...").arg(QString::fromUtf8(name));
+    };
+    if (number.isNull())
+        return { HeaderField::Number, required("编号") };
+    if (date.isNull())
+        return { HeaderField::Date, required("日期") };
+    if (period.isNull())
+        return { HeaderField::Period, required("会计期间") };
+    if (!isLedgerPeriod(period.toInt()))
+        return { HeaderField::Period,
+            QStringLiteral("月份不合法...\r会计期间必须在 1 和 %1 之间").arg(periodsPerYear) };
+    if (year.isNull())
+        return { HeaderField::Year, required("年度") };
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include "store/Error.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
@@ -15,16 +16,20 @@ class Database;
 // Posting journal vouchers into the ledger history (GLHist) and the account
 // totals (GLActual), and taking a posted voucher back out.
 //
-// Each voucher is posted or unposted whole, in a transaction of its own (a
-// savepoint when the caller has one open): it is never marked posted without
+// Each voucher is posted or unposted whole: it is never marked posted without
 // its history rows and totals, nor the other way round. The table locks
 // between copies of the program (JV then GLActual for a posting run, GLActual
 // for an unposting) are the caller's: these routines only write.
 //
-// Totals: a period amount that comes to zero is stored empty, and an
-// unposting removes a GLActual row it leaves without any amount or opening
-// balance, so posting and then unposting a voucher gives both tables back as
-// they were.
+// Totals: each line finds or inserts the GLActual row of its account and year
+// and adds its amount into its period, so a period a line touched holds its
+// sum, 0.00 included, and the other periods of an inserted row stay empty
+// (read as 0). An unposting takes the amounts back out and leaves the rows,
+// with 0.00 where the voucher alone had put something: a posted account keeps
+// its totals row, which is what keeps it from being deleted.
+//
+// Amounts never wrap: a voucher whose lines or totals would not fit in a
+// Currency column is refused (Refusal::AmountOverflow) with nothing written.
 namespace ledger {
 
 // Source and type words of the vouchers the ledger writes itself.
@@ -40,6 +45,7 @@ enum class Refusal {
     LineWithoutAccount, // a line names no account
     AlreadyPosted, // posted meanwhile (by another copy of the program)
     NotFound, // deleted meanwhile
+    AmountOverflow, // its lines or a total it touches would not fit in an amount
 };
 
 struct RefusedVoucher
@@ -76,7 +82,8 @@ using PostingProgress = std::function<void(int done, int total)>;
 std::vector<qint64> unpostedVoucherIds(store::Database &db);
 int countUnpostedVouchers(store::Database &db);
 
-// Posts the voucher `jvId` in one transaction: marks it posted, writes one
+// Posts the voucher `jvId` in one transaction (a savepoint when the caller
+// has one open): marks it posted, writes one
 // history row per line in Seq order (each followed by its reversal row in
 // the next period when AutoReverse is set) and adds each line into the
 // GLActual row of its account and year (and takes it out of the next period
@@ -85,12 +92,13 @@ int countUnpostedVouchers(store::Database &db);
 // then. Throws store::Error, with nothing written.
 std::optional<RefusedVoucher> postVoucher(store::Database &db, qint64 jvId);
 
-// Posts `ids` in this order in one write transaction, each voucher in a
-// savepoint of its own. Refused vouchers are listed in the result and the
-// run goes on; a store error ends the run (see PostingResult::error). Throws
-// store::Error only when the transaction itself cannot be had or kept
-// (another copy holds the company past the busy timeout), with nothing
-// written.
+// Posts `ids` in this order, committed in batches of about 100 ms of work
+// (store::runInBatches) so that other copies' saves wait at most that long;
+// each voucher is whole in its batch, and a killed run keeps the batches
+// committed before it. Refused vouchers are listed in the result and the run
+// goes on; a store error ends the run (see PostingResult::error), also when a
+// batch's write transaction cannot be had (another copy holds the company
+// past the busy timeout). Throws nothing.
 PostingResult postVouchers(
     store::Database &db, const std::vector<qint64> &ids, const PostingProgress &progress = {});
 // postVouchers over unpostedVoucherIds().
@@ -108,7 +116,8 @@ struct UnpostResult
 // version), writes one offsetting row per line (two with AutoReverse); and
 // takes each line back out of GLActual (and a reversal back into the next
 // period). Throws ui::UserError("该凭证已经被另一用户反过帐.") when the
-// voucher is not posted (or gone), and store::Error; either way nothing
+// voucher is not posted (or gone), ui::UserError("金额超出范围, 无法反登帐")
+// when a total would overflow, and store::Error; in each case nothing
 // changes.
 UnpostResult unpostVoucher(store::Database &db, qint64 jvId);
 
@@ -121,5 +130,17 @@ bool canUnpost(bool posted, const QString &source, int year, int fiscalYear);
 // to zero, else "总账金额未输入" when there is no debit; empty when the
 // voucher may be stored.
 QString voucherBalanceError(Money debitTotal, Money creditTotal);
+
+// The voucher editor's checks on the header fields the posting needs, in the
+// window's order: number, date, period (1 to 12), year. Values are in stored
+// form (null when empty).
+enum class HeaderField { None, Number, Date, Period, Year };
+struct HeaderError
+{
+    HeaderField field = HeaderField::None;
+    QString text; // empty when the header may be stored
+};
+HeaderError voucherHeaderError(
+    const QVariant &number, const QVariant &date, const QVariant &period, const QVariant &year);
 
 } // namespace ledger

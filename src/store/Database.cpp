@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QTimer>
 
 #include <cstring>
 #include <sqlite3.h>
@@ -23,21 +24,11 @@ namespace store {
 
 namespace {
 
-    // Undo data of a savepoint or a statement (the sub-journal) stays in memory up to this size
-    // before it goes to a temporary file. The engine's own 64 KiB is less than one voucher of a
-    // posting run touches, so every savepoint of the run wrote a file; 1 MiB keeps a document's
-    // undo in memory and still bounds what one large statement holds.
-    //
-    // temp_store stays FILE (see openConnection): MEMORY would keep the sub-journal in memory
-    // too, but it also holds every TEMP table there, and Query snapshots are TEMP tables, so a
-    // snapshot of 100,000 rows would sit in RAM in full.
-    constexpr int subJournalSpillBytes = 1 << 20;
-
-    // Engine-wide settings take effect only before the engine starts, which the first
-    // connection does; set them when this file's statics are made, before main.
-    [[maybe_unused]] const bool engineConfigured = [] {
-        return sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, subJournalSpillBytes) == SQLITE_OK;
-    }();
+    // Page cache of the connection, in KiB (the engine takes it as needed). Posting into a long
+    // history touches the upper pages of every GL index and the leaves where each account's rows
+    // go; at 100,000 vouchers that is a few tens of MiB, and with the engine's 8 MiB default the
+    // same pages were read again for every voucher.
+    constexpr int pageCacheKiB = 64 * 1024;
 
     QHash<QString, std::weak_ptr<Database>> &registry()
     {
@@ -485,15 +476,25 @@ void Database::openConnection(bool create)
         sqlite3_busy_handler(db_, &Database::busyHandler, this);
         // The first read tells a database from any other file. temp_store is fixed here, at
         // open: changing it later drops the TEMP tables (Query snapshots) of the connection. FILE
-        // lets a large snapshot page out; see subJournalSpillBytes for the savepoints.
-        execScript(QStringLiteral("PRAGMA foreign_keys=OFF; PRAGMA synchronous=NORMAL;"
-                                  "PRAGMA temp_store=FILE; PRAGMA cache_size=-8000;"
-                                  "SELECT count(*) FROM sqlite_master;"));
+        // lets a large snapshot page out. The engine's statement-journal spill size stays at its
+        // default: SQLite 3.40 answers SQLITE_FULL for a large DROP TABLE with any spill size
+        // from 256 KiB up.
+        //
+        // synchronous=FULL syncs the log at every commit, so a save the user was told about
+        // survives a power cut; NORMAL could lose the last commits before the next checkpoint.
+        // A posting run commits once per batch, so the sync costs it little.
+        execScript(QStringLiteral("PRAGMA foreign_keys=OFF; PRAGMA synchronous=FULL;"
+                                  "PRAGMA temp_store=FILE; PRAGMA cache_size=-%1;"
+                                  "SELECT count(*) FROM sqlite_master;")
+                       .arg(pageCacheKiB));
         {
             Statement st = prepare(QStringLiteral("PRAGMA journal_mode=WAL"));
             st.step();
         }
         sqlite3_update_hook(db_, &Database::updateHook, this);
+        // Replaces the engine's automatic checkpoint (see checkpointPages).
+        sqlite3_wal_hook(db_, &Database::walHook, this);
+        logPages_ = 0;
         dataVersion_ = -1;
         checkExternalChanges();
     } catch (...) {
@@ -515,8 +516,11 @@ void Database::finalizeCache() noexcept
 void Database::closeConnection() noexcept
 {
     finalizeCache();
+    if (idleCheckpoint_)
+        idleCheckpoint_->stop();
     if (db_) {
         sqlite3_update_hook(db_, nullptr, nullptr);
+        sqlite3_wal_hook(db_, nullptr, nullptr);
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
@@ -552,6 +556,8 @@ void Database::close()
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         damaged(path_, engineText);
+    case SQLITE_FULL:
+        throw Error(code::engine, diskFullText());
     case SQLITE_CONSTRAINT:
         if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
             throw Error(code::keyViolation, QStringLiteral("键值重复: %1").arg(engineText));
@@ -601,6 +607,7 @@ void Database::release(sqlite3_stmt *stmt, const QString &sql)
         sqlite3_finalize(stmt);
         return;
     }
+    engineSteps_ += sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_VM_STEP, 1);
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     // Keep the cache bounded; queries built from user choices vary.
@@ -724,6 +731,53 @@ void Database::flush()
         = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &done);
     if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)
         fail(sqlite3_extended_errcode(db_), QStringLiteral("checkpoint"));
+    if (rc == SQLITE_OK && logFrames == done)
+        logPages_ = 0;
+}
+
+int Database::walHook(void *self, sqlite3 *, const char *, int pages)
+{
+    auto *db = static_cast<Database *>(self);
+    db->logPages_ = pages;
+    if (pages >= hardCheckpointPages) {
+        db->checkpoint();
+    } else if (pages >= checkpointPages) {
+        if (!db->idleCheckpoint_) {
+            db->idleCheckpoint_ = new QTimer(db);
+            db->idleCheckpoint_->setSingleShot(true);
+            db->idleCheckpoint_->setInterval(idleCheckpointMs);
+            QObject::connect(db->idleCheckpoint_, &QTimer::timeout, db, [db] {
+                if (db->depth_ > 0)
+                    db->idleCheckpoint_->start(); // still writing: later
+                else
+                    db->endOfRun();
+            });
+        }
+        db->idleCheckpoint_->start(); // every commit pushes it back
+    }
+    return SQLITE_OK;
+}
+
+void Database::checkpoint() noexcept
+{
+    if (!db_)
+        return;
+    int logFrames = 0;
+    int done = 0;
+    // Passive: never waits for another copy's readers; what they still read is
+    // copied at a later checkpoint.
+    const int rc
+        = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &done);
+    if (rc == SQLITE_OK && logFrames == done)
+        logPages_ = 0;
+    if (idleCheckpoint_)
+        idleCheckpoint_->stop();
+}
+
+void Database::endOfRun() noexcept
+{
+    if (db_ && depth_ == 0 && logPages_ >= checkpointPages)
+        checkpoint();
 }
 
 const quint64 *Database::versionSlot(const QString &table)
@@ -814,11 +868,13 @@ int Database::begin()
         server_->begin(depth_ + 1);
         return ++depth_;
     }
+    // Cached statements: a counter or a posted document takes a savepoint each
+    // time, and parsing its SQL anew cost more than the work inside.
     if (depth_ == 0) {
         writable_.clear();
-        execScript(QStringLiteral("BEGIN IMMEDIATE"));
+        prepare(QStringLiteral("BEGIN IMMEDIATE")).run();
     } else
-        execScript(QStringLiteral("SAVEPOINT sp%1").arg(depth_));
+        prepare(QStringLiteral("SAVEPOINT sp%1").arg(depth_)).run();
     return ++depth_;
 }
 
@@ -832,9 +888,9 @@ void Database::commit(int level)
         return;
     }
     if (level == 1)
-        execScript(QStringLiteral("COMMIT"));
+        prepare(QStringLiteral("COMMIT")).run();
     else
-        execScript(QStringLiteral("RELEASE sp%1").arg(level - 1));
+        prepare(QStringLiteral("RELEASE sp%1").arg(level - 1)).run();
     --depth_;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "store/Dialect.h"
+
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -10,8 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "store/Dialect.h"
-
+class QTimer;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -192,12 +193,37 @@ public:
 
     int transactionDepth() const { return depth_; }
 
+    // Steps of the engine's virtual machine taken by the statements this
+    // connection has finished with: a measure of the rows a read stepped
+    // over, for benchmarks and for tests that check a read's work does not
+    // grow with its table.
+    qint64 engineSteps() const { return engineSteps_; }
+
     // Makes what is committed durable on disk: a checkpoint of the
     // write-ahead log into "company.DAT" (passive: it never waits for other
     // copies' readers, and what they still read is checkpointed later).
     // Inside a transaction there is nothing committed to flush yet; the call
     // does nothing and the commit does the work. Throws store::Error.
     void flush();
+
+    // Checkpoints run outside the writers' wait. A commit never copies the
+    // log into the file itself (the engine's automatic checkpoint would, in
+    // the middle of a posting run): once the log holds checkpointPages pages
+    // a checkpoint is due, and it runs when the program is idle (the event
+    // loop turns idleCheckpointMs after the last commit without another) or
+    // when the run that wrote calls endOfRun(). A log that reaches
+    // hardCheckpointPages (a program that never idles) is checkpointed at
+    // the commit that reaches it, which bounds the log.
+    static constexpr int checkpointPages = 1000;
+    static constexpr int hardCheckpointPages = 65536;
+    static constexpr int idleCheckpointMs = 300;
+    // A run of writes is over (a posting run, an import, a generator): runs
+    // a checkpoint now when one is due. Never throws; nothing happens inside
+    // a transaction.
+    void endOfRun() noexcept;
+    // Pages in the write-ahead log since the last checkpoint of this
+    // connection (as the last commit left it).
+    int logPages() const { return logPages_; }
 
     // Closes every dataset of this company and releases the connection and
     // the lock file; see closeAll(). The next prepare(), exec() or transaction
@@ -269,6 +295,8 @@ private:
     void queueChangeSignal();
     static void updateHook(void *self, int op, const char *db, const char *table, qint64 rowid);
     static int busyHandler(void *self, int count);
+    static int walHook(void *self, sqlite3 *db, const char *name, int pages);
+    void checkpoint() noexcept;
 
     // Transaction guard support.
     int begin();
@@ -293,6 +321,9 @@ private:
     quint64 *lastHookSlot_ = nullptr;
     QHash<QString, std::vector<sqlite3_stmt *>> cache_;
     int cached_ = 0;
+    qint64 engineSteps_ = 0;
+    int logPages_ = 0;
+    QTimer *idleCheckpoint_ = nullptr;
     bool autoIncReady_ = false;
     QSet<QString> writable_; // tables checkWritable passed in this transaction
 };

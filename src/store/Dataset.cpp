@@ -627,19 +627,27 @@ int Dataset::countBefore(const Row &anchor)
         const OrderTerm &t = order[level];
         const QVariant x = keyOf(anchor.values, anchor.rowid, t.column);
         const QString e = termSql(t);
-        QString pred;
+        // Rows before the anchor on this level; nulls sort first ascending. Two plain
+        // conditions each run along the index, where one OR of them scans.
+        QList<QPair<QString, bool>> preds; // condition, binds x
         if (!t.descending) {
-            if (!x.isNull())
-                pred = QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(e);
+            if (!x.isNull()) {
+                preds.append({ e + QLatin1String(" < ?"), true });
+                preds.append({ e + QLatin1String(" IS NULL"), false });
+            }
+        } else if (x.isNull()) {
+            preds.append({ e + QLatin1String(" IS NOT NULL"), false });
         } else {
-            pred = x.isNull() ? e + QLatin1String(" IS NOT NULL") : e + QLatin1String(" > ?");
+            preds.append({ e + QLatin1String(" > ?"), true });
         }
-        if (pred.isEmpty())
-            continue;
-        eq.append(pred);
-        if (!x.isNull())
-            eqBinds.append(x);
-        total += count(joinWhere(eq), eqBinds);
+        for (const auto &p : preds) {
+            QStringList where = eq;
+            where.append(p.first);
+            QVariantList binds = eqBinds;
+            if (p.second)
+                binds.append(x);
+            total += count(joinWhere(where), binds);
+        }
     }
     return total;
 }
@@ -657,6 +665,7 @@ void Dataset::rethrowRead(const Error &e) const
 void Dataset::invalidate()
 {
     win_.clear();
+    winExact_ = true;
     curIdx_ = -1;
     winFirstRecNo_ = 0;
     winAtBof_ = winAtEof_ = false;
@@ -756,92 +765,248 @@ void Dataset::trimWindow(bool keepBack)
     }
 }
 
+// Grows the window by one block after its last row (keyset read); false when
+// no row follows. Reaching the end fixes an estimated numbering: the last row
+// is number totalRows().
+bool Dataset::extendForward()
+{
+    if (winAtEof_ || win_.empty())
+        return false;
+    QList<Row> more = fetchAfter(win_.back(), blockSize_);
+    if (more.size() < blockSize_)
+        winAtEof_ = true;
+    for (Row &r : more)
+        win_.push_back(std::move(r));
+    trimWindow(true);
+    if (winFirstRecNo_ > 0 && !winExact_) {
+        const int total = totalRows();
+        const int lastNo = winFirstRecNo_ + int(win_.size()) - 1;
+        if (winAtEof_ ? lastNo != total : lastNo >= total)
+            renumber(winAtEof_ ? total - int(win_.size()) + 1 : countBefore(win_.front()) + 1);
+    }
+    return !more.isEmpty();
+}
+
+// The same before the window's first row; reaching the start fixes an
+// estimated numbering (the first row is number 1).
+bool Dataset::extendBackward()
+{
+    if (winAtBof_ || win_.empty())
+        return false;
+    QList<Row> more = fetchBefore(win_.front(), blockSize_);
+    if (more.size() < blockSize_)
+        winAtBof_ = true;
+    for (auto it = more.rbegin(); it != more.rend(); ++it)
+        win_.push_front(std::move(*it));
+    if (curIdx_ >= 0)
+        curIdx_ += int(more.size());
+    if (winFirstRecNo_ > 0) {
+        winFirstRecNo_ -= int(more.size());
+        if (winAtBof_ && winFirstRecNo_ != 1)
+            renumber(1);
+        else if (!winAtBof_ && winFirstRecNo_ <= 1)
+            renumber(countBefore(win_.front()) + 1);
+    }
+    trimWindow(false);
+    return !more.isEmpty();
+}
+
 bool Dataset::stepForward()
 {
     ensureCurrentInWindow();
-    if (curIdx_ + 1 >= int(win_.size())) {
-        if (winAtEof_)
-            return false;
-        QList<Row> more = fetchAfter(win_.back(), blockSize_);
-        if (more.size() < blockSize_)
-            winAtEof_ = true;
-        if (more.isEmpty())
-            return false;
-        for (Row &r : more)
-            win_.push_back(std::move(r));
-        trimWindow(true);
-    }
+    if (curIdx_ + 1 >= int(win_.size()) && !extendForward())
+        return false;
     ++curIdx_;
     cur_ = win_[curIdx_];
-    if (curRecNo_ > 0)
-        ++curRecNo_;
+    curRecNo_ = winFirstRecNo_ > 0 ? winFirstRecNo_ + curIdx_ : 0;
     return true;
 }
 
 bool Dataset::stepBackward()
 {
     ensureCurrentInWindow();
-    if (curIdx_ == 0) {
-        if (winAtBof_)
-            return false;
-        QList<Row> more = fetchBefore(win_.front(), blockSize_);
-        if (more.size() < blockSize_)
-            winAtBof_ = true;
-        if (more.isEmpty())
-            return false;
-        for (auto it = more.rbegin(); it != more.rend(); ++it)
-            win_.push_front(std::move(*it));
-        curIdx_ += int(more.size());
-        if (winFirstRecNo_ > 0)
-            winFirstRecNo_ -= int(more.size());
-        trimWindow(false);
-    }
+    if (curIdx_ == 0 && !extendBackward())
+        return false;
     --curIdx_;
     cur_ = win_[curIdx_];
-    if (curRecNo_ > 0)
-        --curRecNo_;
+    curRecNo_ = winFirstRecNo_ > 0 ? winFirstRecNo_ + curIdx_ : 0;
     return true;
 }
 
+int Dataset::totalRows()
+{
+    if (count_ < 0)
+        count_ = count({}, {});
+    return count_;
+}
+
+// Gives the window numbers when it has none: exact when it reaches the first
+// or the last row (the latter costs one count of the rows, which grids ask
+// for anyway), else estimated from the current row's key.
+void Dataset::numberWindow()
+{
+    if (winFirstRecNo_ > 0 || win_.empty())
+        return;
+    // A block either way (keyset reads) finds the ends of a short dataset, which
+    // is then numbered exactly.
+    if (!winAtBof_)
+        extendBackward();
+    if (!winAtBof_ && !winAtEof_)
+        extendForward();
+    const int size = int(win_.size());
+    winExact_ = true;
+    if (winAtBof_) {
+        winFirstRecNo_ = 1;
+    } else if (winAtEof_) {
+        winFirstRecNo_ = std::max(1, totalRows() - size + 1);
+    } else {
+        winExact_ = false;
+        winFirstRecNo_ = estimateFirst();
+    }
+    if (curIdx_ >= 0)
+        curRecNo_ = winFirstRecNo_ + curIdx_;
+}
+
+namespace {
+
+    // A key value as a number for interpolation; text after the part `lo` and
+    // `hi` share, its first characters as digits of base 65536.
+    double keyNumber(const QVariant &v, const QString &common, bool caseInsensitive)
+    {
+        if (v.metaType().id() != QMetaType::QString)
+            return v.toDouble();
+        QString s = caseInsensitive ? v.toString().toLower() : v.toString();
+        if (!s.startsWith(common))
+            return s < common ? 0.0 : 1.0;
+        s = s.mid(common.size());
+        double n = 0.0;
+        double scale = 1.0;
+        for (int i = 0; i < 4 && i < s.size(); ++i) {
+            scale /= 65536.0;
+            n += s[i].unicode() * scale;
+        }
+        return n;
+    }
+
+} // namespace
+
+// Where `anchor` lies between the first row `lo` and the last row `hi`, from
+// 0 to 1, by the first order term in which they differ.
+double Dataset::keyFraction(const Row &lo, const Row &anchor, const Row &hi) const
+{
+    for (const OrderTerm &t : source().order) {
+        const QVariant a = keyOf(lo.values, lo.rowid, t.column);
+        const QVariant b = keyOf(anchor.values, anchor.rowid, t.column);
+        const QVariant c = keyOf(hi.values, hi.rowid, t.column);
+        if (a == c)
+            continue;
+        if (a.isNull() || b.isNull() || c.isNull())
+            return b.isNull() ? 0.0 : 0.5;
+        QString common;
+        if (a.metaType().id() == QMetaType::QString && c.metaType().id() == QMetaType::QString) {
+            const QString sa = t.caseInsensitive ? a.toString().toLower() : a.toString();
+            const QString sc = t.caseInsensitive ? c.toString().toLower() : c.toString();
+            int n = 0;
+            while (n < sa.size() && n < sc.size() && sa[n] == sc[n])
+                ++n;
+            common = sa.left(n);
+        }
+        const double x = keyNumber(a, common, t.caseInsensitive);
+        const double z = keyNumber(c, common, t.caseInsensitive);
+        if (x == z)
+            continue;
+        return std::clamp((keyNumber(b, common, t.caseInsensitive) - x) / (z - x), 0.0, 1.0);
+    }
+    return 0.5;
+}
+
+// An estimate of the window's first row number after a search, which never
+// counts the rows before the current one: the share of the key range below
+// its key, leaving room on both sides since the window holds neither end.
+int Dataset::estimateFirst()
+{
+    const int total = totalRows();
+    const int idx = std::max(0, curIdx_);
+    const Row &anchor = win_[size_t(idx)];
+    double f = 0.5;
+    const QList<Row> lo = select({}, {}, false, 1);
+    const QList<Row> hi = select({}, {}, true, 1);
+    if (!lo.isEmpty() && !hi.isEmpty())
+        f = keyFraction(lo.first(), anchor, hi.first());
+    const int guess = 1 + int(std::lround(f * (total - 1))) - idx;
+    const int highest = std::max(2, total - int(win_.size()));
+    return std::clamp(guess, 2, highest);
+}
+
+// Moves the window's numbering (an estimate met the truth); the controls read
+// their rows again once the operation asking for them is over.
+void Dataset::renumber(int first)
+{
+    winExact_ = true;
+    if (first == winFirstRecNo_)
+        return;
+    if (curIdx_ >= 0)
+        curRecNo_ = first + curIdx_;
+    else if (curRecNo_ > 0)
+        curRecNo_ += first - winFirstRecNo_;
+    winFirstRecNo_ = first;
+    if (renumberQueued_)
+        return;
+    renumberQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            renumberQueued_ = false;
+            if (isOpen())
+                emitDataReset();
+        },
+        Qt::QueuedConnection);
+}
+
+// Makes row number `recNo` part of the window. Rows within a few blocks of it
+// are reached by keyset reads from its ends; a jump further away reads from
+// the nearer end of the rows with an offset (cost grows with the distance).
 bool Dataset::loadWindowAt(int recNo)
 {
-    const int size = int(win_.size());
-    if (winFirstRecNo_ > 0 && recNo >= winFirstRecNo_ && recNo < winFirstRecNo_ + size)
-        return true;
-    if (winFirstRecNo_ > 0 && size > 0 && recNo == winFirstRecNo_ + size) {
-        if (winAtEof_)
-            return false;
-        QList<Row> more = fetchAfter(win_.back(), blockSize_);
-        if (more.size() < blockSize_)
-            winAtEof_ = true;
-        for (Row &r : more)
-            win_.push_back(std::move(r));
-        trimWindow(true);
-        return recNo < winFirstRecNo_ + int(win_.size());
-    }
-    if (winFirstRecNo_ > 1 && size > 0 && recNo == winFirstRecNo_ - 1) {
-        QList<Row> more = fetchBefore(win_.front(), blockSize_);
-        if (more.size() < blockSize_)
-            winAtBof_ = true;
-        for (auto it = more.rbegin(); it != more.rend(); ++it)
-            win_.push_front(std::move(*it));
-        if (curIdx_ >= 0)
-            curIdx_ += int(more.size());
-        winFirstRecNo_ -= int(more.size());
-        trimWindow(false);
-        if (!more.isEmpty())
+    numberWindow();
+    const int reach = blockSize_ * 4;
+    if (winFirstRecNo_ > 0 && !win_.empty()) {
+        while (recNo >= winFirstRecNo_ + int(win_.size())
+            && recNo < winFirstRecNo_ + int(win_.size()) + reach && extendForward()) { }
+        while (recNo < winFirstRecNo_ && recNo >= winFirstRecNo_ - reach && extendBackward()) { }
+        const int size = int(win_.size());
+        if (recNo >= winFirstRecNo_ && recNo < winFirstRecNo_ + size)
             return true;
+        if (winAtEof_ && winExact_ && recNo >= winFirstRecNo_ + size)
+            return false;
     }
-    const int offset = std::max(0, recNo - 1 - blockSize_ / 4);
-    QList<Row> rows = select({}, {}, false, blockSize_, offset);
+    const int total = totalRows();
+    if (recNo > total)
+        return false;
+    const bool keepCurrentNo = winExact_ && curRecNo_ > 0;
+    const int before = std::max(0, recNo - 1 - blockSize_ / 4);
+    const int after = std::max(0, total - before - blockSize_);
+    QList<Row> rows;
+    if (after < before) {
+        rows = select({}, {}, true, blockSize_, after);
+        std::reverse(rows.begin(), rows.end());
+        winFirstRecNo_ = total - after - int(rows.size()) + 1;
+        winAtEof_ = after == 0;
+        winAtBof_ = winFirstRecNo_ <= 1;
+    } else {
+        rows = select({}, {}, false, blockSize_, before);
+        winFirstRecNo_ = before + 1;
+        winAtBof_ = before == 0;
+        winAtEof_ = rows.size() < blockSize_;
+    }
     win_.assign(rows.begin(), rows.end());
-    winFirstRecNo_ = offset + 1;
-    winAtBof_ = offset == 0;
-    winAtEof_ = rows.size() < blockSize_;
+    winExact_ = true;
     curIdx_ = hasCur_ ? windowIndexOf(cur_.rowid) : -1;
     if (curIdx_ >= 0)
         curRecNo_ = winFirstRecNo_ + curIdx_;
-    return recNo < winFirstRecNo_ + int(win_.size());
+    else if (!keepCurrentNo)
+        curRecNo_ = 0; // an estimated number does not belong to this numbering
+    return recNo >= winFirstRecNo_ && recNo < winFirstRecNo_ + int(win_.size());
 }
 
 // Moves ------------------------------------------------------------------------
@@ -858,9 +1023,24 @@ void Dataset::first()
 {
     checkBrowseMode();
     syncVersion(true);
+    // Rows from the start still at hand (a detail that followed its master has
+    // just read them) are not read again.
+    if (winFirstRecNo_ == 1 && winAtBof_) {
+        hasCur_ = !win_.empty();
+        cur_ = hasCur_ ? win_.front() : Row {};
+        curIdx_ = hasCur_ ? 0 : -1;
+        curRecNo_ = hasCur_ ? 1 : 0;
+        if (winAtEof_)
+            count_ = int(win_.size());
+        bof_ = true;
+        eof_ = !hasCur_;
+        afterMove();
+        return;
+    }
     QList<Row> rows = select({}, {}, false, blockSize_);
     win_.assign(rows.begin(), rows.end());
     winFirstRecNo_ = 1;
+    winExact_ = true;
     winAtBof_ = true;
     winAtEof_ = rows.size() < blockSize_;
     hasCur_ = !rows.isEmpty();
@@ -884,6 +1064,7 @@ void Dataset::last()
     winAtEof_ = true;
     winAtBof_ = rows.size() < blockSize_;
     winFirstRecNo_ = winAtBof_ ? 1 : 0;
+    winExact_ = true;
     hasCur_ = !rows.isEmpty();
     cur_ = hasCur_ ? rows.last() : Row {};
     curIdx_ = hasCur_ ? int(rows.size()) - 1 : -1;
@@ -966,15 +1147,29 @@ int Dataset::recordCount()
     return count_;
 }
 
-int Dataset::recNo()
+int Dataset::position()
 {
     if (!isOpen() || !hasCur_)
         return 0;
     syncVersion();
-    if (curRecNo_ == 0)
+    if (!hasCur_)
+        return 0;
+    // Away from a window numbered exactly (a jump of the grid), the current row's number is
+    // counted: an estimate would not fit the rows shown around it.
+    if (curIdx_ < 0 && curRecNo_ == 0 && winFirstRecNo_ > 0 && winExact_)
         curRecNo_ = countBefore(cur_) + 1;
-    if (curIdx_ >= 0 && winFirstRecNo_ == 0)
-        winFirstRecNo_ = curRecNo_ - curIdx_;
+    ensureCurrentInWindow();
+    numberWindow();
+    curRecNo_ = winFirstRecNo_ + curIdx_;
+    return curRecNo_;
+}
+
+int Dataset::recNo()
+{
+    const int shown = position();
+    if (shown == 0 || winExact_)
+        return shown;
+    renumber(countBefore(cur_) + 1 - curIdx_);
     return curRecNo_;
 }
 
@@ -990,6 +1185,7 @@ void Dataset::positionAt(const Row &row)
         win_.assign(1, row);
         curIdx_ = 0;
         winFirstRecNo_ = 0;
+        winExact_ = true;
         winAtBof_ = winAtEof_ = false;
         curRecNo_ = 0;
     }

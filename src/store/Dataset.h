@@ -87,8 +87,10 @@ public:
     void prior();
     // Moves up to `distance` rows (negative: back); returns the rows moved.
     int moveBy(int distance);
-    // Moves to row number `recNo` (1-based) in the dataset's order; beyond the
-    // end it stops at the last row.
+    // Moves to row number `recNo` (1-based) in the dataset's order, numbered
+    // as position() numbers the current row; beyond the end it stops at the
+    // last row. Rows within a few blocks of those read are reached by keyset
+    // reads; a farther jump reads from the nearer end of the dataset.
     void moveTo(int recNo);
     // True after a move ran past the last row (and after last()), or when empty.
     bool eof() const { return eof_; }
@@ -98,8 +100,16 @@ public:
     bool isEmpty();
     // Rows in the dataset as it stands (range, master link and filter applied).
     int recordCount();
-    // Row number of the current row (1-based), 0 when there is none.
+    // Row number of the current row (1-based), 0 when there is none. Exact:
+    // after a search it counts the rows before the current one.
     int recNo();
+    // The current row's number as a grid shows it, in the numbering withRow()
+    // and moveTo() use. Exact after open, first(), moves and moveTo(); after
+    // last() it costs one count of the rows; after a search it is an estimate
+    // from the key (nothing is counted), which the dataset corrects when its
+    // rows meet either end of the dataset or recNo() is asked, and then
+    // signals dataReset.
+    int position();
 
     // Finds the first row, in the dataset's order, whose `fields` (separated by
     // ';') equal `values`; makes it current and returns true, or leaves the
@@ -183,9 +193,9 @@ public:
     void enableControls();
     bool controlsDisabled() const { return disabled_ > 0; }
 
-    // Row number `recNo` made readable through the fields while `fn` runs,
-    // without moving the current row or firing events (grids paint rows this
-    // way). False when there is no such row.
+    // Row number `recNo` (numbered as by position()) made readable through the fields while `fn`
+    // runs, without moving the current row or firing events (grids paint rows this way). False when
+    // there is no such row.
     bool withRow(int recNo, const std::function<void()> &fn);
 
     // Rows read per block.
@@ -283,6 +293,13 @@ private:
     QList<Row> fetchBefore(const Row &anchor, int limit);
     QList<Row> fetchBeside(const Row &anchor, int limit, bool forward);
     int countBefore(const Row &anchor);
+    int totalRows();
+    bool extendForward();
+    bool extendBackward();
+    void numberWindow();
+    int estimateFirst();
+    double keyFraction(const Row &lo, const Row &anchor, const Row &hi) const;
+    void renumber(int first);
     bool stepForward();
     bool stepBackward();
     void ensureCurrentInWindow();
@@ -323,6 +340,8 @@ private:
     int winFirstRecNo_ = 0;
     bool winAtBof_ = false;
     bool winAtEof_ = false;
+    bool winExact_ = true; // winFirstRecNo_ counted, not estimated
+    bool renumberQueued_ = false;
     int curIdx_ = -1;
     int count_ = -1;
     quint64 seenVersion_ = 0;

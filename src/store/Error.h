@@ -41,4 +41,7 @@ private:
     std::string what_;
 };
 
+// The message of a write refused for want of space on the disk.
+QString diskFullText();
+
 } // namespace store

@@ -127,8 +127,11 @@ namespace {
             case SQLITE_BUSY:
             case SQLITE_LOCKED:
                 throw Error(code::lockFailed, QStringLiteral("无法锁定帐套数据库: %1").arg(text));
+            case SQLITE_FULL:
+                throw Error(code::engine, diskFullText());
             default:
-                throw Error(code::engine, QStringLiteral("%1 (%2)").arg(text, context.left(200)));
+                throw Error(code::engine,
+                    QStringLiteral("整理数据库失败: %1 (%2)").arg(text, context.left(200)));
             }
         }
 
@@ -313,8 +316,13 @@ namespace {
             });
             return;
         } catch (const Error &e) {
-            if (e.code() != code::damagedTable || !salvage)
+            if (e.code() != code::damagedTable || !salvage) {
+                // The table stays as it was; its copy must not stay beside it.
+                sqlite3_exec(s.handle(),
+                    QStringLiteral("DROP TABLE IF EXISTS %1").arg(fresh).toUtf8().constData(),
+                    nullptr, nullptr, nullptr);
                 throw;
+            }
         }
 
         // The damaged table cannot even give its pages back: take it out of the

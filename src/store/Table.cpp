@@ -156,9 +156,11 @@ void Table::cancelRange()
 namespace {
 
     // Condition for keys at or after (`after` true) or at or before `values` in
-    // the order of `terms`, NULL sorting first ascending.
+    // the order of `terms`, NULL sorting first ascending. `nullsOut`: the
+    // other bound already leaves out nulls in the first field.
     QString bound(const QList<QString> &exprs, const QList<bool> &descending,
-        const QVariantList &values, int from, bool after, QVariantList &binds)
+        const QVariantList &values, int from, bool after, QVariantList &binds,
+        bool nullsOut = false)
     {
         if (from >= values.size())
             return {};
@@ -188,16 +190,34 @@ namespace {
             equal = e + QLatin1String(" = ?");
             equalBinds.append(x);
         }
+        // A plain comparison on the field itself lets the engine walk the index from
+        // the bound instead of testing every key; alone it is the whole bound when no
+        // further field bounds and no null can lie beyond.
+        QString range;
+        if (!x.isNull() && greater)
+            range = e + QLatin1String(" >= ?");
+        else if (!x.isNull() && nullsOut)
+            range = e + QLatin1String(" <= ?");
         QVariantList restBinds;
         const QString rest = bound(exprs, descending, values, from + 1, after, restBinds);
+        if (!range.isEmpty() && rest.isEmpty()) {
+            binds.append(x);
+            return range;
+        }
+        if (!greater && nullsOut && !x.isNull())
+            beyond = e + QLatin1String(" < ?");
         QString atOrBeyond = rest.isEmpty() ? equal : QStringLiteral("%1 AND %2").arg(equal, rest);
         equalBinds += restBinds;
         if (beyond.isEmpty()) {
             binds += equalBinds;
             return atOrBeyond;
         }
+        if (!range.isEmpty())
+            binds.append(x);
         binds += beyondBinds;
         binds += equalBinds;
+        if (!range.isEmpty())
+            return QStringLiteral("%1 AND (%2 OR (%3))").arg(range, beyond, atOrBeyond);
         return QStringLiteral("(%1 OR (%2))").arg(beyond, atOrBeyond);
     }
 
@@ -230,14 +250,21 @@ void Table::addConditions(QStringList &where, QVariantList &binds) const
         }
         ++common;
     }
+    // A non-null first bound that lies above the nulls leaves them out for the
+    // other bound too.
+    const auto leavesOutNulls = [&](const QVariantList &values, bool after) {
+        return common < values.size() && !values[common].isNull() && after != descending[common];
+    };
     QVariantList lowBinds;
-    const QString lower = bound(exprs, descending, low_, common, true, lowBinds);
+    const QString lower
+        = bound(exprs, descending, low_, common, true, lowBinds, leavesOutNulls(high_, false));
     if (!lower.isEmpty()) {
         where.append(lower);
         binds += lowBinds;
     }
     QVariantList highBinds;
-    const QString upper = bound(exprs, descending, high_, common, false, highBinds);
+    const QString upper
+        = bound(exprs, descending, high_, common, false, highBinds, leavesOutNulls(low_, true));
     if (!upper.isEmpty()) {
         where.append(upper);
         binds += highBinds;

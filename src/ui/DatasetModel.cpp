@@ -149,7 +149,7 @@ int DatasetModel::currentRow() const
     if (source_->state() == store::DatasetState::Insert)
         return insertRow();
     try {
-        return rowOf(dataset()->recNo());
+        return rowOf(dataset()->position());
     } catch (...) {
         return -1;
     }

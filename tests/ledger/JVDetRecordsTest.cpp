@@ -22,7 +22,7 @@ TEST_F(Lines, CancelPutsBackTheOldLinesWithTheirOldSeq)
 
     const ledger::TJVDetRecords saved = ledger::saveDetailLines(*db(), id);
     ASSERT_EQ(saved.size(), 3u);
-    EXPECT_EQ(saved[2], (ledger::JVDetRecord { id, 7, 13, Money::fromRaw(-30000) }));
+    EXPECT_EQ(saved[2], (ledger::JVDetRecord { id, 7, qint64(13), Money::fromRaw(-30000) }));
     EXPECT_EQ(ledger::nextLineNumber(*db(), id), 8);
 
     // The user deletes two lines and adds one, then cancels.
@@ -45,10 +45,28 @@ TEST_F(Lines, CancelPutsBackTheOldLinesWithTheirOldSeq)
 TEST_F(Lines, SavedLinesWithoutSeqAreNotPutBack)
 {
     const qint64 id = addVoucher(VoucherSpec {});
-    ledger::restoreDetailLines(
-        *db(), id, { { id, 0, 11, Money::fromRaw(100) }, { id, 2, 12, Money::fromRaw(-100) } });
+    ledger::restoreDetailLines(*db(), id,
+        { { id, 0, qint64(11), Money::fromRaw(100) },
+            { id, 2, qint64(12), Money::fromRaw(-100) } });
     EXPECT_EQ(
         dump("JVDet"), std::vector<std::string> { QString("%1|2|12|-100").arg(id).toStdString() });
+}
+
+TEST_F(Lines, CancelKeepsALineWithoutAccountEmptyAndAccountZeroAsZero)
+{
+    VoucherSpec v;
+    v.lines = { { QVariant(), 10000 }, { 0, -10000 } };
+    const qint64 id = addVoucher(v);
+    const auto before = dump("JVDet");
+    const ledger::TJVDetRecords saved = ledger::saveDetailLines(*db(), id);
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0].glAccountId, std::nullopt);
+    EXPECT_EQ(saved[1].glAccountId, std::optional<qint64>(0));
+
+    db()->exec("DELETE FROM JVDet WHERE JVID = ?", { id });
+    ledger::restoreDetailLines(*db(), id, saved);
+    EXPECT_EQ(dump("JVDet"), before);
+    EXPECT_EQ(scalar("SELECT count(*) FROM JVDet WHERE GLAccountID IS NULL"), QVariant(qint64(1)));
 }
 
 } // namespace

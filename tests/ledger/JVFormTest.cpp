@@ -441,6 +441,60 @@ TEST_F(JVForm, OkStoresThePendingLineBeforeTheBalanceIsChecked)
     delete form;
 }
 
+// What the posting could never post is refused when the voucher is stored.
+struct HeaderCase
+{
+    const char *name;
+    const char *field;
+    QVariant value; // null: emptied
+    const char *message;
+    const char *focus;
+};
+
+void PrintTo(const HeaderCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class JVFormHeader : public JVForm, public ::testing::WithParamInterface<HeaderCase>
+{
+};
+
+TEST_P(JVFormHeader, OkRefusesWithTheFocusOnTheBox)
+{
+    const HeaderCase &c = GetParam();
+    QPointer<TfrmJV> form = newForm();
+    form->show();
+    const qint64 id = jvId(*form);
+    addLine(*form, cash, 10000);
+    addLine(*form, payable, -10000);
+    form->tblJV->fieldByName(QString::fromLatin1(c.field))->setValue(c.value);
+    testsupport::MessageScript script;
+    form->btnOK->click();
+    EXPECT_EQ(script.lastMessage().text, QString::fromUtf8(c.message));
+    ASSERT_FALSE(form.isNull());
+    EXPECT_FALSE(stored(id));
+    EXPECT_EQ(form->tblJV->state(), store::DatasetState::Insert);
+    ASSERT_TRUE(form->focusWidget());
+    EXPECT_EQ(form->focusWidget()->objectName(), QString::fromUtf8(c.focus));
+    delete form;
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, JVFormHeader,
+    ::testing::Values(HeaderCase { "Period0", "GLPeriod", 0,
+                          "月份不合法...\r会计期间必须在 1 和 12 之间", "editGLPeriod" },
+        HeaderCase { "Period13", "GLPeriod", 13, "月份不合法...\r会计期间必须在 1 和 12 之间",
+            "editGLPeriod" },
+        HeaderCase { "PeriodEmpty", "GLPeriod", QVariant(), "字段 '会计期间' 必须输入数值...",
+            "editGLPeriod" },
+        HeaderCase {
+            "YearEmpty", "GLYear", QVariant(), "字段 '年度' 必须输入数值...", "editGLYear" },
+        HeaderCase {
+            "NumberEmpty", "JVNumber", QVariant(), "字段 '编号' 必须输入数值...", "editJVNumber" },
+        HeaderCase {
+            "DateEmpty", "TransDate", QVariant(), "字段 '日期' 必须输入数值...", "editTransDate" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(JVForm, KeyViolationOfTheVoucherBecomesTheNumberMessage)
 {
     QPointer<TfrmJV> form = newForm();
@@ -748,7 +802,10 @@ TEST_F(JVFormUnpost, UnpostingTakesTheVoucherOutOfTheLedger)
     EXPECT_EQ(script.lastMessage().text, "反过帐该凭证？");
     EXPECT_FALSE(posted(id));
     EXPECT_EQ(dump("GLHist"), history);
-    EXPECT_EQ(dump("GLActual"), actual);
+    // The totals rows stay, with 0.00 in the period.
+    EXPECT_TRUE(actual.empty());
+    EXPECT_TRUE(actualAmounts().empty());
+    EXPECT_EQ(rowCount("GLActual"), 2);
     EXPECT_FALSE(db()->isTableLocked("GLActual"));
     EXPECT_FALSE(form->lblPosted->isVisible());
     EXPECT_TRUE(form->isEditable()) << "an unposted manual voucher can be changed again";

@@ -5,7 +5,10 @@
 #include "store/Database.h"
 #include "ui/Errors.h"
 
+#include "ledger/AccountUsage.h"
+
 #include <algorithm>
+#include <limits>
 #include <random>
 
 using namespace ledgertest;
@@ -13,6 +16,17 @@ using namespace ledgertest;
 namespace {
 
 // Posting invariants over generated vouchers ---------------------------------
+
+// The GLActual amount (alias a) of the period `period` names.
+QString periodAmountCase(const char *period)
+{
+    QString sql = QStringLiteral("CASE %1").arg(QString::fromLatin1(period));
+    for (int p = 1; p <= 12; ++p)
+        sql += QStringLiteral(" WHEN %1 THEN a.Amount%1").arg(p);
+    return sql + QStringLiteral(" END");
+}
+
+constexpr qint64 maxRaw = std::numeric_limits<qint64>::max();
 
 struct GeneratedCase
 {
@@ -37,6 +51,12 @@ protected:
     {
         EXPECT_EQ(actualAmounts(), historyAmounts())
             << "GLActual differs from the sum of GLHist for some account, year and period";
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT GLAccountID, GLYear,"
+                                        " GLPeriod FROM GLHist) h JOIN GLActual a USING"
+                                        " (GLAccountID, GLYear) WHERE %1 IS NULL")
+                             .arg(periodAmountCase("h.GLPeriod"))),
+            QVariant(qint64(0)))
+            << "a period that history touched is empty in GLActual";
         EXPECT_EQ(scalar("SELECT count(*) FROM (SELECT GLYear, GLPeriod FROM GLHist"
                          " GROUP BY 1, 2 HAVING sum(Amount) <> 0)")
                       .toInt(),
@@ -95,13 +115,16 @@ TEST_P(PostingInvariants, LedgerEqualsHistoryAndUnpostingEmptiesBoth)
         << "a reversal row is not in the period after its voucher's";
     checkLedgerAgreesWithHistory();
 
-    // Taking every voucher back out, in another order, empties the ledger.
+    // Taking every voucher back out, in another order, empties the history
+    // and leaves the totals rows with 0.00.
+    const int actualRows = rowCount("GLActual");
     std::vector<qint64> order = ids;
     std::shuffle(order.begin(), order.end(), std::mt19937(7));
     for (qint64 id : order)
         ledger::unpostVoucher(*db(), id);
     EXPECT_EQ(rowCount("GLHist"), 0);
-    EXPECT_EQ(rowCount("GLActual"), 0);
+    EXPECT_EQ(rowCount("GLActual"), actualRows);
+    EXPECT_TRUE(actualAmounts().empty());
     EXPECT_EQ(ledger::countUnpostedVouchers(*db()), c.count);
 }
 
@@ -168,11 +191,12 @@ TEST_F(Posting, LinesAddIntoExistingTotals)
     EXPECT_EQ(
         scalar("SELECT Amount3 FROM GLActual WHERE GLAccountID = 2"), QVariant(qint64(-70000)));
 
-    // Unposting gives the row back as it was, and the row it made goes away.
+    // Unposting takes the amounts back out; the row it made stays with 0.00.
     ledger::unpostVoucher(*db(), id);
     EXPECT_EQ(dump("GLActual"),
-        std::vector<std::string> { "1|2024|A|5000000|NULL|NULL|10000|NULL|20000|"
-                                   "NULL|NULL|NULL|NULL|NULL|NULL|NULL" });
+        (std::vector<std::string> { "1|2024|A|5000000|NULL|NULL|10000|NULL|20000|"
+                                    "NULL|NULL|NULL|NULL|NULL|NULL|NULL",
+            "2|2024|A|NULL|NULL|NULL|0|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL" }));
 }
 
 // Refused vouchers ---------------------------------------------------------------
@@ -230,6 +254,9 @@ TEST_P(Refusals, VoucherIsListedAndNothingOfItWritten)
     EXPECT_TRUE(posted(after));
     EXPECT_EQ(rowCount("GLHist"), 4);
     EXPECT_EQ(actualAmounts(), historyAmounts());
+    EXPECT_EQ(scalar("SELECT count(*) FROM GLActual WHERE typeof(Amount3) <> 'integer'"
+                     " OR typeof(Amount4) NOT IN ('integer', 'null')"),
+        QVariant(qint64(0)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Refusals,
@@ -254,8 +281,74 @@ INSTANTIATE_TEST_SUITE_P(Cases, Refusals,
             withLines({}, { { 1, 1000000 }, { QVariant(), -1000000 } }),
             ledger::Refusal::LineWithoutAccount, "" },
         RefusalCase { "PostedMeanwhile", refusalVoucher([](VoucherSpec &v) { v.posted = true; }),
-            ledger::Refusal::AlreadyPosted, "" }),
+            ledger::Refusal::AlreadyPosted, "" },
+        // 2^64 ten-thousandths, which wraps to 0 in 64 bits.
+        RefusalCase { "LinesWrapAround", withLines({}, { { 1, maxRaw }, { 2, maxRaw }, { 3, 2 } }),
+            ledger::Refusal::AmountOverflow, "凭证 1001 (3/2024): 金额超出范围, 无法登帐" },
+        // Balanced, but account 1 already holds 5.00 in the period.
+        RefusalCase { "TotalOverflows",
+            withLines({}, { { 1, maxRaw - 10000 }, { 2, 10000 - maxRaw } }),
+            ledger::Refusal::AmountOverflow, "" },
+        RefusalCase { "CreditTotalOverflows",
+            withLines({}, { { 2, 9999 - maxRaw }, { 1, maxRaw - 9999 } }),
+            ledger::Refusal::AmountOverflow, "" }),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Posting, TwoLargeVouchersNeverStoreATotalThatWrapsOrIsNoInteger)
+{
+    // 900 trillion each: the second would take the totals past what fits.
+    const qint64 large = 9000000000000000000;
+    const qint64 first = addSimpleVoucher(2024, 3, large);
+    const qint64 second = addSimpleVoucher(2024, 3, large);
+    const qint64 third = addSimpleVoucher(2024, 3, 10000);
+    const ledger::PostingResult r = ledger::postUnpostedVouchers(*db());
+    EXPECT_FALSE(r.error.has_value());
+    EXPECT_EQ(r.posted, 2);
+    ASSERT_EQ(r.refused.size(), 1u);
+    EXPECT_EQ(r.refused[0].jvId, second);
+    EXPECT_TRUE(posted(first));
+    EXPECT_FALSE(posted(second));
+    EXPECT_TRUE(posted(third));
+    EXPECT_EQ(historyRowsOf(second), 0);
+    EXPECT_EQ(dump("GLActual"),
+        (std::vector<std::string> {
+            "1|2024|A|NULL|NULL|NULL|9000000000000010000|NULL|NULL|NULL|NULL|NULL|NULL|NULL|"
+            "NULL|NULL",
+            "2|2024|A|NULL|NULL|NULL|-9000000000000010000|NULL|NULL|NULL|NULL|NULL|NULL|NULL|"
+            "NULL|NULL" }));
+
+    // One voucher alone is refused the same way, with nothing written.
+    EXPECT_EQ(ledger::postVoucher(*db(), second)->reason, ledger::Refusal::AmountOverflow);
+    EXPECT_FALSE(posted(second));
+    EXPECT_EQ(rowCount("GLHist"), 4);
+    EXPECT_EQ(db()->transactionDepth(), 0);
+}
+
+TEST_F(Posting, ZeroLineHoldsZeroInItsPeriod)
+{
+    const qint64 id = addVoucher(withLines({}, { { 1, 10000 }, { 3, 0 }, { 2, -10000 } }));
+    ASSERT_EQ(ledger::postVoucher(*db(), id), std::nullopt);
+    EXPECT_EQ(scalar("SELECT typeof(Amount3) || ':' || Amount3 || ':' || typeof(Amount4)"
+                     " FROM GLActual WHERE GLAccountID = 3"),
+        QVariant(QString("integer:0:null")));
+    EXPECT_EQ(rowCount("GLActual"), 3);
+}
+
+TEST_F(Posting, PostedAccountKeepsItsTotalsRowAfterUnpostAndDelete)
+{
+    db()->exec("INSERT INTO GLAccnt (GLAccountID, GLAccount, AccountName, AccountType)"
+               " VALUES (1, '1001', '现金', 1), (2, '2001', '应付', 2)");
+    const qint64 id = addSimpleVoucher(2024, 3, 10000);
+    ASSERT_EQ(ledger::postVoucher(*db(), id), std::nullopt);
+    ledger::unpostVoucher(*db(), id);
+    db()->exec("DELETE FROM JVDet WHERE JVID = ?", { id });
+    db()->exec("DELETE FROM JV WHERE JVID = ?", { id });
+    for (qint64 account : { 1, 2 }) {
+        const ledger::AccountUse *use = ledger::findAccountUse(*db(), account);
+        ASSERT_NE(use, nullptr);
+        EXPECT_STREQ(use->reason, "该科目总帐汇总数据已存在");
+    }
+}
 
 TEST_F(Posting, VoucherDeletedMeanwhileIsListed)
 {
@@ -337,6 +430,7 @@ TEST_F(Posting, UnpostingRestoresBothTablesExactly)
     std::vector<qint64> more = ledger::generateVouchers(*db(), 40, g);
     ASSERT_EQ(ledger::postUnpostedVouchers(*db()).posted, 40);
     ASSERT_NE(dump("GLActual"), actual);
+    const Amounts amounts = actualAmounts();
     std::reverse(more.begin(), more.end());
     for (qint64 id : more) {
         const ledger::UnpostResult u = ledger::unpostVoucher(*db(), id);
@@ -349,7 +443,10 @@ TEST_F(Posting, UnpostingRestoresBothTablesExactly)
     }
     EXPECT_EQ(dump("JV"), jv);
     EXPECT_EQ(dump("GLHist"), history);
-    EXPECT_EQ(dump("GLActual"), actual);
+    ASSERT_NE(actualAmounts(), amounts);
+    // The amounts are back; periods the second vouchers touched hold 0.00.
+    EXPECT_EQ(actualAmounts(), historyAmounts());
+    EXPECT_EQ(rowCount("GLActual"), int(dump("GLActual").size()));
 }
 
 TEST_F(Posting, UnpostingHistoryWithoutVoucherIdWritesOffsettingRows)
@@ -373,7 +470,12 @@ TEST_F(Posting, UnpostingHistoryWithoutVoucherIdWritesOffsettingRows)
                      " AND UNARInvoiceID = 5 AND ARInvoicePAYID = 6 AND ARInvoicePOSPAYID = 7"),
         QVariant(qint64(4)));
     EXPECT_TRUE(historyAmounts().empty());
-    EXPECT_EQ(rowCount("GLActual"), 0);
+    EXPECT_EQ(dump("GLActual"),
+        (std::vector<std::string> {
+            "1|2024|A|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|0",
+            "1|2025|A|NULL|0|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL",
+            "2|2024|A|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|0",
+            "2|2025|A|NULL|0|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL" }));
 }
 
 TEST_F(Posting, UnpostingAVoucherNotPostedIsRefusedAndChangesNothing)

@@ -269,6 +269,63 @@ TEST_F(PackTest, PackShrinksACompanyOfDeletedRows)
     expectUsable();
 }
 
+// A company of realistic size: 20,000 rows in each of the large tables.
+void fillLargeTables(store::Database &db)
+{
+    const QString rows = QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) ");
+    store::Transaction tx(db);
+    db.exec(rows
+        + "INSERT INTO Customer (CustomerID, CustomerNo, CustomerName, AddressLine1, Notes)"
+          " SELECT i, 'C' || i, '客户' || i, '地址 ' || i, printf('%.300c', 'x') FROM n");
+    db.exec(rows
+        + "INSERT INTO Vendor (VendorID, VendorName, Notes) SELECT i, '供应商' || i,"
+          " printf('%.300c', 'y') FROM n");
+    db.exec(rows
+        + "INSERT INTO JV (JVID, GLYear, GLPeriod, JVNumber, Source, TransType, TransDate,"
+          " TransDescription, JVAmount, Posted) SELECT i, 2024, i % 12 + 1, 1000 + i, '总账',"
+          " '凭证', '2024-03-01', '摘要 ' || i, i * 100, 1 FROM n");
+    db.exec(rows
+        + "INSERT INTO JVDet (JVID, Seq, GLAccountID, GLAmount) SELECT i, s, i % 300,"
+          " CASE s WHEN 1 THEN i * 100 ELSE -i * 100 END FROM n, (SELECT 1 AS s UNION SELECT 2)");
+    db.exec(rows
+        + "INSERT INTO GLHist (GLHistID, GLAccountID, GLYear, GLPeriod, Source, TransType,"
+          " JVNumber, TransDate, Amount, TransDescription, JVID) SELECT i, i % 300, 2024,"
+          " i % 12 + 1, '总账', '凭证', 1000 + i, '2024-03-01', i * 100, '摘要 ' || i, i FROM n");
+    tx.commit();
+}
+
+TEST_F(PackTest, PackOfALargeCompanySucceedsAndLeavesNoCopyBehind)
+{
+    fillLargeTables(*db());
+    packThroughOK();
+    EXPECT_TRUE(errorTexts().isEmpty()) << qPrintable(errorTexts().join(u'|'));
+    for (const char *table : { "Customer", "Vendor", "JV", "GLHist" })
+        EXPECT_EQ(rowCount(QString::fromLatin1(table)), 20000) << table;
+    EXPECT_EQ(rowCount(QStringLiteral("JVDet")), 40000);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE '\\_rebuild%'"
+                              " ESCAPE '\\'")),
+        QVariant(qint64(0)));
+    expectUsable();
+}
+
+TEST_F(PackTest, FailedRebuildLeavesNoCopyAndReportsInChinese)
+{
+    fillLargeTables(*db());
+    // A view the engine will not let the rebuilt table be renamed under.
+    db()->exec(QStringLiteral("CREATE VIEW brokenView AS SELECT CustomerNo FROM Customer"));
+    packThroughOK();
+    ASSERT_EQ(errorTexts().size(), 1);
+    EXPECT_TRUE(errorTexts().first().startsWith(QStringLiteral("整理数据库失败")))
+        << qPrintable(errorTexts().first());
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE '\\_rebuild%'"
+                              " ESCAPE '\\'")),
+        QVariant(qint64(0)));
+    EXPECT_EQ(rowCount(QStringLiteral("Customer")), 20000);
+}
+
 TEST_F(PackTest, TableThatCannotBeRepairedStopsThePackThere)
 {
     db()->exec(QStringLiteral("DROP TABLE \"Users\""));

@@ -5,6 +5,7 @@
 // The other copy is this test program forked. It is forked while this
 // process has the company closed (Database::closeAll), so the child makes
 // connections and locks of its own and never uses one of the parent's.
+#include "store/BatchRun.h"
 #include "store/Counter.h"
 #include "store/Database.h"
 #include "store/Error.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QSet>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -362,4 +364,74 @@ TEST_F(Copies, CompanyHeldForAPackKeepsOtherCopiesFromOpeningIt)
     EXPECT_EQ(Copy(opener).end(), 0);
     pack.unlockCompany(store::LockMode::Exclusive);
     EXPECT_EQ(Copy(opener).end(), 1);
+}
+
+namespace {
+
+// A run of `documents` documents of about a millisecond's work each, as a
+// long posting run is; each writes one JV row.
+void longRun(store::Database &db, int documents, Channel *started = nullptr)
+{
+    store::runInBatches(db, documents, [&](int i) {
+        db.exec("INSERT INTO JV (JVID, JVNumber) VALUES (?, ?)", { i, 1000 + i });
+        if (i == 0 && started)
+            started->say('r');
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
+        while (std::chrono::steady_clock::now() < until) { }
+    });
+}
+
+} // namespace
+
+TEST_F(Copies, AnotherCopySavesWhileALongRunCommitsInBatches)
+{
+    constexpr int documents = 2500; // about 2.5 s, past the busy timeout
+    Copy poster([this](Channel &channel) {
+        const store::DatabasePtr db = Database::open(dir());
+        longRun(*db, documents, &channel);
+        return 0;
+    });
+    ASSERT_EQ(poster.hear(), 'r');
+
+    // Customer saves, one transaction each, all through the run: none gives
+    // up on the lock.
+    const store::DatabasePtr db = Database::open(dir());
+    int saves = 0;
+    bool runOver = false;
+    while (!runOver) {
+        store::Transaction save(*db);
+        db->exec("INSERT INTO Customer (CustomerID, CustomerNo) VALUES (?, ?)",
+            { saves, QString::number(saves) });
+        save.commit();
+        ++saves;
+        runOver = scalar(*db, "SELECT count(*) FROM JV").toInt() == documents;
+    }
+    EXPECT_EQ(poster.end(), 0);
+    EXPECT_GT(saves, 1);
+    EXPECT_EQ(scalar(*db, "SELECT count(*) FROM Customer").toInt(), saves);
+}
+
+TEST_F(Copies, KilledRunKeepsTheBatchesCommittedBeforeIt)
+{
+    Copy poster([this](Channel &channel) {
+        const store::DatabasePtr db = Database::open(dir());
+        store::runInBatches(*db, 1000000, [&](int i) {
+            db->exec("INSERT INTO JV (JVID, JVNumber) VALUES (?, ?)", { i, 1000 + i });
+            db->exec("INSERT INTO JVDet (JVID, Seq, GLAmount) VALUES (?, 1, 5)", { i });
+            db->exec("INSERT INTO JVDet (JVID, Seq, GLAmount) VALUES (?, 2, -5)", { i });
+            if (i == 20000)
+                channel.say('k');
+        });
+        return 0;
+    });
+    ASSERT_EQ(poster.hear(), 'k');
+    EXPECT_EQ(poster.end(SIGKILL), 128 + SIGKILL);
+
+    const store::DatabasePtr db = Database::open(dir());
+    EXPECT_EQ(scalar(*db, "PRAGMA integrity_check").toString(), "ok");
+    const int kept = scalar(*db, "SELECT count(*) FROM JV").toInt();
+    EXPECT_GT(kept, 0) << "batches before the kill are committed";
+    EXPECT_EQ(scalar(*db, "SELECT count(*) FROM JVDet").toInt(), 2 * kept)
+        << "every document kept is whole";
+    EXPECT_EQ(scalar(*db, "SELECT max(JVID) + 1 FROM JV").toInt(), kept);
 }

@@ -1,0 +1,90 @@
+#include "store/BatchRun.h"
+
+#include "store/Database.h"
+#include "store/Transaction.h"
+
+#include <chrono>
+#include <thread>
+
+namespace store {
+
+namespace {
+
+    enum class Failure { None, Skip, Stop };
+
+} // namespace
+
+BatchRunResult runInBatches(Database &db, int count, const std::function<void(int index)> &work,
+    const std::function<void(int done)> &progress, const BatchRunOptions &options)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto budget = std::chrono::milliseconds(options.batchMs);
+    BatchRunResult result;
+    int next = 0; // first document not committed
+    int reported = 0; // documents passed on to progress
+    // After a failure at `limit`, the documents before it are done again up to
+    // it, and then the failure is dealt with.
+    int limit = -1;
+    Failure failure = Failure::None;
+    std::optional<Error> error;
+
+    while (next < count) {
+        if (limit == next) {
+            if (failure == Failure::Stop) {
+                result.error = std::move(error);
+                result.failedIndex = next;
+                break;
+            }
+            ++result.skipped;
+            ++next;
+            limit = -1;
+            failure = Failure::None;
+            if (progress && next > reported)
+                progress(reported = next);
+            continue;
+        }
+        const int end = limit >= 0 ? limit : count;
+        int i = next;
+        bool inWork = false; // else beginning or committing the batch
+        try {
+            Transaction batch(db);
+            const auto started = Clock::now();
+            while (i < end && (limit >= 0 || i == next || Clock::now() - started < budget)) {
+                inWork = true;
+                work(i);
+                inWork = false;
+                ++i;
+                if (progress && i > reported)
+                    progress(reported = i);
+            }
+            batch.commit();
+        } catch (const SkipDocument &) {
+            limit = i;
+            failure = Failure::Skip;
+            continue;
+        } catch (const std::exception &e) {
+            const auto *storeError = dynamic_cast<const Error *>(&e);
+            error = storeError ? *storeError : Error(code::engine, QString::fromUtf8(e.what()));
+            failure = Failure::Stop;
+            // A batch that cannot be begun or committed is not done again.
+            limit = inWork ? i : next;
+            continue;
+        }
+        next = i;
+        ++result.batches;
+        if (next < count && limit < 0 && options.pauseMs > 0 && db.transactionDepth() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(options.pauseMs));
+    }
+    // What the run committed goes into the company file at once.
+    if (result.batches > 0) {
+        try {
+            db.flush();
+        } catch (const Error &) {
+            // What is committed stays committed; the next checkpoint takes it.
+        }
+    }
+    result.committed = next;
+    return result;
+}
+
+} // namespace store

@@ -1,0 +1,67 @@
+#pragma once
+#include "store/Error.h"
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+namespace store {
+
+class Database;
+
+// Thrown by a document's work to leave that document out of a batched run
+// and go on with the next: whatever it wrote is rolled back with it. The
+// caller records why before throwing.
+class SkipDocument : public std::runtime_error
+{
+public:
+    SkipDocument()
+        : std::runtime_error("document left out of the run")
+    { }
+};
+
+struct BatchRunOptions
+{
+    // A batch ends once this much time went into it (at least one document
+    // each), so another copy of the program waits for the write lock at most
+    // about that long.
+    int batchMs = 100;
+    // The pause after each committed batch in which another copy waiting for
+    // the write lock gets it (its busy handler polls every 2 ms at most).
+    int pauseMs = 3;
+};
+
+struct BatchRunResult
+{
+    int committed = 0; // documents [0, committed) are done and committed
+    int skipped = 0; // of them, left out by SkipDocument
+    int batches = 0; // write transactions committed
+    // A store error (or any other exception, as code::engine) that ended the
+    // run at document `failedIndex`, which is left untouched; the documents
+    // before it stay committed and the ones after it were not tried.
+    std::optional<Error> error;
+    int failedIndex = -1;
+};
+
+// Runs documents 0 to count - 1 in order, in write transactions of about
+// `batchMs` each, and commits each batch (a savepoint of the caller's
+// transaction when one is open).
+//
+// `work(index)` writes document `index` whole or throws. Every document is
+// whole after the run, also after a failure or a kill: a batch that fails at
+// document k is rolled back, documents before k in it are done again and
+// committed, and then k is skipped (SkipDocument) or the run ends (any other
+// exception). So `work` must be repeatable: it may run again for a document
+// whose writes were rolled back, and the last call for an index is the one
+// that counts. Documents need no savepoint of their own, which keeps a run
+// free of undo journaling for every page a document touches.
+//
+// `progress(done)` is called once per document, the first time the run gets
+// past it. A run that committed anything ends with Database::flush(). A
+// batch that cannot be begun (another copy holds the write lock
+// past the busy timeout) or committed ends the run like a failing document.
+// Throws nothing.
+BatchRunResult runInBatches(Database &db, int count, const std::function<void(int index)> &work,
+    const std::function<void(int done)> &progress = {}, const BatchRunOptions &options = {});
+
+} // namespace store

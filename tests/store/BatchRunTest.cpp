@@ -1,0 +1,109 @@
+// Documents run in batches: each document whole after a skip or a failure,
+// the documents before a failure committed, progress reported once each.
+#include "store/BatchRun.h"
+#include "store/Database.h"
+#include "support/CompanyFixture.h"
+
+#include <map>
+#include <sqlite3.h>
+#include <stdexcept>
+
+namespace {
+
+struct BatchCase
+{
+    const char *name;
+    int batchMs;
+    std::map<int, char> faults; // document -> 's' skip, 'e' store error, 'x' other exception
+    const char *kept; // JVIDs committed, in order
+    int committed;
+    int skipped;
+    int failedIndex;
+};
+
+void PrintTo(const BatchCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class Batches : public testsupport::CompanyFixture, public ::testing::WithParamInterface<BatchCase>
+{
+};
+
+// Each document writes two rows and then, when it is to fail, fails: so a
+// document half written would show as a JV row without its line.
+TEST_P(Batches, EveryDocumentIsWholeAndFailuresEndTheRun)
+{
+    const BatchCase &c = GetParam();
+    std::map<int, int> runs;
+    std::vector<int> progress;
+    store::BatchRunOptions options;
+    options.batchMs = c.batchMs;
+    options.pauseMs = 0;
+    const store::BatchRunResult r = store::runInBatches(
+        *db(), 6,
+        [&](int i) {
+            ++runs[i];
+            db()->exec("INSERT INTO JV (JVID, JVNumber) VALUES (?, ?)", { i, 1000 + i });
+            db()->exec("INSERT INTO JVDet (JVID, Seq, GLAmount) VALUES (?, 1, 0)", { i });
+            const auto fault = c.faults.find(i);
+            if (fault == c.faults.end() || (runs[i] > 1 && fault->second == 's'))
+                return;
+            if (fault->second == 's')
+                throw store::SkipDocument();
+            if (fault->second == 'e')
+                throw store::Error(store::code::engine, "disk full");
+            throw std::runtime_error("bad value");
+        },
+        [&](int done) { progress.push_back(done); }, options);
+
+    EXPECT_EQ(scalar("SELECT group_concat(JVID) FROM (SELECT JVID FROM JV ORDER BY JVID)")
+                  .toString()
+                  .toStdString(),
+        c.kept);
+    EXPECT_EQ(scalar("SELECT count(*) FROM JV WHERE JVID NOT IN (SELECT JVID FROM JVDet)"),
+        QVariant(qint64(0)));
+    EXPECT_EQ(rowCount("JVDet"), rowCount("JV"));
+    EXPECT_EQ(r.committed, c.committed);
+    EXPECT_EQ(r.skipped, c.skipped);
+    EXPECT_EQ(r.failedIndex, c.failedIndex);
+    EXPECT_EQ(r.error.has_value(), c.failedIndex >= 0);
+    EXPECT_EQ(db()->transactionDepth(), 0);
+    std::vector<int> once;
+    for (int i = 1; i <= (c.failedIndex >= 0 ? c.failedIndex : 6); ++i)
+        once.push_back(i);
+    EXPECT_EQ(progress, once) << "progress once per document passed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Batches,
+    ::testing::Values(BatchCase { "OneBatch", 10000, {}, "0,1,2,3,4,5", 6, 0, -1 },
+        BatchCase { "BatchPerDocument", 0, {}, "0,1,2,3,4,5", 6, 0, -1 },
+        BatchCase { "SkipInsideABatch", 10000, { { 3, 's' } }, "0,1,2,4,5", 6, 1, -1 },
+        BatchCase { "SkipFirstAndLast", 10000, { { 0, 's' }, { 5, 's' } }, "1,2,3,4", 6, 2, -1 },
+        BatchCase { "StoreErrorKeepsTheOnesBefore", 10000, { { 4, 'e' } }, "0,1,2,3", 4, 0, 4 },
+        BatchCase { "OtherExceptionAfterSkip", 0, { { 1, 's' }, { 2, 'x' } }, "0", 2, 1, 2 },
+        BatchCase { "FailingFirst", 10000, { { 0, 'e' } }, "", 0, 0, 0 }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(BatchesOfCopies, ABatchThatCannotBeginEndsTheRunWithTheLockError)
+{
+    testsupport::TempCompany company;
+    // Another connection holds the write lock past the busy timeout.
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(
+        sqlite3_open(store::Database::companyFile(company.dir()).toUtf8().constData(), &other),
+        SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    company.db()->setBusyTimeout(50);
+    int ran = 0;
+    const store::BatchRunResult r = store::runInBatches(*company.db(), 3, [&](int) { ++ran; });
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(r.committed, 0);
+    EXPECT_EQ(r.failedIndex, 0);
+    ASSERT_TRUE(r.error.has_value());
+    EXPECT_EQ(r.error->code(), store::code::lockFailed);
+}
+
+} // namespace
