@@ -33,6 +33,16 @@ QString concat(const QStringList &parts)
     return u'(' + texts.join(QLatin1String(" || ")) + u')';
 }
 
+QString checkedSum(Dialect dialect, const QString &a, const QString &b)
+{
+    const QString sum = QStringLiteral("%1 + %2").arg(a, b);
+    if (dialect == Dialect::server)
+        return u'(' + sum + u')';
+    return QStringLiteral("CASE WHEN typeof(%1) = 'integer' THEN %1"
+                          " ELSE abs(-9223372036854775807 - 1) END")
+        .arg(sum);
+}
+
 QString upsert(const QString &table, const QStringList &columns, const QStringList &values,
     const QStringList &key, const QString &update)
 {

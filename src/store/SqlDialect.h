@@ -31,6 +31,12 @@ QString monthOf(const QString &dateExpr);
 // joins only texts (SQLite any value).
 QString concat(const QStringList &parts);
 
+// `a` + `b` of integers (Currency amounts) that fails the statement when the
+// sum leaves 64 bits, where SQLite would quietly make it a REAL (its abs() of
+// the smallest integer raises "integer overflow"); the server fails such a
+// sum by itself.
+QString checkedSum(Dialect dialect, const QString &a, const QString &b);
+
 // INSERT INTO `table` (`columns`) VALUES (`values`) that, when a row with the
 // same `key` columns exists, runs `update` (a SET list; the existing row's
 // columns by their names, the new values as excluded.<column>) on it
