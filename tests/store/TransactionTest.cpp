@@ -238,6 +238,7 @@ TEST_F(CompanyFixture, TableLockGuardOnTheConnectionAndRetry)
 // "cannot commit - no transaction is active"; no savepoint starts a transaction of its own.
 TEST_F(CompanyFixture, FullDiskMidRunIsReportedAsAFullDisk)
 {
+    SKIP_ON_SERVER("fills the disk through SQLite's page limit");
     const qint64 pages = scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
     db()->execScript(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 2));
     const QString note = QString(400, u'账');
@@ -285,6 +286,7 @@ void keepWarning(QtMsgType type, const QMessageLogContext &, const QString &text
 
 TEST_F(CompanyFixture, AFailedRollbackIsLoggedNotDropped)
 {
+    SKIP_ON_SERVER("releases a SQLite savepoint behind the guard's back");
     QStringList warnings;
     loggedWarnings = &warnings;
     const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
