@@ -295,7 +295,7 @@ namespace {
         while (read) {
             sqlite3_reset(read);
             sqlite3_bind_int64(read, 1, from);
-            qint64 last = from - 1;
+            qint64 last = 0; // read only once a row was copied (`from - 1` overflows at the lowest)
             bool any = false;
             int step;
             while ((step = sqlite3_step(read)) == SQLITE_ROW) {

@@ -9,7 +9,8 @@ qint64 LedgerFixture::addVoucher(const VoucherSpec &spec)
     const qint64 id = scalar("SELECT coalesce(max(JVID), 0) + 1 FROM JV").toLongLong();
     qint64 debit = 0;
     for (const LineSpec &l : spec.lines)
-        debit += std::max<qint64>(l.amount, 0);
+        // Some refusal cases hold lines whose sum does not fit: the header's amount wraps.
+        debit = qint64(quint64(debit) + quint64(std::max<qint64>(l.amount, 0)));
     db()->exec("INSERT INTO JV (JVID, GLYear, GLPeriod, JVNumber, Source, TransType, TransDate,"
                " TransDescription, JVAmount, Posted, AutoReverse) VALUES (?, ?, ?, ?, ?, ?, ?, ?,"
                " ?, ?, ?)",

@@ -49,72 +49,31 @@ TEST_P(CalendarKeys, MoveTheDate)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, CalendarKeys,
-                         ::testing::Values(KeyCase{ "CtrlLeftFromMarch31ToFebruaryEnd",
-                                                    { 2023, 3, 31 },
-                                                    Qt::Key_Left,
-                                                    Qt::ControlModifier,
-                                                    { 2023, 2, 28 } },
-                                           KeyCase{ "CtrlLeftInALeapYear",
-                                                    { 2024, 3, 31 },
-                                                    Qt::Key_Left,
-                                                    Qt::ControlModifier,
-                                                    { 2024, 2, 29 } },
-                                           KeyCase{ "CtrlRightKeepsTheDayWhereItExists",
-                                                    { 2024, 1, 15 },
-                                                    Qt::Key_Right,
-                                                    Qt::ControlModifier,
-                                                    { 2024, 2, 15 } },
-                                           KeyCase{ "CtrlRightFromJanuary31",
-                                                    { 2023, 1, 31 },
-                                                    Qt::Key_Right,
-                                                    Qt::ControlModifier,
-                                                    { 2023, 2, 28 } },
-                                           KeyCase{ "CtrlLeftAcrossTheYear",
-                                                    { 2024, 1, 10 },
-                                                    Qt::Key_Left,
-                                                    Qt::ControlModifier,
-                                                    { 2023, 12, 10 } },
-                                           KeyCase{ "ShiftLeftIsOneDay",
-                                                    { 2024, 3, 31 },
-                                                    Qt::Key_Left,
-                                                    Qt::ShiftModifier,
-                                                    { 2024, 3, 30 } },
-                                           KeyCase{ "CtrlShiftLeftIsOneDay",
-                                                    { 2024, 3, 31 },
-                                                    Qt::Key_Left,
-                                                    Qt::ControlModifier | Qt::ShiftModifier,
-                                                    { 2024, 3, 30 } },
-                                           KeyCase{ "LeftFromTheFirst",
-                                                    { 2024, 3, 1 },
-                                                    Qt::Key_Left,
-                                                    Qt::NoModifier,
-                                                    { 2024, 2, 29 } },
-                                           KeyCase{ "RightFromTheLast",
-                                                    { 2023, 12, 31 },
-                                                    Qt::Key_Right,
-                                                    Qt::NoModifier,
-                                                    { 2024, 1, 1 } },
-                                           KeyCase{ "UpIsAWeekBack",
-                                                    { 2024, 3, 5 },
-                                                    Qt::Key_Up,
-                                                    Qt::NoModifier,
-                                                    { 2024, 2, 27 } },
-                                           KeyCase{ "CtrlUpIsAWeekBackToo",
-                                                    { 2024, 3, 5 },
-                                                    Qt::Key_Up,
-                                                    Qt::ControlModifier,
-                                                    { 2024, 2, 27 } },
-                                           KeyCase{ "DownIsAWeekOn",
-                                                    { 2024, 2, 27 },
-                                                    Qt::Key_Down,
-                                                    Qt::NoModifier,
-                                                    { 2024, 3, 5 } },
-                                           KeyCase{ "CtrlDownIsAWeekOnToo",
-                                                    { 2024, 2, 27 },
-                                                    Qt::Key_Down,
-                                                    Qt::ControlModifier,
-                                                    { 2024, 3, 5 } }),
-                         [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Values(KeyCase { "CtrlLeftFromMarch31ToFebruaryEnd", { 2023, 3, 31 }, Qt::Key_Left,
+                          Qt::ControlModifier, { 2023, 2, 28 } },
+        KeyCase { "CtrlLeftInALeapYear", { 2024, 3, 31 }, Qt::Key_Left, Qt::ControlModifier,
+            { 2024, 2, 29 } },
+        KeyCase { "CtrlRightKeepsTheDayWhereItExists", { 2024, 1, 15 }, Qt::Key_Right,
+            Qt::ControlModifier, { 2024, 2, 15 } },
+        KeyCase { "CtrlRightFromJanuary31", { 2023, 1, 31 }, Qt::Key_Right, Qt::ControlModifier,
+            { 2023, 2, 28 } },
+        KeyCase { "CtrlLeftAcrossTheYear", { 2024, 1, 10 }, Qt::Key_Left, Qt::ControlModifier,
+            { 2023, 12, 10 } },
+        KeyCase { "ShiftLeftIsOneDay", { 2024, 3, 31 }, Qt::Key_Left, Qt::ShiftModifier,
+            { 2024, 3, 30 } },
+        KeyCase { "CtrlShiftLeftIsOneDay", { 2024, 3, 31 }, Qt::Key_Left,
+            Qt::ControlModifier | Qt::ShiftModifier, { 2024, 3, 30 } },
+        KeyCase {
+            "LeftFromTheFirst", { 2024, 3, 1 }, Qt::Key_Left, Qt::NoModifier, { 2024, 2, 29 } },
+        KeyCase {
+            "RightFromTheLast", { 2023, 12, 31 }, Qt::Key_Right, Qt::NoModifier, { 2024, 1, 1 } },
+        KeyCase { "UpIsAWeekBack", { 2024, 3, 5 }, Qt::Key_Up, Qt::NoModifier, { 2024, 2, 27 } },
+        KeyCase { "CtrlUpIsAWeekBackToo", { 2024, 3, 5 }, Qt::Key_Up, Qt::ControlModifier,
+            { 2024, 2, 27 } },
+        KeyCase { "DownIsAWeekOn", { 2024, 2, 27 }, Qt::Key_Down, Qt::NoModifier, { 2024, 3, 5 } },
+        KeyCase { "CtrlDownIsAWeekOnToo", { 2024, 2, 27 }, Qt::Key_Down, Qt::ControlModifier,
+            { 2024, 3, 5 } }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Calendar, MonthButtonsAndTitle)
 {
@@ -184,24 +143,23 @@ TEST_P(CalendarClick, ClosesWithOK)
     EXPECT_EQ(calendar.GetDate(), c.chosen);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-        Cells, CalendarClick,
-        ::testing::Values(ClickCase{ "ADayChoosesIt", 3, 5, { 2024, 3, 15 } },
-                          ClickCase{ "TheFirstOfTheMonth", 1, 5, { 2024, 3, 1 } },
-                          ClickCase{ "APreviousMonthsCellIsBlank", 1, 0, { 2024, 3, 20 } },
-                          ClickCase{ "ANextMonthsCellIsBlank", 6, 3, { 2024, 3, 20 } },
-                          ClickCase{ "TheRowOfDayNames", 0, 2, { 2024, 3, 20 } }),
-        [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cells, CalendarClick,
+    ::testing::Values(ClickCase { "ADayChoosesIt", 3, 5, { 2024, 3, 15 } },
+        ClickCase { "TheFirstOfTheMonth", 1, 5, { 2024, 3, 1 } },
+        ClickCase { "APreviousMonthsCellIsBlank", 1, 0, { 2024, 3, 20 } },
+        ClickCase { "ANextMonthsCellIsBlank", 6, 3, { 2024, 3, 20 } },
+        ClickCase { "TheRowOfDayNames", 0, 2, { 2024, 3, 20 } }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Calendar, EnterChoosesOKAndEscapeCancel)
 {
     TfrmCalendar calendar;
     testsupport::MessageScript script;
-    for (auto [key, result] : { std::pair{ Qt::Key_Return, int(QDialog::Accepted) },
-                                std::pair{ Qt::Key_Escape, int(QDialog::Rejected) } }) {
-        script.dialog([key](QDialog &d) {
-            QTest::keyClick(static_cast<TfrmCalendar &>(d).Calendar1->findChild<QTableView *>(),
-                            key);
+    for (auto [key, result] : { std::pair { Qt::Key_Return, int(QDialog::Accepted) },
+             std::pair { Qt::Key_Escape, int(QDialog::Rejected) } }) {
+        script.dialog([key = key](QDialog &d) { // clang 14 cannot capture a structured binding
+            QTest::keyClick(
+                static_cast<TfrmCalendar &>(d).Calendar1->findChild<QTableView *>(), key);
         });
         EXPECT_EQ(ui::exec(calendar), result);
     }
@@ -218,8 +176,8 @@ protected:
         button = new ui::DateButton(editInvoiceDate, &form);
         button->setCaption(QStringLiteral("单据日期"));
         button->setDateSource([this] { return stored; });
-        QObject::connect(button, &ui::DateButton::dateChosen, &form,
-                         [this](QDate d) { stored = d; });
+        QObject::connect(
+            button, &ui::DateButton::dateChosen, &form, [this](QDate d) { stored = d; });
         auto *layout = new QVBoxLayout(&form);
         layout->addWidget(editInvoiceDate);
         layout->addWidget(other);
