@@ -74,10 +74,11 @@ TrptGLBalances::TrptGLBalances(const store::DatabasePtr &db, const QString &mode
     rows_ = std::make_unique<report::DatasetSource>(*qryGLAccnt);
     setSource(rows_.get());
 
-    orientation = QPageLayout::Landscape;
     font = report::reportFont(8);
     const std::vector<report::ListColumn> cols = columns();
     report::addStandardListFrame(*this, QStringLiteral("汇总"), cols);
+    // The shared frame lays out portrait lists; this one needs the width of landscape.
+    orientation = QPageLayout::Landscape;
     report::Band &detail = report::addListDetail(*this, cols);
     report::Band &summary = addBand(report::BandType::Summary, 24);
     summary.addLine(QLineF(0, 2, 1050, 2));
