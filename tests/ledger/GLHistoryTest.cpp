@@ -117,13 +117,17 @@ protected:
 
 TEST_F(GLHistoryFilterTest, ListsTheLatestPeriodFirst)
 {
+    {
+        TrptGLHistory rpt(db(), {});
+        ids(*rpt.tblGLHist);
+        rpt.tblGLHist->first();
+        EXPECT_EQ(rpt.tblGLHist->fieldByName(QStringLiteral("Periodppyyyy"))->asString(), "5/2024");
+        EXPECT_EQ(
+            rpt.tblGLHist->fieldByName(QStringLiteral("SourceType"))->asString(), "总账 凭证");
+    }
     TfrmGLHistory *history = openHistory();
     EXPECT_EQ(history->windowTitle(), QStringLiteral("历史记录"));
     EXPECT_EQ(ids(*history->tblGLHist), (std::vector<int> { 6, 5, 4, 3, 2, 1 }));
-    EXPECT_EQ(
-        history->tblGLHist->fieldByName(QStringLiteral("Periodppyyyy"))->asString(), "5/2024");
-    EXPECT_EQ(
-        history->tblGLHist->fieldByName(QStringLiteral("SourceType"))->asString(), "总账 凭证");
 }
 
 struct FilterCase
