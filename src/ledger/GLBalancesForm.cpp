@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -101,16 +103,14 @@ TfrmGLBalances::TfrmGLBalances(store::DatabasePtr db, QWidget *parent)
     dsGLAccnt = new ui::DataSource(qryGLAccnt, this);
     dsGLAccnt->setObjectName(QStringLiteral("dsGLAccnt"));
     buildWindow();
-    qryGLAccnt->hooks.afterOpen = [this](store::Dataset &) {
-        // Calculated fields exist once the query's columns are known.
-        if (!qryGLAccnt->findField(QStringLiteral("Period1")))
-            ledger::addPeriodFields(*qryGLAccnt);
-    };
     ledger::addPeriodFields(*qryGLAccnt);
     qryGLAccnt->hooks.calcFields
         = [this](store::Dataset &ds) { ledger::fillPeriodFigures(ds, mode()); };
     qryGLAccnt->open();
     scaleListWindow(DBGrid1);
+    // Thirteen amount columns: the list takes the screen's width.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        resize(screen->availableGeometry().width(), height());
 }
 
 TfrmGLBalances::~TfrmGLBalances() = default;
