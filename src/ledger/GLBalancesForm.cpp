@@ -472,6 +472,16 @@ void TfrmGLBalancesFilter::showEvent(QShowEvent *event)
     savedYear_ = editYear->text();
 }
 
+bool TfrmGLBalancesFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == cboAccountType && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        cboAccountType->setCurrentIndex(-1);
+        return true;
+    }
+    return ui::Dialog::eventFilter(watched, event);
+}
+
 ledger::TotalsFilter TfrmGLBalancesFilter::criteria() const
 {
     ledger::TotalsFilter filter;

@@ -110,6 +110,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Delete in the type box clears the type.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     TfrmGLBalances *list_ = nullptr;

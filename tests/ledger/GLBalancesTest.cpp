@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,8 @@ TEST_F(GLBalancesTest, FilterNarrowsByYearAndTypeAndSwitchesOff)
     EXPECT_EQ(rows(*list->qryGLAccnt), (std::vector<QString> { "3000||||||" }));
 
     script.dialogOf<TfrmGLBalancesFilter>([](TfrmGLBalancesFilter &d) {
+        QTest::keyClick(d.cboAccountType, Qt::Key_Delete);
+        EXPECT_EQ(d.cboAccountType->currentIndex(), -1);
         d.chkYearAll->setChecked(false);
         d.editYear->setText(QStringLiteral("20x4"));
         d.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
