@@ -112,28 +112,46 @@ QWidget *openGLAccountsAt(qint64 accountId)
     return window;
 }
 
+namespace {
+
+    // A list over the query qryGLAccnt opened at an account: the query run again when the window
+    // exists, the filter reset, the window shown and put on the account.
+    QWidget *openAccountQueryList(const QString &formName, qint64 accountId)
+    {
+        ui::Hourglass hourglass;
+        const QString query = QStringLiteral("qryGLAccnt");
+        QWidget *window = ui::formRegistry().find(formName);
+        if (window) {
+            if (auto *list = dynamic_cast<core::ListWindow *>(window)) {
+                core::ignoringErrors([&] {
+                    list->closeDataset(query);
+                    list->openDataset(query);
+                });
+            }
+        } else {
+            window = findOrCreate(formName);
+        }
+        if (!window)
+            return core::notAvailable();
+        resetAndShow(window, formName + QStringLiteral("Filter"), query);
+        locate(window, accountId);
+        return window;
+    }
+
+} // namespace
+
 QWidget *openAccountTotals(qint64 accountId)
 {
     if (!mayOpen("GLBalances", "科目汇总"))
         return nullptr;
-    ui::Hourglass hourglass;
-    const QString query = QStringLiteral("qryGLAccnt");
-    QWidget *window = ui::formRegistry().find(QStringLiteral("frmGLBalances"));
-    if (window) {
-        if (auto *list = dynamic_cast<core::ListWindow *>(window)) {
-            core::ignoringErrors([&] {
-                list->closeDataset(query);
-                list->openDataset(query);
-            });
-        }
-    } else {
-        window = findOrCreate(QStringLiteral("frmGLBalances"));
-    }
-    if (!window)
-        return core::notAvailable();
-    resetAndShow(window, QStringLiteral("frmGLBalancesFilter"), query);
-    locate(window, accountId);
-    return window;
+    return openAccountQueryList(QStringLiteral("frmGLBalances"), accountId);
+}
+
+QWidget *openAccountBudget(qint64 accountId)
+{
+    if (!mayOpen("GLBudget", "预算"))
+        return nullptr;
+    return openAccountQueryList(QStringLiteral("frmGLBudget"), accountId);
 }
 
 QWidget *openAccountHistory(qint64 accountId)

@@ -60,5 +60,8 @@ QWidget *openAccountTotals(qint64 accountId);
 // "历史记录(&H)": the ledger history frmGLHistory (right "GLHistory") filtered to the account,
 // its filter dialog set to the account.
 QWidget *openAccountHistory(qint64 accountId);
+// "预算(&B)": the budget list frmGLBudget (right "GLBudget"), its query run again when it exists,
+// its filter off, shown at the account (else its first row).
+QWidget *openAccountBudget(qint64 accountId);
 
 } // namespace ledger

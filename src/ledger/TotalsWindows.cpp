@@ -1,0 +1,28 @@
+#include "ledger/TotalsWindows.h"
+
+#include "core/ModuleContext.h"
+#include "core/Registry.h"
+#include "ledger/GLBalancesForm.h"
+#include "ledger/GLHistoryForm.h"
+
+namespace ledger {
+
+void registerTotalsWindows(core::ModuleContext &context)
+{
+    core::Registry &registry = context.registry();
+    core::ModuleContext *ctx = &context;
+    registry.registerWindow(
+        QStringLiteral("frmGLBalances"), [ctx] { return new TfrmGLBalances(ctx->company()); });
+    registry.registerWindow(
+        QStringLiteral("frmGLHistory"), [ctx] { return new TfrmGLHistory(ctx->company()); });
+    registry.registerWindow(QStringLiteral("frmGLHistoryFilter"),
+        [ctx] { return new TfrmGLHistoryFilter(ctx->company()); });
+}
+
+void unregisterTotalsWindows()
+{
+    for (const char *name : { "frmGLBalances", "frmGLHistory", "frmGLHistoryFilter" })
+        core::registry().unregisterWindow(QString::fromLatin1(name));
+}
+
+} // namespace ledger

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace core {
+class ModuleContext;
+}
+
+// The account totals and the ledger history as the rest of the program reaches them.
+namespace ledger {
+
+// Registers the factories of frmGLBalances, frmGLHistory and frmGLHistoryFilter in the context's
+// registry, each made on the context's company. The context must outlive the registration.
+void registerTotalsWindows(core::ModuleContext &context);
+void unregisterTotalsWindows();
+
+} // namespace ledger

@@ -1,0 +1,356 @@
+// The ledger history: order, the filter's combinations and its dialog, the voucher and source
+// commands through the document openers, and the printed history.
+#include "GLAccountFixture.h"
+#include "core/ModuleContext.h"
+#include "core/Registry.h"
+#include "core/WindowCommands.h"
+#include "ledger/AccountWindows.h"
+#include "ledger/GLHistoryForm.h"
+#include "ledger/GLHistoryReport.h"
+#include "ledger/TotalsWindows.h"
+#include "store/Table.h"
+#include "support/MessageScript.h"
+#include "ui/FormRegistry.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct HistRow
+{
+    int id;
+    int account;
+    int year;
+    int period;
+    const char *source;
+    const char *type;
+    int number;
+    qint64 amount; // units
+    const char *keyField = nullptr; // the document key written, with value id * 10
+    QVariant jvId = {};
+    int customer = 0;
+};
+
+class GLHistoryFixture : public accounttest::GLAccountFixture
+{
+protected:
+    void SetUp() override
+    {
+        addAccounts({ { 1, QStringLiteral("1001"), QStringLiteral("现金"), 1 },
+            { 2, QStringLiteral("4010"), QStringLiteral("产品销售收入"), 3 },
+            { 3, QStringLiteral("5100"), QStringLiteral("租金"), 4 } });
+        context.setCompanySource([this] { return db(); });
+        ledger::registerAccountWindows(context);
+        ledger::registerTotalsWindows(context);
+    }
+    void TearDown() override
+    {
+        ledger::unregisterTotalsWindows();
+        ledger::unregisterAccountWindows();
+        GLAccountFixture::TearDown();
+    }
+
+    void addRow(const HistRow &r)
+    {
+        QString columns
+            = QStringLiteral("GLHistID, GLAccountID, GLYear, GLPeriod, Source, "
+                             "TransType, JVNumber, TransDate, Amount, JVID, CustomerID");
+        QVariantList values { r.id, r.account, r.year, r.period, QString::fromUtf8(r.source),
+            QString::fromUtf8(r.type), r.number,
+            QStringLiteral("%1-%2-10").arg(r.year).arg(r.period, 2, 10, QLatin1Char('0')),
+            r.amount * 10000, r.jvId, r.customer };
+        QString marks = QStringLiteral("?,?,?,?,?,?,?,?,?,?,?");
+        if (r.keyField) {
+            columns += QStringLiteral(", ") + QLatin1String(r.keyField);
+            marks += QStringLiteral(",?");
+            values << r.id * 10;
+        }
+        db()->exec(
+            QStringLiteral("INSERT INTO GLHist (%1) VALUES (%2)").arg(columns, marks), values);
+    }
+
+    // The GLHistIDs the window shows, in its order.
+    static std::vector<int> ids(store::Dataset &ds)
+    {
+        std::vector<int> out;
+        for (ds.first(); !ds.eof(); ds.next())
+            out.push_back(ds.fieldByName(QStringLiteral("GLHistID"))->asInteger());
+        return out;
+    }
+
+    TfrmGLHistory *openHistory()
+    {
+        auto *history = dynamic_cast<TfrmGLHistory *>(core::findOrCreateWindow(u"frmGLHistory"));
+        history->show();
+        return history;
+    }
+    TfrmGLHistoryFilter *filterDialog()
+    {
+        return dynamic_cast<TfrmGLHistoryFilter *>(core::findOrCreateWindow(u"frmGLHistoryFilter"));
+    }
+
+    core::ModuleContext context;
+};
+
+// Rows over three accounts, two years and a line whose account left the chart.
+class GLHistoryFilterTest : public GLHistoryFixture
+{
+protected:
+    void SetUp() override
+    {
+        GLHistoryFixture::SetUp();
+        for (const HistRow &r : { HistRow { 1, 1, 2023, 12, "总账", "凭证", 1, 100 },
+                 HistRow { 2, 2, 2023, 12, "总账", "凭证", 1, -100 },
+                 HistRow { 3, 1, 2024, 3, "总账", "凭证", 2, 40 },
+                 HistRow { 4, 3, 2024, 3, "总账", "凭证", 2, -40 },
+                 HistRow { 5, 3, 2024, 5, "总账", "凭证", 3, 15 },
+                 HistRow { 6, 9, 2024, 5, "总账", "凭证", 3, -15 } })
+            addRow(r);
+    }
+};
+
+TEST_F(GLHistoryFilterTest, ListsTheLatestPeriodFirst)
+{
+    {
+        TrptGLHistory rpt(db(), {});
+        ids(*rpt.tblGLHist);
+        rpt.tblGLHist->first();
+        EXPECT_EQ(rpt.tblGLHist->fieldByName(QStringLiteral("Periodppyyyy"))->asString(), "5/2024");
+        EXPECT_EQ(
+            rpt.tblGLHist->fieldByName(QStringLiteral("SourceType"))->asString(), "总账 凭证");
+    }
+    TfrmGLHistory *history = openHistory();
+    EXPECT_EQ(history->windowTitle(), QStringLiteral("历史记录"));
+    EXPECT_EQ(ids(*history->tblGLHist), (std::vector<int> { 6, 5, 4, 3, 2, 1 }));
+}
+
+struct FilterCase
+{
+    const char *name;
+    QString account; // typed account number
+    int type; // item of the type box, -1 none
+    QString year; // empty: every year
+    QString period; // empty: every period
+    std::vector<int> expected;
+};
+
+class HistoryFilterCombinations : public GLHistoryFilterTest,
+                                  public testing::WithParamInterface<FilterCase>
+{
+};
+
+TEST_P(HistoryFilterCombinations, KeepTheMatchingLines)
+{
+    const FilterCase &c = GetParam();
+    TfrmGLHistory *history = openHistory();
+    testsupport::MessageScript script;
+    script.dialogOf<TfrmGLHistoryFilter>([&c](TfrmGLHistoryFilter &d) {
+        d.btnResetClick();
+        d.editGLAccount->setText(c.account);
+        d.cboAccountType->setCurrentIndex(c.type);
+        if (!c.year.isEmpty()) {
+            d.chkYearAll->setChecked(false);
+            d.editYear->setText(c.year);
+        }
+        if (!c.period.isEmpty()) {
+            d.chkPeriodAll->setChecked(false);
+            d.editPeriod->setText(c.period);
+        }
+        d.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+    });
+    history->btnFilter->trigger();
+    EXPECT_EQ(ids(*history->tblGLHist), c.expected);
+    EXPECT_EQ(history->windowTitle(),
+        c.expected.size() == 6 ? QStringLiteral("历史记录") : QStringLiteral("历史记录 (筛选)"));
+
+    // The printed history takes the same lines.
+    TrptGLHistory rpt(db(), history->condition());
+    EXPECT_EQ(ids(*rpt.tblGLHist), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Filters, HistoryFilterCombinations,
+    testing::Values(FilterCase { "Nothing", "", -1, "", "", { 6, 5, 4, 3, 2, 1 } },
+        FilterCase { "Account", "1001", -1, "", "", { 3, 1 } },
+        // An account wins over a type chosen with it.
+        FilterCase { "AccountClearsType", "1001", 2, "", "", { 3, 1 } },
+        // The line whose account left the chart passes every type.
+        FilterCase { "Income", "", 2, "", "", { 6, 2 } },
+        FilterCase { "Expense", "", 3, "", "", { 6, 5, 4 } },
+        FilterCase { "Year", "", -1, "2024", "", { 6, 5, 4, 3 } },
+        FilterCase { "YearAndPeriod", "", -1, "2024", "3", { 4, 3 } },
+        FilterCase { "PeriodOfEveryYear", "", -1, "", "12", { 2, 1 } },
+        FilterCase { "TypeAndYear", "", 3, "2024", "5", { 6, 5 } },
+        FilterCase { "NoSuchYear", "", -1, "1999", "", {} }),
+    [](const testing::TestParamInfo<FilterCase> &info) { return std::string(info.param.name); });
+
+TEST_F(GLHistoryFilterTest, DialogRefusesUnknownAccountsAndNumbersThatAreNotWhole)
+{
+    TfrmGLHistory *history = openHistory();
+    testsupport::MessageScript script;
+    script.dialogOf<TfrmGLHistoryFilter>([](TfrmGLHistoryFilter &d) {
+        d.editGLAccount->setText(QStringLiteral("9999"));
+        d.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+        EXPECT_TRUE(d.isVisible());
+        d.btnResetClick();
+        d.chkPeriodAll->setChecked(false);
+        d.editPeriod->setText(QStringLiteral("3 OR 1=1"));
+        d.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+        EXPECT_TRUE(d.isVisible());
+        d.findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
+    });
+    history->btnFilter->trigger();
+    const std::vector<ui::MessageRequest> messages = script.messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("科目编号 '9999' 未找到"));
+    EXPECT_EQ(messages[1].text, QStringLiteral("月份 '3 OR 1=1' 不是有效的整数"));
+    EXPECT_EQ(ids(*history->tblGLHist).size(), 6u);
+}
+
+TEST_F(GLHistoryFilterTest, AccountAndTypeExcludeEachOther)
+{
+    TfrmGLHistoryFilter *d = filterDialog();
+    d->cboGLAccount->setCurrentIndex(d->cboGLAccount->findData(2));
+    d->cboAccountType->setCurrentIndex(1);
+    d->cboGLAccountChange();
+    EXPECT_EQ(d->editGLAccount->text(), QStringLiteral("4010"));
+    EXPECT_EQ(d->cboAccountType->currentIndex(), -1);
+    d->cboAccountType->setCurrentIndex(3);
+    d->cboAccountTypeChange();
+    EXPECT_EQ(d->SelectedGLAccountID(), 0);
+    EXPECT_TRUE(d->editGLAccount->text().isEmpty());
+}
+
+TEST_F(GLHistoryFilterTest, ResetAndOkAfterTheAccountDrillShowsEveryLine)
+{
+    TfrmGLHistory *history = dynamic_cast<TfrmGLHistory *>(ledger::openAccountHistory(3));
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(ids(*history->tblGLHist), (std::vector<int> { 5, 4 }));
+    EXPECT_EQ(history->windowTitle(), QStringLiteral("历史记录 (筛选)"));
+    testsupport::MessageScript script;
+    script.dialogOf<TfrmGLHistoryFilter>([](TfrmGLHistoryFilter &d) {
+        EXPECT_EQ(d.editGLAccount->text(), QStringLiteral("5100"));
+        d.btnResetClick();
+        d.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+    });
+    history->btnFilter->trigger();
+    EXPECT_EQ(ids(*history->tblGLHist).size(), 6u);
+    EXPECT_EQ(history->windowTitle(), QStringLiteral("历史记录"));
+}
+
+TEST_F(GLHistoryFilterTest, PrintedHistoryLeavesOutTheSumWithoutRows)
+{
+    ledger::HistoryFilter none;
+    none.year = 1999;
+    TrptGLHistory empty(db(), ledger::historyCondition(none));
+    EXPECT_FALSE(empty.prepare().page(0).hasText(QStringLiteral("合计报告:")));
+
+    ledger::HistoryFilter one;
+    one.accountId = 3;
+    TrptGLHistory rpt(db(), ledger::historyCondition(one));
+    const report::Page &page = rpt.prepare().page(0);
+    EXPECT_TRUE(page.hasText(QStringLiteral("合计报告:")));
+    EXPECT_TRUE(page.hasText(QStringLiteral("(25.00)"))); // -40 + 15
+}
+
+// The source command: the words each posting writes, the opener they reach and the key given.
+struct SourceCase
+{
+    const char *name;
+    const char *source;
+    const char *type;
+    const char *keyField;
+    int customer;
+    const char *openerSource; // nullptr: nothing opens
+    const char *openerType;
+};
+
+class HistorySourceCommand : public GLHistoryFixture, public testing::WithParamInterface<SourceCase>
+{
+protected:
+    void TearDown() override
+    {
+        for (const auto &[s, t] : registered)
+            core::registry().unregisterDocumentOpener(s, t);
+        GLHistoryFixture::TearDown();
+    }
+    std::vector<std::pair<QString, QString>> registered;
+};
+
+TEST_P(HistorySourceCommand, OpensTheDocumentOfThePostingWords)
+{
+    const SourceCase &c = GetParam();
+    addRow({ 7, 1, 2024, 3, c.source, c.type, 11, 10, c.keyField, {}, c.customer });
+    std::vector<std::tuple<QString, QString, int>> opened;
+    const QStringList words { "销售|单据", "销售|收款", "应付|票据", "应付|付款", "零售|收款",
+        "零售|单据", "POS|单据" };
+    for (const QString &pair : words) {
+        const QString s = pair.section('|', 0, 0), t = pair.section('|', 1, 1);
+        core::registry().registerDocumentOpener(
+            s, t, [&opened, s, t](int id) { opened.emplace_back(s, t, id); });
+        registered.emplace_back(s, t);
+    }
+    TfrmGLHistory *history = openHistory();
+    testsupport::MessageScript script;
+    history->mnuSource->trigger();
+    if (c.openerSource) {
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(std::get<0>(opened[0]), QString::fromUtf8(c.openerSource));
+        EXPECT_EQ(std::get<1>(opened[0]), QString::fromUtf8(c.openerType));
+        EXPECT_EQ(std::get<2>(opened[0]), 70);
+        EXPECT_TRUE(script.messages().empty());
+    } else {
+        EXPECT_TRUE(opened.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, HistorySourceCommand,
+    testing::Values(SourceCase { "SalesInvoice", "销售", "单据", "ARInvoiceID", 5, "销售", "单据" },
+        SourceCase { "CustomerReceipt", "销售", "收款", "PaymentID", 5, "销售", "收款" },
+        SourceCase { "RetailReceipt", "销售", "收款", "PaymentID", 0, "零售", "收款" },
+        SourceCase { "OldReceiptWords", "销售", "付结", "PaymentID", 5, "销售", "收款" },
+        SourceCase { "PayableInvoice", "应付", "票据", "APInvoiceID", 0, "应付", "票据" },
+        SourceCase { "SamplePayableInvoice", "应付", "单据", "APInvoiceID", 0, "应付", "票据" },
+        SourceCase { "Cheque", "应付", "付款", "ChequeID", 0, "应付", "付款" },
+        SourceCase { "OldChequeWords", "应付", "收结", "ChequeID", 0, "应付", "付款" },
+        SourceCase { "PointOfSale", "POS", "单据", "ARInvoicePOSPAYID", 0, "POS", "单据" },
+        SourceCase { "UnknownWords", "其他", "单据", nullptr, 0, nullptr, nullptr }),
+    [](const testing::TestParamInfo<SourceCase> &info) { return std::string(info.param.name); });
+
+TEST_F(GLHistoryFixture, SourceOfAModuleNotBuiltIsAnsweredNotAvailable)
+{
+    addRow({ 7, 1, 2024, 3, "现款销售", "单据", 11, 10, "ARInvoicePAYID" });
+    TfrmGLHistory *history = openHistory();
+    testsupport::MessageScript script;
+    history->mnuSource->trigger();
+    EXPECT_EQ(script.lastMessage().text, core::notAvailableText());
+}
+
+TEST_F(GLHistoryFixture, VoucherCommandFindsReversalsInThePeriodBeforeAndWarnsWhenGone)
+{
+    db()->exec(QStringLiteral(
+        "INSERT INTO JV (JVID, GLYear, GLPeriod, JVNumber, Source, TransType, TransDate, "
+        "JVAmount, Posted) VALUES (41, 2023, 12, 8, '总账', '凭证', '2023-12-31', 100000, 1)"));
+    // The reversal carried into period 1 of 2024, written without JVID.
+    addRow({ 1, 1, 2024, 1, "总账", "JVR", 8, -10 });
+    TfrmGLHistory *history = openHistory();
+    testsupport::MessageScript script;
+    history->mnuJV->trigger();
+    EXPECT_TRUE(script.messages().empty());
+    EXPECT_TRUE(core::isFormOpen(u"frmJV"));
+
+    addRow({ 2, 1, 2024, 2, "总账", "凭证", 99, 5 });
+    history->mnuRefresh->trigger();
+    history->tblGLHist->first();
+    ASSERT_EQ(history->tblGLHist->fieldByName(QStringLiteral("JVNumber"))->asInteger(), 99);
+    history->mnuSource->trigger();
+    EXPECT_EQ(script.lastMessage().text, QStringLiteral("凭证 '99' 未找到...\r可能已经被删除."));
+    EXPECT_EQ(script.lastMessage().kind, ui::MessageKind::Warning);
+}
+
+} // namespace
