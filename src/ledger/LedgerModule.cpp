@@ -3,6 +3,7 @@
 #include "core/ModuleContext.h"
 #include "ledger/AccountWindows.h"
 #include "ledger/JVForm.h"
+#include "ledger/MasterForms.h"
 #include "ledger/VoucherWindows.h"
 
 namespace ledger {
@@ -11,6 +12,7 @@ void registerModule(core::ModuleContext &context)
 {
     registerAccountWindows(context);
     registerVoucherWindows(context);
+    registerMasterWindows(context);
     setAccountPicker([ctx = &context](qint64 current, QWidget *parent) {
         return ctx->pick(accountPickerKind(), current, parent);
     });
@@ -19,6 +21,7 @@ void registerModule(core::ModuleContext &context)
 void unregisterModule()
 {
     setAccountPicker({});
+    unregisterMasterWindows();
     unregisterVoucherWindows();
     unregisterAccountWindows();
 }
