@@ -1,5 +1,6 @@
 #include "ledger/MasterForms.h"
 
+#include "core/LookUpsData.h"
 #include "core/ModuleContext.h"
 #include "core/Registry.h"
 #include "ledger/AccountWindows.h"
@@ -79,6 +80,18 @@ void previewMasters(const store::DatabasePtr &db, const ledger::MasterKind &kind
     report::preview(printed.pages());
 }
 
+// The shared lookups show the master in other windows' combos; an open copy reads it again.
+void refreshLookup(const ledger::MasterKind &kind)
+{
+    ui::guarded([&] {
+        for (store::Table *lookup : dmLookUps().tables()) {
+            if (lookup->isOpen()
+                && lookup->tableName().compare(QLatin1String(kind.table), Qt::CaseInsensitive) == 0)
+                lookup->refresh();
+        }
+    });
+}
+
 } // namespace
 
 // TfrmMasterList ---------------------------------------------------------------------------------
@@ -116,6 +129,7 @@ TfrmMasterList::TfrmMasterList(
         if (const ledger::MasterUse *use = ledger::findMasterUse(*db_, kind_, id))
             throw ui::UserError(ledger::masterInUseText(kind_, *use, name));
     };
+    table->hooks.afterDelete = [this](store::Dataset &) { refreshLookup(kind_); };
     table->open();
     source = new ui::DataSource(table, this);
     source->setObjectName(QStringLiteral("ds") + QLatin1String(kind.table));
@@ -544,6 +558,7 @@ void TfrmMasterEdit::SaveRecord()
         throw;
     }
     transaction.commit();
+    refreshLookup(kind_);
     ui::guarded([&] {
         if (auto *list = dynamic_cast<TfrmMasterList *>(
                 ui::formRegistry().find(QString::fromLatin1(kind_.listName)))) {
