@@ -3,7 +3,9 @@
 #include "core/LookUpsData.h"
 #include "core/ModuleContext.h"
 #include "core/Registry.h"
+#include "core/WindowCommands.h"
 #include "ledger/AccountWindows.h"
+#include "ledger/BankBookForm.h"
 #include "report/DatasetSource.h"
 #include "report/ListFrame.h"
 #include "report/PreviewWindow.h"
@@ -150,6 +152,11 @@ TfrmMasterList::TfrmMasterList(
     mnuDelete = ui::addCommand(record, QStringLiteral("mnuDelete"), QStringLiteral("删除(&D)"),
         this, &TfrmMasterList::mnuDeleteClick);
     QMenu *view = menu->addMenu(text(kind.viewMenu));
+    if (&kind == &ledger::bankKind()) {
+        ui::addCommand(view, QStringLiteral("mnuBankBook"), QStringLiteral("银行存折(&B)"), this,
+            &TfrmMasterList::mnuBankBookClick);
+        view->addSeparator();
+    }
     // The tax list's refresh has no key of its own.
     mnuRefresh = ui::addCommand(view, QStringLiteral("mnuRefresh"), QStringLiteral("刷新(&R)"),
         this, &TfrmMasterList::mnuRefreshClick,
@@ -166,6 +173,11 @@ TfrmMasterList::TfrmMasterList(
         &TfrmMasterList::mnuEditClick);
     ui::addCommand(PopupMenu, QStringLiteral("popDelete"), QStringLiteral("删除"), this,
         &TfrmMasterList::mnuDeleteClick);
+    if (&kind == &ledger::bankKind()) {
+        PopupMenu->addSeparator();
+        ui::addCommand(PopupMenu, QStringLiteral("popBankBook"), QStringLiteral("银行存折"), this,
+            &TfrmMasterList::mnuBankBookClick);
+    }
 
     auto *toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("ToolBar"));
@@ -264,6 +276,25 @@ void TfrmMasterList::mnuPrintClick()
 {
     ui::Hourglass hourglass;
     previewMasters(db_, kind_);
+}
+
+void TfrmMasterList::mnuBankBookClick()
+{
+    if (!ledger::accountContext().checkSecurity(
+            QStringLiteral("BankBook"), QStringLiteral("银行存折")))
+        return;
+    ui::Hourglass hourglass;
+    auto *book
+        = dynamic_cast<TfrmBankBook *>(core::findOrCreateWindow(QStringLiteral("frmBankBook")));
+    if (!book)
+        return;
+    if (const qint64 key = currentKey())
+        book->SetBankID(key);
+    else
+        book->SetDefaultBankID();
+    if (book->isVisible())
+        book->Refresh();
+    core::restoreAndShow(book);
 }
 
 void TfrmMasterList::mnuHelpClick()
@@ -615,12 +646,15 @@ void registerMasterWindows(core::ModuleContext &context)
         context.registry().registerWindow(QLatin1String(kind->listName),
             [ctx, kind] { return new TfrmMasterList(*kind, ctx->company()); });
     }
+    context.registry().registerWindow(
+        QStringLiteral("frmBankBook"), [ctx] { return new TfrmBankBook(ctx->company()); });
 }
 
 void unregisterMasterWindows()
 {
     for (const MasterKind *kind : kinds)
         core::registry().unregisterWindow(QString::fromLatin1(kind->listName));
+    core::registry().unregisterWindow(u"frmBankBook");
 }
 
 } // namespace ledger

@@ -50,6 +50,8 @@ public:
     void mnuRefreshClick();
     void mnuPrintClick();
     void mnuHelpClick();
+    // 银行存折: the bank book on the current bank (right "BankBook").
+    void mnuBankBookClick();
     void mnuExitClick() { close(); }
     bool locateKey(qint64 key);
     qint64 currentKey() const;
