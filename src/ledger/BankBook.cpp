@@ -3,6 +3,8 @@
 #include "base/NumberFormat.h"
 #include "store/Database.h"
 
+#include <algorithm>
+
 namespace ledger {
 
 namespace {
@@ -26,37 +28,45 @@ namespace {
 
 QVector<BankBookRow> readBankBook(store::Database &db, qint64 accountId, int limit)
 {
-    // Amounts are whole ten-thousandths, so the database's sum is exact.
+    // The balance after a shown row is the account's total less the shown rows after it: the
+    // database sums the whole history in one pass and sorts only for the last rows, and the
+    // amounts are whole ten-thousandths, so the sums are exact.
+    store::Statement total
+        = db.prepare(QStringLiteral("SELECT SUM(Amount) FROM GLHist WHERE GLAccountID = ?"));
+    total.bind(1, accountId);
+    const Money sum = total.step() ? Money::fromRaw(total.columnInt64(0)) : Money();
+
     store::Statement st = db.prepare(QStringLiteral(
-        "SELECT h.TransDate, h.Source, h.Amount, h.TransDescription, h.Balance,"
+        "SELECT h.TransDate, h.Source, h.Amount, h.TransDescription,"
         " v.VendorName, v.VendorNo, c.CustomerName, c.CustomerNo FROM ("
-        "SELECT GLHistID, TransDate, Source, Amount, TransDescription, VendorID, CustomerID,"
-        " SUM(Amount) OVER (ORDER BY TransDate, GLHistID ROWS UNBOUNDED PRECEDING) AS Balance,"
-        " ROW_NUMBER() OVER (ORDER BY TransDate DESC, GLHistID DESC) AS FromEnd"
-        " FROM GLHist WHERE GLAccountID = ?) h"
+        "SELECT GLHistID, TransDate, Source, Amount, TransDescription, VendorID, CustomerID"
+        " FROM GLHist WHERE GLAccountID = ? ORDER BY TransDate DESC, GLHistID DESC LIMIT ?) h"
         " LEFT JOIN Vendor v ON v.VendorID = h.VendorID"
         " LEFT JOIN Customer c ON c.CustomerID = h.CustomerID"
-        " WHERE h.FromEnd <= ? ORDER BY h.TransDate, h.GLHistID"));
+        " ORDER BY h.TransDate DESC, h.GLHistID DESC"));
     st.bind(1, accountId);
     st.bind(2, limit);
     QVector<BankBookRow> rows;
+    Money balance = sum;
     while (st.step()) {
         BankBookRow row;
         row.date = QDate::fromString(st.column(0).toString(), Qt::ISODate);
         const QString source = st.column(1).toString();
         row.amount = Money::fromRaw(st.columnInt64(2));
-        row.balance = Money::fromRaw(st.columnInt64(4));
+        row.balance = balance;
+        balance = balance - row.amount;
         if (source == QStringLiteral("应付")) {
             row.number = chequeNumber(st.column(3).toString());
-            row.text = party(st.column(5), st.column(6));
+            row.text = party(st.column(4), st.column(5));
         } else if (source == QStringLiteral("销售")) {
             row.number = QStringLiteral("存款");
-            row.text = party(st.column(7), st.column(8));
+            row.text = party(st.column(6), st.column(7));
         } else {
             row.text = st.column(3).toString();
         }
         rows.append(row);
     }
+    std::reverse(rows.begin(), rows.end());
     return rows;
 }
 
