@@ -25,8 +25,8 @@ TfrmBankBook::TfrmBankBook(const store::DatabasePtr &db, QWidget *parent)
     auto *menu = new QMenuBar(this);
     menu->setObjectName(QStringLiteral("MainMenu"));
     QMenu *file = menu->addMenu(QStringLiteral("文件(&F)"));
-    mnuExit = ui::addCommand(
-        file, QStringLiteral("mnuExit"), QStringLiteral("退出(&X)"), this, &TfrmBankBook::mnuExitClick);
+    mnuExit = ui::addCommand(file, QStringLiteral("mnuExit"), QStringLiteral("退出(&X)"), this,
+        &TfrmBankBook::mnuExitClick);
     QMenu *view = menu->addMenu(QStringLiteral("查看(&V)"));
     mnuRefresh = ui::addCommand(view, QStringLiteral("mnuRefresh"), QStringLiteral("刷新(&R)"),
         this, &TfrmBankBook::Refresh);

@@ -375,6 +375,12 @@ TfrmMasterEdit::TfrmMasterEdit(
             auto *button = new QPushButton(QStringLiteral("..."), page);
             button->setObjectName(QStringLiteral("btnCurrency"));
             button->setFixedWidth(28);
+            connect(button, &QPushButton::clicked, this, [this, field] {
+                ui::guarded([&] {
+                    ledger::openMasterListAt(
+                        ledger::currencyKind(), table->fieldByName(field)->asLargeInt());
+                });
+            });
             auto *row = new QHBoxLayout;
             row->addWidget(combo, 1);
             row->addWidget(button);
@@ -648,6 +654,25 @@ void registerMasterWindows(core::ModuleContext &context)
     }
     context.registry().registerWindow(
         QStringLiteral("frmBankBook"), [ctx] { return new TfrmBankBook(ctx->company()); });
+}
+
+QWidget *openMasterListAt(const MasterKind &kind, qint64 key)
+{
+    const QString right = QString::fromLatin1(kind.table) == QLatin1String("Tax")
+        ? QStringLiteral("Taxes")
+        : QString::fromLatin1(kind.table) == QLatin1String("Bank") ? QStringLiteral("Banks")
+                                                                   : QStringLiteral("Currencies");
+    if (!accountContext().checkSecurity(right, QString::fromUtf8(kind.caption)))
+        return nullptr;
+    ui::Hourglass hourglass;
+    auto *list = dynamic_cast<TfrmMasterList *>(
+        core::findOrCreateWindow(QString::fromLatin1(kind.listName)));
+    if (!list)
+        return core::notAvailable();
+    core::restoreAndShow(list);
+    if (!list->locateKey(key))
+        list->FormShow();
+    return list;
 }
 
 void unregisterMasterWindows()

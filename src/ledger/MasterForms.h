@@ -120,4 +120,7 @@ namespace ledger {
 // Registers frmCurrencies, frmTaxes and frmBanks.
 void registerMasterWindows(core::ModuleContext &context);
 void unregisterMasterWindows();
+// The master list's command for the buttons of other editors: the right, the list created or
+// reused, restored and shown, then put on `key` (else its first row). nullptr when refused.
+QWidget *openMasterListAt(const MasterKind &kind, qint64 key);
 } // namespace ledger
