@@ -57,31 +57,6 @@ QString tableComponent(const ledger::MasterKind &kind)
     return QStringLiteral("tbl") + QLatin1String(kind.table);
 }
 
-// The printed list of a master: the kind's query, title and columns on A4 with the standard
-// page footer.
-void previewMasters(const store::DatabasePtr &db, const ledger::MasterKind &kind)
-{
-    std::vector<QByteArray> names;
-    std::vector<report::ListColumn> columns;
-    qreal x = 0;
-    for (const ledger::MasterColumn &c : kind.reportColumns) {
-        report::ListColumn column { c.title, c.field, x, qreal(c.width) };
-        columns.push_back(column);
-        x += c.width + 4;
-    }
-    store::Query query(db);
-    query.setObjectName(QStringLiteral("qry") + QLatin1String(kind.table));
-    query.setSql(QString::fromUtf8(kind.reportSql));
-    query.open();
-    report::DatasetSource rows(query);
-    report::Report printed;
-    printed.setSource(&rows);
-    report::addStandardListFrame(printed, text(kind.reportTitle), columns);
-    report::addListDetail(printed, columns);
-    printed.prepare();
-    report::preview(printed.pages());
-}
-
 // The shared lookups show the master in other windows' combos; an open copy reads it again.
 void refreshLookup(const ledger::MasterKind &kind)
 {
@@ -275,7 +250,7 @@ void TfrmMasterList::mnuRefreshClick()
 void TfrmMasterList::mnuPrintClick()
 {
     ui::Hourglass hourglass;
-    previewMasters(db_, kind_);
+    report::preview(ledger::prepareMasterList(db_, kind_));
 }
 
 void TfrmMasterList::mnuBankBookClick()
@@ -654,6 +629,30 @@ void registerMasterWindows(core::ModuleContext &context)
     }
     context.registry().registerWindow(
         QStringLiteral("frmBankBook"), [ctx] { return new TfrmBankBook(ctx->company()); });
+}
+
+std::shared_ptr<report::PreparedReport> prepareMasterList(
+    const store::DatabasePtr &db, const MasterKind &kind, const QDateTime &printTime)
+{
+    std::vector<report::ListColumn> columns;
+    qreal x = 0;
+    for (const MasterColumn &c : kind.reportColumns) {
+        columns.push_back(report::ListColumn { c.title, c.field, x, qreal(c.width) });
+        x += c.width + 4;
+    }
+    store::Query query(db);
+    query.setObjectName(QStringLiteral("qry") + QLatin1String(kind.table));
+    query.setSql(QString::fromUtf8(kind.reportSql));
+    query.open();
+    report::DatasetSource rows(query);
+    report::Report printed;
+    if (printTime.isValid())
+        printed.setPrintTime(printTime);
+    printed.setSource(&rows);
+    report::addStandardListFrame(printed, QString::fromUtf8(kind.reportTitle), columns);
+    report::addListDetail(printed, columns);
+    printed.prepare();
+    return printed.pages();
 }
 
 QWidget *openMasterListAt(const MasterKind &kind, qint64 key)

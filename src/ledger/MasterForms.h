@@ -4,7 +4,10 @@
 #include "ui/EditForm.h"
 #include "ui/ListForm.h"
 
+#include <QDateTime>
 #include <QHash>
+
+#include <memory>
 
 class QAction;
 class QLineEdit;
@@ -14,6 +17,9 @@ class QTabWidget;
 
 namespace core {
 class ModuleContext;
+}
+namespace report {
+class PreparedReport;
 }
 namespace store {
 class Table;
@@ -123,4 +129,8 @@ void unregisterMasterWindows();
 // The master list's command for the buttons of other editors: the right, the list created or
 // reused, restored and shown, then put on `key` (else its first row). nullptr when refused.
 QWidget *openMasterListAt(const MasterKind &kind, qint64 key);
+// The printed list of a master (TrptCurrencies, TrptTaxes, TrptBanks): its query on A4 with the
+// title, the column headings, one line per row and the page number and print time at the foot.
+std::shared_ptr<report::PreparedReport> prepareMasterList(
+    const store::DatabasePtr &db, const MasterKind &kind, const QDateTime &printTime = {});
 } // namespace ledger

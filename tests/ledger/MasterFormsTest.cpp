@@ -3,6 +3,7 @@
 #include "ledger/MasterForms.h"
 #include "GLAccountFixture.h"
 #include "ledger/MasterRecords.h"
+#include "report/Page.h"
 #include "store/Schema.h"
 #include "store/Table.h"
 #include "support/MessageScript.h"
@@ -343,6 +344,39 @@ TEST_F(MasterFixture, ABanksCurrencyIsFixedOnceAChequeIsDrawnButNotByReceipts)
     testsupport::MessageScript script;
     EXPECT_EQ(changeTo(8), 7);
     EXPECT_EQ(script.lastMessage().text, QStringLiteral("货币不能更该... \r付款结帐已经存在"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MasterFixture, ThePrintedListsShowEveryRowByNameAndBanksOnlyWithTheirCurrency)
+{
+    db()->exec(
+        QStringLiteral("INSERT INTO Bank (BankID, BankName, CurrencyID, BankGLAccountID)"
+                       " VALUES (1, '乙银行', 7, 6), (2, '甲银行', 7, 6), (3, '孤行', 99, 6)"));
+    const auto texts = [](const report::PreparedReport &pages, const QString &name) {
+        QStringList out;
+        for (int p = 0; p < pages.pageCount(); ++p)
+            for (const report::TextItem &item : pages.page(p).texts)
+                if (item.name == name)
+                    out << item.text;
+        return out;
+    };
+    const auto banks = ledger::prepareMasterList(db(), ledger::bankKind());
+    ASSERT_EQ(banks->pageCount(), 1);
+    EXPECT_EQ(banks->page(0).itemNamed(QStringLiteral("lblTitle"))->text, QStringLiteral("Banks"));
+    EXPECT_TRUE(banks->page(0).hasText(QStringLiteral("货币")));
+    EXPECT_EQ(texts(*banks, QStringLiteral("BankName")).size(), 2);
+    EXPECT_FALSE(texts(*banks, QStringLiteral("BankName")).contains(QStringLiteral("孤行")));
+    EXPECT_EQ(texts(*banks, QStringLiteral("CurrencyName")),
+        (QStringList { QStringLiteral("人民币"), QStringLiteral("人民币") }));
+
+    const auto currencies = ledger::prepareMasterList(db(), ledger::currencyKind());
+    EXPECT_EQ(
+        currencies->page(0).itemNamed(QStringLiteral("lblTitle"))->text, QStringLiteral("货币"));
+    EXPECT_EQ(texts(*currencies, QStringLiteral("CurrencyName")),
+        (QStringList { QStringLiteral("人民币") }));
 }
 
 } // namespace
