@@ -25,8 +25,10 @@
 #include "ui/Messages.h"
 #include "ui/Scaling.h"
 
+#include <QAction>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -349,7 +351,7 @@ TfrmMasterEdit::TfrmMasterEdit(
             combo->setListFields(QStringLiteral("CurrencyName"));
             auto *button = new QPushButton(QStringLiteral("..."), page);
             button->setObjectName(QStringLiteral("btnCurrency"));
-            button->setFixedWidth(28);
+            button->setFixedWidth(32);
             connect(button, &QPushButton::clicked, this, [this, field] {
                 ui::guarded([&] {
                     ledger::openMasterListAt(
@@ -377,7 +379,7 @@ TfrmMasterEdit::TfrmMasterEdit(
             combo->view()->setMinimumWidth(270);
             auto *button = new QPushButton(QStringLiteral("..."), page);
             button->setObjectName(QStringLiteral("btn") + lookup);
-            button->setFixedWidth(28);
+            button->setFixedWidth(32);
             connect(button, &QPushButton::clicked, this, [this, field] {
                 ui::guarded(
                     [&] { ledger::openGLAccountsAt(table->fieldByName(field)->asLargeInt()); });
@@ -598,6 +600,21 @@ void TfrmMasterEdit::discardChanges()
         table->cancel();
 }
 
+bool TfrmMasterEdit::keyPreview(QWidget *target, QKeyEvent *event)
+{
+    // Escape in an account number box puts the account's number back.
+    if (event->type() == QEvent::KeyPress && event->key() == Qt::Key_Escape) {
+        for (QLineEdit *box : std::as_const(accountBoxes_)) {
+            if (box == target) {
+                box->clear();
+                showAccountNumbers();
+                return true;
+            }
+        }
+    }
+    return ui::EditForm::keyPreview(target, event);
+}
+
 void TfrmMasterEdit::FormShow()
 {
     PageControl1->setCurrentIndex(0);
@@ -657,11 +674,8 @@ std::shared_ptr<report::PreparedReport> prepareMasterList(
 
 QWidget *openMasterListAt(const MasterKind &kind, qint64 key)
 {
-    const QString right = QString::fromLatin1(kind.table) == QLatin1String("Tax")
-        ? QStringLiteral("Taxes")
-        : QString::fromLatin1(kind.table) == QLatin1String("Bank") ? QStringLiteral("Banks")
-                                                                   : QStringLiteral("Currencies");
-    if (!accountContext().checkSecurity(right, QString::fromUtf8(kind.caption)))
+    if (!accountContext().checkSecurity(
+            QString::fromLatin1(kind.right), QString::fromUtf8(kind.caption)))
         return nullptr;
     ui::Hourglass hourglass;
     auto *list = dynamic_cast<TfrmMasterList *>(

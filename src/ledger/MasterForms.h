@@ -104,6 +104,7 @@ public:
 
     void saveChanges() override { SaveRecord(); }
     void discardChanges() override;
+    bool keyPreview(QWidget *target, QKeyEvent *event) override;
 
 protected:
     void showEvent(QShowEvent *event) override;

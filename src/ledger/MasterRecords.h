@@ -70,6 +70,7 @@ struct MasterKind
     const char *listName; // frmCurrencies
     const char *editName; // frmCurrency
     const char *caption;
+    const char *right; // the right that opens the list, described by the caption
     const char *newCaption;
     const char *saveQuestion;
     const char *okCaption;

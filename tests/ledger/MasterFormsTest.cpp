@@ -181,6 +181,11 @@ TEST_F(MasterFixture, AccountNumbersTypedBecomeKeysAndUnknownOnesAreRefused)
         EXPECT_EQ(e.text(), QStringLiteral("科目 '9999' 未找到"));
         EXPECT_EQ(e.focusWidget(), box);
     }
+    editor->show();
+    box->setFocus();
+    box->setText(QStringLiteral("12"));
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_EQ(box->text(), QStringLiteral("5505"));
     box->setText(QString());
     editor->accountNumberEntered(QStringLiteral("ARGLAccountID"));
     EXPECT_TRUE(editor->table->fieldByName(QStringLiteral("ARGLAccountID"))->isNull());
