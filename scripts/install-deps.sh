@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake make ninja-build g++ qt6-base-dev qt6-serialport-dev libsqlite3-dev
           libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk xvfb xauth ccache sqlite3
-          poppler-utils clang-format qt6-translations-l10n)
+          poppler-utils clang-format qt6-translations-l10n postgresql libpq-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,6 +1,8 @@
-// make_company DIR [--generate N] [--post]
+// make_company DIR|CONNECTION [--generate N] [--post]
 //
-// Creates an empty company in DIR (made when missing) with the program's own
+// Creates an empty company in DIR (made when missing), or in the server
+// database a connection text names (postgresql://user@host:port/dbname or the
+// keyword form; the database must exist and be empty), with the program's own
 // creation routine; with --generate, fills it with N accounts, customers and
 // items, and invoices and vouchers in proportion, for benchmarks; with --post,
 // posts every unposted voucher through the ledger's posting routine, so the
@@ -10,6 +12,7 @@
 #include "ledger/JVPosting.h"
 #include "store/Company.h"
 #include "store/Error.h"
+#include "store/ServerConnection.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,7 +23,7 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: make_company DIR [--generate N] [--post]\n");
+    std::fprintf(stderr, "usage: make_company DIR|CONNECTION [--generate N] [--post]\n");
     return 2;
 }
 
@@ -51,13 +54,14 @@ int main(int argc, char **argv)
         return usage();
 
     try {
-        if (!QDir().mkpath(dir))
+        const bool server = store::isConnectionText(dir);
+        if (!server && !QDir().mkpath(dir))
             throw store::Error(store::code::notFound, QStringLiteral("无法建立目录 '%1'").arg(dir));
         QElapsedTimer timer;
         timer.start();
         store::createCompanyTables(dir);
-        std::printf("created %s (%lld ms)\n", qPrintable(QDir(dir).absolutePath()),
-                    timer.restart());
+        std::printf("created %s (%lld ms)\n", qPrintable(server ? dir : QDir(dir).absolutePath()),
+            timer.restart());
         if (size > 0) {
             generate::Context context;
             context.db = store::Database::open(dir);
@@ -69,11 +73,11 @@ int main(int argc, char **argv)
         }
         if (post) {
             const ledger::PostingResult result
-                    = ledger::postUnpostedVouchers(*store::Database::open(dir));
+                = ledger::postUnpostedVouchers(*store::Database::open(dir));
             if (result.error)
                 throw *result.error;
             std::printf("posted     %8d (%lld ms), %d refused\n", int(result.posted),
-                        timer.restart(), int(result.refused.size()));
+                timer.restart(), int(result.refused.size()));
         }
     } catch (const store::Error &e) {
         std::fprintf(stderr, "make_company: %s (%d)\n", qPrintable(e.text()), e.code());

@@ -29,9 +29,7 @@ namespace {
             }
             if (rowid_ == 0) {
                 db_.prepare(QStringLiteral("INSERT INTO JVCtl DEFAULT VALUES")).run();
-                store::Statement id = db_.prepare(QStringLiteral("SELECT last_insert_rowid()"));
-                id.step();
-                rowid_ = id.columnInt64(0);
+                rowid_ = db_.lastInsertRowid();
             }
             // An empty table leaves the counter as it is (the first voucher of a
             // new company is JVID 0); otherwise never below what the table holds.

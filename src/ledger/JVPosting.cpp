@@ -6,6 +6,7 @@
 #include "store/AutoInc.h"
 #include "store/BatchRun.h"
 #include "store/Database.h"
+#include "store/SqlDialect.h"
 #include "store/Transaction.h"
 #include "store/Values.h"
 
@@ -167,26 +168,31 @@ namespace {
 
     // The upsert of one period amount: add `amount` into the period of the
     // (account, year) row, inserting the row when there is none, so a period a
-    // line touched holds its sum, 0.00 included. SQLite would turn an integer
-    // sum that overflows into a REAL; here it fails the statement instead
-    // (abs() of the smallest integer is SQLite's "integer overflow" error), so
-    // no REAL ever reaches the Currency column.
-    const QString &addAmountSql(int period)
+    // line touched holds its sum, 0.00 included. A sum that overflows fails
+    // the statement (store::sql::checkedSum), so no REAL ever reaches the
+    // Currency column.
+    const QString &addAmountSql(store::Dialect dialect, int period)
     {
-        static const std::array<QString, periodsPerYear> sql = [] {
-            std::array<QString, periodsPerYear> a;
+        using Texts = std::array<QString, periodsPerYear>;
+        static const auto make = [](store::Dialect d) {
+            Texts a;
             for (int p = 1; p <= periodsPerYear; ++p) {
-                a[p - 1] = QStringLiteral(
-                    "INSERT INTO GLActual (GLAccountID, GLYear, ActualBudget, %1)"
-                    " VALUES (?1, ?2, ?3, ?4)"
-                    " ON CONFLICT (GLAccountID, GLYear) DO UPDATE"
-                    " SET %1 = CASE WHEN typeof(coalesce(%1, 0) + ?4) = 'integer'"
-                    " THEN coalesce(%1, 0) + ?4 ELSE abs(-9223372036854775807 - 1) END")
-                               .arg(amountField(p));
+                const QString field = amountField(p);
+                const QString held = QStringLiteral("coalesce(GLActual.%1, 0)").arg(field);
+                a[p - 1] = store::sql::upsert(QStringLiteral("GLActual"),
+                    { QStringLiteral("GLAccountID"), QStringLiteral("GLYear"),
+                        QStringLiteral("ActualBudget"), field },
+                    { QStringLiteral("?1"), QStringLiteral("?2"), QStringLiteral("?3"),
+                        QStringLiteral("?4") },
+                    { QStringLiteral("GLAccountID"), QStringLiteral("GLYear") },
+                    field + QLatin1String(" = ")
+                        + store::sql::checkedSum(d, held, QStringLiteral("?4")));
             }
             return a;
-        }();
-        return sql[period - 1];
+        };
+        static const Texts onSqlite = make(store::Dialect::sqlite);
+        static const Texts onServer = make(store::Dialect::server);
+        return (dialect == store::Dialect::server ? onServer : onSqlite)[period - 1];
     }
 
     class TotalsWriter
@@ -200,7 +206,7 @@ namespace {
         {
             if (!isLedgerPeriod(when.period))
                 return;
-            store::Statement st = db_.prepare(addAmountSql(when.period));
+            store::Statement st = db_.prepare(addAmountSql(db_.dialect(), when.period));
             st.bind(1, account);
             st.bind(2, when.year);
             st.bind(3, marker_);
@@ -427,11 +433,7 @@ UnpostResult unpostVoucher(store::Database &db, qint64 jvId)
         del.bind(1, jvId);
         del.run();
     }
-    {
-        store::Statement changes = db.prepare(QStringLiteral("SELECT changes()"));
-        changes.step();
-        result.historyRowsRemoved = int(changes.columnInt64(0));
-    }
+    result.historyRowsRemoved = db.changedRows();
     if (result.historyRowsRemoved == 0 && !lines.empty()) {
         const int rows = int(lines.size()) * (h->autoReverse ? 2 : 1);
         HistoryWriter history(db, *h, store::reserveAutoInc(db, QStringLiteral("GLHist"), rows));

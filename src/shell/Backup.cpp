@@ -1,6 +1,8 @@
 #include "shell/Backup.h"
 
 #include "shell/Session.h"
+#include "store/Error.h"
+#include "store/ServerConnection.h"
 #include "store/Snapshot.h"
 
 #include <QCoreApplication>
@@ -8,6 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QThread>
 
 #include <cstdio>
 
@@ -63,11 +68,62 @@ namespace {
 
 QString backupFolder(const QString &companyDir)
 {
+    if (store::isConnectionText(companyDir))
+        return joinPath(QCoreApplication::applicationDirPath(), backupFolderName);
     return joinPath(companyDir, backupFolderName);
 }
 
+QString serverBackupFile(const QString &connectionText)
+{
+    QString name = store::serverNameOf(connectionText);
+    // host:port/dbname, where the host may be a socket directory: one plain file name.
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9_.-]+"));
+    name.replace(unsafe, QStringLiteral("_"));
+    return QDir(backupFolder(connectionText)).filePath(name + QStringLiteral(".dump"));
+}
+
+QString pgDumpProgram()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
+}
+
+bool canBackUp(const QString &companyDir)
+{
+    return !store::isConnectionText(companyDir) || !pgDumpProgram().isEmpty();
+}
+
+namespace {
+
+    QStringList dumpServerCompany(const QString &connectionText)
+    {
+        const QString program = pgDumpProgram();
+        if (program.isEmpty())
+            return {};
+        {
+            const QString target = serverBackupFile(connectionText);
+            const QString folder = QFileInfo(target).path();
+            if (!QDir(folder).exists() && !QDir().mkpath(folder))
+                return {};
+            const QString part = partName(folder, QFileInfo(target).fileName());
+            // The connection text goes as an argument, never through a shell.
+            const int code = QProcess::execute(program,
+                { QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
+                    QStringLiteral("--file=") + part,
+                    QStringLiteral("--dbname=") + connectionText });
+            if (code != 0 || !moveInto(part, target)) {
+                QFile::remove(part);
+                return {};
+            }
+            return { QFileInfo(target).fileName() };
+        }
+    }
+
+} // namespace
+
 QStringList copyCompanyBackup(const QString &companyDir)
 {
+    if (store::isConnectionText(companyDir))
+        return dumpServerCompany(companyDir);
     const QDir source(companyDir);
     if (companyDir.isEmpty() || !source.exists())
         return {};

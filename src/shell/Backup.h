@@ -13,8 +13,22 @@ namespace shell {
 inline const QString backupFolderName = QStringLiteral("商业数据备份");
 inline const QString backupArgument = QStringLiteral("--backup");
 
-// The folder the copy goes to: `companyDir` joined with "商业数据备份".
+// The folder the copy goes to: `companyDir` joined with "商业数据备份"; for a company on a
+// database server (`companyDir` a connection text) the folder "商业数据备份" in the program's
+// directory.
 QString backupFolder(const QString &companyDir);
+
+// The backup of a server company: a pg_dump archive (custom format) in backupFolder() named
+// after the server and database.
+QString serverBackupFile(const QString &connectionText);
+
+// The pg_dump program found on the PATH; empty when there is none, and then a server company
+// is not backed up at exit (nor asked about).
+QString pgDumpProgram();
+
+// Whether the exit offers a backup of the company: always for a company directory, for a
+// server company when pg_dump is present.
+bool canBackUp(const QString &companyDir);
 
 // Copies every plain, not hidden file lying directly in `companyDir` into backupFolder(),
 // which is created when missing. Files of the same name are replaced, files only the backup
@@ -24,6 +38,8 @@ QString backupFolder(const QString &companyDir);
 // temporary name first and is renamed into place, so a copy that fails half way leaves the
 // previous backup of that file whole. A missing `companyDir` copies nothing.
 // Returns the names of the files copied; failures are skipped silently (nobody is watching).
+// A server company is dumped with pg_dump into serverBackupFile() in the same manner (a
+// temporary name first), the password coming from the server's password file.
 QStringList copyCompanyBackup(const QString &companyDir);
 
 // Starts `program` (the running executable unless given) detached with "--backup companyDir";

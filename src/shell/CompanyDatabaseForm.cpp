@@ -8,6 +8,7 @@
 #include "shell/OrganizeCompaniesForm.h"
 #include "shell/SelectCompanyForm.h"
 #include "store/Company.h"
+#include "store/ServerConnection.h"
 #include "ui/Buttons.h"
 #include "ui/Errors.h"
 #include "ui/FormRegistry.h"
@@ -15,6 +16,7 @@
 #include "ui/Messages.h"
 #include "ui/Skins.h"
 
+#include <QCheckBox>
 #include <QDate>
 #include <QDir>
 #include <QFileDialog>
@@ -153,6 +155,8 @@ TfrmCompanyDatabase::TfrmCompanyDatabase(shell::CompanyHost host, QWidget *paren
     btnBrowse = new QPushButton(QStringLiteral("浏览(&B)..."), this);
     btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
     btnBrowse->setAutoDefault(false);
+    chkServer = new QCheckBox(QStringLiteral("帐套在数据库服务器上(&S)"), this);
+    chkServer->setObjectName(QStringLiteral("chkServer"));
     btnOK = ui::okButton(this, &TfrmCompanyDatabase::btnOKClick);
     btnCancel = ui::cancelButton(this, &QDialog::reject);
     btnCancel->setAutoDefault(false);
@@ -163,12 +167,14 @@ TfrmCompanyDatabase::TfrmCompanyDatabase(shell::CompanyHost host, QWidget *paren
     grid->addWidget(new QLabel(QStringLiteral("数据库存放目录:"), this), 1, 0);
     grid->addWidget(editDatabase, 1, 1);
     grid->addWidget(btnBrowse, 1, 2);
+    grid->addWidget(chkServer, 2, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(ui::buttonRow({ btnOK, btnCancel }));
 
     ui::connectHandler(
         btnBrowse, &QPushButton::clicked, this, &TfrmCompanyDatabase::btnBrowseClick);
+    ui::connectHandler(chkServer, &QCheckBox::clicked, this, &TfrmCompanyDatabase::chkServerClick);
 }
 
 void TfrmCompanyDatabase::setMode(Mode mode)
@@ -218,6 +224,8 @@ void TfrmCompanyDatabase::showEvent(QShowEvent *event)
 
 void TfrmCompanyDatabase::FormShow()
 {
+    chkServer->setChecked(store::isConnectionText(editDatabase->text()));
+    btnBrowse->setEnabled(!chkServer->isChecked());
     if (mode() != Mode::Add)
         return;
     const QString proposed = shell::proposeCompanyDirectory(host_.programDir);
@@ -235,6 +243,17 @@ void TfrmCompanyDatabase::btnBrowseClick()
         browser.setDirectory(editDatabase->text());
     if (ui::exec(browser) == QDialog::Accepted && !browser.selectedFiles().isEmpty())
         editDatabase->setText(QDir::toNativeSeparators(browser.selectedFiles().constFirst()));
+    editDatabase->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmCompanyDatabase::chkServerClick()
+{
+    const bool server = chkServer->isChecked();
+    btnBrowse->setEnabled(!server);
+    editDatabase->setPlaceholderText(
+        server ? QStringLiteral("postgresql://用户@主机:端口/数据库") : QString());
+    if (server != store::isConnectionText(editDatabase->text()))
+        editDatabase->clear();
     editDatabase->setFocus(Qt::OtherFocusReason);
 }
 
@@ -271,7 +290,24 @@ void TfrmCompanyDatabase::checkEntry(const QString &name, const QString &dir)
     if (checked && !ownEntry && !settings.companyDirectory(name).isEmpty())
         throw UserError(QStringLiteral("帐套名称 '%1' 已经存在").arg(name), editCompanyName);
 
-    if (mode() != Mode::Edit) {
+    if (store::isConnectionText(dir)) {
+        // The settings file is plain text: the password stays in the
+        // server's password file or is asked for at open.
+        if (store::connectionTextHasPassword(dir))
+            throw UserError(
+                QStringLiteral("连接文本中不能包含密码, 请使用服务器的密码文件"), editDatabase);
+        const bool held = store::isCompanyDirectory(dir);
+        if (mode() == Mode::Edit && !held)
+            throw UserError(QStringLiteral("指定的数据库服务器上没有帐套"), editDatabase);
+        if (mode() != Mode::Edit && held
+            && !ui::Messages::confirm(
+                QStringLiteral("指定的路径已经包含一个数据库. 创建一个帐套快捷方式吗?\r\r"
+                               "如果多台电脑需要通过网络访问一个共享数据库建议创建."))) {
+            throw ui::Abort();
+        }
+    } else if (chkServer->isChecked()) {
+        throw UserError(QStringLiteral("请输入数据库服务器的连接文本"), editDatabase);
+    } else if (mode() != Mode::Edit) {
         if (!QFileInfo(dir).isDir()) {
             if (!ui::Messages::confirm(QStringLiteral("您指定的目录路径还没有建立，现在创建吗？")))
                 throw ui::Abort();

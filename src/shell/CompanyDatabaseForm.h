@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
@@ -114,6 +115,7 @@ public:
     void setOriginalName(const QString &name) { originalName_ = name; }
 
     void btnBrowseClick();
+    void chkServerClick();
     // Checks, creates the tables when needed, registers, opens. Refusals are
     // ui::UserError; table store and settings file errors pass through.
     void btnOKClick();
@@ -123,6 +125,10 @@ public:
     QLineEdit *editCompanyName;
     QLineEdit *editDatabase;
     QPushButton *btnBrowse;
+    // A company on a database server: the box then takes a connection text
+    // (postgresql://user@host:port/dbname or the keyword form) in place of a
+    // folder; several computers share such a company over the network.
+    QCheckBox *chkServer;
     QPushButton *btnOK;
     QPushButton *btnCancel;
 

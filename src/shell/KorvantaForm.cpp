@@ -13,6 +13,7 @@
 #include "store/Company.h"
 #include "store/Database.h"
 #include "store/Error.h"
+#include "store/ServerConnection.h"
 #include "ui/Application.h"
 #include "ui/Errors.h"
 #include "ui/FormRegistry.h"
@@ -617,11 +618,13 @@ bool TfrmKorvanta::FormClose()
         // the program from ending: say so and go on.
         ui::Messages::error(e.text());
     }
-    const QString target = companyDir.endsWith(u'/') ? companyDir + shell::backupFolderName
-                                                     : companyDir + u'/' + shell::backupFolderName;
-    if (ui::Messages::question(
-            QStringLiteral("需要备份您的数据吗？   (将备份到 ") + target + QStringLiteral(")"))
-        == Button::Yes) {
+    const QString target = store::isConnectionText(companyDir) ? shell::serverBackupFile(companyDir)
+        : companyDir.endsWith(u'/') ? companyDir + shell::backupFolderName
+                                    : companyDir + u'/' + shell::backupFolderName;
+    if (shell::canBackUp(companyDir)
+        && ui::Messages::question(
+               QStringLiteral("需要备份您的数据吗？   (将备份到 ") + target + QStringLiteral(")"))
+            == Button::Yes) {
         shell::hooks().startBackup(companyDir);
     }
     return true;

@@ -12,9 +12,14 @@
 #include "shell/SelectCompanyForm.h"
 #include "shell/ShellHooks.h"
 #include "shell/WelcomeForm.h"
+#include "store/ServerConnection.h"
+#include "ui/Application.h"
 #include "ui/FormRegistry.h"
 #include "ui/Messages.h"
 
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QPointer>
 
 namespace shell {
@@ -31,6 +36,18 @@ namespace {
 
 void installShellHooks()
 {
+    // A server that wants a password the password file does not hold: asked for at open and
+    // used for that connection only, never written anywhere.
+    store::ServerConnection::setPasswordPrompt([](const QString &server) -> std::optional<QString> {
+        QInputDialog ask(QApplication::activeWindow());
+        ask.setObjectName(QStringLiteral("dlgServerPassword"));
+        ask.setWindowTitle(ui::appTitle());
+        ask.setLabelText(QStringLiteral("数据库服务器 %1 的密码:").arg(server));
+        ask.setTextEchoMode(QLineEdit::Password);
+        if (ui::exec(ask) != QDialog::Accepted)
+            return std::nullopt;
+        return ask.textValue();
+    });
     ShellHooks &h = hooks();
     h.runWelcome = [](TfrmKorvanta &w) { return runWelcome(w.companyHost(), &w).result; };
     h.runSelectCompany

@@ -4,6 +4,8 @@
 #include "store/Database.h"
 #include "store/Error.h"
 #include "store/Schema.h"
+#include "store/ServerCompany.h"
+#include "store/ServerConnection.h"
 #include "store/Sql.h"
 #include "store/Transaction.h"
 
@@ -19,6 +21,16 @@ namespace store {
 
 bool isCompanyDirectory(const QString &dir)
 {
+    if (isConnectionText(dir)) {
+        if (const DatabasePtr db = Database::find(dir))
+            return isServerCompany(*db->serverConnection());
+        try {
+            ServerConnection connection(dir);
+            return isServerCompany(connection);
+        } catch (const Error &) {
+            return false;
+        }
+    }
     return !Database::companyFile(dir).isEmpty();
 }
 
@@ -96,6 +108,12 @@ namespace {
 
 void createCompanyTables(const QString &dir)
 {
+    if (isConnectionText(dir)) {
+        // One transaction on the server; see createServerCompanyTables.
+        const DatabasePtr db = Database::openOrCreate(dir);
+        createServerCompanyTables(*db->serverConnection());
+        return;
+    }
     if (!QDir(dir).exists())
         throw Error(code::notFound, QStringLiteral("目录 '%1' 不存在").arg(dir));
     if (!isCompanyDirectory(dir)) {

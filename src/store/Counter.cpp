@@ -36,9 +36,7 @@ namespace {
         if (rowid == 0) {
             Statement ins = db.prepare(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(qt));
             ins.run();
-            Statement id = db.prepare(QStringLiteral("SELECT last_insert_rowid()"));
-            id.step();
-            rowid = id.columnInt64(0);
+            rowid = db.lastInsertRowid();
         }
         if (rule && (value < rule->floor || value > rule->ceiling))
             value = rule->restart;

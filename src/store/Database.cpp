@@ -4,6 +4,8 @@
 #include "store/LockError.h"
 #include "store/LockFile.h"
 #include "store/Schema.h"
+#include "store/ServerBackend.h"
+#include "store/ServerCompany.h"
 #include "store/Sql.h"
 
 #include <QDir>
@@ -36,6 +38,8 @@ namespace {
 
     QString registryKey(const QString &dir)
     {
+        if (isConnectionText(dir))
+            return dir.trimmed();
         const QFileInfo info(dir);
         const QString canonical = info.canonicalFilePath();
         return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
@@ -97,9 +101,17 @@ Statement::Statement(Database *db, sqlite3_stmt *stmt, QString sql)
     , sql_(std::move(sql))
 { }
 
+Statement::Statement(Database *db, std::unique_ptr<ServerStatement> server, QString sql)
+    : db_(db)
+    , stmt_(nullptr)
+    , server_(std::move(server))
+    , sql_(std::move(sql))
+{ }
+
 Statement::Statement(Statement &&other) noexcept
     : db_(other.db_)
     , stmt_(other.stmt_)
+    , server_(std::move(other.server_))
     , sql_(std::move(other.sql_))
 {
     other.stmt_ = nullptr;
@@ -113,6 +125,10 @@ Statement::~Statement()
 
 void Statement::bind(int index, const QVariant &value)
 {
+    if (server_) {
+        server_->bind(index, value);
+        return;
+    }
     int rc = SQLITE_OK;
     if (!value.isValid() || value.isNull()) {
         rc = sqlite3_bind_null(stmt_, index);
@@ -157,6 +173,8 @@ void Statement::bindAll(const QVariantList &values)
 
 bool Statement::bindNamed(const QString &name, const QVariant &value)
 {
+    if (server_)
+        return server_->bindNamed(name, value);
     const QByteArray key = (QLatin1Char(':') + name).toUtf8();
     const int index = sqlite3_bind_parameter_index(stmt_, key.constData());
     if (index == 0)
@@ -167,16 +185,27 @@ bool Statement::bindNamed(const QString &name, const QVariant &value)
 
 int Statement::parameterCount() const
 {
+    if (server_)
+        return server_->parameterCount();
     return sqlite3_bind_parameter_count(stmt_);
 }
 
 QString Statement::parameterName(int index) const
 {
+    if (server_)
+        return server_->parameterName(index);
     return QString::fromUtf8(sqlite3_bind_parameter_name(stmt_, index));
 }
 
 bool Statement::step()
 {
+    if (server_) {
+        const bool row = server_->step();
+        // Writes through plain SQL may touch any table: every cache is stale.
+        if (!server_->isReadOnly())
+            db_->bumpEpoch();
+        return row;
+    }
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)
         return true;
@@ -194,11 +223,15 @@ void Statement::run()
 
 int Statement::columnCount() const
 {
+    if (server_)
+        return server_->columnCount();
     return sqlite3_column_count(stmt_);
 }
 
 QVariant Statement::column(int index) const
 {
+    if (server_)
+        return server_->column(index);
     switch (sqlite3_column_type(stmt_, index)) {
     case SQLITE_INTEGER:
         return QVariant(qint64(sqlite3_column_int64(stmt_, index)));
@@ -219,31 +252,43 @@ QVariant Statement::column(int index) const
 
 qint64 Statement::columnInt64(int index) const
 {
+    if (server_)
+        return server_->columnInt64(index);
     return sqlite3_column_int64(stmt_, index);
 }
 
 bool Statement::columnIsNull(int index) const
 {
+    if (server_)
+        return server_->columnIsNull(index);
     return sqlite3_column_type(stmt_, index) == SQLITE_NULL;
 }
 
 QString Statement::columnName(int index) const
 {
+    if (server_)
+        return server_->columnName(index);
     return QString::fromUtf8(sqlite3_column_name(stmt_, index));
 }
 
 QString Statement::columnTable(int index) const
 {
+    if (server_)
+        return server_->columnTable(index);
     return QString::fromUtf8(sqlite3_column_table_name(stmt_, index));
 }
 
 QString Statement::columnOrigin(int index) const
 {
+    if (server_)
+        return server_->columnOrigin(index);
     return QString::fromUtf8(sqlite3_column_origin_name(stmt_, index));
 }
 
 bool Statement::isReadOnly() const
 {
+    if (server_)
+        return server_->isReadOnly();
     return sqlite3_stmt_readonly(stmt_) != 0;
 }
 
@@ -326,6 +371,19 @@ DatabasePtr Database::openIn(const QString &dir, bool create, bool *created)
         db->ensureOpen();
         return db;
     }
+    if (isConnectionText(dir)) {
+        DatabasePtr db(new Database(key, QString()));
+        db->serverText_ = true;
+        db->ensureOpen();
+        const bool making = !isServerCompany(db->server_->connection());
+        if (making && !create)
+            throw Error(
+                code::notFound, QStringLiteral("数据库服务器 %1 上没有帐套").arg(db->serverName()));
+        registry().insert(key, db);
+        if (created)
+            *created = making;
+        return db;
+    }
     if (!QDir(dir).exists())
         throw Error(code::notFound, QStringLiteral("目录 '%1' 不存在").arg(dir));
     QString file = companyFile(dir);
@@ -376,6 +434,13 @@ bool Database::strictChangeDetection()
 
 void Database::ensureOpen()
 {
+    if (serverText_) {
+        if (!server_)
+            server_ = std::make_unique<ServerBackend>(dir_, busyTimeout_);
+        else if (depth_ == 0)
+            server_->ensureConnected();
+        return;
+    }
     if (db_)
         return;
     const QString file = companyFile(dir_);
@@ -478,6 +543,7 @@ void Database::closeConnection() noexcept
         db_ = nullptr;
     }
     locks_.reset();
+    server_.reset();
     autoIncReady_ = false;
 }
 
@@ -489,7 +555,7 @@ void Database::close()
     // Closing the datasets ends their exclusive opens; a lock left after that
     // is one someone still counts on.
     emit closing();
-    if (locks_ && locks_->holdsAnyTable())
+    if ((locks_ && locks_->holdsAnyTable()) || (server_ && server_->locks().holdsAnyTable()))
         throw Error(
             code::invalidUse, QStringLiteral("帐套 '%1' 中仍有表被锁定，不能关闭").arg(dir_));
     closeConnection();
@@ -539,6 +605,8 @@ void Database::close()
 Statement Database::prepare(const QString &sql)
 {
     ensureOpen();
+    if (server_)
+        return Statement(this, std::make_unique<ServerStatement>(*server_, sql), sql);
     auto it = cache_.find(sql);
     if (it != cache_.end() && !it->empty()) {
         sqlite3_stmt *st = it->back();
@@ -581,6 +649,12 @@ void Database::release(sqlite3_stmt *stmt, const QString &sql)
 
 int Database::exec(const QString &sql, const QVariantList &binds)
 {
+    if (serverText_) {
+        Statement st = prepare(sql);
+        st.bindAll(binds);
+        st.run();
+        return st.isReadOnly() ? 0 : server_->changedRows();
+    }
     Statement st = prepare(sql);
     st.bindAll(binds);
     st.run();
@@ -595,6 +669,10 @@ int Database::exec(const QString &sql, const QVariantList &binds)
 void Database::execScript(const QString &sql)
 {
     ensureOpen();
+    if (server_) {
+        server_->execScript(sql);
+        return;
+    }
     char *message = nullptr;
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &message);
     if (message)
@@ -605,6 +683,9 @@ void Database::execScript(const QString &sql)
 
 bool Database::tableExists(const QString &table)
 {
+    ensureOpen();
+    if (server_)
+        return server_->tableExists(table);
     Statement st = prepare(QStringLiteral(
         "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
     st.bind(1, Schema::baseName(table));
@@ -615,13 +696,33 @@ void Database::ensureAutoIncTable()
 {
     if (autoIncReady_)
         return;
-    execScript(sql::createAutoIncTable());
+    execScript(sql::createAutoIncTable(dialect()));
     autoIncReady_ = true;
 }
 
 qint64 Database::lastInsertRowid() const
 {
+    if (server_)
+        return server_->lastInsertRowid();
     return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+}
+
+int Database::changedRows() const
+{
+    if (server_)
+        return server_->changedRows();
+    return db_ ? sqlite3_changes(db_) : 0;
+}
+
+ServerConnection *Database::serverConnection()
+{
+    ensureOpen();
+    return server_ ? &server_->connection() : nullptr;
+}
+
+QString Database::serverName() const
+{
+    return server_ ? server_->serverName() : QString();
 }
 
 void Database::setBusyTimeout(int ms)
@@ -629,6 +730,8 @@ void Database::setBusyTimeout(int ms)
     busyTimeout_ = ms;
     if (locks_)
         locks_->setBusyTime(std::chrono::milliseconds(ms));
+    if (server_)
+        server_->setBusyTimeout(ms);
 }
 
 // SQLite's own handler sleeps in steps of up to 100 ms, which lets a copy
@@ -649,6 +752,7 @@ int Database::busyHandler(void *self, int count)
 
 void Database::flush()
 {
+    // A server makes each commit durable itself.
     if (!db_ || depth_ > 0)
         return;
     int logFrames = 0;
@@ -718,6 +822,14 @@ quint64 Database::tableVersion(const QString &table)
 
 bool Database::checkExternalChanges(bool now)
 {
+    if (server_ && depth_ == 0 && strictChanges()) {
+        // The other copies' notifications wait in the socket: reading them
+        // costs no round trip, so there is no interval to keep.
+        if (!server_->externalChanges())
+            return false;
+        bumpEpoch();
+        return true;
+    }
     if (!db_ || depth_ > 0 || !strictChanges())
         return false;
     const qint64 ms = monotonicMs();
@@ -780,6 +892,12 @@ void Database::queueChangeSignal()
 int Database::begin()
 {
     ensureOpen();
+    if (server_) {
+        if (depth_ == 0)
+            writable_.clear();
+        server_->begin(depth_ + 1);
+        return ++depth_;
+    }
     // Cached statements: a counter or a posted document takes a savepoint each
     // time, and parsing its SQL anew cost more than the work inside.
     if (depth_ == 0) {
@@ -806,6 +924,11 @@ void Database::commit(int level)
 {
     if (level != depth_)
         throw Error(code::invalidUse, QStringLiteral("内层事务未结束"));
+    if (server_) {
+        server_->commit(level);
+        --depth_;
+        return;
+    }
     requireLiveTransaction();
     if (level == 1)
         prepare(QStringLiteral("COMMIT")).run();
@@ -825,7 +948,9 @@ void Database::rollback(int level)
         }
     };
     while (depth_ >= level) {
-        if (db_ && depth_ == 1) {
+        if (server_) {
+            server_->rollback(depth_);
+        } else if (db_ && depth_ == 1) {
             if (!sqlite3_get_autocommit(db_))
                 undo(QByteArrayLiteral("ROLLBACK"));
         } else if (db_) {
@@ -836,9 +961,11 @@ void Database::rollback(int level)
     bumpEpoch();
 }
 
-LockFile &Database::lockFile()
+CompanyLocks &Database::lockFile()
 {
     ensureOpen();
+    if (server_)
+        return server_->locks();
     return *locks_;
 }
 
@@ -849,12 +976,16 @@ void Database::lockTable(const QString &table)
 
 void Database::unlockTable(const QString &table)
 {
-    if (locks_)
+    if (server_)
+        server_->locks().unlockTable(Schema::baseName(table), LockMode::Exclusive);
+    else if (locks_)
         locks_->unlockTable(Schema::baseName(table), LockMode::Exclusive);
 }
 
 bool Database::isTableLocked(const QString &table)
 {
+    if (server_)
+        return server_->locks().holdsTable(Schema::baseName(table), LockMode::Exclusive);
     return locks_ && locks_->holdsTable(Schema::baseName(table), LockMode::Exclusive);
 }
 
@@ -870,7 +1001,7 @@ void Database::checkWritable(const QString &table)
     // transaction, so one look per table and transaction is enough.
     if (depth_ > 0 && writable_.contains(table))
         return;
-    LockFile &locks = lockFile();
+    CompanyLocks &locks = lockFile();
     const QString name = Schema::baseName(table);
     // One query of the kernel in the common case; wait only on a conflict.
     if (!locks.holdsTable(name, LockMode::Exclusive)
@@ -884,7 +1015,7 @@ void Database::checkWritable(const QString &table)
 
 bool Database::isExclusive()
 {
-    LockFile &locks = lockFile();
+    CompanyLocks &locks = lockFile();
     if (!locks.tryExclusiveCompany())
         return false;
     locks.unlockCompany(LockMode::Exclusive);

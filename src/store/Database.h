@@ -1,4 +1,6 @@
 #pragma once
+#include "store/Dialect.h"
+
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -16,7 +18,11 @@ struct sqlite3_stmt;
 
 namespace store {
 
+class CompanyLocks;
 class LockFile;
+class ServerBackend;
+class ServerConnection;
+class ServerStatement;
 
 class Database;
 using DatabasePtr = std::shared_ptr<Database>;
@@ -24,6 +30,8 @@ using DatabasePtr = std::shared_ptr<Database>;
 // A prepared statement borrowed from a Database's cache; reset and handed
 // back when it goes out of scope, so no read stays open past its use.
 // Values bound and read are in stored form (null, qint64, double, QString).
+// On a server company the statement runs on the server at its first step()
+// and its rows are read from the result.
 class Statement
 {
 public:
@@ -57,13 +65,16 @@ public:
     QString columnTable(int index) const;
     QString columnOrigin(int index) const;
     bool isReadOnly() const;
+    // The SQLite statement; null on a server company.
     sqlite3_stmt *handle() const { return stmt_; }
 
 private:
     friend class Database;
     Statement(Database *db, sqlite3_stmt *stmt, QString sql);
+    Statement(Database *db, std::unique_ptr<ServerStatement> server, QString sql);
     Database *db_;
     sqlite3_stmt *stmt_;
+    std::unique_ptr<ServerStatement> server_;
     QString sql_;
 };
 
@@ -75,6 +86,12 @@ private:
 //
 // The connection runs in WAL mode (readers work while a writer holds its
 // transaction), with a busy timeout and foreign keys off.
+//
+// A company on a database server (a company entry holding a connection text,
+// see isConnectionText) is the same Database on the server back end
+// (ServerBackend): the same statements, transactions, locks and change
+// detection, so nothing above the store knows which one it runs on. Where the
+// two dialects differ the store's helpers (SqlDialect.h) write the SQL.
 //
 // Copies of the program meet in the lock file "company.LCK" (store::LockFile):
 // while the connection is open it holds the company byte shared, so the
@@ -88,9 +105,9 @@ public:
     static constexpr const char *fileName = "company.DAT";
     static constexpr int defaultBusyTimeout = 2000;
 
-    // The company in `dir`. Throws store::Error(code::notFound) when the
-    // directory holds no "company.DAT" (in any letter case), code::damagedTable
-    // when the file is not a database or is cut short (the file is left as it
+    // The company in `dir`, or on the server a connection text names. Throws
+    // store::Error(code::notFound) when the directory holds no "company.DAT" (in any letter case),
+    // code::damagedTable when the file is not a database or is cut short (the file is left as it
     // is), code::lockFailed when another copy holds the company exclusively
     // (a pack) past the busy timeout. A Database of `dir` that is still alive
     // after close() is connected again and returned.
@@ -136,12 +153,25 @@ public:
 
     ~Database() override;
 
+    // The company directory, or the connection text of a server company.
     QString directory() const { return dir_; }
+    // "company.DAT" in the directory; empty for a server company.
     QString filePath() const { return path_; }
-    // The SQLite handle; null after close().
+    // The SQLite handle; null after close() and on a server company.
     sqlite3 *handle() const { return db_; }
     // False after close() until the next use connects again.
-    bool isOpen() const { return db_ != nullptr; }
+    bool isOpen() const { return db_ != nullptr || server_ != nullptr; }
+    // The server connection of a server company (null otherwise); for the
+    // store's own server code.
+    ServerConnection *serverConnection();
+    // True for a company on a database server.
+    bool isServer() const { return serverText_; }
+    Dialect dialect() const { return serverText_ ? Dialect::server : Dialect::sqlite; }
+    // "host:port/dbname" of a server company, for messages; empty otherwise.
+    QString serverName() const;
+    // Rows the last INSERT, UPDATE or DELETE changed (both dialects; SQL
+    // that asked the engine itself would differ).
+    int changedRows() const;
 
     // A cached prepared statement. Throws store::Error on SQL the engine refuses.
     Statement prepare(const QString &sql);
@@ -234,9 +264,9 @@ public:
     // The exclusive probe of pack and import: true when no other copy of the
     // program has this company open.
     bool isExclusive();
-    // The lock file of this connection, for TableLockGuard; connects when
-    // closed.
-    LockFile &lockFile();
+    // The locks of this connection (the lock file, or the server's advisory
+    // locks), for TableLockGuard; connects when closed.
+    CompanyLocks &lockFile();
 
     // Closes every dataset open on this company (a company switch).
     void closeDatasets();
@@ -279,6 +309,8 @@ private:
     QString path_;
     sqlite3 *db_ = nullptr;
     std::unique_ptr<LockFile> locks_;
+    bool serverText_ = false;
+    std::unique_ptr<ServerBackend> server_;
     int busyTimeout_ = defaultBusyTimeout;
     qint64 busySince_ = 0;
     int depth_ = 0;

@@ -1,5 +1,7 @@
 #include "store/Dataset.h"
 
+#include "store/SqlDialect.h"
+
 #include "store/Error.h"
 #include "store/Filter.h"
 #include "store/SchemaLookup.h"
@@ -436,7 +438,7 @@ void Dataset::conditions(QStringList &where, QVariantList &binds) const
     if (!masterFields_.isEmpty()) {
         QVariantList values;
         if (!masterValues(values)) {
-            where.append(QStringLiteral("0"));
+            where.append(QStringLiteral("1 = 0")); // no master row: no detail rows
         } else {
             const Source &src = source();
             for (int i = 0; i < detailFields_.size(); ++i) {
@@ -471,7 +473,7 @@ QList<Dataset::Row> Dataset::select(
         sql += QLatin1String(" WHERE ") + joinWhere(where);
     QStringList order;
     for (const OrderTerm &t : src.order)
-        order.append(termSql(t) + (t.descending != reverse ? QLatin1String(" DESC") : QString()));
+        order.append(termSql(t) + sql::orderDirection(db_->dialect(), t.descending != reverse));
     sql += QLatin1String(" ORDER BY ") + order.join(QLatin1String(", "));
     sql += offset > 0 ? QLatin1String(" LIMIT ? OFFSET ?") : QLatin1String(" LIMIT ?");
     binds.append(limit);

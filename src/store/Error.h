@@ -22,6 +22,7 @@ namespace code {
     inline constexpr int invalidFilter = 11004; // a filter text that cannot be read
     inline constexpr int invalidSql
         = 11005; // a query text that cannot be read or is not one SELECT
+    inline constexpr int connectionLost = 11006; // the database server went away
     inline constexpr int engine = 11949; // any other SQLite failure: text is SQLite's own
 } // namespace code
 

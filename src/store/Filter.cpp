@@ -711,7 +711,7 @@ namespace {
                 };
             }
             case Node::Const:
-                return { n.constant ? QStringLiteral("1") : QStringLiteral("0"), 3 };
+                return { n.constant ? QStringLiteral("1 = 1") : QStringLiteral("1 = 0"), 3 };
             case Node::BoolField: {
                 Literal t;
                 t.type = Literal::Bool;

@@ -17,8 +17,6 @@ namespace store {
 
 namespace {
 
-    constexpr std::int64_t companyByte = 0;
-
     std::system_error systemError(const char *what, const QString &path)
     {
         return std::system_error(errno, std::generic_category(),
@@ -61,12 +59,11 @@ LockFile::~LockFile()
 }
 
 LockFile::LockFile(LockFile &&other) noexcept
-    : path_(std::move(other.path_))
+    : CompanyLocks(std::move(other))
+    , path_(std::move(other.path_))
     , fd_(std::exchange(other.fd_, -1))
-    , busyTime_(other.busyTime_)
-    , holds_(std::move(other.holds_))
 {
-    other.holds_.clear();
+    other.forgetHolds();
 }
 
 LockFile &LockFile::operator=(LockFile &&other) noexcept
@@ -74,11 +71,10 @@ LockFile &LockFile::operator=(LockFile &&other) noexcept
     if (this != &other) {
         if (fd_ >= 0)
             ::close(fd_);
+        CompanyLocks::operator=(std::move(other));
         path_ = std::move(other.path_);
         fd_ = std::exchange(other.fd_, -1);
-        busyTime_ = other.busyTime_;
-        holds_ = std::move(other.holds_);
-        other.holds_.clear();
+        other.forgetHolds();
     }
     return *this;
 }
@@ -88,141 +84,9 @@ QString LockFile::pathFor(const QString &companyDir)
     return QDir(companyDir).filePath(fileName());
 }
 
-bool LockFile::tryLockCompany(LockMode mode)
+bool LockFile::takeLock(std::int64_t byte, LockMode mode)
 {
-    return acquire(companyByte, mode);
-}
-
-void LockFile::lockCompany(LockMode mode)
-{
-    if (!acquireWaiting(companyByte, mode))
-        throw LockError::forCompany();
-}
-
-void LockFile::unlockCompany(LockMode mode)
-{
-    release(companyByte, mode);
-}
-
-bool LockFile::companyLockedElsewhere(LockMode mode) const
-{
-    return conflictElsewhere(companyByte, mode);
-}
-
-bool LockFile::tryLockTable(QStringView table, LockMode mode)
-{
-    return acquire(tableByte(table), mode);
-}
-
-void LockFile::lockTable(QStringView table, LockMode mode)
-{
-    if (!acquireWaiting(tableByte(table), mode))
-        throw LockError::forTable(plainTableName(table));
-}
-
-void LockFile::unlockTable(QStringView table, LockMode mode)
-{
-    release(tableByte(table), mode);
-}
-
-bool LockFile::tableLockedElsewhere(QStringView table, LockMode mode) const
-{
-    return conflictElsewhere(tableByte(table), mode);
-}
-
-bool LockFile::holdsTable(QStringView table, LockMode mode) const
-{
-    const auto it = holds_.find(tableByte(table));
-    if (it == holds_.end())
-        return false;
-    return it->second.exclusive > 0 || (mode == LockMode::Shared && it->second.shared > 0);
-}
-
-bool LockFile::holdsAnyTable() const
-{
-    return std::any_of(
-        holds_.begin(), holds_.end(), [](const auto &entry) { return entry.first != companyByte; });
-}
-
-QString LockFile::plainTableName(QStringView table)
-{
-    const QStringView suffix = u".DAT";
-    if (table.endsWith(suffix, Qt::CaseInsensitive))
-        table.chop(suffix.size());
-    return table.toString();
-}
-
-std::int64_t LockFile::tableByte(QStringView table)
-{
-    const QString name = plainTableName(table).toLower();
-    if (name.isEmpty())
-        throw std::invalid_argument("empty table name");
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const QChar unit : name) {
-        hash ^= unit.unicode();
-        hash *= 1099511628211ull;
-    }
-    constexpr std::uint64_t span = std::uint64_t { 1 } << 40;
-    return 1 + static_cast<std::int64_t>(hash % span);
-}
-
-// The kernel lock of a byte is the strongest mode any count asks for; only a
-// change of that strongest mode touches the kernel.
-bool LockFile::acquire(std::int64_t byte, LockMode mode)
-{
-    const auto it = holds_.find(byte);
-    const Hold hold = it == holds_.end() ? Hold {} : it->second;
-    const bool stronger = mode == LockMode::Exclusive ? hold.exclusive == 0
-                                                      : hold.shared == 0 && hold.exclusive == 0;
-    if (stronger && !setKernelLock(byte, kernelType(mode)))
-        return false;
-    Hold &held = holds_[byte];
-    ++(mode == LockMode::Exclusive ? held.exclusive : held.shared);
-    return true;
-}
-
-bool LockFile::acquireWaiting(std::int64_t byte, LockMode mode)
-{
-    using namespace std::chrono;
-    const auto deadline = steady_clock::now() + busyTime_;
-    milliseconds pause { 5 };
-    for (;;) {
-        if (acquire(byte, mode))
-            return true;
-        const auto now = steady_clock::now();
-        if (now >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::min<steady_clock::duration>(pause, deadline - now));
-        pause = std::min(pause * 2, milliseconds { 50 });
-    }
-}
-
-void LockFile::release(std::int64_t byte, LockMode mode) noexcept
-{
-    const auto it = holds_.find(byte);
-    if (it == holds_.end())
-        return;
-    Hold &hold = it->second;
-    int &count = mode == LockMode::Exclusive ? hold.exclusive : hold.shared;
-    if (count == 0)
-        return;
-    --count;
-    if (hold.exclusive > 0)
-        return;
-    if (hold.shared > 0) {
-        // Back from exclusive to shared: converting our own lock can not
-        // conflict with anybody.
-        if (mode == LockMode::Exclusive)
-            weakenKernelLock(byte, F_RDLCK);
-        return;
-    }
-    weakenKernelLock(byte, F_UNLCK);
-    holds_.erase(it);
-}
-
-bool LockFile::setKernelLock(std::int64_t byte, short type)
-{
-    struct flock lock = byteRange(byte, type);
+    struct flock lock = byteRange(byte, kernelType(mode));
     for (;;) {
         if (::fcntl(fd_, F_OFD_SETLK, &lock) == 0)
             return true;
@@ -237,15 +101,14 @@ bool LockFile::setKernelLock(std::int64_t byte, short type)
 // Giving up (part of) a lock can not conflict; should the kernel still refuse
 // (out of lock records), the lock stays stronger than asked, which is safe,
 // and releases run from destructors, so nothing is thrown here.
-void LockFile::weakenKernelLock(std::int64_t byte, short type) noexcept
+void LockFile::weakenLock(std::int64_t byte, bool keepShared) noexcept
 {
-    struct flock lock = byteRange(byte, type);
+    struct flock lock = byteRange(byte, keepShared ? F_RDLCK : F_UNLCK);
     while (::fcntl(fd_, F_OFD_SETLK, &lock) != 0 && errno == EINTR) { }
 }
 
 bool LockFile::conflictElsewhere(std::int64_t byte, LockMode mode) const
 {
-    // F_OFD_GETLK ignores the locks of this open, so this asks about others only.
     struct flock lock = byteRange(byte, kernelType(mode));
     while (::fcntl(fd_, F_OFD_GETLK, &lock) != 0) {
         if (errno != EINTR)

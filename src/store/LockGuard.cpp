@@ -1,13 +1,14 @@
 #include "store/LockGuard.h"
 
 #include "store/Database.h"
+#include "store/LockFile.h"
 
 #include <utility>
 
 namespace store {
 
-TableLockGuard::TableLockGuard(LockFile &file)
-    : file_(file)
+TableLockGuard::TableLockGuard(CompanyLocks &locks)
+    : locks_(locks)
 { }
 
 TableLockGuard::TableLockGuard(Database &db)
@@ -18,8 +19,8 @@ TableLockGuard::TableLockGuard(Database &db, const QStringList &tables, LockMode
     : TableLockGuard(db.lockFile(), tables, mode)
 { }
 
-TableLockGuard::TableLockGuard(LockFile &file, const QStringList &tables, LockMode mode)
-    : file_(file)
+TableLockGuard::TableLockGuard(CompanyLocks &locks, const QStringList &tables, LockMode mode)
+    : locks_(locks)
 {
     // The destructor does not run for a constructor that throws.
     try {
@@ -42,7 +43,7 @@ void TableLockGuard::lock(QStringView table, LockMode mode)
     // always recorded.
     QString name = table.toString();
     held_.reserve(held_.size() + 1);
-    file_.lockTable(name, mode);
+    locks_.lockTable(name, mode);
     held_.push_back({ std::move(name), mode });
 }
 
@@ -50,7 +51,7 @@ bool TableLockGuard::tryLock(QStringView table, LockMode mode)
 {
     QString name = table.toString();
     held_.reserve(held_.size() + 1);
-    if (!file_.tryLockTable(name, mode))
+    if (!locks_.tryLockTable(name, mode))
         return false;
     held_.push_back({ std::move(name), mode });
     return true;
@@ -59,7 +60,7 @@ bool TableLockGuard::tryLock(QStringView table, LockMode mode)
 void TableLockGuard::release() noexcept
 {
     while (!held_.empty()) {
-        file_.unlockTable(held_.back().table, held_.back().mode);
+        locks_.unlockTable(held_.back().table, held_.back().mode);
         held_.pop_back();
     }
 }

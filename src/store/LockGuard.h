@@ -1,5 +1,5 @@
 #pragma once
-#include "store/LockFile.h"
+#include "store/CompanyLocks.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,12 +27,14 @@ class Database;
 class TableLockGuard
 {
 public:
-    explicit TableLockGuard(LockFile &file);
+    explicit TableLockGuard(CompanyLocks &locks);
     // Locks `tables` in this order, each waiting up to the busy time. When
     // one fails the tables already taken are released and LockError thrown.
-    TableLockGuard(LockFile &file, const QStringList &tables, LockMode mode = LockMode::Exclusive);
+    TableLockGuard(
+        CompanyLocks &locks, const QStringList &tables, LockMode mode = LockMode::Exclusive);
     // The same on the lock file of the company's connection
-    // (Database::lockFile()), as postings use them.
+    // (Database::lockFile()), as postings use them. On a server company they
+    // are advisory locks of its connection.
     explicit TableLockGuard(Database &db);
     TableLockGuard(Database &db, const QStringList &tables, LockMode mode = LockMode::Exclusive);
     ~TableLockGuard();
@@ -58,7 +60,7 @@ private:
         LockMode mode;
     };
 
-    LockFile &file_;
+    CompanyLocks &locks_;
     std::vector<Held> held_;
 };
 

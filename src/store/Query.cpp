@@ -388,12 +388,19 @@ void Query::closeSource()
     source_.columns.clear();
 }
 
+// The snapshot as a table name: temporary tables live in "temp" on SQLite
+// and in "pg_temp" on a server.
+QString Query::snapshotTable() const
+{
+    return (database() && database()->isServer() ? QStringLiteral("pg_temp.")
+                                                 : QStringLiteral("temp."))
+        + sql::quote(snapshot_);
+}
+
 void Query::dropSnapshot()
 {
-    if (database() && database()->handle())
-        database()
-            ->prepare(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(sql::quote(snapshot_)))
-            .run();
+    if (database() && database()->isOpen())
+        database()->prepare(QStringLiteral("DROP TABLE IF EXISTS %1").arg(snapshotTable())).run();
 }
 
 void Query::materialize()
@@ -439,8 +446,17 @@ void Query::materialize()
 
     dropSnapshot();
     {
-        Statement create = db.prepare(
-            QStringLiteral("CREATE TEMP TABLE %1 AS %2").arg(sql::quote(snapshot_), select));
+        // The server refuses a result with two columns of one name (max(a), max(b)), which
+        // SQLite renames itself; there the snapshot takes the names given above.
+        QString columns;
+        if (db.isServer()) {
+            QStringList names;
+            for (const FieldDef &d : std::as_const(defs))
+                names.append(sql::quote(d.name));
+            columns = QStringLiteral(" (%1)").arg(names.join(QLatin1String(", ")));
+        }
+        Statement create = db.prepare(QStringLiteral("CREATE TEMP TABLE %1%2 AS %3")
+                                          .arg(sql::quote(snapshot_), columns, select));
         const QHash<QString, FieldKind> kinds = parameterKinds(select);
         for (int i = 1; i <= create.parameterCount(); ++i) {
             const QString name = create.parameterName(i).mid(1);
@@ -458,14 +474,25 @@ void Query::materialize()
         }
         create.run();
     }
+    if (db.isServer())
+        // Rows are numbered in the order the statement gave them, as SQLite's rowid numbers
+        // them: the new column is filled in that order when the table is rewritten.
+        // (A statement that selects a rowid of its own keeps it.)
+        db.execScript(
+            QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS rowid bigint GENERATED "
+                           "ALWAYS AS IDENTITY")
+                .arg(snapshotTable()));
     epoch_ = db.epoch();
 
     source_ = Source {};
-    source_.from = QStringLiteral("temp.") + sql::quote(snapshot_);
+    source_.from = snapshotTable();
     {
-        Statement cols
-            = db.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?, 'temp')"));
-        cols.bind(1, snapshot_);
+        Statement cols = db.prepare(db.isServer()
+                ? QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = to_regclass(?)"
+                                 " AND attnum > 0 AND NOT attisdropped AND attname <> 'rowid'"
+                                 " ORDER BY attnum")
+                : QStringLiteral("SELECT name FROM pragma_table_info(?, 'temp')"));
+        cols.bind(1, db.isServer() ? snapshotTable() : snapshot_);
         while (cols.step())
             source_.columns.append(sql::quote(cols.column(0).toString()));
     }
@@ -480,9 +507,10 @@ void Query::checkSource()
     if (db.epoch() == epoch_)
         return;
     epoch_ = db.epoch();
-    Statement st = db.prepare(
-        QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE type = 'table' AND name = ?"));
-    st.bind(1, snapshot_);
+    Statement st = db.prepare(db.isServer()
+            ? QStringLiteral("SELECT 1 WHERE to_regclass(?) IS NOT NULL")
+            : QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE type = 'table' AND name = ?"));
+    st.bind(1, db.isServer() ? snapshotTable() : snapshot_);
     if (!st.step())
         materialize();
 }

@@ -69,6 +69,7 @@ protected:
 private:
     void materialize();
     void dropSnapshot();
+    QString snapshotTable() const;
     QString text() const;
 
     QStringList sql_;

@@ -6,11 +6,13 @@
 #include "store/Transaction.h"
 #include "support/QtPrinters.h"
 #include "support/TempDir.h"
+#include "support/TestServer.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -161,3 +163,27 @@ TEST(BackupFolder, JoinsWithOneSlash)
 }
 
 } // namespace
+
+TEST(ServerBackup, IsAPgDumpArchiveInTheProgramsBackupFolder)
+{
+    if (testsupport::testServer().isEmpty())
+        GTEST_SKIP() << testsupport::noServerMessage;
+    if (shell::pgDumpProgram().isEmpty())
+        GTEST_SKIP() << "no pg_dump";
+    const testsupport::TempServerDatabase server;
+    const QString text = server.connectionText();
+    store::createCompanyTables(text);
+    store::Database::open(text)->exec(
+        QStringLiteral("INSERT INTO Bank (BankID, BankName) VALUES (1, '工商银行')"));
+    store::Database::closeAll(text);
+
+    EXPECT_TRUE(shell::canBackUp(text));
+    const QString file = shell::serverBackupFile(text);
+    EXPECT_EQ(QFileInfo(file).dir().dirName(), shell::backupFolderName);
+    EXPECT_EQ(shell::copyCompanyBackup(text), QStringList { QFileInfo(file).fileName() });
+    QFile dump(file);
+    ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
+    EXPECT_EQ(dump.read(5), "PGDMP"); // the custom archive format
+    dump.close();
+    QFile::remove(file);
+}

@@ -10,7 +10,9 @@
 #include "store/Schema.h"
 #include "support/MessageScript.h"
 #include "support/QtPrinters.h"
+#include "support/TestServer.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -197,6 +199,8 @@ INSTANTIATE_TEST_SUITE_P(Folders, Refusal,
             "\r\r该选项不会删除或者创建一个数据库,"
             "但是可以用来再删除一个数据库后更新一个正在删除的帐套的快捷方式.",
             "editDatabase" },
+        RefusalCase { "PasswordInConnectionText", Mode::Add, "甲", "=postgresql://u:secret@db/x",
+            "连接文本中不能包含密码, 请使用服务器的密码文件", "editDatabase" },
         RefusalCase { "EditFolderWithoutCompany", Mode::Edit, "乙公司", "空",
             "指定的路径不包含一个已有数据库."
             "\r\r该选项不会删除或者创建一个数据库,"
@@ -269,6 +273,33 @@ TEST_F(CompanyDialog, NewCompanyIsCreatedRegisteredOpenedAndFilledByTheWizard)
     EXPECT_EQ(companyRows(folder, "GLAccnt"), 44);
     EXPECT_EQ(companyScalar(folder, "SELECT CompanyName FROM Company"), "甲公司");
     EXPECT_EQ(companyScalar(folder, "SELECT UserName FROM Users"), "超级用户");
+}
+
+TEST_F(CompanyDialog, NewServerCompanyIsCreatedRegisteredOpenedAndFilledByTheWizard)
+{
+    if (testsupport::testServer().isEmpty())
+        GTEST_SKIP() << testsupport::noServerMessage;
+    const testsupport::TempServerDatabase server;
+    const QString text = server.connectionText();
+    script.dialogOf<TfrmCompanyDatabase>([&](TfrmCompanyDatabase &d) {
+        d.editCompanyName->setText(QStringLiteral("甲公司"));
+        d.chkServer->click();
+        EXPECT_FALSE(d.btnBrowse->isEnabled());
+        d.editDatabase->setText(text);
+        d.btnOK->click();
+    });
+    script.dialogOf<TfrmGettingStarted>([](TfrmGettingStarted &w) { finishWizard(w); });
+    const shell::CompanyChoice made = shell::runNewCompany(shell.host(), nullptr);
+
+    EXPECT_TRUE(made.accepted());
+    EXPECT_EQ(made.directory, text);
+    EXPECT_EQ(shell.settings().companyDirectory(QStringLiteral("甲公司")), text);
+    EXPECT_EQ(shell.calls, QStringList({ "open 甲公司 " + text, "login", "menus on", "reload" }));
+    EXPECT_TRUE(store::Database::open(text)->isServer());
+    EXPECT_EQ(companyRows(text, "GLAccnt"), 44);
+    EXPECT_EQ(companyScalar(text, "SELECT CompanyName FROM Company"), "甲公司");
+    EXPECT_EQ(companyScalar(text, "SELECT UserName FROM Users"), "超级用户");
+    store::Database::closeAll(text);
 }
 
 TEST_F(CompanyDialog, AFailedOpenOrLoginDisablesTheModulesAndSkipsTheWizard)

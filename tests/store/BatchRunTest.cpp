@@ -34,6 +34,7 @@ class Batches : public testsupport::CompanyFixture, public ::testing::WithParamI
 // document half written would show as a JV row without its line.
 TEST_P(Batches, EveryDocumentIsWholeAndFailuresEndTheRun)
 {
+    SKIP_ON_SERVER("asks group_concat()");
     const BatchCase &c = GetParam();
     std::map<int, int> runs;
     std::vector<int> progress;
@@ -87,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Batches,
 
 TEST(BatchesOfCopies, ABatchThatCannotBeginEndsTheRunWithTheLockError)
 {
+    SKIP_ON_SERVER("holds the write lock through a SQLite connection of its own");
     testsupport::TempCompany company;
     // Another connection holds the write lock past the busy timeout.
     sqlite3 *other = nullptr;

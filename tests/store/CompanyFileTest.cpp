@@ -62,6 +62,7 @@ class ClosedCompany : public ::testing::Test
 protected:
     void SetUp() override
     {
+        SKIP_ON_SERVER("damages, repairs and packs the company file");
         db()->exec(
             "INSERT INTO Company (CompanyNo, CompanyName, FiscalYear) VALUES (1, 'A', 2024)");
         store::Transaction tx(db());

@@ -55,6 +55,7 @@ int tableCode(const std::function<void()> &f, QString *text = nullptr)
 
 TEST_F(CompanyFixture, CreatesTheTablesEmptyInOrderWithTheirColumnsAndIndexes)
 {
+    SKIP_ON_SERVER("reads sqlite_master");
     EXPECT_EQ(companyTables(*db()), store::Schema::creationOrder());
     for (const QString &name : store::Schema::creationOrder()) {
         const store::TableDef &t = *store::Schema::company().table(name);
@@ -98,6 +99,7 @@ TEST_F(CompanyFixture, CreatesTheTablesEmptyInOrderWithTheirColumnsAndIndexes)
 
 TEST_F(CompanyFixture, RefusesToCreateOverAnExistingCompanyAndChangesNothing)
 {
+    SKIP_ON_SERVER("reads sqlite_master");
     db()->exec("INSERT INTO Bank (BankID, BankName) VALUES (1, 'x')");
     QString text;
     EXPECT_EQ(tableCode([&] { store::createCompanyTables(dir()); }, &text),

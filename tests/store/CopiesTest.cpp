@@ -132,6 +132,7 @@ class Copies : public ::testing::Test
 {
 protected:
     Copies() { Database::closeAll(company_.dir()); }
+    void SetUp() override { SKIP_ON_SERVER("keeps files in the company directory and repairs it"); }
     QString dir() const { return company_.dir(); }
 
 private:

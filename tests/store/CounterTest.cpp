@@ -79,6 +79,7 @@ TEST_F(CompanyFixture, CounterFieldsTakenTogetherShareOneTransaction)
 
 TEST_F(CompanyFixture, CounterHeldByAnotherConnectionFailsWithTheLockCode)
 {
+    SKIP_ON_SERVER("holds the lock through a SQLite connection of its own");
     sqlite3 *other = nullptr;
     ASSERT_EQ(sqlite3_open(db()->filePath().toUtf8().constData(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);

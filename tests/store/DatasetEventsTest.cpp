@@ -359,6 +359,7 @@ TEST_F(CompanyFixture, DatasetsSeeTheirProcesssWritesAtOnce)
 
 TEST_F(CompanyFixture, RefreshSeesOtherConnectionsWrites)
 {
+    SKIP_ON_SERVER("writes through a SQLite connection of its own");
     Table banks(db(), "Bank");
     banks.open();
     addBank(banks, 1, "one");

@@ -42,6 +42,8 @@ protected:
     // 50 values; a third of the rows are posted.
     static void SetUpTestSuite()
     {
+        if (testsupport::companiesOnServer())
+            return;
         company = new testsupport::TempCompany;
         store::Database &db = *company->db();
         db.exec("BEGIN");
@@ -113,6 +115,7 @@ protected:
 
 TEST_P(DatasetPaging, FirstLastAndPagesShowTheRightRowsAtBoundedCost)
 {
+    SKIP_ON_SERVER("fills its table with printf() and counts SQLite's steps");
     const PagingCase &c = GetParam();
     const QList<int> &ref = expected(c);
     const int n = int(ref.size());
@@ -190,6 +193,7 @@ TEST_P(DatasetPaging, FirstLastAndPagesShowTheRightRowsAtBoundedCost)
 
 TEST_P(DatasetPaging, FoundRowsArePlacedWithoutCountingAndCorrectedAtTheEnds)
 {
+    SKIP_ON_SERVER("fills its table with printf() and counts SQLite's steps");
     const PagingCase &c = GetParam();
     const QList<int> &ref = expected(c);
     const int n = int(ref.size());

@@ -13,6 +13,7 @@ namespace {
 class SnapshotTest : public testsupport::CompanyFixture
 {
 protected:
+    void SetUp() override { SKIP_ON_SERVER("copies the SQLite file"); }
     void addBank(int id, const QString &name)
     {
         db()->exec(

@@ -340,6 +340,7 @@ INSTANTIATE_TEST_SUITE_P(Refused, BadStatements,
 // the forms do.
 TEST(TranslatedQueries, GiveTheRowsTheFormsExpect)
 {
+    SKIP_ON_SERVER("runs the texts on a SQLite company of its own");
     EmptyCompany company;
     company.exec(
         QStringLiteral("INSERT INTO JV (JVID, GLYear, Posted) VALUES (1, 2024, 1), (2, 2024, "

@@ -41,6 +41,7 @@ int addHistory(Table &hist, const QVariant &id = {})
 
 TEST_F(CompanyFixture, TablePostsValuesInTheirStoredForms)
 {
+    SKIP_ON_SERVER("asks typeof()");
     Table inv(db(), "ARInv.DAT");
     inv.open();
     inv.append();
@@ -152,6 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, RequiredFields,
 
 TEST_F(CompanyFixture, ActualMarkerIsOneStoredByte)
 {
+    SKIP_ON_SERVER("casts to BLOB");
     Table actual(db(), "GLActual");
     actual.open();
     actual.append();
@@ -204,6 +206,7 @@ TEST_F(CompanyFixture, OnlyThePrimaryIndexRaisesKeyViolations)
 
 TEST_F(CompanyFixture, AutoIncNeverReusesAValue)
 {
+    SKIP_ON_SERVER("asks group_concat()");
     Table hist(db(), "GLHist");
     hist.open();
     auto add = [&](const QVariant &id = {}) { return addHistory(hist, id); };

@@ -41,6 +41,7 @@ TEST_F(CompanyFixture, TransactionRollsBackUnlessCommitted)
 
 TEST_F(CompanyFixture, NestedTransactionsAreSavepoints)
 {
+    SKIP_ON_SERVER("asks group_concat()");
     store::Transaction outer(db());
     addBank(*db(), 1);
     {
@@ -113,6 +114,7 @@ TEST_F(CompanyFixture, KeyViolationOnlyFromThePrimaryIndex)
 // (its locks conflict with this connection's as another process's would).
 TEST_F(CompanyFixture, TableLocksExcludeOtherCopies)
 {
+    SKIP_ON_SERVER("opens the lock file");
     using store::LockMode;
     db()->setBusyTimeout(50);
     db()->lockTable("ARInv.DAT");
@@ -167,6 +169,7 @@ TEST_F(CompanyFixture, TableLocksExcludeOtherCopies)
 
 TEST_F(CompanyFixture, ExclusiveProbeFailsWhileAnotherCopyHasTheCompany)
 {
+    SKIP_ON_SERVER("opens the lock file");
     EXPECT_TRUE(db()->isExclusive());
     {
         store::LockFile other(dir());
@@ -183,6 +186,7 @@ TEST_F(CompanyFixture, ExclusiveProbeFailsWhileAnotherCopyHasTheCompany)
 
 TEST_F(CompanyFixture, TableLockGuardOnTheConnectionAndRetry)
 {
+    SKIP_ON_SERVER("opens the lock file");
     db()->setBusyTimeout(30);
     store::LockFile other(dir());
     ASSERT_TRUE(other.tryLockTable(u"CBalance", store::LockMode::Exclusive));

@@ -35,7 +35,7 @@ struct Asked
     ui::MessageRequest message; // with every default filled in
     ui::Button answer = ui::Button::None;
     QString dialogClass; // the dialog's C++ class
-    QString dialogName;  // its object name
+    QString dialogName; // its object name
     QString dialogTitle;
     int dialogResult = 0;
 };
@@ -45,7 +45,9 @@ class MessageScript final : public ui::Prompter
 public:
     using DialogAction = std::function<void(QDialog &)>;
 
-    MessageScript() : previous_(ui::setPrompter(this)) {}
+    MessageScript()
+        : previous_(ui::setPrompter(this))
+    { }
     ~MessageScript() override
     {
         ui::setPrompter(previous_);
@@ -73,8 +75,7 @@ public:
         return dialog([result](QDialog &d) { d.done(result); });
     }
     // As dialog(act) for a dialog of class D; another class fails the test.
-    template<class D>
-    MessageScript &dialogOf(std::function<void(D &)> act)
+    template <class D> MessageScript &dialogOf(std::function<void(D &)> act)
     {
         return dialog([act = std::move(act)](QDialog &d) {
             auto *typed = dynamic_cast<D *>(&d);
@@ -160,7 +161,7 @@ private:
             const ui::Button button = std::get<ui::Button>(queue_.front());
             queue_.pop_front();
             EXPECT_TRUE(buttons.testFlag(button))
-                    << "scripted answer is not a button of '" << qPrintable(request.text) << "'";
+                << "scripted answer is not a button of '" << qPrintable(request.text) << "'";
             return button;
         }
         ADD_FAILURE() << "unexpected question '" << qPrintable(request.caption) << "': '"

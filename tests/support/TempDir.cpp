@@ -2,6 +2,8 @@
 
 namespace testsupport {
 
-TempDir::TempDir() : dir_(QDir::tempPath() + QStringLiteral("/velmora-XXXXXX")) {}
+TempDir::TempDir()
+    : dir_(QDir::tempPath() + QStringLiteral("/velmora-XXXXXX"))
+{ }
 
 } // namespace testsupport

@@ -1,0 +1,333 @@
+#include "store/ServerBackend.h"
+
+#include "store/Error.h"
+#include "store/Schema.h"
+
+#include <QRegularExpression>
+#include <libpq-fe.h>
+
+namespace store {
+
+namespace {
+
+    // The company's write lock: an advisory lock of the transaction, beside
+    // the locks of ServerLocks (which sit below 2^40 above their prefix).
+    constexpr qint64 writeLockKey = (qint64(0x5645) << 48) - 1;
+    constexpr const char *changesChannel = "velmora_changes";
+
+    QString firstWord(const QString &sql)
+    {
+        static const QRegularExpression word(QStringLiteral("^\\s*(?:\\(\\s*)*([A-Za-z]+)"));
+        return word.match(sql).captured(1).toUpper();
+    }
+
+    bool writes(const QString &sql)
+    {
+        const QString w = firstWord(sql);
+        if (w == u"SELECT" || w == u"VALUES" || w == u"SHOW" || w == u"EXPLAIN")
+            return false;
+        if (w == u"WITH") {
+            static const QRegularExpression change(QStringLiteral("\\b(INSERT|UPDATE|DELETE)\\b"),
+                QRegularExpression::CaseInsensitiveOption);
+            return change.match(sql).hasMatch();
+        }
+        return true;
+    }
+
+} // namespace
+
+// ServerStatement -------------------------------------------------------------
+
+ServerStatement::ServerStatement(ServerBackend &backend, const QString &sql)
+    : backend_(backend)
+    , sql_(sql)
+    , text_(toServerSql(sql))
+{
+    readOnly_ = !writes(sql);
+    // An INSERT answers with the rowid of its rows, which lastInsertRowid()
+    // gives, as SQLite's does.
+    if (firstWord(sql) == u"INSERT"
+        && !sql.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive)) {
+        text_.text += QLatin1String(" RETURNING rowid");
+        returnsRowid_ = true;
+    }
+    binds_.resize(text_.names.size());
+}
+
+void ServerStatement::bind(int index, const QVariant &value)
+{
+    if (index < 1 || index > binds_.size())
+        throw Error(
+            code::unknownName, QStringLiteral("SQL 语句没有第 %1 个参数: %2").arg(index).arg(sql_));
+    binds_[index - 1] = value;
+}
+
+bool ServerStatement::bindNamed(const QString &name, const QVariant &value)
+{
+    const QString key = QLatin1Char(':') + name;
+    bool found = false;
+    for (int i = 0; i < text_.names.size(); ++i) {
+        if (text_.names[i] == key) {
+            binds_[i] = value;
+            found = true;
+        }
+    }
+    return found;
+}
+
+QString ServerStatement::parameterName(int index) const
+{
+    return index >= 1 && index <= text_.names.size() ? text_.names[index - 1] : QString();
+}
+
+bool ServerStatement::step()
+{
+    if (!ran_) {
+        ran_ = true;
+        row_ = -1;
+        result_
+            = readOnly_ ? backend_.run(text_.text, binds_) : backend_.runWrite(text_.text, binds_);
+        // A query's snapshot is a temporary table no other copy sees.
+        static const QRegularExpression temporary(
+            QStringLiteral("\\bTEMP\\b|\\bpg_temp\\."), QRegularExpression::CaseInsensitiveOption);
+        if (!readOnly_ && !temporary.match(sql_).hasMatch())
+            backend_.noteWrite(backend_.connection_.inTransaction());
+        backend_.lastChanged_ = readOnly_ ? backend_.lastChanged_ : result_.changedRows();
+        if (returnsRowid_) {
+            const int rows = result_.rowCount();
+            if (rows > 0)
+                backend_.lastRowid_ = result_.value(rows - 1, 0).toLongLong();
+            result_ = ServerResult();
+        }
+    }
+    ++row_;
+    return row_ < result_.rowCount();
+}
+
+void ServerStatement::reset()
+{
+    ran_ = false;
+    row_ = -1;
+    result_ = ServerResult();
+}
+
+void ServerStatement::clearBindings()
+{
+    for (QVariant &v : binds_)
+        v = QVariant();
+}
+
+const QList<ServerConnection::Column> &ServerStatement::description() const
+{
+    if (!described_)
+        described_ = backend_.connection_.describe(text_.text);
+    return *described_;
+}
+
+int ServerStatement::columnCount() const
+{
+    return ran_ && !returnsRowid_ ? result_.columnCount() : int(description().size());
+}
+
+QVariant ServerStatement::column(int index) const
+{
+    return result_.value(row_, index);
+}
+
+qint64 ServerStatement::columnInt64(int index) const
+{
+    return result_.value(row_, index).toLongLong();
+}
+
+bool ServerStatement::columnIsNull(int index) const
+{
+    return result_.isNull(row_, index);
+}
+
+QString ServerStatement::columnName(int index) const
+{
+    return ran_ && !returnsRowid_ ? result_.columnName(index) : description().value(index).name;
+}
+
+QString ServerStatement::columnTable(int index) const
+{
+    return description().value(index).table;
+}
+
+QString ServerStatement::columnOrigin(int index) const
+{
+    return description().value(index).origin;
+}
+
+// ServerBackend ----------------------------------------------------------------
+
+ServerBackend::ServerBackend(const QString &connectionText, int busyTimeout)
+    : connection_(connectionText)
+    , busyTimeout_(busyTimeout)
+{
+    ensureConnected();
+}
+
+ServerBackend::~ServerBackend() = default;
+
+void ServerBackend::ensureConnected()
+{
+    if (locks_ && connection_.isConnected())
+        return;
+    connection_.reconnect();
+    connection_.setLockTimeout(busyTimeout_);
+    connection_.execScript(QStringLiteral("LISTEN %1").arg(QLatin1String(changesChannel)));
+    locks_ = std::make_unique<ServerLocks>(connection_);
+    locks_->setBusyTime(std::chrono::milliseconds(busyTimeout_));
+    // While a pack holds the company no copy touches it.
+    locks_->lockCompany(LockMode::Shared);
+}
+
+void ServerBackend::connectionLost()
+{
+    if (locks_)
+        locks_->connectionLost();
+}
+
+ServerResult ServerBackend::run(const QString &sql, const QVariantList &binds)
+{
+    try {
+        return connection_.exec(sql, binds);
+    } catch (const Error &e) {
+        if (e.code() == code::connectionLost)
+            connectionLost();
+        throw;
+    }
+}
+
+ServerResult ServerBackend::runWrite(const QString &sql, const QVariantList &binds)
+{
+    if (!connection_.inTransaction())
+        return run(sql, binds);
+    // A failed statement aborts the server's whole transaction, where SQLite
+    // undoes the statement alone and lets the transaction go on (a caller
+    // that catches a key violation and writes otherwise); a savepoint around
+    // each write keeps SQLite's behaviour.
+    execScript(QStringLiteral("SAVEPOINT velmora_statement"));
+    try {
+        ServerResult r = run(sql, binds);
+        execScript(QStringLiteral("RELEASE SAVEPOINT velmora_statement"));
+        return r;
+    } catch (const Error &e) {
+        if (e.code() != code::connectionLost) {
+            try {
+                execScript(QStringLiteral("ROLLBACK TO SAVEPOINT velmora_statement;"
+                                          " RELEASE SAVEPOINT velmora_statement"));
+            } catch (const Error &) { }
+        }
+        throw;
+    }
+}
+
+int ServerBackend::exec(const QString &sql, const QVariantList &binds)
+{
+    ServerStatement st(*this, sql);
+    for (int i = 0; i < binds.size() && i < st.parameterCount(); ++i)
+        st.bind(i + 1, binds[i]);
+    st.step();
+    return st.isReadOnly() ? 0 : lastChanged_;
+}
+
+void ServerBackend::execScript(const QString &sql)
+{
+    try {
+        connection_.execScript(toServerSql(sql).text);
+    } catch (const Error &e) {
+        if (e.code() == code::connectionLost)
+            connectionLost();
+        throw;
+    }
+}
+
+bool ServerBackend::tableExists(const QString &table)
+{
+    static const QString sql
+        = QStringLiteral("SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = current_schema()"
+                         " AND tablename = lower($1)");
+    return run(sql, { Schema::baseName(table) }).rowCount() > 0;
+}
+
+void ServerBackend::setBusyTimeout(int ms)
+{
+    busyTimeout_ = ms;
+    if (locks_)
+        locks_->setBusyTime(std::chrono::milliseconds(ms));
+    if (connection_.isConnected())
+        connection_.setLockTimeout(ms);
+}
+
+void ServerBackend::begin(int level)
+{
+    if (level > 1) {
+        execScript(QStringLiteral("SAVEPOINT sp%1").arg(level - 1));
+        return;
+    }
+    ensureConnected();
+    wrote_ = false;
+    execScript(QStringLiteral("BEGIN"));
+    try {
+        run(QStringLiteral("SELECT pg_advisory_xact_lock($1::bigint)"), { writeLockKey });
+    } catch (...) {
+        rollback(1);
+        throw;
+    }
+}
+
+void ServerBackend::commit(int level)
+{
+    if (level > 1) {
+        execScript(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(level - 1));
+        return;
+    }
+    // The notification goes out with the commit, or not at all.
+    execScript(wrote_ ? QStringLiteral("NOTIFY %1; COMMIT").arg(QLatin1String(changesChannel))
+                      : QStringLiteral("COMMIT"));
+    wrote_ = false;
+}
+
+void ServerBackend::rollback(int level) noexcept
+{
+    if (!connection_.isConnected())
+        return;
+    try {
+        if (level > 1)
+            connection_.execScript(
+                QStringLiteral("ROLLBACK TO SAVEPOINT sp%1; RELEASE SAVEPOINT sp%1")
+                    .arg(level - 1));
+        else if (connection_.inTransaction())
+            connection_.execScript(QStringLiteral("ROLLBACK"));
+    } catch (const Error &) {
+        // Lost on the way: the server rolled back what was open.
+    }
+}
+
+void ServerBackend::noteWrite(bool inTransaction)
+{
+    if (inTransaction) {
+        wrote_ = true;
+        return;
+    }
+    execScript(QStringLiteral("NOTIFY %1").arg(QLatin1String(changesChannel)));
+}
+
+bool ServerBackend::externalChanges()
+{
+    PGconn *conn = connection_.handle();
+    if (!conn || !connection_.isConnected())
+        return false;
+    PQconsumeInput(conn);
+    bool changed = false;
+    const int self = connection_.backendPid();
+    while (PGnotify *n = PQnotifies(conn)) {
+        changed = changed || n->be_pid != self;
+        PQfreemem(n);
+    }
+    return changed;
+}
+
+} // namespace store

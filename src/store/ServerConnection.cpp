@@ -1,0 +1,457 @@
+#include "store/ServerConnection.h"
+
+#include "store/Error.h"
+#include "store/ServerSql.h"
+
+#include <QRegularExpression>
+#include <libpq-fe.h>
+
+#include <vector>
+
+namespace store {
+
+namespace {
+
+    // Type numbers of the server's built-in types (pg_type.oid), fixed since
+    // the first releases.
+    enum : Oid {
+        boolOid = 16,
+        byteaOid = 17,
+        int8Oid = 20,
+        int2Oid = 21,
+        int4Oid = 23,
+        oidOid = 26,
+        float4Oid = 700,
+        float8Oid = 701,
+        numericOid = 1700,
+    };
+
+    ServerConnection::PasswordPrompt &passwordPrompt()
+    {
+        static ServerConnection::PasswordPrompt prompt;
+        return prompt;
+    }
+
+    QString trimmed(const char *message)
+    {
+        return QString::fromUtf8(message).trimmed();
+    }
+
+    QByteArray textOf(const QVariant &value)
+    {
+        switch (value.metaType().id()) {
+        case QMetaType::Bool:
+            return value.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::Long:
+        case QMetaType::Short:
+            return QByteArray::number(value.toLongLong());
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            return QByteArray::number(value.toULongLong());
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return QByteArray::number(value.toDouble(), 'g', 17);
+        case QMetaType::QByteArray:
+            return QByteArrayLiteral("\\x") + value.toByteArray().toHex();
+        default:
+            return value.toString().toUtf8();
+        }
+    }
+
+    // Reals go as double precision, so that the server never reads 1.5
+    // where it guessed an integer; integers and text go untyped, so that the
+    // server reads them as whatever the column or function argument is, as
+    // SQLite's affinity does. Where it can only guess (nullif($1, 0)), it
+    // guesses a 32-bit integer: SQL that binds amounts there says
+    // CAST(? AS BIGINT), which both dialects read alike.
+    Oid typeOf(const QVariant &value)
+    {
+        switch (value.metaType().id()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return float8Oid;
+        case QMetaType::QByteArray:
+            return byteaOid;
+        default:
+            return 0;
+        }
+    }
+
+    bool isLostState(const QString &state)
+    {
+        return state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01")
+            || state == QLatin1String("57P02") || state == QLatin1String("57P03");
+    }
+
+} // namespace
+
+bool isConnectionText(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
+        || t.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive))
+        return true;
+    // The keyword form: "key=value" pairs; a directory never starts so.
+    static const QRegularExpression keyword(
+        QStringLiteral("^(host|hostaddr|port|dbname|user|service|sslmode|connect_timeout)\\s*="));
+    return keyword.match(t).hasMatch();
+}
+
+QString serverNameOf(const QString &text)
+{
+    char *error = nullptr;
+    PQconninfoOption *options = PQconninfoParse(text.toUtf8().constData(), &error);
+    if (!options) {
+        PQfreemem(error);
+        return text;
+    }
+    QString host, port, db, user;
+    for (PQconninfoOption *o = options; o->keyword; ++o) {
+        const QString value = o->val ? QString::fromUtf8(o->val) : QString();
+        if (qstrcmp(o->keyword, "host") == 0)
+            host = value;
+        else if (qstrcmp(o->keyword, "port") == 0)
+            port = value;
+        else if (qstrcmp(o->keyword, "dbname") == 0)
+            db = value;
+        else if (qstrcmp(o->keyword, "user") == 0)
+            user = value;
+    }
+    PQconninfoFree(options);
+    if (host.isEmpty())
+        host = QStringLiteral("localhost");
+    if (port.isEmpty())
+        port = QStringLiteral("5432");
+    if (db.isEmpty())
+        db = user;
+    return QStringLiteral("%1:%2/%3").arg(host, port, db);
+}
+
+bool connectionTextHasPassword(const QString &text)
+{
+    char *error = nullptr;
+    PQconninfoOption *options = PQconninfoParse(text.trimmed().toUtf8().constData(), &error);
+    if (!options) {
+        PQfreemem(error);
+        return false;
+    }
+    bool has = false;
+    for (PQconninfoOption *o = options; o->keyword; ++o)
+        has = has || (qstrcmp(o->keyword, "password") == 0 && o->val && *o->val);
+    PQconninfoFree(options);
+    return has;
+}
+
+// ServerResult ----------------------------------------------------------------
+
+ServerResult::ServerResult(pg_result *result)
+    : result_(result, &PQclear)
+{ }
+
+int ServerResult::rowCount() const
+{
+    return result_ ? PQntuples(result_.get()) : 0;
+}
+
+int ServerResult::columnCount() const
+{
+    return result_ ? PQnfields(result_.get()) : 0;
+}
+
+bool ServerResult::isNull(int row, int column) const
+{
+    return PQgetisnull(result_.get(), row, column) != 0;
+}
+
+QVariant ServerResult::value(int row, int column) const
+{
+    PGresult *r = result_.get();
+    if (PQgetisnull(r, row, column))
+        return {};
+    const char *text = PQgetvalue(r, row, column);
+    const int length = PQgetlength(r, row, column);
+    switch (PQftype(r, column)) {
+    case boolOid:
+        return QVariant(qint64(text[0] == 't' ? 1 : 0));
+    case int2Oid:
+    case int4Oid:
+    case int8Oid:
+    case oidOid:
+        return QVariant(QByteArray::fromRawData(text, length).toLongLong());
+    case float4Oid:
+    case float8Oid:
+        return QVariant(QByteArray::fromRawData(text, length).toDouble());
+    case numericOid: {
+        // sum() and avg() of integer columns come back as numeric: whole
+        // values stay integers, as SQLite gives them.
+        const QByteArray digits = QByteArray::fromRawData(text, length);
+        bool whole = false;
+        const qint64 n = digits.toLongLong(&whole);
+        return whole ? QVariant(n) : QVariant(digits.toDouble());
+    }
+    case byteaOid: {
+        size_t size = 0;
+        unsigned char *bytes
+            = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &size);
+        QByteArray data(reinterpret_cast<const char *>(bytes), qsizetype(size));
+        PQfreemem(bytes);
+        return QVariant(data);
+    }
+    default:
+        return QVariant(QString::fromUtf8(text, length));
+    }
+}
+
+QString ServerResult::columnName(int column) const
+{
+    return QString::fromUtf8(PQfname(result_.get(), column));
+}
+
+int ServerResult::changedRows() const
+{
+    return result_ ? QByteArray(PQcmdTuples(result_.get())).toInt() : 0;
+}
+
+// ServerConnection ------------------------------------------------------------
+
+void ServerConnection::setPasswordPrompt(PasswordPrompt prompt)
+{
+    passwordPrompt() = std::move(prompt);
+}
+
+ServerConnection::ServerConnection(const QString &connectionText)
+    : text_(connectionText.trimmed())
+    , server_(serverNameOf(text_))
+{
+    connect();
+}
+
+ServerConnection::~ServerConnection()
+{
+    if (conn_)
+        PQfinish(conn_);
+}
+
+void ServerConnection::connect()
+{
+    const QByteArray text = text_.toUtf8();
+    // Our defaults first: what the connection text says overrides them; the
+    // encoding comes last, since every text the store exchanges is UTF-8.
+    std::vector<const char *> keys { "connect_timeout", "application_name", "dbname",
+        "client_encoding" };
+    std::vector<const char *> values { "10", "Velmora", text.constData(), "UTF8" };
+    QByteArray password;
+    for (;;) {
+        keys.push_back(nullptr);
+        values.push_back(nullptr);
+        PGconn *conn = PQconnectdbParams(keys.data(), values.data(), 1);
+        keys.pop_back();
+        values.pop_back();
+        if (PQstatus(conn) == CONNECTION_OK) {
+            conn_ = conn;
+            // The server's notices ("... does not exist, skipping") are
+            // for people at a console; the store reports by its errors.
+            PQsetNoticeProcessor(
+                conn_, [](void *, const char *) {}, nullptr);
+            break;
+        }
+        const QString reason = trimmed(PQerrorMessage(conn));
+        const bool needsPassword = PQconnectionNeedsPassword(conn) && password.isNull();
+        PQfinish(conn);
+        if (needsPassword && passwordPrompt()) {
+            if (const std::optional<QString> given = passwordPrompt()(server_)) {
+                password = given->toUtf8();
+                keys.push_back("password");
+                values.push_back(password.constData());
+                continue;
+            }
+        }
+        throw Error(
+            code::notFound, QStringLiteral("无法连接数据库服务器 %1: %2").arg(server_, reason));
+    }
+    const QString host = QString::fromUtf8(PQhost(conn_));
+    server_ = QStringLiteral("%1:%2/%3")
+                  .arg(host, QString::fromUtf8(PQport(conn_)), QString::fromUtf8(PQdb(conn_)));
+    prepared_.clear();
+    if (lockTimeout_ >= 0)
+        setLockTimeout(lockTimeout_);
+}
+
+bool ServerConnection::isConnected() const
+{
+    return conn_ && PQstatus(conn_) == CONNECTION_OK;
+}
+
+int ServerConnection::backendPid() const
+{
+    return conn_ ? PQbackendPID(conn_) : 0;
+}
+
+bool ServerConnection::inTransaction() const
+{
+    if (!conn_)
+        return false;
+    const PGTransactionStatusType s = PQtransactionStatus(conn_);
+    return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
+}
+
+void ServerConnection::reconnect()
+{
+    if (isConnected())
+        return;
+    if (conn_) {
+        PQfinish(conn_);
+        conn_ = nullptr;
+    }
+    connect();
+}
+
+void ServerConnection::setLockTimeout(int ms)
+{
+    lockTimeout_ = ms;
+    if (isConnected())
+        execScript(QStringLiteral("SET lock_timeout = %1").arg(ms));
+}
+
+[[noreturn]] void ServerConnection::fail(pg_result *result, const QString &context)
+{
+    const QString state = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+    QString message = trimmed(result ? PQresultErrorMessage(result) : PQerrorMessage(conn_));
+    PQclear(result);
+    if (message.isEmpty())
+        message = trimmed(PQerrorMessage(conn_));
+    if (PQstatus(conn_) != CONNECTION_OK || isLostState(state)) {
+        prepared_.clear();
+        throw Error(code::connectionLost,
+            QStringLiteral("与数据库服务器 %1 的连接已断开，未提交的修改都没有写入。(%2)")
+                .arg(server_, message));
+    }
+    if (state == QLatin1String("23505"))
+        throw Error(code::keyViolation, QStringLiteral("键值重复: %1").arg(message));
+    if (state == QLatin1String("23502"))
+        throw Error(code::requiredField, message);
+    if (state == QLatin1String("42P07"))
+        throw Error(code::tableExists, message);
+    if (state == QLatin1String("55P03") || state == QLatin1String("40P01")
+        || state == QLatin1String("40001"))
+        throw Error(code::lockFailed,
+            QStringLiteral("无法锁定帐套数据库: 另一任务正在更新 (%1)").arg(message));
+    if (state.startsWith(QLatin1String("22")))
+        throw Error(code::invalidValue, message);
+    if (context.isEmpty())
+        throw Error(code::engine, message);
+    throw Error(code::engine, QStringLiteral("%1 (%2)").arg(message, context));
+}
+
+QString ServerConnection::preparedName(const QString &sql, const std::vector<Oid> &types)
+{
+    // The same text with values of other kinds is another statement: the
+    // parameters' types are fixed when it is prepared.
+    QString key = sql;
+    key += QChar(0);
+    for (const Oid t : types)
+        key += QChar(char16_t(t));
+    const auto it = prepared_.constFind(key);
+    if (it != prepared_.constEnd())
+        return *it;
+    // Bounded like SQLite's cache: queries built from user choices vary.
+    if (prepared_.size() >= 400) {
+        execScript(QStringLiteral("DEALLOCATE ALL"));
+        prepared_.clear();
+    }
+    const QString name = QStringLiteral("s%1").arg(++preparedCount_);
+    PGresult *r = PQprepare(conn_, name.toLatin1().constData(), sql.toUtf8().constData(),
+        int(types.size()), types.data());
+    if (PQresultStatus(r) != PGRES_COMMAND_OK)
+        fail(r, sql);
+    PQclear(r);
+    prepared_.insert(key, name);
+    return name;
+}
+
+void ServerConnection::checkConnected() const
+{
+    if (!isConnected())
+        throw Error(code::connectionLost,
+            QStringLiteral("与数据库服务器 %1 的连接已断开，未提交的修改都没有写入。")
+                .arg(server_));
+}
+
+ServerResult ServerConnection::exec(const QString &sql, const QVariantList &binds)
+{
+    checkConnected();
+    std::vector<QByteArray> texts;
+    std::vector<const char *> values;
+    std::vector<Oid> types;
+    texts.reserve(binds.size());
+    values.reserve(binds.size());
+    types.reserve(binds.size());
+    for (const QVariant &v : binds) {
+        types.push_back(typeOf(v));
+        if (!v.isValid() || v.isNull()) {
+            values.push_back(nullptr);
+        } else {
+            texts.push_back(textOf(v));
+            values.push_back(texts.back().constData());
+        }
+    }
+    const QString name = preparedName(sql, types);
+    PGresult *r = PQexecPrepared(
+        conn_, name.toLatin1().constData(), int(values.size()), values.data(), nullptr, nullptr, 0);
+    const ExecStatusType status = PQresultStatus(r);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        fail(r, sql);
+    return ServerResult(r);
+}
+
+QList<ServerConnection::Column> ServerConnection::describe(const QString &sql)
+{
+    checkConnected();
+    PGresult *r = PQprepare(conn_, "", sql.toUtf8().constData(), 0, nullptr);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK)
+        fail(r, sql);
+    PQclear(r);
+    r = PQdescribePrepared(conn_, "");
+    if (PQresultStatus(r) != PGRES_COMMAND_OK)
+        fail(r, sql);
+    const ServerResult description(r);
+    QList<Column> columns;
+    for (int i = 0; i < description.columnCount(); ++i) {
+        Column c { description.columnName(i), {}, {} };
+        const Oid table = PQftable(r, i);
+        const int field = PQftablecol(r, i);
+        if (table != 0 && field > 0) {
+            const quint64 key = (quint64(table) << 16) | quint64(field);
+            auto it = origins_.constFind(key);
+            if (it == origins_.constEnd()) {
+                const ServerResult names
+                    = exec(QStringLiteral(
+                               "SELECT c.relname, a.attname FROM pg_attribute a JOIN pg_class c"
+                               " ON c.oid = a.attrelid WHERE a.attrelid = $1 AND a.attnum = $2"),
+                        { qint64(table), field });
+                it = origins_.insert(key,
+                    names.rowCount()
+                        ? std::pair(names.value(0, 0).toString(), names.value(0, 1).toString())
+                        : std::pair(QString(), QString()));
+            }
+            c.table = it->first;
+            c.origin = it->second;
+        }
+        columns.append(c);
+    }
+    return columns;
+}
+
+void ServerConnection::execScript(const QString &sql)
+{
+    checkConnected();
+    PGresult *r = PQexec(conn_, sql.toUtf8().constData());
+    const ExecStatusType status = PQresultStatus(r);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        fail(r, sql.left(200));
+    PQclear(r);
+}
+
+} // namespace store

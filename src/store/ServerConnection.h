@@ -1,0 +1,133 @@
+#pragma once
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+namespace store {
+
+// True when `text` names a company on a database server rather than a
+// company directory: a "postgresql://" or "postgres://" URI, or the keyword
+// form ("host=... dbname=...").
+bool isConnectionText(const QString &text);
+
+// "host:port/dbname" of a connection text, read without connecting (the
+// defaults filled in: localhost, 5432, the user's name for the database).
+QString serverNameOf(const QString &text);
+
+// True when the connection text carries a password (which must not be kept
+// in the settings file).
+bool connectionTextHasPassword(const QString &text);
+
+// The rows of one statement run on the server, read in full. Values come in
+// stored form (null, qint64, double, QString), as Statement gives them on
+// SQLite: integers and booleans as qint64, floating and fractional numbers
+// as double, everything else as text.
+class ServerResult
+{
+public:
+    ServerResult() = default;
+    int rowCount() const;
+    int columnCount() const;
+    QVariant value(int row, int column) const;
+    bool isNull(int row, int column) const;
+    QString columnName(int column) const;
+    // Rows an INSERT, UPDATE or DELETE changed (0 for other statements).
+    int changedRows() const;
+
+private:
+    friend class ServerConnection;
+    explicit ServerResult(pg_result *result);
+    std::shared_ptr<pg_result> result_;
+};
+
+// One connection to a company's database on a PostgreSQL server, through
+// libpq. Statements are prepared once per text and kept; parameters are
+// $1, $2, ... (see toServerSql for the store's forms) with values in stored
+// form.
+//
+// Errors map to store::Error as on SQLite: a unique violation is
+// code::keyViolation (9729), a null in a required field code::requiredField,
+// a table that exists code::tableExists, a lock not had in time
+// code::lockFailed. A connection that is lost throws code::connectionLost
+// with a message naming the server; the server rolls back whatever
+// transaction was open, so nothing is half written, and the next statement
+// connects again.
+class ServerConnection
+{
+public:
+    // Asked for a password when the server wants one and the password file
+    // has none: gets the server's name, returns the password or nothing to
+    // give up. The password is used for this connection and not kept.
+    using PasswordPrompt = std::function<std::optional<QString>(const QString &server)>;
+    static void setPasswordPrompt(PasswordPrompt prompt);
+
+    // Connects. Throws store::Error(code::notFound) naming the server with
+    // libpq's reason when it cannot.
+    explicit ServerConnection(const QString &connectionText);
+    ~ServerConnection();
+    ServerConnection(const ServerConnection &) = delete;
+    ServerConnection &operator=(const ServerConnection &) = delete;
+
+    QString connectionText() const { return text_; }
+    // "host:port/dbname" (the socket directory for a local socket).
+    QString serverName() const { return server_; }
+    bool isConnected() const;
+    // The server process serving this connection.
+    int backendPid() const;
+    pg_conn *handle() const { return conn_; }
+
+    // Runs one statement with `binds`. Throws store::Error; after a lost
+    // connection code::connectionLost until reconnect() (so no statement of
+    // a transaction that died with the connection runs on its own).
+    ServerResult exec(const QString &sql, const QVariantList &binds = {});
+    // The result columns of `sql` without running it: name, and the table
+    // and field a column comes from (empty for expressions).
+    struct Column
+    {
+        QString name;
+        QString table;
+        QString origin;
+    };
+    QList<Column> describe(const QString &sql);
+
+    // Runs statements separated by ';' without parameters in one round trip.
+    void execScript(const QString &sql);
+    // True while a transaction is open on the server.
+    bool inTransaction() const;
+
+    // How long a statement waits for a lock another connection holds before
+    // code::lockFailed.
+    void setLockTimeout(int ms);
+
+    // Connects again after a lost connection (a no-op while connected).
+    // Throws like the constructor.
+    void reconnect();
+
+    // Maps a failed result to store::Error and throws it. `result` is
+    // freed.
+    [[noreturn]] void fail(pg_result *result, const QString &context);
+
+private:
+    void connect();
+    void checkConnected() const;
+    QString preparedName(const QString &sql, const std::vector<unsigned int> &types);
+
+    QString text_;
+    QString server_;
+    pg_conn *conn_ = nullptr;
+    QHash<QString, QString> prepared_;
+    QHash<quint64, std::pair<QString, QString>> origins_; // (table oid, column) -> names
+    int lockTimeout_ = -1;
+    int preparedCount_ = 0;
+};
+
+} // namespace store

@@ -1,0 +1,139 @@
+#include "store/ServerBackend.h"
+#include "store/Error.h"
+#include "store/ServerCompany.h"
+#include "support/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <unistd.h>
+
+using store::ServerBackend;
+using store::ServerStatement;
+namespace code = store::code;
+
+namespace {
+
+// Two copies of the program on one fresh server company.
+class ServerBackendTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (testsupport::testServer().isEmpty())
+            GTEST_SKIP() << testsupport::noServerMessage;
+        db.emplace();
+        {
+            store::ServerConnection c(db->connectionText());
+            store::createServerCompanyTables(c);
+        }
+        mine.emplace(db->connectionText(), 100);
+        theirs.emplace(db->connectionText(), 100);
+    }
+
+    qint64 count(ServerBackend &b, const QString &table)
+    {
+        ServerStatement st(b, QStringLiteral("SELECT count(*) FROM ") + table);
+        return st.step() ? st.columnInt64(0) : -1;
+    }
+
+    std::optional<testsupport::TempServerDatabase> db;
+    std::optional<ServerBackend> mine;
+    std::optional<ServerBackend> theirs;
+};
+
+TEST_F(ServerBackendTest, SavepointsKeepWholeDocuments)
+{
+    mine->begin(1);
+    mine->exec(QStringLiteral("INSERT INTO JVDet (JVID, Seq) VALUES (?, ?)"), { 1, 1 });
+    mine->begin(2);
+    mine->exec(QStringLiteral("INSERT INTO JVDet (JVID, Seq) VALUES (?, ?)"), { 2, 1 });
+    // A key violation inside the savepoint: the savepoint goes, the run stays usable.
+    EXPECT_THROW(
+        mine->exec(QStringLiteral("INSERT INTO JVDet (JVID, Seq) VALUES (?, ?)"), { 2, 1 }),
+        store::Error);
+    mine->rollback(2);
+    mine->begin(2);
+    mine->exec(QStringLiteral("INSERT INTO JVDet (JVID, Seq) VALUES (?, ?)"), { 3, 1 });
+    mine->commit(2);
+    EXPECT_EQ(count(*theirs, QStringLiteral("JVDet")), 0); // not committed yet
+    mine->commit(1);
+    EXPECT_EQ(count(*theirs, QStringLiteral("JVDet")), 2);
+    EXPECT_EQ(mine->exec(QStringLiteral("UPDATE JVDet SET GLAmount = 5"), {}), 2);
+    EXPECT_EQ(mine->changedRows(), 2);
+}
+
+TEST_F(ServerBackendTest, WritingTransactionsTakeTurns)
+{
+    mine->begin(1);
+    try {
+        theirs->begin(1);
+        FAIL() << "two writing transactions at once";
+    } catch (const store::Error &e) {
+        EXPECT_EQ(e.code(), code::lockFailed) << e.text().toStdString();
+    }
+    EXPECT_FALSE(theirs->connection().inTransaction());
+    mine->commit(1);
+    theirs->begin(1);
+    theirs->commit(1);
+}
+
+TEST_F(ServerBackendTest, OtherCopiesHearOfCommitsThatWrote)
+{
+    theirs->externalChanges(); // forget anything from setting up
+    mine->begin(1);
+    mine->commit(1); // wrote nothing
+    mine->begin(1);
+    mine->exec(QStringLiteral("INSERT INTO JVCtl (NextJVID) VALUES (?)"), { 5 });
+    mine->commit(1);
+    // The notification comes through the socket; a hang is the test's timeout.
+    while (!theirs->externalChanges())
+        ::usleep(2000);
+    EXPECT_FALSE(theirs->externalChanges());
+    EXPECT_FALSE(mine->externalChanges()); // its own commit is no news
+    // A write outside a transaction is news too.
+    mine->exec(QStringLiteral("UPDATE JVCtl SET NextJVID = 6"), {});
+    while (!theirs->externalChanges())
+        ::usleep(2000);
+}
+
+TEST_F(ServerBackendTest, StatementsBindByNameAndTellTheRowid)
+{
+    ServerStatement ins(
+        *mine, QStringLiteral("INSERT INTO Bank (BankID, BankName) VALUES (:id, :name)"));
+    EXPECT_EQ(ins.parameterCount(), 2);
+    EXPECT_EQ(ins.parameterName(2), u":name");
+    EXPECT_TRUE(ins.bindNamed(QStringLiteral("id"), 1));
+    EXPECT_TRUE(ins.bindNamed(QStringLiteral("name"), QStringLiteral("工商银行")));
+    EXPECT_FALSE(ins.bindNamed(QStringLiteral("other"), 1));
+    EXPECT_FALSE(ins.isReadOnly());
+    EXPECT_FALSE(ins.step());
+    const qint64 first = mine->lastInsertRowid();
+    ins.reset();
+    ins.bindNamed(QStringLiteral("id"), 2);
+    ins.step();
+    EXPECT_EQ(mine->lastInsertRowid(), first + 1);
+
+    ServerStatement sel(*mine, QStringLiteral("SELECT BankName FROM \"Bank\" WHERE rowid = ?"));
+    EXPECT_TRUE(sel.isReadOnly());
+    sel.bind(1, first);
+    ASSERT_TRUE(sel.step());
+    EXPECT_EQ(sel.column(0), QVariant(QStringLiteral("工商银行")));
+    EXPECT_FALSE(sel.step());
+}
+
+TEST_F(ServerBackendTest, LostConnectionComesBackWithTheCompanyLock)
+{
+    mine->begin(1);
+    mine->exec(QStringLiteral("INSERT INTO JVDet (JVID, Seq) VALUES (1, 1)"), {});
+    theirs->exec(
+        QStringLiteral("SELECT pg_terminate_backend(?)"), { mine->connection().backendPid() });
+    EXPECT_THROW(mine->exec(QStringLiteral("INSERT INTO JVDet (JVID, Seq) VALUES (1, 2)"), {}),
+        store::Error);
+    mine->rollback(1);
+    mine->ensureConnected();
+    EXPECT_EQ(count(*mine, QStringLiteral("JVDet")), 0);
+    EXPECT_FALSE(theirs->locks().tryExclusiveCompany());
+}
+
+} // namespace
