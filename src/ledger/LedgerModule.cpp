@@ -3,6 +3,7 @@
 #include "core/ModuleContext.h"
 #include "ledger/AccountWindows.h"
 #include "ledger/JVForm.h"
+#include "ledger/MasterForms.h"
 #include "ledger/TotalsWindows.h"
 #include "ledger/VoucherWindows.h"
 
@@ -13,6 +14,7 @@ void registerModule(core::ModuleContext &context)
     registerAccountWindows(context);
     registerVoucherWindows(context);
     registerTotalsWindows(context);
+    registerMasterWindows(context);
     setAccountPicker([ctx = &context](qint64 current, QWidget *parent) {
         return ctx->pick(accountPickerKind(), current, parent);
     });
@@ -22,6 +24,7 @@ void unregisterModule()
 {
     setAccountPicker({});
     unregisterTotalsWindows();
+    unregisterMasterWindows();
     unregisterVoucherWindows();
     unregisterAccountWindows();
 }

@@ -1,0 +1,36 @@
+#pragma once
+#include "core/ListWindow.h"
+#include "store/Database.h"
+#include "ui/ListForm.h"
+
+class QAction;
+class QComboBox;
+class QTableWidget;
+
+// The bank book (frmBankBook): the movements of the chosen bank's ledger account with the
+// running balance, the last 300 shown, the newest at the bottom and selected.
+class TfrmBankBook : public ui::ListForm, public core::BankBookWindow
+{
+    Q_OBJECT
+public:
+    explicit TfrmBankBook(const store::DatabasePtr &db, QWidget *parent = nullptr);
+
+    QComboBox *cboBank;
+    QTableWidget *StringGrid1;
+    QAction *mnuExit, *mnuRefresh, *mnuHelp;
+
+    void SetDefaultBankID() override;
+    void SetBankID(qint64 bankId);
+    qint64 bankId() const;
+    // Reads the chosen bank's movements again; with no bank chosen the grid keeps its rows.
+    void Refresh();
+    void mnuExitClick() { close(); }
+
+protected:
+    void formShown() override { Refresh(); }
+
+private:
+    void loadBanks();
+
+    store::DatabasePtr db_;
+};
