@@ -110,10 +110,10 @@ BENCHMARK(BM_MoneyParse);
 
 void BM_TextToDate(benchmark::State &state)
 {
-    const core::DateLocale locale{QStringLiteral("yyyy-MM-dd"), u'-'};
+    const core::DateLocale locale { QStringLiteral("yyyy-MM-dd"), u'-' };
     const QDate today(2026, 3, 15);
-    const QStringList texts{QStringLiteral("2026-3-15"), QStringLiteral("1920-1-2"),
-        QStringLiteral("60-1-2"), QStringLiteral("3-4")};
+    const QStringList texts { QStringLiteral("2026-3-15"), QStringLiteral("1920-1-2"),
+        QStringLiteral("60-1-2"), QStringLiteral("3-4") };
     for (auto _ : state) {
         for (const QString &t : texts)
             benchmark::DoNotOptimize(core::TextToDate(t, locale, today));

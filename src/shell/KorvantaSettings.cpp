@@ -6,24 +6,26 @@ namespace shell {
 
 namespace {
 
-const QString keyDatabase = QStringLiteral("Database");
-const QString keySkin = QStringLiteral("界面");
-const QString keyShowNavigator = QStringLiteral("显示导航窗口");
-const QString keyShowToolbar = QStringLiteral("显示工具栏");
-const QString keyShowCompanyName = QStringLiteral("显示帐套名称");
-const QString keyConfirmExit = QStringLiteral("显示退出确认");
-const QString keySystem = QStringLiteral("System");
-const QString keyDialerPort = QStringLiteral("DialerPort");
-const QString keyPrintRichText = QStringLiteral("PrintRichText");
+    const QString keyDatabase = QStringLiteral("Database");
+    const QString keySkin = QStringLiteral("界面");
+    const QString keyShowNavigator = QStringLiteral("显示导航窗口");
+    const QString keyShowToolbar = QStringLiteral("显示工具栏");
+    const QString keyShowCompanyName = QStringLiteral("显示帐套名称");
+    const QString keyConfirmExit = QStringLiteral("显示退出确认");
+    const QString keySystem = QStringLiteral("System");
+    const QString keyDialerPort = QStringLiteral("DialerPort");
+    const QString keyPrintRichText = QStringLiteral("PrintRichText");
 
-QString withTrailingSlash(const QString &dir)
-{
-    return dir.endsWith(u'/') ? dir : dir + u'/';
-}
+    QString withTrailingSlash(const QString &dir)
+    {
+        return dir.endsWith(u'/') ? dir : dir + u'/';
+    }
 
 } // namespace
 
-KorvantaSettings::KorvantaSettings(const QString &filePath) : file_(filePath) {}
+KorvantaSettings::KorvantaSettings(const QString &filePath)
+    : file_(filePath)
+{ }
 
 QString KorvantaSettings::pathIn(const QString &programDir)
 {
@@ -153,8 +155,8 @@ void KorvantaSettings::setDialerPort(const QString &port)
 
 int KorvantaSettings::dialerPortNumber(const QString &port)
 {
-    static const QStringList ports = {QStringLiteral("com1"), QStringLiteral("com2"),
-                                      QStringLiteral("com3"), QStringLiteral("com4")};
+    static const QStringList ports = { QStringLiteral("com1"), QStringLiteral("com2"),
+        QStringLiteral("com3"), QStringLiteral("com4") };
     return int(ports.indexOf(port)) + 1;
 }
 

@@ -10,33 +10,36 @@ namespace store {
 
 namespace {
 
-[[noreturn]] void notA(const Field &f, const char *what, const QVariant &stored)
-{
-    throw Error(code::invalidValue,
-                QStringLiteral("字段 '%1' 的值 '%2' 不是有效的%3")
-                        .arg(f.name(), stored.toString(), QString::fromUtf8(what)));
-}
+    [[noreturn]] void notA(const Field &f, const char *what, const QVariant &stored)
+    {
+        throw Error(code::invalidValue,
+            QStringLiteral("字段 '%1' 的值 '%2' 不是有效的%3")
+                .arg(f.name(), stored.toString(), QString::fromUtf8(what)));
+    }
 
-bool storedAsText(const QVariant &v)
-{
-    return v.metaType().id() == QMetaType::QString;
-}
+    bool storedAsText(const QVariant &v)
+    {
+        return v.metaType().id() == QMetaType::QString;
+    }
 
-bool storedAsReal(const QVariant &v)
-{
-    return v.metaType().id() == QMetaType::Double;
-}
+    bool storedAsReal(const QVariant &v)
+    {
+        return v.metaType().id() == QMetaType::Double;
+    }
 
-qint64 roundedUnits(qint64 tenThousandths)
-{
-    const qint64 half = tenThousandths < 0 ? -5000 : 5000;
-    return (tenThousandths + half) / 10000;
-}
+    qint64 roundedUnits(qint64 tenThousandths)
+    {
+        const qint64 half = tenThousandths < 0 ? -5000 : 5000;
+        return (tenThousandths + half) / 10000;
+    }
 
 } // namespace
 
 Field::Field(Dataset *owner, const FieldDef &def, Kind kind, int index)
-    : QObject(owner), def_(def), kind_(kind), index_(index)
+    : QObject(owner)
+    , def_(def)
+    , kind_(kind)
+    , index_(index)
 { }
 
 Dataset *Field::dataset() const
@@ -140,8 +143,8 @@ bool Field::asBool() const
         return false;
     if (storedAsText(stored)) {
         const QString s = stored.toString().trimmed();
-        return s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
-                s == QLatin1String("1");
+        return s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+            || s == QLatin1String("1");
     }
     return stored.toDouble() != 0;
 }

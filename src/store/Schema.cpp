@@ -16,25 +16,29 @@ namespace store {
 
 namespace {
 
-struct TypeWord
-{
-    const char *word;
-    FieldType type;
-};
+    struct TypeWord
+    {
+        const char *word;
+        FieldType type;
+    };
 
-constexpr TypeWord typeWords[] = {
-        {"Text", FieldType::Text},         {"SmallInt", FieldType::SmallInt},
-        {"Integer", FieldType::Integer},   {"AutoInc", FieldType::AutoInc},
-        {"Boolean", FieldType::Boolean},   {"Float", FieldType::Float},
-        {"Currency", FieldType::Currency}, {"Date", FieldType::Date},
-        {"Memo", FieldType::Memo},
-};
+    constexpr TypeWord typeWords[] = {
+        { "Text", FieldType::Text },
+        { "SmallInt", FieldType::SmallInt },
+        { "Integer", FieldType::Integer },
+        { "AutoInc", FieldType::AutoInc },
+        { "Boolean", FieldType::Boolean },
+        { "Float", FieldType::Float },
+        { "Currency", FieldType::Currency },
+        { "Date", FieldType::Date },
+        { "Memo", FieldType::Memo },
+    };
 
-[[noreturn]] void malformed(const QString &source, int line, const QString &why)
-{
-    throw Error(code::invalidUse,
-                QStringLiteral("schema %1 line %2: %3").arg(source).arg(line).arg(why));
-}
+    [[noreturn]] void malformed(const QString &source, int line, const QString &why)
+    {
+        throw Error(code::invalidUse,
+            QStringLiteral("schema %1 line %2: %3").arg(source).arg(line).arg(why));
+    }
 
 } // namespace
 
@@ -94,7 +98,7 @@ void Schema::parse(const QString &text, const QString &sourceName)
             if (table(words[1]))
                 malformed(sourceName, n + 1, QStringLiteral("table %1 twice").arg(words[1]));
             byName_.insert(words[1].toLower(), int(tables_.size()));
-            tables_.append(TableDef{});
+            tables_.append(TableDef {});
             current = &tables_.last();
             current->name = words[1];
         } else if (kind == QLatin1String("field")) {
@@ -193,8 +197,8 @@ const Schema &Schema::company()
         initSchemaResource();
         Schema s;
         const QDir dir(QStringLiteral(":/store/schema"));
-        const QStringList files =
-                dir.entryList({QStringLiteral("*.schema")}, QDir::Files, QDir::Name);
+        const QStringList files
+            = dir.entryList({ QStringLiteral("*.schema") }, QDir::Files, QDir::Name);
         for (const QString &name : files) {
             QFile f(dir.filePath(name));
             if (!f.open(QIODevice::ReadOnly))
@@ -204,9 +208,9 @@ const Schema &Schema::company()
         // The creation order names every table exactly once.
         if (s.tables_.size() != creationOrder().size())
             throw Error(code::invalidUse,
-                        QStringLiteral("schema holds %1 tables, expected %2")
-                                .arg(s.tables_.size())
-                                .arg(creationOrder().size()));
+                QStringLiteral("schema holds %1 tables, expected %2")
+                    .arg(s.tables_.size())
+                    .arg(creationOrder().size()));
         for (const QString &t : creationOrder()) {
             if (!s.table(t))
                 throw Error(code::invalidUse, QStringLiteral("schema lacks table %1").arg(t));
@@ -219,25 +223,99 @@ const Schema &Schema::company()
 const QStringList &Schema::creationOrder()
 {
     static const QStringList order = {
-            "APCheq",          "APChqCtl",  "APInv",        "APInvChq",     "APInvCtl",
-            "APInvDet",        "ARInv",     "ARInvCtl",     "ARInvDet",     "ARInvPmt",
-            "ARPmt",           "ARPmtCtl",  "UnARInv",      "UnARInvCtl",   "UnARInvDet",
-            "CUnBalance",      "UnARExInv", "UnARExInvCtl", "UnARExInvDet", "CARInv",
-            "CARInvCtl",       "CARInvDet", "ARInvPOS",     "ARInvCtlPOS",  "ARInvDetPOS",
-            "ARInvPmtPOS",     "ARPmtPOS",  "ARPmtCtlPOS",  "ARInvPOSPAY",  "ARInvCtlPOSPAY",
-            "ARInvDetPOSPAY",  "ARInvPAY",  "ARInvCtlPAY",  "ARInvDetPAY",  "Bank",
-            "CBalance",        "CContact",  "BBalance",     "BContact",     "Company",
-            "Currency",        "CustCtl",   "Customer",     "CusType",      "BuyerCtl",
-            "Buyer",           "BuyerType", "Department",   "Employee",     "FStmt",
-            "FStmtCtl",        "FStmtLAc",  "FStmtLin",     "FStmtLTo",     "GLAccnt",
-            "GLActual",        "GLBudget",  "GLHist",       "IAdjDet",      "IAdjust",
-            "IAdjustType",     "IBalance",  "IHist",        "CIAdjDet",     "CIAdjust",
-            "CIBalance",       "IRecDet",   "IReceipt",     "UnIRecDet",    "UnIReceipt",
-            "CIRecDet",        "CIReceipt", "Item",         "ItemCtl",      "ItemType",
-            "ItemCarNameCode", "Job",       "JobCtl",       "JV",           "JVCtl",
-            "JVDet",           "Salesman",  "Task",         "TaskType",     "Tax",
-            "TimeSht",         "Users",     "VBalance",     "VContact",     "VendCtl",
-            "VendorType",      "Vendor",    "Warehse",
+        "APCheq",
+        "APChqCtl",
+        "APInv",
+        "APInvChq",
+        "APInvCtl",
+        "APInvDet",
+        "ARInv",
+        "ARInvCtl",
+        "ARInvDet",
+        "ARInvPmt",
+        "ARPmt",
+        "ARPmtCtl",
+        "UnARInv",
+        "UnARInvCtl",
+        "UnARInvDet",
+        "CUnBalance",
+        "UnARExInv",
+        "UnARExInvCtl",
+        "UnARExInvDet",
+        "CARInv",
+        "CARInvCtl",
+        "CARInvDet",
+        "ARInvPOS",
+        "ARInvCtlPOS",
+        "ARInvDetPOS",
+        "ARInvPmtPOS",
+        "ARPmtPOS",
+        "ARPmtCtlPOS",
+        "ARInvPOSPAY",
+        "ARInvCtlPOSPAY",
+        "ARInvDetPOSPAY",
+        "ARInvPAY",
+        "ARInvCtlPAY",
+        "ARInvDetPAY",
+        "Bank",
+        "CBalance",
+        "CContact",
+        "BBalance",
+        "BContact",
+        "Company",
+        "Currency",
+        "CustCtl",
+        "Customer",
+        "CusType",
+        "BuyerCtl",
+        "Buyer",
+        "BuyerType",
+        "Department",
+        "Employee",
+        "FStmt",
+        "FStmtCtl",
+        "FStmtLAc",
+        "FStmtLin",
+        "FStmtLTo",
+        "GLAccnt",
+        "GLActual",
+        "GLBudget",
+        "GLHist",
+        "IAdjDet",
+        "IAdjust",
+        "IAdjustType",
+        "IBalance",
+        "IHist",
+        "CIAdjDet",
+        "CIAdjust",
+        "CIBalance",
+        "IRecDet",
+        "IReceipt",
+        "UnIRecDet",
+        "UnIReceipt",
+        "CIRecDet",
+        "CIReceipt",
+        "Item",
+        "ItemCtl",
+        "ItemType",
+        "ItemCarNameCode",
+        "Job",
+        "JobCtl",
+        "JV",
+        "JVCtl",
+        "JVDet",
+        "Salesman",
+        "Task",
+        "TaskType",
+        "Tax",
+        "TimeSht",
+        "Users",
+        "VBalance",
+        "VContact",
+        "VendCtl",
+        "VendorType",
+        "Vendor",
+        "Warehse",
     };
     return order;
 }

@@ -4,7 +4,10 @@
 
 namespace store {
 
-Transaction::Transaction(Database &db) : db_(db), level_(db.begin()) { }
+Transaction::Transaction(Database &db)
+    : db_(db)
+    , level_(db.begin())
+{ }
 
 Transaction::~Transaction()
 {

@@ -18,7 +18,9 @@ class Transaction
 {
 public:
     explicit Transaction(Database &db);
-    explicit Transaction(const DatabasePtr &db) : Transaction(*db) { }
+    explicit Transaction(const DatabasePtr &db)
+        : Transaction(*db)
+    { }
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

@@ -7,44 +7,45 @@ namespace store {
 
 namespace {
 
-[[noreturn]] void invalid(const FieldDef &field, const QVariant &value)
-{
-    throw Error(code::invalidValue,
-                QStringLiteral("'%1' 不是字段 '%2' 的有效值").arg(value.toString(), field.name));
-}
-
-bool isMoney(const QVariant &v)
-{
-    return v.metaType() == QMetaType::fromType<Money>();
-}
-
-bool isText(const QVariant &v)
-{
-    const int id = v.metaType().id();
-    return id == QMetaType::QString || id == QMetaType::QByteArray || id == QMetaType::QChar;
-}
-
-QVariant integerValue(const FieldDef &field, const QVariant &value)
-{
-    if (isMoney(value)) {
-        const Money m = value.value<Money>();
-        if (m.raw() % 10000 != 0)
-            invalid(field, QVariant(m.toString(4)));
-        return QVariant(qint64(m.raw() / 10000));
+    [[noreturn]] void invalid(const FieldDef &field, const QVariant &value)
+    {
+        throw Error(code::invalidValue,
+            QStringLiteral("'%1' 不是字段 '%2' 的有效值").arg(value.toString(), field.name));
     }
-    if (value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Float) {
-        const double d = value.toDouble();
-        if (d != double(qint64(d)))
+
+    bool isMoney(const QVariant &v)
+    {
+        return v.metaType() == QMetaType::fromType<Money>();
+    }
+
+    bool isText(const QVariant &v)
+    {
+        const int id = v.metaType().id();
+        return id == QMetaType::QString || id == QMetaType::QByteArray || id == QMetaType::QChar;
+    }
+
+    QVariant integerValue(const FieldDef &field, const QVariant &value)
+    {
+        if (isMoney(value)) {
+            const Money m = value.value<Money>();
+            if (m.raw() % 10000 != 0)
+                invalid(field, QVariant(m.toString(4)));
+            return QVariant(qint64(m.raw() / 10000));
+        }
+        if (value.metaType().id() == QMetaType::Double
+            || value.metaType().id() == QMetaType::Float) {
+            const double d = value.toDouble();
+            if (d != double(qint64(d)))
+                invalid(field, value);
+            return QVariant(qint64(d));
+        }
+        bool ok = false;
+        const qint64 n
+            = isText(value) ? value.toString().trimmed().toLongLong(&ok) : value.toLongLong(&ok);
+        if (!ok)
             invalid(field, value);
-        return QVariant(qint64(d));
+        return QVariant(n);
     }
-    bool ok = false;
-    const qint64 n =
-            isText(value) ? value.toString().trimmed().toLongLong(&ok) : value.toLongLong(&ok);
-    if (!ok)
-        invalid(field, value);
-    return QVariant(n);
-}
 
 } // namespace
 
@@ -86,11 +87,11 @@ QVariant toStorage(const FieldDef &field, const QVariant &value)
             const QString s = value.toString().trimmed();
             if (s.isEmpty())
                 return {};
-            if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
-                s == QLatin1String("1"))
+            if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+                || s == QLatin1String("1"))
                 return QVariant(qint64(1));
-            if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 ||
-                s == QLatin1String("0"))
+            if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0
+                || s == QLatin1String("0"))
                 return QVariant(qint64(0));
             invalid(field, value);
         }
@@ -106,8 +107,8 @@ QVariant toStorage(const FieldDef &field, const QVariant &value)
         if (isText(value) && value.toString().trimmed().isEmpty())
             return {};
         bool ok = false;
-        const double d =
-                isText(value) ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
+        const double d
+            = isText(value) ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
         if (!ok)
             invalid(field, value);
         return QVariant(d);

@@ -23,8 +23,8 @@ namespace store {
 // kept the first GBK byte of "决" for actual rows, which no one-byte text
 // can hold as UTF-8; every writer stores these ASCII letters instead, and no
 // reader tests the marker.
-inline constexpr QLatin1String kActualMarker{"A"};
-inline constexpr QLatin1String kBudgetMarker{"B"};
+inline constexpr QLatin1String kActualMarker { "A" };
+inline constexpr QLatin1String kBudgetMarker { "B" };
 
 // `value` (logical form, or text to be read as the field's type) in the
 // field's stored form. Throws store::Error(code::invalidValue) naming the

@@ -28,7 +28,9 @@ std::optional<QDate> pickDate(const QString &caption, QDate current, QWidget *da
     return result;
 }
 
-DateButton::DateButton(QWidget *dateBox, QWidget *parent) : QToolButton(parent), dateBox_(dateBox)
+DateButton::DateButton(QWidget *dateBox, QWidget *parent)
+    : QToolButton(parent)
+    , dateBox_(dateBox)
 {
     setText(QStringLiteral("..."));
     setFocusPolicy(Qt::NoFocus);

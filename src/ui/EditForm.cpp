@@ -11,7 +11,8 @@
 
 namespace ui {
 
-EditForm::EditForm(const QString &name, QWidget *parent) : Form(name, parent)
+EditForm::EditForm(const QString &name, QWidget *parent)
+    : Form(name, parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
 }
@@ -65,10 +66,10 @@ bool EditForm::canClose()
     if (isUntouchedNew())
         return guarded([this] { discardChanges(); });
     switch (Messages::ask(MessageRequest(MessageKind::Question, saveQuestion_)
-                                  .withButtons(Button::Yes | Button::No | Button::Cancel)
-                                  .withDefault(Button::Yes)
-                                  .withIcon(saveQuestionIcon_)
-                                  .withParent(this))) {
+                              .withButtons(Button::Yes | Button::No | Button::Cancel)
+                              .withDefault(Button::Yes)
+                              .withIcon(saveQuestionIcon_)
+                              .withParent(this))) {
     case Button::Yes:
         return guarded([this] { saveChanges(); });
     case Button::No:

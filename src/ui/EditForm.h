@@ -44,8 +44,8 @@ public:
     virtual bool closeAsksToSave() const { return true; }
     // Store (the OK button's work) / discard (the Cancel button's work) what is pending. Throw
     // UserError or Abort to keep the form open.
-    virtual void saveChanges() {}
-    virtual void discardChanges() {}
+    virtual void saveChanges() { }
+    virtual void discardChanges() { }
 
     // Whether Enter in `target` moves to the next control.
     virtual bool entersMoveFocus(const QWidget *target) const;

@@ -6,16 +6,18 @@
 namespace ui {
 
 UserError::UserError(QString text, QWidget *focus)
-    : text_(std::move(text)), focus_(focus), utf8_(text_.toStdString())
-{}
+    : text_(std::move(text))
+    , focus_(focus)
+    , utf8_(text_.toStdString())
+{ }
 
 namespace {
-void showError(const QString &text, QWidget *focus)
-{
-    Messages::error(text);
-    if (focus)
-        focus->setFocus(Qt::OtherFocusReason);
-}
+    void showError(const QString &text, QWidget *focus)
+    {
+        Messages::error(text);
+        if (focus)
+            focus->setFocus(Qt::OtherFocusReason);
+    }
 } // namespace
 
 void reportCurrentException() noexcept

@@ -41,8 +41,7 @@ public:
 void reportCurrentException() noexcept;
 
 // Runs `f` inside the boundary; true when it finished without an exception.
-template<class F>
-bool guarded(F &&f) noexcept
+template <class F> bool guarded(F &&f) noexcept
 {
     try {
         std::forward<F>(f)();
@@ -54,22 +53,20 @@ bool guarded(F &&f) noexcept
 }
 
 namespace detail {
-template<class F, class R, class C, class... A>
-auto guardFunctor(F f, R (C::*)(A...) const)
-{
-    return [f = std::move(f)](A... args) { guarded([&] { f(std::forward<A>(args)...); }); };
-}
-template<class F, class R, class C, class... A>
-auto guardFunctor(F f, R (C::*)(A...))
-{
-    return [f = std::move(f)](A... args) mutable { guarded([&] { f(std::forward<A>(args)...); }); };
-}
+    template <class F, class R, class C, class... A> auto guardFunctor(F f, R (C::*)(A...) const)
+    {
+        return [f = std::move(f)](A... args) { guarded([&] { f(std::forward<A>(args)...); }); };
+    }
+    template <class F, class R, class C, class... A> auto guardFunctor(F f, R (C::*)(A...))
+    {
+        return [f = std::move(f)](
+                   A... args) mutable { guarded([&] { f(std::forward<A>(args)...); }); };
+    }
 } // namespace detail
 
 // Wraps a lambda (with a fixed parameter list) so that it runs inside the boundary; for
 // QObject::connect, QTimer::singleShot and the like.
-template<class F>
-auto guardedSlot(F f)
+template <class F> auto guardedSlot(F f)
 {
     return detail::guardFunctor(std::move(f), &F::operator());
 }
@@ -77,9 +74,9 @@ auto guardedSlot(F f)
 // Connects a signal to a form's handler through the boundary:
 //   ui::connectHandler(btnOK, &QPushButton::clicked, this, &TfrmX::btnOKClick);
 // The handler may take fewer arguments than the signal carries, as with QObject::connect.
-template<class Sender, class Signal, class Receiver, class R, class C, class... A>
-QMetaObject::Connection connectHandler(const Sender *sender, Signal signal, Receiver *receiver,
-                                       R (C::*handler)(A...))
+template <class Sender, class Signal, class Receiver, class R, class C, class... A>
+QMetaObject::Connection connectHandler(
+    const Sender *sender, Signal signal, Receiver *receiver, R (C::*handler)(A...))
 {
     static_assert(std::is_base_of_v<C, Receiver>, "the handler must be a method of the receiver");
     return QObject::connect(sender, signal, receiver, [receiver, handler](A... args) {
@@ -88,9 +85,9 @@ QMetaObject::Connection connectHandler(const Sender *sender, Signal signal, Rece
 }
 
 // The same for a lambda; `context` ends the connection when it is destroyed.
-template<class Sender, class Signal, class F>
-QMetaObject::Connection connectHandler(const Sender *sender, Signal signal, const QObject *context,
-                                       F f)
+template <class Sender, class Signal, class F>
+QMetaObject::Connection connectHandler(
+    const Sender *sender, Signal signal, const QObject *context, F f)
 {
     return QObject::connect(sender, signal, context, guardedSlot(std::move(f)));
 }

@@ -4,7 +4,9 @@
 
 namespace ui {
 
-Form::Form(const QString &name, QWidget *parent) : QWidget(parent, Qt::Window), FormBehaviour(this)
+Form::Form(const QString &name, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , FormBehaviour(this)
 {
     setObjectName(formRegistry().uniqueName(name));
     formRegistry().add(this);

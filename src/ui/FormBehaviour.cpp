@@ -15,75 +15,78 @@ namespace ui {
 
 namespace {
 
-// One filter on the application gives every window of this layer the first look at its keys.
-// Qt offers a key that a widget ignores to its parents one by one, and the application's filters
-// see each of these offers; only the first offer of an event is the one to preview.
-class KeyPreviewFilter final : public QObject
-{
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    // One filter on the application gives every window of this layer the first look at its keys.
+    // Qt offers a key that a widget ignores to its parents one by one, and the application's
+    // filters see each of these offers; only the first offer of an event is the one to preview.
+    class KeyPreviewFilter final : public QObject
     {
-        const QEvent::Type type = event->type();
-        if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
-            return false;
-        if (event == lastEvent_ && type == lastType_ && lastTarget_ && watched != lastTarget_
-            && watched->isWidgetType()
-            && static_cast<QWidget *>(watched)->isAncestorOf(lastTarget_)) {
+    public:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            const QEvent::Type type = event->type();
+            if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+                return false;
+            if (event == lastEvent_ && type == lastType_ && lastTarget_ && watched != lastTarget_
+                && watched->isWidgetType()
+                && static_cast<QWidget *>(watched)->isAncestorOf(lastTarget_)) {
+                return false;
+            }
+            lastEvent_ = event;
+            lastType_ = type;
+            lastTarget_ = qobject_cast<QWidget *>(watched);
+            if (type != QEvent::KeyPress || !lastTarget_)
+                return false;
+            auto *form = dynamic_cast<FormBehaviour *>(lastTarget_->window());
+            if (!form)
+                return false;
+            bool consumed = false;
+            if (!guarded([&] {
+                    consumed = form->keyPreview(lastTarget_, static_cast<QKeyEvent *>(event));
+                }))
+                consumed = true;
+            return consumed;
+        }
+
+    private:
+        const QEvent *lastEvent_ = nullptr;
+        QEvent::Type lastType_ = QEvent::None;
+        QPointer<QWidget> lastTarget_;
+    };
+
+    void installKeyPreview()
+    {
+        static QPointer<KeyPreviewFilter> filter;
+        if (!filter && qApp) {
+            filter = new KeyPreviewFilter;
+            filter->setParent(qApp);
+            qApp->installEventFilter(filter);
+        }
+    }
+
+    class PanelWatch final : public QObject
+    {
+    public:
+        PanelWatch(FormBehaviour *form, QWidget *panel)
+            : QObject(panel)
+            , form_(form)
+        {
+            panel->installEventFilter(this);
+        }
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::MouseButtonDblClick)
+                form_->restoreClientSize();
             return false;
         }
-        lastEvent_ = event;
-        lastType_ = type;
-        lastTarget_ = qobject_cast<QWidget *>(watched);
-        if (type != QEvent::KeyPress || !lastTarget_)
-            return false;
-        auto *form = dynamic_cast<FormBehaviour *>(lastTarget_->window());
-        if (!form)
-            return false;
-        bool consumed = false;
-        if (!guarded([&] {
-                consumed = form->keyPreview(lastTarget_, static_cast<QKeyEvent *>(event));
-            }))
-            consumed = true;
-        return consumed;
-    }
 
-private:
-    const QEvent *lastEvent_ = nullptr;
-    QEvent::Type lastType_ = QEvent::None;
-    QPointer<QWidget> lastTarget_;
-};
-
-void installKeyPreview()
-{
-    static QPointer<KeyPreviewFilter> filter;
-    if (!filter && qApp) {
-        filter = new KeyPreviewFilter;
-        filter->setParent(qApp);
-        qApp->installEventFilter(filter);
-    }
-}
-
-class PanelWatch final : public QObject
-{
-public:
-    PanelWatch(FormBehaviour *form, QWidget *panel) : QObject(panel), form_(form)
-    {
-        panel->installEventFilter(this);
-    }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonDblClick)
-            form_->restoreClientSize();
-        return false;
-    }
-
-private:
-    FormBehaviour *form_;
-};
+    private:
+        FormBehaviour *form_;
+    };
 
 } // namespace
 
-FormBehaviour::FormBehaviour(QWidget *window) : window_(window)
+FormBehaviour::FormBehaviour(QWidget *window)
+    : window_(window)
 {
     installKeyPreview();
 }

@@ -19,13 +19,13 @@
 namespace ui {
 
 namespace {
-const char contextProperty[] = "helpContext";
+    const char contextProperty[] = "helpContext";
 
-QString &helpDirSlot()
-{
-    static QString dir;
-    return dir;
-}
+    QString &helpDirSlot()
+    {
+        static QString dir;
+        return dir;
+    }
 } // namespace
 
 QString helpDir()
@@ -72,9 +72,9 @@ void showHelp(int context, QWidget *parent)
 {
     const QString path = helpTopicFile(context);
     if (path.isEmpty()) {
-        Messages::ask(MessageRequest(MessageKind::Information,
-                                     QStringLiteral("没有找到帮助主题 %1。").arg(context))
-                              .withParent(parent));
+        Messages::ask(MessageRequest(
+            MessageKind::Information, QStringLiteral("没有找到帮助主题 %1。").arg(context))
+                          .withParent(parent));
         return;
     }
     QDialog viewer(parent);

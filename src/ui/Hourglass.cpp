@@ -6,7 +6,7 @@
 namespace ui {
 
 namespace {
-int guards = 0;
+    int guards = 0;
 }
 
 Hourglass::Hourglass()

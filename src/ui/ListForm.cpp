@@ -6,7 +6,9 @@
 
 namespace ui {
 
-ListForm::ListForm(const QString &name, QWidget *parent) : Form(name, parent) {}
+ListForm::ListForm(const QString &name, QWidget *parent)
+    : Form(name, parent)
+{ }
 
 void ListForm::setFreeOnClose(bool free)
 {

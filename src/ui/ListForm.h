@@ -28,7 +28,7 @@ public:
     bool isFiltered() const { return filtered_; }
 
     // Called for Enter in the list grid: open the current row's edit form.
-    virtual void editCurrentRow() {}
+    virtual void editCurrentRow() { }
 
     bool keyPreview(QWidget *target, QKeyEvent *event) override;
 
@@ -36,7 +36,7 @@ protected:
     virtual void updateCaption();
     // Runs each time the program shows the window (not when it comes back from the task bar):
     // the place where a list goes to its first row and sets its caption.
-    virtual void formShown() {}
+    virtual void formShown() { }
     void showEvent(QShowEvent *event) override;
 
 private:

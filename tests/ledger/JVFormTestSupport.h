@@ -45,7 +45,8 @@ class OtherCopyLock
 public:
     // A lock file of its own conflicts with the program's connection just as
     // another process's would.
-    OtherCopyLock(const QString &companyDir, const QString &table) : lock_(companyDir)
+    OtherCopyLock(const QString &companyDir, const QString &table)
+        : lock_(companyDir)
     {
         EXPECT_TRUE(lock_.tryLockTable(table, store::LockMode::Exclusive))
             << "could not hold " << qPrintable(table);

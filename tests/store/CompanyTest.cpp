@@ -29,12 +29,12 @@ QStringList companyTables(store::Database &db)
 void makeFileWith(const QString &dir, const QStringList &tables)
 {
     sqlite3 *raw = nullptr;
-    ASSERT_EQ(sqlite3_open(QDir(dir).filePath("company.DAT").toUtf8().constData(), &raw),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_open(QDir(dir).filePath("company.DAT").toUtf8().constData(), &raw), SQLITE_OK);
     for (const QString &t : tables) {
         const QString sql = store::sql::createTable(*store::Schema::company().table(t));
-        ASSERT_EQ(sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
     }
     sqlite3_close(raw);
 }
@@ -61,8 +61,8 @@ TEST_F(CompanyFixture, CreatesTheTablesEmptyInOrderWithTheirColumnsAndIndexes)
         const store::TableDef &t = *store::Schema::company().table(name);
         EXPECT_EQ(rowCount(name), 0) << qPrintable(name);
 
-        store::Statement cols =
-                db()->prepare(QStringLiteral("PRAGMA table_info(%1)").arg(store::sql::quote(name)));
+        store::Statement cols
+            = db()->prepare(QStringLiteral("PRAGMA table_info(%1)").arg(store::sql::quote(name)));
         int i = 0;
         while (cols.step()) {
             ASSERT_LT(i, t.fields.size());
@@ -70,19 +70,19 @@ TEST_F(CompanyFixture, CreatesTheTablesEmptyInOrderWithTheirColumnsAndIndexes)
             EXPECT_EQ(cols.column(1).toString(), f.name);
             EXPECT_EQ(cols.column(2).toString(), store::sql::columnType(f.type));
             EXPECT_EQ(cols.column(3).toInt(), f.required ? 1 : 0)
-                    << qPrintable(name + "." + f.name);
+                << qPrintable(name + "." + f.name);
         }
         EXPECT_EQ(i, t.fields.size());
 
         for (const store::IndexDef &ix : t.indexes) {
             const QString sqlName = store::sql::indexName(t, ix);
             EXPECT_EQ(scalar("SELECT \"unique\" FROM pragma_index_list(?) WHERE name = ?",
-                             {name, sqlName.mid(1, sqlName.size() - 2)})
-                              .toInt(),
-                      ix.primary ? 1 : 0)
-                    << qPrintable(sqlName);
-            store::Statement info = db()->prepare(QStringLiteral(
-                    "SELECT name, desc, coll FROM pragma_index_xinfo(?) WHERE key = 1"));
+                          { name, sqlName.mid(1, sqlName.size() - 2) })
+                          .toInt(),
+                ix.primary ? 1 : 0)
+                << qPrintable(sqlName);
+            store::Statement info = db()->prepare(
+                QStringLiteral("SELECT name, desc, coll FROM pragma_index_xinfo(?) WHERE key = 1"));
             info.bind(1, sqlName.mid(1, sqlName.size() - 2));
             int k = 0;
             while (info.step()) {
@@ -102,8 +102,8 @@ TEST_F(CompanyFixture, RefusesToCreateOverAnExistingCompanyAndChangesNothing)
     SKIP_ON_SERVER("reads sqlite_master");
     db()->exec("INSERT INTO Bank (BankID, BankName) VALUES (1, 'x')");
     QString text;
-    EXPECT_EQ(tableCode([&] { store::createCompanyTables(dir()); }, &text),
-              store::code::tableExists);
+    EXPECT_EQ(
+        tableCode([&] { store::createCompanyTables(dir()); }, &text), store::code::tableExists);
     EXPECT_TRUE(text.contains("APCheq")) << qPrintable(text);
     EXPECT_EQ(companyTables(*db()).size(), 93);
     EXPECT_EQ(rowCount("Bank"), 1);
@@ -113,12 +113,12 @@ TEST_F(CompanyFixture, RefusesToCreateOverAnExistingCompanyAndChangesNothing)
 TEST(Company, CreationOverAPartialCompanyNamesTheTableAndCreatesNothing)
 {
     testsupport::TempDir tmp;
-    makeFileWith(tmp.path(), {"Item"});
+    makeFileWith(tmp.path(), { "Item" });
     QString text;
     EXPECT_EQ(tableCode([&] { store::createCompanyTables(tmp.path()); }, &text),
-              store::code::tableExists);
+        store::code::tableExists);
     EXPECT_TRUE(text.contains("'Item'")) << qPrintable(text);
-    EXPECT_EQ(companyTables(*store::Database::open(tmp.path())), QStringList{"Item"});
+    EXPECT_EQ(companyTables(*store::Database::open(tmp.path())), QStringList { "Item" });
 }
 
 TEST(Company, OpeningFindsTheCompanyFileAndSharesOneConnection)
@@ -127,7 +127,7 @@ TEST(Company, OpeningFindsTheCompanyFileAndSharesOneConnection)
     EXPECT_FALSE(store::isCompanyDirectory(tmp.path()));
     EXPECT_EQ(tableCode([&] { store::Database::open(tmp.path()); }), store::code::notFound);
     EXPECT_EQ(tableCode([&] { store::createCompanyTables(tmp.path() + "/missing"); }),
-              store::code::notFound);
+        store::code::notFound);
 
     store::createCompanyTables(tmp.path());
     EXPECT_TRUE(store::isCompanyDirectory(tmp.path()));
@@ -166,8 +166,8 @@ TEST(Company, ADatabaseOfAnotherSchemaIsLeftAsItIs)
     const QString file = tmp.file("company.DAT");
     sqlite3 *raw = nullptr;
     ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &raw), SQLITE_OK);
-    sqlite3_exec(raw, "CREATE TABLE Other (a); INSERT INTO Other VALUES (1)", nullptr, nullptr,
-        nullptr);
+    sqlite3_exec(
+        raw, "CREATE TABLE Other (a); INSERT INTO Other VALUES (1)", nullptr, nullptr, nullptr);
     sqlite3_close(raw);
     const auto bytes = [&] {
         QFile f(file);

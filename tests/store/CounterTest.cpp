@@ -46,32 +46,30 @@ TEST_P(Numbering, FollowsTheFamilyRule)
 {
     const NumberCase &c = GetParam();
     if (!c.stored.isNull())
-        db()->exec("INSERT INTO ARInvCtl (NextInvoiceNo) VALUES (?)", {c.stored});
+        db()->exec("INSERT INTO ARInvCtl (NextInvoiceNo) VALUES (?)", { c.stored });
     EXPECT_EQ(store::takeNumber(*db(), "ARInvCtl", "NextInvoiceNo", c.rule), c.used);
     EXPECT_EQ(scalar("SELECT NextInvoiceNo FROM ARInvCtl").toLongLong(), c.left);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-        Rules, Numbering,
-        ::testing::Values(
-                NumberCase{"InvoiceEmpty", store::invoiceNumbers, {}, 10001, 10002},
-                NumberCase{"Invoice1000", store::invoiceNumbers, qint64(1000), 10001, 10002},
-                NumberCase{"Invoice1001", store::invoiceNumbers, qint64(1001), 1001, 1002},
-                NumberCase{"InvoiceCeiling", store::invoiceNumbers, qint64(10000000), 10000000,
-                           10000001},
-                NumberCase{"InvoiceAbove", store::invoiceNumbers, qint64(10000001), 10001, 10002},
-                NumberCase{"DocumentEmpty", store::documentNumbers, {}, 1001, 1002},
-                NumberCase{"Document500", store::documentNumbers, qint64(500), 1001, 1002},
-                NumberCase{"DocumentAbove", store::documentNumbers, qint64(10000001), 1001, 1002}),
-        [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rules, Numbering,
+    ::testing::Values(NumberCase { "InvoiceEmpty", store::invoiceNumbers, {}, 10001, 10002 },
+        NumberCase { "Invoice1000", store::invoiceNumbers, qint64(1000), 10001, 10002 },
+        NumberCase { "Invoice1001", store::invoiceNumbers, qint64(1001), 1001, 1002 },
+        NumberCase {
+            "InvoiceCeiling", store::invoiceNumbers, qint64(10000000), 10000000, 10000001 },
+        NumberCase { "InvoiceAbove", store::invoiceNumbers, qint64(10000001), 10001, 10002 },
+        NumberCase { "DocumentEmpty", store::documentNumbers, {}, 1001, 1002 },
+        NumberCase { "Document500", store::documentNumbers, qint64(500), 1001, 1002 },
+        NumberCase { "DocumentAbove", store::documentNumbers, qint64(10000001), 1001, 1002 }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CompanyFixture, CounterFieldsTakenTogetherShareOneTransaction)
 {
     {
         store::Transaction tx(*db());
         EXPECT_EQ(store::takeCounter(*db(), "ARInvCtl", "NextInvoiceID"), 0);
-        EXPECT_EQ(store::takeNumber(*db(), "ARInvCtl", "NextInvoiceNo", store::invoiceNumbers),
-                  10001);
+        EXPECT_EQ(
+            store::takeNumber(*db(), "ARInvCtl", "NextInvoiceNo", store::invoiceNumbers), 10001);
         // not committed
     }
     EXPECT_EQ(rowCount("ARInvCtl"), 0);

@@ -38,8 +38,8 @@ QString indexesOf(const store::TableDef &t)
             opts << "descending";
         if (ix.caseInsensitive)
             opts << "case-insensitive";
-        QString s = (ix.name.isEmpty() ? QStringLiteral("-") : ix.name) + QLatin1Char(':') +
-                ix.fields.join(QLatin1Char(';'));
+        QString s = (ix.name.isEmpty() ? QStringLiteral("-") : ix.name) + QLatin1Char(':')
+            + ix.fields.join(QLatin1Char(';'));
         if (!opts.isEmpty())
             s += QLatin1Char(':') + opts.join(QLatin1Char(' '));
         out.append(s);
@@ -56,44 +56,44 @@ struct Layout
 
 // Written from the tables' descriptions, independently of the schema files.
 const Layout layouts[] = {
-        {"GLAccnt",
-         "GLAccountID Integer, GLAccount Text(10) required, AccountName Text(50) required, Notes "
-         "Memo, "
-         "AccountType SmallInt required, Suspended Boolean, GLA_parent Integer",
-         "-:GLAccountID:primary unique, AccountName1:AccountName:case-insensitive, "
-         "GLAccount:GLAccount, GLAccountID:GLAccountID"},
-        {"JVDet", "JVID Integer, Seq Integer, GLAccountID Integer, GLAmount Currency",
-         "-:JVID;Seq:primary unique, GLAccountID:GLAccountID"},
-        {"JV",
-         "JVID Integer, GLYear SmallInt, GLPeriod SmallInt, JVNumber Integer, Source Text(8), "
-         "TransType Text(8), TransDate Date, TransDescription Text(60), VendorID Integer, "
-         "APInvoiceID Integer, ChequeID Integer, CustomerID Integer, ARInvoiceID Integer, "
-         "PaymentID Integer, JVAmount Currency, Posted Boolean, AutoReverse Boolean, BuyerID "
-         "Integer, "
-         "ARInvoicePOSID Integer, UNARInvoiceID Integer, ARInvoicePOSPAYID Integer, "
-         "ARInvoicePAYID Integer",
-         "-:JVID:primary unique, Source:Source, JVNumber:JVNumber, Posted:Posted, "
-         "PeriodJVNumber:GLYear;GLPeriod;JVNumber, "
-         "PeriodJVNumberDESC:GLYear;GLPeriod;JVNumber:descending"},
-        {"ARInv",
-         "ARInvoiceID Integer, CustomerID Integer, InvoiceNo Text(10), WarehouseID Integer, "
-         "Description Text(60), InvoiceDate Date, InvoiceAmount Currency, PaidAmount Currency, "
-         "DiscTakenAmount Currency, WriteOffAmount Currency, Owing Currency, DiscPC Float, "
-         "DiscDays SmallInt, NetDays SmallInt, COD Boolean, PurchaseOrderNo Text(10), "
-         "GLPeriod SmallInt, GLYear SmallInt, Printed Boolean, Posted Boolean, Tax1ID Integer, "
-         "Tax2ID Integer, Tax1Code Text(1), Tax2Code Text(1), Tax1Rate Float, Tax2Rate Float, "
-         "TaxableAmount1 Currency, TaxableAmount2 Currency, TaxableAmount3 Currency, "
-         "TaxableAmtCode1 Text(1), TaxableAmtCode2 Text(1), TaxableAmtCode3 Text(1), "
-         "TimeInvoice Boolean, ExchangeRate Float, SalesmanID Integer",
-         "-:ARInvoiceID:primary unique, CustomerIDInvoiceNo:CustomerID;InvoiceNo, "
-         "InvoiceNo:InvoiceNo, CustomerID:CustomerID, GLYear:GLYear, GLPeriod:GLPeriod, "
-         "Posted:Posted, Printed:Printed, "
-         "InvoiceDateInvoiceNoDESC:InvoiceDate;InvoiceNo:descending, Owing:Owing"},
-        {"ARInvDetPOS",
-         "ARInvoicePOSID Integer, Seq Integer, Quantity Float, ItemID Integer, UnitPrice Currency, "
-         "TaxCodes Text(3), ItemOvDesc Text(40), JobID Integer, TaskID Integer",
-         "-:ARInvoicePOSID;Seq:primary unique, ItemID:ItemID"},
-        {"ARInvCtl", "NextInvoiceID Integer, NextInvoiceNo Integer", ""},
+    { "GLAccnt",
+        "GLAccountID Integer, GLAccount Text(10) required, AccountName Text(50) required, Notes "
+        "Memo, "
+        "AccountType SmallInt required, Suspended Boolean, GLA_parent Integer",
+        "-:GLAccountID:primary unique, AccountName1:AccountName:case-insensitive, "
+        "GLAccount:GLAccount, GLAccountID:GLAccountID" },
+    { "JVDet", "JVID Integer, Seq Integer, GLAccountID Integer, GLAmount Currency",
+        "-:JVID;Seq:primary unique, GLAccountID:GLAccountID" },
+    { "JV",
+        "JVID Integer, GLYear SmallInt, GLPeriod SmallInt, JVNumber Integer, Source Text(8), "
+        "TransType Text(8), TransDate Date, TransDescription Text(60), VendorID Integer, "
+        "APInvoiceID Integer, ChequeID Integer, CustomerID Integer, ARInvoiceID Integer, "
+        "PaymentID Integer, JVAmount Currency, Posted Boolean, AutoReverse Boolean, BuyerID "
+        "Integer, "
+        "ARInvoicePOSID Integer, UNARInvoiceID Integer, ARInvoicePOSPAYID Integer, "
+        "ARInvoicePAYID Integer",
+        "-:JVID:primary unique, Source:Source, JVNumber:JVNumber, Posted:Posted, "
+        "PeriodJVNumber:GLYear;GLPeriod;JVNumber, "
+        "PeriodJVNumberDESC:GLYear;GLPeriod;JVNumber:descending" },
+    { "ARInv",
+        "ARInvoiceID Integer, CustomerID Integer, InvoiceNo Text(10), WarehouseID Integer, "
+        "Description Text(60), InvoiceDate Date, InvoiceAmount Currency, PaidAmount Currency, "
+        "DiscTakenAmount Currency, WriteOffAmount Currency, Owing Currency, DiscPC Float, "
+        "DiscDays SmallInt, NetDays SmallInt, COD Boolean, PurchaseOrderNo Text(10), "
+        "GLPeriod SmallInt, GLYear SmallInt, Printed Boolean, Posted Boolean, Tax1ID Integer, "
+        "Tax2ID Integer, Tax1Code Text(1), Tax2Code Text(1), Tax1Rate Float, Tax2Rate Float, "
+        "TaxableAmount1 Currency, TaxableAmount2 Currency, TaxableAmount3 Currency, "
+        "TaxableAmtCode1 Text(1), TaxableAmtCode2 Text(1), TaxableAmtCode3 Text(1), "
+        "TimeInvoice Boolean, ExchangeRate Float, SalesmanID Integer",
+        "-:ARInvoiceID:primary unique, CustomerIDInvoiceNo:CustomerID;InvoiceNo, "
+        "InvoiceNo:InvoiceNo, CustomerID:CustomerID, GLYear:GLYear, GLPeriod:GLPeriod, "
+        "Posted:Posted, Printed:Printed, "
+        "InvoiceDateInvoiceNoDESC:InvoiceDate;InvoiceNo:descending, Owing:Owing" },
+    { "ARInvDetPOS",
+        "ARInvoicePOSID Integer, Seq Integer, Quantity Float, ItemID Integer, UnitPrice Currency, "
+        "TaxCodes Text(3), ItemOvDesc Text(40), JobID Integer, TaskID Integer",
+        "-:ARInvoicePOSID;Seq:primary unique, ItemID:ItemID" },
+    { "ARInvCtl", "NextInvoiceID Integer, NextInvoiceNo Integer", "" },
 };
 
 class TableLayout : public ::testing::TestWithParam<Layout>
@@ -112,7 +112,7 @@ TEST_P(TableLayout, MatchesItsDescription)
 }
 
 INSTANTIATE_TEST_SUITE_P(Representative, TableLayout, ::testing::ValuesIn(layouts),
-                         [](const auto &info) { return std::string(info.param.table); });
+    [](const auto &info) { return std::string(info.param.table); });
 
 TEST(Schema, FamiliesFollowTheirSharedLayouts)
 {
@@ -162,8 +162,8 @@ TEST(Schema, CompanyHoldsTheTablesOfTheCreationOrder)
     EXPECT_EQ(counters.size(), 18);
     autoIncs.sort();
     EXPECT_EQ(autoIncs.join(", "),
-              "BContact.ContactID, CContact.ContactID, FStmtLTo.SeqEntered, GLHist.GLHistID, "
-              "IHist.IHistID, TimeSht.TimeSheetID, VContact.ContactID");
+        "BContact.ContactID, CContact.ContactID, FStmtLTo.SeqEntered, GLHist.GLHistID, "
+        "IHist.IHistID, TimeSht.TimeSheetID, VContact.ContactID");
 }
 
 TEST(Schema, NamesResolveInAnyLetterCase)
@@ -189,19 +189,19 @@ TEST(Schema, NamesResolveInAnyLetterCase)
 TEST(Schema, RefusesMalformedText)
 {
     const char *bad[] = {
-            "field A Integer", // field before any table
-            "table T\nfield A Text", // text without width
-            "table T\nfield A Text(0)", // zero width
-            "table T\nfield A Number", // unknown type
-            "table T\nfield A Integer mandatory", // unknown flag
-            "table T\nfield A Integer\nfield a Integer", // same name in another case
-            "table T\nfield A Integer\nindex - B primary", // index on a missing field
-            "table T\nfield A Integer\nindex X A primary", // named primary
-            "table T\nfield A Integer\nindex - A", // unnamed secondary
-            "table T\nfield A Integer\nindex X A\nindex - A primary", // primary not first
-            "table T\nfield A Integer\nindex X A sorted", // unknown option
-            "table T\ntable t", // table twice
-            "tables T", // unknown line
+        "field A Integer", // field before any table
+        "table T\nfield A Text", // text without width
+        "table T\nfield A Text(0)", // zero width
+        "table T\nfield A Number", // unknown type
+        "table T\nfield A Integer mandatory", // unknown flag
+        "table T\nfield A Integer\nfield a Integer", // same name in another case
+        "table T\nfield A Integer\nindex - B primary", // index on a missing field
+        "table T\nfield A Integer\nindex X A primary", // named primary
+        "table T\nfield A Integer\nindex - A", // unnamed secondary
+        "table T\nfield A Integer\nindex X A\nindex - A primary", // primary not first
+        "table T\nfield A Integer\nindex X A sorted", // unknown option
+        "table T\ntable t", // table twice
+        "tables T", // unknown line
     };
     for (const char *text : bad) {
         Schema s;
@@ -210,8 +210,8 @@ TEST(Schema, RefusesMalformedText)
     Schema good;
     good.parse("# comment\n\ntable T\nfield A Integer required\nfield B Text(3)\n"
                "index - A primary unique\nindex BA B;A descending case-insensitive\n",
-               "test");
+        "test");
     ASSERT_NE(good.table("t.DAT"), nullptr);
-    EXPECT_EQ(indexesOf(*good.table("T")),
-              "-:A:primary unique, BA:B;A:descending case-insensitive");
+    EXPECT_EQ(
+        indexesOf(*good.table("T")), "-:A:primary unique, BA:B;A:descending case-insensitive");
 }

@@ -12,11 +12,11 @@ namespace {
 // Deterministic rows with nulls, repeats and letter-case variants.
 void fillBanks(store::Database &db, int n)
 {
-    const QVariant names[] = {QVariant(), "abc", "ABC", "Abd", "b", "中文", "a%x", "B", "abc"};
+    const QVariant names[] = { QVariant(), "abc", "ABC", "Abd", "b", "中文", "a%x", "B", "abc" };
     for (int i = 1; i <= n; ++i) {
         const QVariant currency = i % 4 == 0 ? QVariant() : QVariant((i * 7) % 3);
         db.exec("INSERT INTO Bank (BankID, BankName, CurrencyID) VALUES (?, ?, ?)",
-                {(i * 37) % 101, names[(i * 5) % 9], currency});
+            { (i * 37) % 101, names[(i * 5) % 9], currency });
     }
 }
 
@@ -27,7 +27,7 @@ void fillVouchers(store::Database &db, int n)
         const QVariant period = i % 5 == 0 ? QVariant() : QVariant(i % 4 + 1);
         const QVariant number = i % 6 == 0 ? QVariant() : QVariant(1000 + i % 3);
         db.exec("INSERT INTO JV (JVID, GLYear, GLPeriod, JVNumber) VALUES (?, ?, ?, ?)",
-                {i, year, period, number});
+            { i, year, period, number });
     }
 }
 
@@ -79,9 +79,8 @@ TEST_P(IndexOrder, WalksEveryRowOnceInOrderAcrossBlocks)
     const auto &[c, block] = GetParam();
     fillBanks(*db(), 40);
     fillVouchers(*db(), 45);
-    const QList<int> expected = column(
-            *db(),
-            QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, rowid").arg(c.key, c.table, c.orderBy));
+    const QList<int> expected = column(*db(),
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, rowid").arg(c.key, c.table, c.orderBy));
 
     Table t(db(), c.table);
     t.setBlockSize(block);
@@ -90,14 +89,14 @@ TEST_P(IndexOrder, WalksEveryRowOnceInOrderAcrossBlocks)
     EXPECT_EQ(walkForward(t, c.key), expected);
     EXPECT_EQ(walkBackward(t, c.key), expected);
     EXPECT_EQ(t.recordCount(), expected.size());
-    for (int recNo : {int(expected.size()), 1, 17, 18, 16, 40, 3}) {
+    for (int recNo : { int(expected.size()), 1, 17, 18, 16, 40, 3 }) {
         t.moveTo(recNo);
         EXPECT_EQ(t.fieldByName(c.key)->asInteger(), expected[recNo - 1]) << recNo;
         EXPECT_EQ(t.recNo(), recNo);
         int seen = 0;
         const auto &key = c.key; // clang 14 cannot capture a structured binding
-        EXPECT_TRUE(t.withRow(recNo - 1 > 0 ? recNo - 1 : 1,
-                              [&] { seen = t.fieldByName(key)->asInteger(); }));
+        EXPECT_TRUE(t.withRow(
+            recNo - 1 > 0 ? recNo - 1 : 1, [&] { seen = t.fieldByName(key)->asInteger(); }));
         EXPECT_EQ(seen, expected[std::max(recNo - 1, 1) - 1]);
         EXPECT_EQ(t.recNo(), recNo); // peeking leaves the current row
     }
@@ -111,23 +110,21 @@ TEST_P(IndexOrder, WalksEveryRowOnceInOrderAcrossBlocks)
     EXPECT_TRUE(t.bof());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-        Indexes, IndexOrder,
-        ::testing::Combine(
-                ::testing::Values(OrderCase{"Primary", "Bank", "", "BankID", "BankID"},
-                                  OrderCase{"CaseInsensitiveWithNulls", "Bank", "BankName1",
-                                            "BankID", "BankName COLLATE NOCASE"},
-                                  OrderCase{"IntegerWithNulls", "Bank", "CurrencyID", "BankID",
-                                            "CurrencyID"},
-                                  OrderCase{"ThreeFields", "JV", "PeriodJVNumber", "JVID",
-                                            "GLYear, GLPeriod, JVNumber"},
-                                  OrderCase{"Descending", "JV", "PeriodJVNumberDESC", "JVID",
-                                            "GLYear DESC, GLPeriod DESC, JVNumber DESC"}),
-                ::testing::Values(2, 3, 64)),
-        [](const auto &info) {
-            return std::string(std::get<0>(info.param).name) + "_block" +
-                    std::to_string(std::get<1>(info.param));
-        });
+INSTANTIATE_TEST_SUITE_P(Indexes, IndexOrder,
+    ::testing::Combine(
+        ::testing::Values(OrderCase { "Primary", "Bank", "", "BankID", "BankID" },
+            OrderCase { "CaseInsensitiveWithNulls", "Bank", "BankName1", "BankID",
+                "BankName COLLATE NOCASE" },
+            OrderCase { "IntegerWithNulls", "Bank", "CurrencyID", "BankID", "CurrencyID" },
+            OrderCase {
+                "ThreeFields", "JV", "PeriodJVNumber", "JVID", "GLYear, GLPeriod, JVNumber" },
+            OrderCase { "Descending", "JV", "PeriodJVNumberDESC", "JVID",
+                "GLYear DESC, GLPeriod DESC, JVNumber DESC" }),
+        ::testing::Values(2, 3, 64)),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param).name) + "_block"
+            + std::to_string(std::get<1>(info.param));
+    });
 
 TEST_F(CompanyFixture, IndexOptionsDecideTheOrder)
 {
@@ -138,14 +135,14 @@ TEST_F(CompanyFixture, IndexOptionsDecideTheOrder)
     Table banks(db(), "Bank");
     banks.setIndexName("bankname1");
     banks.open();
-    EXPECT_EQ(walkForward(banks, "BankID"), QList<int>({2, 3, 4, 1, 5}));
+    EXPECT_EQ(walkForward(banks, "BankID"), QList<int>({ 2, 3, 4, 1, 5 }));
 
     db()->exec("INSERT INTO JV (JVID, GLYear, GLPeriod, JVNumber) VALUES (1, 2024, 1, 5), "
                "(2, 2024, 2, 1), (3, NULL, 1, 1), (4, 2023, 12, 9), (5, 2024, 2, 1)");
     Table jv(db(), "JV");
     jv.setIndexName("PeriodJVNumberDESC");
     jv.open();
-    EXPECT_EQ(walkForward(jv, "JVID"), QList<int>({2, 5, 1, 4, 3}));
+    EXPECT_EQ(walkForward(jv, "JVID"), QList<int>({ 2, 5, 1, 4, 3 }));
     EXPECT_THROW(jv.setIndexName("NoSuchIndex"), store::Error);
 }
 
@@ -184,10 +181,8 @@ TEST_P(Ranges, ShowExactlyTheRowsBetweenTheBounds)
 {
     const RangeCase &c = GetParam();
     fillVouchers(*db(), 60);
-    const QList<int> expected =
-            column(*db(),
-                   QStringLiteral("SELECT JVID FROM JV WHERE %1 ORDER BY %2, rowid")
-                           .arg(c.where, c.orderBy));
+    const QList<int> expected = column(*db(),
+        QStringLiteral("SELECT JVID FROM JV WHERE %1 ORDER BY %2, rowid").arg(c.where, c.orderBy));
     ASSERT_FALSE(expected.isEmpty());
     Table jv(db(), "JV");
     jv.setBlockSize(3);
@@ -202,41 +197,22 @@ TEST_P(Ranges, ShowExactlyTheRowsBetweenTheBounds)
     EXPECT_EQ(jv.recordCount(), 60);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-        Bounds, Ranges,
-        ::testing::Values(RangeCase{"EqualPrefix",
-                                    "PeriodJVNumber",
-                                    {2023, 2},
-                                    {2023, 2},
-                                    "GLYear = 2023 AND GLPeriod = 2",
-                                    "GLYear, GLPeriod, JVNumber"},
-                          RangeCase{"Between",
-                                    "PeriodJVNumber",
-                                    {2022, 3},
-                                    {2023, 2},
-                                    "(GLYear = 2022 AND GLPeriod >= 3) OR (GLYear = 2023 AND "
-                                    "(GLPeriod <= 2 OR GLPeriod IS NULL))",
-                                    "GLYear, GLPeriod, JVNumber"},
-                          RangeCase{"PartialKeys",
-                                    "PeriodJVNumber",
-                                    {2023},
-                                    {2024},
-                                    "GLYear BETWEEN 2023 AND 2024",
-                                    "GLYear, GLPeriod, JVNumber"},
-                          RangeCase{"NullKey",
-                                    "PeriodJVNumber",
-                                    {QVariant()},
-                                    {QVariant()},
-                                    "GLYear IS NULL",
-                                    "GLYear, GLPeriod, JVNumber"},
-                          RangeCase{"DescendingFromHighToLow",
-                                    "PeriodJVNumberDESC",
-                                    {2024, 2},
-                                    {2023, 3},
-                                    "(GLYear = 2024 AND (GLPeriod <= 2 OR GLPeriod IS NULL)) OR "
-                                    "(GLYear = 2023 AND GLPeriod >= 3)",
-                                    "GLYear DESC, GLPeriod DESC, JVNumber DESC"}),
-        [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bounds, Ranges,
+    ::testing::Values(RangeCase { "EqualPrefix", "PeriodJVNumber", { 2023, 2 }, { 2023, 2 },
+                          "GLYear = 2023 AND GLPeriod = 2", "GLYear, GLPeriod, JVNumber" },
+        RangeCase { "Between", "PeriodJVNumber", { 2022, 3 }, { 2023, 2 },
+            "(GLYear = 2022 AND GLPeriod >= 3) OR (GLYear = 2023 AND "
+            "(GLPeriod <= 2 OR GLPeriod IS NULL))",
+            "GLYear, GLPeriod, JVNumber" },
+        RangeCase { "PartialKeys", "PeriodJVNumber", { 2023 }, { 2024 },
+            "GLYear BETWEEN 2023 AND 2024", "GLYear, GLPeriod, JVNumber" },
+        RangeCase { "NullKey", "PeriodJVNumber", { QVariant() }, { QVariant() }, "GLYear IS NULL",
+            "GLYear, GLPeriod, JVNumber" },
+        RangeCase { "DescendingFromHighToLow", "PeriodJVNumberDESC", { 2024, 2 }, { 2023, 3 },
+            "(GLYear = 2024 AND (GLPeriod <= 2 OR GLPeriod IS NULL)) OR "
+            "(GLYear = 2023 AND GLPeriod >= 3)",
+            "GLYear DESC, GLPeriod DESC, JVNumber DESC" }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 namespace {
 
@@ -268,40 +244,39 @@ TEST_P(Locate, FindsTheFirstMatchInOrderOrStays)
     EXPECT_EQ(banks.fieldByName("BankID")->asInteger(), c.expected ? c.expected : 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-        Cases, Locate,
-        ::testing::Values(LocateCase{"Exact", "BankName", {"abc"}, {}, 2},
-                          LocateCase{"ExactIsCaseSensitive", "BankName", {"ABC"}, {}, 7},
-                          LocateCase{"CaseInsensitive", "BankName", {"ABC"}, {true, false}, 1},
-                          LocateCase{"Partial", "BankName", {"abc"}, {false, true}, 2},
-                          LocateCase{"PartialCaseInsensitive", "BankName", {"aB"}, {true, true}, 1},
-                          LocateCase{"PartialChinese", "BankName", {"中文"}, {false, true}, 6},
-                          LocateCase{"WildcardsAreLetters", "BankName", {"a%"}, {true, true}, 5},
-                          LocateCase{"Null", "BankName", {QVariant()}, {}, 4},
-                          LocateCase{"TwoFields", "BankName;CurrencyID", {"abcd", 2}, {}, 3},
-                          LocateCase{"TwoFieldsNoMatch", "bankname;currencyid", {"abcd", 1}, {}, 0},
-                          LocateCase{"NotFound", "BankName", {"zzz"}, {true, true}, 0},
-                          LocateCase{"IntegerAsText", "BankID", {"6"}, {}, 6}),
-        [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Locate,
+    ::testing::Values(LocateCase { "Exact", "BankName", { "abc" }, {}, 2 },
+        LocateCase { "ExactIsCaseSensitive", "BankName", { "ABC" }, {}, 7 },
+        LocateCase { "CaseInsensitive", "BankName", { "ABC" }, { true, false }, 1 },
+        LocateCase { "Partial", "BankName", { "abc" }, { false, true }, 2 },
+        LocateCase { "PartialCaseInsensitive", "BankName", { "aB" }, { true, true }, 1 },
+        LocateCase { "PartialChinese", "BankName", { "中文" }, { false, true }, 6 },
+        LocateCase { "WildcardsAreLetters", "BankName", { "a%" }, { true, true }, 5 },
+        LocateCase { "Null", "BankName", { QVariant() }, {}, 4 },
+        LocateCase { "TwoFields", "BankName;CurrencyID", { "abcd", 2 }, {}, 3 },
+        LocateCase { "TwoFieldsNoMatch", "bankname;currencyid", { "abcd", 1 }, {}, 0 },
+        LocateCase { "NotFound", "BankName", { "zzz" }, { true, true }, 0 },
+        LocateCase { "IntegerAsText", "BankID", { "6" }, {}, 6 }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CompanyFixture, FindKeyUsesTheCurrentIndex)
 {
     db()->exec("INSERT INTO Bank (BankID, BankName) VALUES (1, 'b'), (2, 'Abc'), (3, 'c')");
     Table banks(db(), "Bank");
     banks.open();
-    EXPECT_TRUE(banks.findKey({3}));
+    EXPECT_TRUE(banks.findKey({ 3 }));
     EXPECT_EQ(banks.fieldByName("BankName")->asString(), "c");
-    EXPECT_FALSE(banks.findKey({9}));
+    EXPECT_FALSE(banks.findKey({ 9 }));
     EXPECT_EQ(banks.fieldByName("BankID")->asInteger(), 3);
 
     banks.setIndexName("BankName1");
-    EXPECT_TRUE(banks.findKey({"ABC"})); // the index ignores letter case
+    EXPECT_TRUE(banks.findKey({ "ABC" })); // the index ignores letter case
     EXPECT_EQ(banks.fieldByName("BankID")->asInteger(), 2);
-    banks.findNearest({"bb"});
+    banks.findNearest({ "bb" });
     EXPECT_EQ(banks.fieldByName("BankID")->asInteger(), 3);
-    banks.findNearest({"zz"});
+    banks.findNearest({ "zz" });
     EXPECT_TRUE(banks.eof());
-    EXPECT_THROW(banks.findKey({"a", 1}), store::Error);
+    EXPECT_THROW(banks.findKey({ "a", 1 }), store::Error);
 }
 
 TEST_F(CompanyFixture, EmptyTableHasNoRows)
@@ -317,7 +292,7 @@ TEST_F(CompanyFixture, EmptyTableHasNoRows)
     banks.last();
     EXPECT_TRUE(banks.eof());
     EXPECT_TRUE(banks.fieldByName("BankName")->isNull());
-    EXPECT_FALSE(banks.locate("BankID", {1}));
+    EXPECT_FALSE(banks.locate("BankID", { 1 }));
     EXPECT_THROW(banks.deleteRecord(), store::Error);
 }
 

@@ -18,38 +18,38 @@ struct Case
 
 std::vector<Case> cases()
 {
-    const FieldDef text10{"T", FieldType::Text, 10, false};
-    const FieldDef memo{"M", FieldType::Memo, 0, false};
-    const FieldDef money{"C", FieldType::Currency, 0, false};
-    const FieldDef date{"D", FieldType::Date, 0, false};
-    const FieldDef flag{"B", FieldType::Boolean, 0, false};
-    const FieldDef number{"I", FieldType::Integer, 0, false};
-    const FieldDef real{"F", FieldType::Float, 0, false};
+    const FieldDef text10 { "T", FieldType::Text, 10, false };
+    const FieldDef memo { "M", FieldType::Memo, 0, false };
+    const FieldDef money { "C", FieldType::Currency, 0, false };
+    const FieldDef date { "D", FieldType::Date, 0, false };
+    const FieldDef flag { "B", FieldType::Boolean, 0, false };
+    const FieldDef number { "I", FieldType::Integer, 0, false };
+    const FieldDef real { "F", FieldType::Float, 0, false };
     return {
-            {"TenLettersFit", text10, QString("abcdefghij"), QString("abcdefghij")},
-            {"ElevenLettersCut", text10, QString("abcdefghijk"), QString("abcdefghij")},
-            {"FiveChineseFit", text10, QString("演示帐套甲"), QString("演示帐套甲")},
-            {"SixChineseCut", text10, QString("演示帐套甲乙"), QString("演示帐套甲")},
-            {"NeverSplitsACharacter", text10, QString("a演示帐套甲"), QString("a演示帐套")},
-            {"EmptyTextIsNull", text10, QString(""), QVariant()},
-            {"NullTextIsNull", text10, QVariant(), QVariant()},
-            {"BlankTextStays", text10, QString(" "), QString(" ")},
-            {"EmptyMemoIsNull", memo, QString(""), QVariant()},
-            {"LongMemoKept", memo, QString(300, QChar(0x4E2D)), QString(300, QChar(0x4E2D))},
-            {"CurrencyExact", money, QVariant::fromValue(Money::fromRaw(12345)), qint64(12345)},
-            {"CurrencyFromText", money, QString("1.2345"), qint64(12345)},
-            {"CurrencyFromDouble", money, 1.2345, qint64(12345)},
-            {"CurrencyFromUnits", money, 7, qint64(70000)},
-            {"NegativeCurrency", money, QString("(12.30)"), qint64(-123000)},
-            {"DateAsIsoText", date, QDate(2024, 2, 29), QString("2024-02-29")},
-            {"DateFromText", date, QString("2005-01-31"), QString("2005-01-31")},
-            {"InvalidDateIsNull", date, QDate(), QVariant()},
-            {"TrueIsOne", flag, true, qint64(1)},
-            {"FalseIsZero", flag, false, qint64(0)},
-            {"BooleanFromText", flag, QString("True"), qint64(1)},
-            {"IntegerFromText", number, QString(" 42 "), qint64(42)},
-            {"WholeMoneyIntoInteger", number, QVariant::fromValue(Money::fromInt(3)), qint64(3)},
-            {"FloatFromMoney", real, QVariant::fromValue(Money::fromRaw(25000)), 2.5},
+        { "TenLettersFit", text10, QString("abcdefghij"), QString("abcdefghij") },
+        { "ElevenLettersCut", text10, QString("abcdefghijk"), QString("abcdefghij") },
+        { "FiveChineseFit", text10, QString("演示帐套甲"), QString("演示帐套甲") },
+        { "SixChineseCut", text10, QString("演示帐套甲乙"), QString("演示帐套甲") },
+        { "NeverSplitsACharacter", text10, QString("a演示帐套甲"), QString("a演示帐套") },
+        { "EmptyTextIsNull", text10, QString(""), QVariant() },
+        { "NullTextIsNull", text10, QVariant(), QVariant() },
+        { "BlankTextStays", text10, QString(" "), QString(" ") },
+        { "EmptyMemoIsNull", memo, QString(""), QVariant() },
+        { "LongMemoKept", memo, QString(300, QChar(0x4E2D)), QString(300, QChar(0x4E2D)) },
+        { "CurrencyExact", money, QVariant::fromValue(Money::fromRaw(12345)), qint64(12345) },
+        { "CurrencyFromText", money, QString("1.2345"), qint64(12345) },
+        { "CurrencyFromDouble", money, 1.2345, qint64(12345) },
+        { "CurrencyFromUnits", money, 7, qint64(70000) },
+        { "NegativeCurrency", money, QString("(12.30)"), qint64(-123000) },
+        { "DateAsIsoText", date, QDate(2024, 2, 29), QString("2024-02-29") },
+        { "DateFromText", date, QString("2005-01-31"), QString("2005-01-31") },
+        { "InvalidDateIsNull", date, QDate(), QVariant() },
+        { "TrueIsOne", flag, true, qint64(1) },
+        { "FalseIsZero", flag, false, qint64(0) },
+        { "BooleanFromText", flag, QString("True"), qint64(1) },
+        { "IntegerFromText", number, QString(" 42 "), qint64(42) },
+        { "WholeMoneyIntoInteger", number, QVariant::fromValue(Money::fromInt(3)), qint64(3) },
+        { "FloatFromMoney", real, QVariant::fromValue(Money::fromRaw(25000)), 2.5 },
     };
 }
 
@@ -71,7 +71,7 @@ TEST_P(StoredForm, IsWhatTheTableHolds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, StoredForm, ::testing::ValuesIn(cases()),
-                         [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(StoredForm, RefusesValuesOfTheWrongKind)
 {
@@ -80,13 +80,16 @@ TEST(StoredForm, RefusesValuesOfTheWrongKind)
         FieldType type;
         QVariant value;
     } bad[] = {
-            {FieldType::Integer, QString("12a")},  {FieldType::Integer, 1.5},
-            {FieldType::Currency, QString("abc")}, {FieldType::Date, QString("31/01/2005")},
-            {FieldType::Boolean, QString("yes")},  {FieldType::Float, QString("x")},
+        { FieldType::Integer, QString("12a") },
+        { FieldType::Integer, 1.5 },
+        { FieldType::Currency, QString("abc") },
+        { FieldType::Date, QString("31/01/2005") },
+        { FieldType::Boolean, QString("yes") },
+        { FieldType::Float, QString("x") },
     };
     for (const auto &b : bad) {
         try {
-            store::toStorage(FieldDef{"Amount", b.type, 0, false}, b.value);
+            store::toStorage(FieldDef { "Amount", b.type, 0, false }, b.value);
             ADD_FAILURE() << b.value.toString().toStdString();
         } catch (const store::Error &e) {
             EXPECT_EQ(e.code(), store::code::invalidValue);
@@ -98,9 +101,9 @@ TEST(StoredForm, RefusesValuesOfTheWrongKind)
 TEST(StoredForm, ReadsBackInLogicalForm)
 {
     EXPECT_EQ(store::fromStorage(FieldType::Currency, qint64(12345)).value<Money>(),
-              Money::fromRaw(12345));
-    EXPECT_EQ(store::fromStorage(FieldType::Date, QString("2024-02-29")).toDate(),
-              QDate(2024, 2, 29));
+        Money::fromRaw(12345));
+    EXPECT_EQ(
+        store::fromStorage(FieldType::Date, QString("2024-02-29")).toDate(), QDate(2024, 2, 29));
     EXPECT_EQ(store::fromStorage(FieldType::Boolean, qint64(1)).toBool(), true);
     EXPECT_TRUE(store::fromStorage(FieldType::Text, QVariant()).isNull());
     EXPECT_EQ(store::storageToString(FieldType::Currency, qint64(12345)), "1.2345");

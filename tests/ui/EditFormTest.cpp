@@ -25,7 +25,9 @@ using ui::Button;
 class TfrmEditorProbe : public ui::EditForm
 {
 public:
-    TfrmEditorProbe() : ui::EditForm(QStringLiteral("frmEditorProbe")) {}
+    TfrmEditorProbe()
+        : ui::EditForm(QStringLiteral("frmEditorProbe"))
+    { }
     bool hasPendingChanges() const override { return pending; }
     bool isUntouchedNew() const override { return untouchedNew; }
     bool closeAsksToSave() const override { return asks; }
@@ -111,26 +113,23 @@ TEST_P(EditFormClose, AsksAndActsByTheRecordState)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-        States, EditFormClose,
-        ::testing::Values(
-                CloseCase{ "NothingPending", false, false, true, false, std::nullopt, true, 0, 0 },
-                CloseCase{ "UntouchedNewIsDiscarded", true, true, true, false, std::nullopt, true,
-                           0, 1 },
-                CloseCase{ "NoQuestionStoresSilently", true, false, false, false, std::nullopt,
-                           true, 1, 0 },
-                CloseCase{ "YesStores", true, false, true, false, Button::Yes, true, 1, 0 },
-                CloseCase{ "NoDiscards", true, false, true, false, Button::No, true, 0, 1 },
-                CloseCase{ "CancelKeepsTheForm", true, false, true, false, Button::Cancel, false, 0,
-                           0 },
-                CloseCase{ "YesWithAFailingSaveKeepsTheForm", true, false, true, true, Button::Yes,
-                           false, 1, 0 }),
-        [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, EditFormClose,
+    ::testing::Values(
+        CloseCase { "NothingPending", false, false, true, false, std::nullopt, true, 0, 0 },
+        CloseCase { "UntouchedNewIsDiscarded", true, true, true, false, std::nullopt, true, 0, 1 },
+        CloseCase {
+            "NoQuestionStoresSilently", true, false, false, false, std::nullopt, true, 1, 0 },
+        CloseCase { "YesStores", true, false, true, false, Button::Yes, true, 1, 0 },
+        CloseCase { "NoDiscards", true, false, true, false, Button::No, true, 0, 1 },
+        CloseCase { "CancelKeepsTheForm", true, false, true, false, Button::Cancel, false, 0, 0 },
+        CloseCase {
+            "YesWithAFailingSaveKeepsTheForm", true, false, true, true, Button::Yes, false, 1, 0 }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(EditFormClose, EachFormKeepsItsOwnWording)
 {
     for (const QString &wording :
-         { QStringLiteral("需要保存改变吗?"), QStringLiteral("Do you want to save changes?") }) {
+        { QStringLiteral("需要保存改变吗?"), QStringLiteral("Do you want to save changes?") }) {
         TfrmEditorProbe form;
         form.setSaveQuestion(wording);
         form.pending = true;
@@ -156,7 +155,7 @@ protected:
         grid->setModel(new QStandardItemModel(3, 3, grid));
         last = new QLineEdit(&form);
         auto *layout = new QVBoxLayout(&form);
-        for (QWidget *w : std::initializer_list<QWidget *>{ first, combo, memo, grid, last })
+        for (QWidget *w : std::initializer_list<QWidget *> { first, combo, memo, grid, last })
             layout->addWidget(w);
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));

@@ -17,7 +17,8 @@ namespace {
 class TfrmItems : public ui::ListForm
 {
 public:
-    TfrmItems() : ui::ListForm(QStringLiteral("frmItems"))
+    TfrmItems()
+        : ui::ListForm(QStringLiteral("frmItems"))
     {
         editSearch = new QLineEdit(this);
         grdItems = new QTableView(this);
@@ -38,7 +39,7 @@ public:
 TfrmItems *openItems()
 {
     auto *list
-            = ui::formRegistry().findOrCreate<TfrmItems>(u"FRMITEMS", [] { return new TfrmItems; });
+        = ui::formRegistry().findOrCreate<TfrmItems>(u"FRMITEMS", [] { return new TfrmItems; });
     list->showModeless();
     return list;
 }

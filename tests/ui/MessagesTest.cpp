@@ -50,48 +50,29 @@ TEST_P(MessageDefaults, FillWhatTheCallerLeftOut)
     EXPECT_EQ(r.text, c.request.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-        Kinds, MessageDefaults,
-        ::testing::Values(DefaultsCase{ "Information",
-                                        { MessageKind::Information, "a" },
-                                        Button::Ok,
-                                        Button::Ok,
-                                        Icon::Information,
-                                        "Velmora v5.1" },
-                          DefaultsCase{ "Warning",
-                                        { MessageKind::Warning, "b" },
-                                        Button::Ok,
-                                        Button::Ok,
-                                        Icon::Warning,
-                                        "Velmora v5.1" },
-                          DefaultsCase{ "Error",
-                                        { MessageKind::Error, "c" },
-                                        Button::Ok,
-                                        Button::Ok,
-                                        Icon::Critical,
-                                        "Velmora v5.1" },
-                          DefaultsCase{ "Question",
-                                        { MessageKind::Question, "d" },
-                                        Button::Yes | Button::No,
-                                        Button::Yes,
-                                        Icon::Question,
-                                        "Velmora v5.1" },
-                          // The expected-period warning of the document editors: OK and Cancel,
-                          // Cancel the default, warning icon, its own caption.
-                          DefaultsCase{ "OwnEverything",
-                                        ui::MessageRequest(MessageKind::Question, "e")
-                                                .withButtons(Button::Ok | Button::Cancel)
-                                                .withDefault(Button::Cancel)
-                                                .withIcon(Icon::Warning)
-                                                .withCaption(QStringLiteral("警告")),
-                                        Button::Ok | Button::Cancel, Button::Cancel, Icon::Warning,
-                                        QStringLiteral("警告") },
-                          DefaultsCase{ "RetryCancel",
-                                        ui::MessageRequest(MessageKind::Question, "f")
-                                                .withButtons(Button::Retry | Button::Cancel),
-                                        Button::Retry | Button::Cancel, Button::Retry,
-                                        Icon::Question, "Velmora v5.1" }),
-        [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, MessageDefaults,
+    ::testing::Values(DefaultsCase { "Information", { MessageKind::Information, "a" }, Button::Ok,
+                          Button::Ok, Icon::Information, "Velmora v5.1" },
+        DefaultsCase { "Warning", { MessageKind::Warning, "b" }, Button::Ok, Button::Ok,
+            Icon::Warning, "Velmora v5.1" },
+        DefaultsCase { "Error", { MessageKind::Error, "c" }, Button::Ok, Button::Ok, Icon::Critical,
+            "Velmora v5.1" },
+        DefaultsCase { "Question", { MessageKind::Question, "d" }, Button::Yes | Button::No,
+            Button::Yes, Icon::Question, "Velmora v5.1" },
+        // The expected-period warning of the document editors: OK and Cancel,
+        // Cancel the default, warning icon, its own caption.
+        DefaultsCase { "OwnEverything",
+            ui::MessageRequest(MessageKind::Question, "e")
+                .withButtons(Button::Ok | Button::Cancel)
+                .withDefault(Button::Cancel)
+                .withIcon(Icon::Warning)
+                .withCaption(QStringLiteral("警告")),
+            Button::Ok | Button::Cancel, Button::Cancel, Icon::Warning, QStringLiteral("警告") },
+        DefaultsCase { "RetryCancel",
+            ui::MessageRequest(MessageKind::Question, "f")
+                .withButtons(Button::Retry | Button::Cancel),
+            Button::Retry | Button::Cancel, Button::Retry, Icon::Question, "Velmora v5.1" }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // A tiny piece of code with two branches on a question.
 bool deleteIfConfirmed(int &rows)
@@ -126,13 +107,13 @@ TEST_P(QuestionBranches, TheScriptedAnswerDecides)
 }
 
 INSTANTIATE_TEST_SUITE_P(YesAndNo, QuestionBranches,
-                         ::testing::Values(std::pair{ Button::Yes, true },
-                                           std::pair{ Button::No, false }));
+    ::testing::Values(std::pair { Button::Yes, true }, std::pair { Button::No, false }));
 
 class TfrmNameDialog : public ui::Dialog
 {
 public:
-    TfrmNameDialog() : ui::Dialog(QStringLiteral("frmNameDialog"))
+    TfrmNameDialog()
+        : ui::Dialog(QStringLiteral("frmNameDialog"))
     {
         setWindowTitle(QStringLiteral("输入名称"));
         editName = new QLineEdit(this);
@@ -197,33 +178,33 @@ TEST(ModalSeam, ResultsAndDialogsLeftOpen)
 TEST(MessageScript, UnscriptedQuestionsAndDialogsFailTheTestAtOnce)
 {
     EXPECT_NONFATAL_FAILURE(
-            {
-                testsupport::MessageScript s;
-                EXPECT_EQ(ui::Messages::question(QStringLiteral("继续吗?"),
-                                                 Button::Yes | Button::No | Button::Cancel),
-                          Button::Cancel);
-            },
-            "unexpected question");
+        {
+            testsupport::MessageScript s;
+            EXPECT_EQ(ui::Messages::question(
+                          QStringLiteral("继续吗?"), Button::Yes | Button::No | Button::Cancel),
+                Button::Cancel);
+        },
+        "unexpected question");
     EXPECT_NONFATAL_FAILURE(
-            {
-                testsupport::MessageScript s;
-                QDialog d;
-                EXPECT_EQ(ui::exec(d), QDialog::Rejected);
-            },
-            "unexpected modal dialog");
+        {
+            testsupport::MessageScript s;
+            QDialog d;
+            EXPECT_EQ(ui::exec(d), QDialog::Rejected);
+        },
+        "unexpected modal dialog");
     EXPECT_NONFATAL_FAILURE(
-            {
-                testsupport::MessageScript s;
-                s.answer(Button::Yes);
-            },
-            "never asked for");
+        {
+            testsupport::MessageScript s;
+            s.answer(Button::Yes);
+        },
+        "never asked for");
     EXPECT_NONFATAL_FAILURE(
-            {
-                testsupport::MessageScript s;
-                s.answer(Button::Retry);
-                ui::Messages::confirm(QStringLiteral("是否?"));
-            },
-            "not a button");
+        {
+            testsupport::MessageScript s;
+            s.answer(Button::Retry);
+            ui::Messages::confirm(QStringLiteral("是否?"));
+        },
+        "not a button");
 }
 
 TEST(MessageScript, OneButtonBoxesNeedNoAnswerButAreLogged)

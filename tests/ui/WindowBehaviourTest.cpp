@@ -41,8 +41,7 @@ TEST(Hourglass, NestedGuardsRestoreTheCursorOnlyAtTheOutermost)
             ui::Hourglass inner;
             EXPECT_EQ(ui::Hourglass::depth(), 2);
             throw std::runtime_error("posting failed");
-        } catch (const std::runtime_error &) {
-        }
+        } catch (const std::runtime_error &) { }
         EXPECT_EQ(ui::Hourglass::depth(), 1);
         EXPECT_EQ(cursorShape(), Qt::WaitCursor);
     }
@@ -54,7 +53,8 @@ TEST(Hourglass, NestedGuardsRestoreTheCursorOnlyAtTheOutermost)
 class TfrmScaled : public ui::EditForm
 {
 public:
-    explicit TfrmScaled(bool asList) : ui::EditForm(QStringLiteral("frmScaled"))
+    explicit TfrmScaled(bool asList)
+        : ui::EditForm(QStringLiteral("frmScaled"))
     {
         grid = new QTableView(this);
         grid->setModel(new QStandardItemModel(2, 4, grid));
@@ -120,17 +120,10 @@ TEST_P(Scaling, ScalesColumnsAndClientSizeAtCreation)
 
 // List: sum + columns - 1 + 20 × scale. Editor: columns + round(16 × scale) + 15 + all but the
 // last shown column. Height: 300 × scale.
-INSTANTIATE_TEST_SUITE_P(
-        Factors, Scaling,
-        ::testing::Values(ScaleCase{ 1.0, { 100, 80, 60 }, { 500, 300 }, { 500, 300 } },
-                          ScaleCase{ 1.25,
-                                     { 125, 100, 75 },
-                                     { 300 + 2 + 25, 375 },
-                                     { 3 + 20 + 15 + 225, 375 } },
-                          ScaleCase{ 1.5,
-                                     { 150, 120, 90 },
-                                     { 360 + 2 + 30, 450 },
-                                     { 3 + 24 + 15 + 270, 450 } }));
+INSTANTIATE_TEST_SUITE_P(Factors, Scaling,
+    ::testing::Values(ScaleCase { 1.0, { 100, 80, 60 }, { 500, 300 }, { 500, 300 } },
+        ScaleCase { 1.25, { 125, 100, 75 }, { 300 + 2 + 25, 375 }, { 3 + 20 + 15 + 225, 375 } },
+        ScaleCase { 1.5, { 150, 120, 90 }, { 360 + 2 + 30, 450 }, { 3 + 24 + 15 + 270, 450 } }));
 
 TEST(Scaling, DoubleClickOnThePanelRestoresTheRecordedSize)
 {
@@ -183,9 +176,8 @@ TEST_F(Help, F1ShowsTheTopicOfTheFocusedWidgetOrItsForm)
 
     testsupport::MessageScript script;
     QString shown;
-    const auto read = [&shown](QDialog &d) {
-        shown = d.findChild<QTextBrowser *>()->toPlainText().trimmed();
-    };
+    const auto read
+        = [&shown](QDialog &d) { shown = d.findChild<QTextBrowser *>()->toPlainText().trimmed(); };
     script.dialog(read).dialog(read);
     QTest::keyClick(edit, Qt::Key_F1);
     EXPECT_EQ(shown, QStringLiteral("关于本程序"));

@@ -6,24 +6,24 @@ namespace generate {
 
 namespace {
 
-QList<Generator> &registry()
-{
-    static QList<Generator> list;
-    return list;
-}
+    QList<Generator> &registry()
+    {
+        static QList<Generator> list;
+        return list;
+    }
 
 } // namespace
 
 Registration::Registration(const QString &name, int order, std::function<int(Context &)> run)
 {
-    registry().append(Generator{name, order, std::move(run)});
+    registry().append(Generator { name, order, std::move(run) });
 }
 
 QList<Generator> generators()
 {
     QList<Generator> list = registry();
     std::stable_sort(list.begin(), list.end(),
-                     [](const Generator &a, const Generator &b) { return a.order < b.order; });
+        [](const Generator &a, const Generator &b) { return a.order < b.order; });
     return list;
 }
 

@@ -17,7 +17,7 @@ struct Context
 {
     store::DatabasePtr db;
     int size = 0; // the N of --generate: how many accounts, customers, items
-    QRandomGenerator random{20240101};
+    QRandomGenerator random { 20240101 };
 };
 
 struct Generator

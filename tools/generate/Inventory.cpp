@@ -9,26 +9,26 @@
 
 namespace {
 
-constexpr store::NumberRule itemIds{1, std::numeric_limits<int>::max(), 10000};
+constexpr store::NumberRule itemIds { 1, std::numeric_limits<int>::max(), 10000 };
 
 int generateItems(generate::Context &c)
 {
     const int sales = generate::firstValue(*c.db,
-                                           QStringLiteral("SELECT min(GLAccountID) FROM "
-                                                          "GLAccnt WHERE AccountType = 3"))
-                              .toInt();
+        QStringLiteral("SELECT min(GLAccountID) FROM "
+                       "GLAccnt WHERE AccountType = 3"))
+                          .toInt();
     const int cogs = generate::firstValue(*c.db,
-                                          QStringLiteral("SELECT min(GLAccountID) FROM "
-                                                         "GLAccnt WHERE AccountType = 4"))
-                             .toInt();
+        QStringLiteral("SELECT min(GLAccountID) FROM "
+                       "GLAccnt WHERE AccountType = 4"))
+                         .toInt();
     const int stock = generate::firstValue(*c.db,
-                                           QStringLiteral("SELECT min(GLAccountID) FROM "
-                                                          "GLAccnt WHERE AccountType = 1"))
-                              .toInt();
+        QStringLiteral("SELECT min(GLAccountID) FROM "
+                       "GLAccnt WHERE AccountType = 1"))
+                          .toInt();
     store::Transaction tx(c.db);
     store::Table types(c.db, "ItemType");
     types.open();
-    const char *typeNames[] = {"配件", "整机", "服务"};
+    const char *typeNames[] = { "配件", "整机", "服务" };
     for (int i = 0; i < 3; ++i) {
         types.append();
         types.fieldByName("ItemTypeID")->setAsInteger(i + 1);
@@ -43,9 +43,9 @@ int generateItems(generate::Context &c)
         const Money price = Money::fromRaw(qint64(c.random.bounded(100, 100000)) * 100);
         t.append();
         t.fieldByName("ItemID")->setAsInteger(
-                store::takeNumber(*c.db, "ItemCtl", "NextItemID", itemIds));
+            store::takeNumber(*c.db, "ItemCtl", "NextItemID", itemIds));
         t.fieldByName("ItemNo")->setAsString(QString::number(
-                store::takeNumber(*c.db, "ItemCtl", "NextItemNo", store::documentNumbers)));
+            store::takeNumber(*c.db, "ItemCtl", "NextItemNo", store::documentNumbers)));
         t.fieldByName("ItemDescription")->setAsString(QStringLiteral("商品%1").arg(i + 1));
         t.fieldByName("SalesGLAccountID")->setAsInteger(sales);
         t.fieldByName("COGSGLAccountID")->setAsInteger(cogs);

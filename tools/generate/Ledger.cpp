@@ -18,8 +18,11 @@ struct Top
 
 // One top account per type; the year end wants exactly one of type 5.
 constexpr Top tops[] = {
-        {1, "1000", "资产"}, {2, "2000", "负债"}, {5, "3000", "未分配利润"},
-        {3, "4000", "收入"}, {4, "5000", "费用"},
+    { 1, "1000", "资产" },
+    { 2, "2000", "负债" },
+    { 5, "3000", "未分配利润" },
+    { 3, "4000", "收入" },
+    { 4, "5000", "费用" },
 };
 
 int generateAccounts(generate::Context &c)
@@ -42,12 +45,12 @@ int generateAccounts(generate::Context &c)
     for (const Top &top : tops)
         add(++id, QString::fromLatin1(top.number), QString::fromUtf8(top.name), top.type, 0);
     // Children under the four types that carry detail accounts.
-    const int parents[] = {1, 2, 4, 5};
+    const int parents[] = { 1, 2, 4, 5 };
     for (int i = 0; id < c.size; ++i) {
         const int parent = parents[i % 4];
         const Top &top = tops[parent - 1];
-        const QString number = QString::fromLatin1(top.number).left(1) +
-                QStringLiteral("%1").arg(i / 4 + 1, 3, 10, QLatin1Char('0'));
+        const QString number = QString::fromLatin1(top.number).left(1)
+            + QStringLiteral("%1").arg(i / 4 + 1, 3, 10, QLatin1Char('0'));
         add(++id, number, QStringLiteral("%1 %2").arg(QString::fromUtf8(top.name)).arg(i / 4 + 1),
             top.type, parent);
     }

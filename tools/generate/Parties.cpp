@@ -11,14 +11,14 @@
 namespace {
 
 // Party identifiers start at 10000 when the counter holds 0.
-constexpr store::NumberRule partyIds{1, std::numeric_limits<int>::max(), 10000};
+constexpr store::NumberRule partyIds { 1, std::numeric_limits<int>::max(), 10000 };
 
 int generateCustomers(generate::Context &c)
 {
     store::Transaction tx(c.db);
     store::Table types(c.db, "CusType");
     types.open();
-    const char *typeNames[] = {"批发", "零售", "代理"};
+    const char *typeNames[] = { "批发", "零售", "代理" };
     for (int i = 0; i < 3; ++i) {
         types.append();
         types.fieldByName("CustomerTypeID")->setAsInteger(i + 1);
@@ -30,10 +30,10 @@ int generateCustomers(generate::Context &c)
     for (int i = 0; i < c.size; ++i) {
         t.append();
         t.fieldByName("CustomerNo")
-                ->setAsString(QString::number(store::takeNumber(*c.db, "CustCtl", "NextCustomerNo",
-                                                                store::documentNumbers)));
+            ->setAsString(QString::number(
+                store::takeNumber(*c.db, "CustCtl", "NextCustomerNo", store::documentNumbers)));
         t.fieldByName("CustomerID")
-                ->setAsInteger(store::takeNumber(*c.db, "CustCtl", "NextCustomerID", partyIds));
+            ->setAsInteger(store::takeNumber(*c.db, "CustCtl", "NextCustomerID", partyIds));
         t.fieldByName("CustomerName")->setAsString(QStringLiteral("客户%1有限公司").arg(i + 1));
         t.fieldByName("City")->setAsString(QStringLiteral("城市%1").arg(i % 17));
         t.fieldByName("Phone")->setAsString(QStringLiteral("010-%1").arg(60000000 + i));

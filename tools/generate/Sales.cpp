@@ -10,8 +10,8 @@ namespace {
 
 int generateInvoices(generate::Context &c)
 {
-    const QList<int> customers =
-            generate::integers(*c.db, QStringLiteral("SELECT CustomerID FROM Customer"));
+    const QList<int> customers
+        = generate::integers(*c.db, QStringLiteral("SELECT CustomerID FROM Customer"));
     const QList<int> items = generate::integers(*c.db, QStringLiteral("SELECT ItemID FROM Item"));
     if (customers.isEmpty() || items.isEmpty())
         return 0;
@@ -25,12 +25,12 @@ int generateInvoices(generate::Context &c)
     for (int n = 0; n < count; ++n) {
         inv.append();
         inv.fieldByName("ARInvoiceID")
-                ->setAsInteger(store::takeCounter(*c.db, "ARInvCtl", "NextInvoiceID"));
+            ->setAsInteger(store::takeCounter(*c.db, "ARInvCtl", "NextInvoiceID"));
         inv.fieldByName("InvoiceNo")
-                ->setAsString(QString::number(store::takeNumber(*c.db, "ARInvCtl", "NextInvoiceNo",
-                                                                store::invoiceNumbers)));
+            ->setAsString(QString::number(
+                store::takeNumber(*c.db, "ARInvCtl", "NextInvoiceNo", store::invoiceNumbers)));
         inv.fieldByName("CustomerID")
-                ->setAsInteger(customers[int(c.random.bounded(qsizetype(customers.size())))]);
+            ->setAsInteger(customers[int(c.random.bounded(qsizetype(customers.size())))]);
         inv.fieldByName("WarehouseID")->setAsInteger(1);
         inv.fieldByName("InvoiceDate")->setAsDate(QDate(year, 1, 1).addDays(n % 360));
         inv.fieldByName("GLYear")->setAsInteger(year);
@@ -48,7 +48,7 @@ int generateInvoices(generate::Context &c)
             lines.fieldByName("ARInvoiceID")->setAsInteger(id);
             lines.fieldByName("Seq")->setAsInteger(s + 1);
             lines.fieldByName("ItemID")->setAsInteger(
-                    items[int(c.random.bounded(qsizetype(items.size())))]);
+                items[int(c.random.bounded(qsizetype(items.size())))]);
             lines.fieldByName("Quantity")->setAsFloat(qty);
             lines.fieldByName("UnitPrice")->setAsMoney(price);
             lines.post();

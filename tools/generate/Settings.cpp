@@ -10,10 +10,10 @@ namespace {
 int accountOfType(generate::Context &c, int type)
 {
     return generate::firstValue(*c.db,
-                                QStringLiteral("SELECT min(GLAccountID) FROM GLAccnt "
-                                               "WHERE AccountType = %1")
-                                        .arg(type))
-            .toInt();
+        QStringLiteral("SELECT min(GLAccountID) FROM GLAccnt "
+                       "WHERE AccountType = %1")
+            .arg(type))
+        .toInt();
 }
 
 int generateSettings(generate::Context &c)
@@ -27,9 +27,9 @@ int generateSettings(generate::Context &c)
     currency.fieldByName("CurrencyID")->setAsInteger(1);
     currency.fieldByName("CurrencyName")->setAsString(QStringLiteral("人民币"));
     currency.fieldByName("ExchangeRate")->setAsFloat(1);
-    for (const char *f : {"APGLAccountID", "APDiscGLAccountID"})
+    for (const char *f : { "APGLAccountID", "APDiscGLAccountID" })
         currency.fieldByName(QLatin1String(f))->setAsInteger(accountOfType(c, 2));
-    for (const char *f : {"ARGLAccountID", "ARDiscGLAccountID"})
+    for (const char *f : { "ARGLAccountID", "ARDiscGLAccountID" })
         currency.fieldByName(QLatin1String(f))->setAsInteger(accountOfType(c, 1));
     currency.post();
 
