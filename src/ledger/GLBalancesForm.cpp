@@ -197,16 +197,7 @@ void TfrmGLBalances::buildWindow()
     popBudget = action(PopupMenu1, "popBudget", QStringLiteral("预算"));
     popBudget->setVisible(false);
     PopupMenu1->addActions({ popHistory, popBudget });
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint &pos) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(pos)); });
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setMenuBar(MainMenu1);
-    layout->addWidget(ToolBar1);
-    layout->addWidget(DBGrid1, 1);
+    layOutList(MainMenu1, ToolBar1, DBGrid1, PopupMenu1);
     resize(1000, 420);
 
     const struct

@@ -156,16 +156,7 @@ void TfrmGLHistory::buildWindow()
     Source1 = action(PopupMenu1, "Source1", QStringLiteral("来源"));
     JV1 = action(PopupMenu1, "JV1", QStringLiteral("凭证"));
     PopupMenu1->addActions({ Source1, JV1 });
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint &pos) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(pos)); });
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setMenuBar(MainMenu1);
-    layout->addWidget(ToolBar1);
-    layout->addWidget(DBGrid1, 1);
+    layOutList(MainMenu1, ToolBar1, DBGrid1, PopupMenu1);
     resize(860, 420);
 
     const struct

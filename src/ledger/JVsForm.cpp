@@ -168,16 +168,7 @@ void TfrmJVs::buildWindow()
     QAction *popNew = PopupMenu1->addAction(QStringLiteral("新建"));
     QAction *popEdit = PopupMenu1->addAction(QStringLiteral("编辑"));
     QAction *popDelete = PopupMenu1->addAction(QStringLiteral("删除"));
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint &pos) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(pos)); });
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setMenuBar(MainMenu1);
-    layout->addWidget(ToolBar1);
-    layout->addWidget(DBGrid1, 1);
+    layOutList(MainMenu1, ToolBar1, DBGrid1, PopupMenu1);
     resize(720, 420);
 
     const struct

@@ -2,7 +2,10 @@
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QShowEvent>
+#include <QVBoxLayout>
 
 namespace ui {
 
@@ -65,6 +68,19 @@ bool ListForm::keyPreview(QWidget *target, QKeyEvent *event)
         return true;
     }
     return Form::keyPreview(target, event);
+}
+
+void ListForm::layOutList(QMenuBar *menu, QWidget *toolBar, QAbstractItemView *grid, QMenu *popup)
+{
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this,
+        [grid, popup](const QPoint &pos) { popup->popup(grid->viewport()->mapToGlobal(pos)); });
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(menu);
+    layout->addWidget(toolBar);
+    layout->addWidget(grid, 1);
 }
 
 } // namespace ui

@@ -3,6 +3,9 @@
 
 class QAbstractItemView;
 
+class QMenu;
+class QMenuBar;
+
 namespace ui {
 
 // A modeless list window: created on demand, found again by its name in the forms registry,
@@ -34,6 +37,9 @@ public:
 
 protected:
     virtual void updateCaption();
+    // The list window's usual frame: menu bar, tool bar and the grid filling the rest, with
+    // `popup` as the grid's context menu.
+    void layOutList(QMenuBar *menu, QWidget *toolBar, QAbstractItemView *grid, QMenu *popup);
     // Runs each time the program shows the window (not when it comes back from the task bar):
     // the place where a list goes to its first row and sets its caption.
     virtual void formShown() { }
