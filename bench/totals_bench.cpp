@@ -51,7 +51,7 @@ void BM_OpenAccountTotals(benchmark::State &state)
 {
     store::DatabasePtr db = company();
     for (auto _ : state) {
-        TfrmGLBalances window(db);
+        ledger::TfrmGLBalances window(db);
         window.show();
         QApplication::processEvents();
         benchmark::DoNotOptimize(window.qryGLAccnt->recordCount());

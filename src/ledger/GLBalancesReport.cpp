@@ -60,26 +60,24 @@ std::vector<report::ListColumn> accountYearColumns(const char *amountPrefix)
     return list;
 }
 
-} // namespace ledger
-
 TrptGLBalances::TrptGLBalances(const store::DatabasePtr &db, const QString &mode,
-    const QStringList &sql, const ledger::TotalsFilter &filter)
+    const QStringList &sql, const TotalsFilter &filter)
     : DataMode(mode)
     , query_(std::make_unique<store::Query>(db))
 {
     qryGLAccnt = query_.get();
     qryGLAccnt->setObjectName(QStringLiteral("qryGLAccnt"));
-    ledger::setUpQuery(*qryGLAccnt, sql, filter, QStringLiteral("A"));
-    ledger::addPeriodFields(*qryGLAccnt);
-    const ledger::TotalsMode totalsMode = ledger::totalsModeOfWord(DataMode);
+    setUpQuery(*qryGLAccnt, sql, filter, QStringLiteral("A"));
+    addPeriodFields(*qryGLAccnt);
+    const TotalsMode totalsMode = totalsModeOfWord(DataMode);
     qryGLAccnt->hooks.calcFields
-        = [totalsMode](store::Dataset &ds) { ledger::fillPeriodFigures(ds, totalsMode); };
+        = [totalsMode](store::Dataset &ds) { fillPeriodFigures(ds, totalsMode); };
     qryGLAccnt->open();
     rows_ = std::make_unique<report::DatasetSource>(*qryGLAccnt);
     setSource(rows_.get());
 
     font = report::reportFont(8);
-    const std::vector<report::ListColumn> cols = ledger::accountYearColumns("Period");
+    const std::vector<report::ListColumn> cols = accountYearColumns("Period");
     report::addStandardListFrame(
         *this, QStringLiteral("汇总"), cols, report::PageNumbering::Page, QPageLayout::Landscape);
     report::Band &detail = report::addListDetail(*this, cols);
@@ -90,10 +88,12 @@ TrptGLBalances::TrptGLBalances(const store::DatabasePtr &db, const QString &mode
         report::ListColumn column = cols[i];
         summary
             .addAggregate(addSum(report::fieldExpr(QString::fromLatin1(column.field)), detail),
-                report::listCell(column, 4), QString::fromLatin1(ledger::amountFormat))
+                report::listCell(column, 4), QString::fromLatin1(amountFormat))
             .alignment
             = column.alignment;
     }
 }
 
 TrptGLBalances::~TrptGLBalances() = default;
+
+} // namespace ledger

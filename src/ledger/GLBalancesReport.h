@@ -34,7 +34,6 @@ inline constexpr const char *amountFormat = "#,###,##0.00#;(#,###,##0.00#)";
 // page: number, name, year, opening balance and the twelve periods from the fields
 // `amountPrefix`1 to `amountPrefix`12 ("Period" or "Amount").
 std::vector<report::ListColumn> accountYearColumns(const char *amountPrefix);
-} // namespace ledger
 
 // The printed totals "汇总": A4 landscape, one line per account and year with the opening
 // balance and the twelve figures as the mode word says, and their sums under "合计报告:".
@@ -42,7 +41,7 @@ class TrptGLBalances : public report::Report
 {
 public:
     TrptGLBalances(const store::DatabasePtr &db, const QString &DataMode, const QStringList &sql,
-        const ledger::TotalsFilter &filter);
+        const TotalsFilter &filter);
     ~TrptGLBalances() override;
 
     QString DataMode;
@@ -52,3 +51,5 @@ private:
     std::unique_ptr<store::Query> query_;
     std::unique_ptr<report::DatasetSource> rows_;
 };
+
+} // namespace ledger

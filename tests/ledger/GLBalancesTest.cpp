@@ -26,6 +26,9 @@
 namespace {
 
 using ledger::PeriodAmounts;
+using ledger::TfrmGLBalances;
+using ledger::TfrmGLBalancesFilter;
+using ledger::TrptGLBalances;
 
 // "" for an empty figure, else the amount with two decimals.
 std::vector<QString> texts(const PeriodAmounts &figures)
