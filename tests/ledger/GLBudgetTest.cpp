@@ -278,6 +278,20 @@ TEST_F(GLBudgetTest, ALargeExpenseGetsAScaleOfWholeHundredThousands)
     editor->btnCancel->click();
 }
 
+// Two accounts may share a number: the editor takes name and direction from the account itself.
+TEST_F(GLBudgetTest, AnAccountSharingItsNumberKeepsItsOwnNameAndDirection)
+{
+    addAccount({ 4, QStringLiteral("1001"), QStringLiteral("其他收入"), 3 });
+    addBudget(4, 2024, { "-1000" });
+    auto *editor = new TfrmGLBudgetAccount(db());
+    ASSERT_TRUE(editor->EditRecord(4, 2024));
+    editor->showModeless();
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("2024 预算: 其他收入"));
+    EXPECT_EQ(editor->BarScale.toString(), QStringLiteral("2000.00"));
+    EXPECT_EQ(editor->trackBars[1]->value(), 5000);
+    editor->close();
+}
+
 TEST_F(GLBudgetTest, NewBudgetStartsOnTheListsAccountAndRefusesASecondForTheYear)
 {
     TfrmGLBudget *list = openList();
