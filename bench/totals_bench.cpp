@@ -81,7 +81,7 @@ void BM_OpenLedgerHistory(benchmark::State &state)
 {
     store::DatabasePtr db = company();
     for (auto _ : state) {
-        TfrmGLHistory window(db);
+        ledger::TfrmGLHistory window(db);
         window.show();
         QApplication::processEvents();
         benchmark::DoNotOptimize(window.tblGLHist->position());
@@ -92,7 +92,7 @@ BENCHMARK(BM_OpenLedgerHistory)->Unit(benchmark::kMillisecond);
 void BM_ScrollLedgerHistoryToTheEnd(benchmark::State &state)
 {
     store::DatabasePtr db = company();
-    TfrmGLHistory window(db);
+    ledger::TfrmGLHistory window(db);
     window.show();
     for (auto _ : state) {
         window.tblGLHist->last();

@@ -89,16 +89,18 @@ protected:
         return out;
     }
 
-    TfrmGLHistory *openHistory()
+    ledger::TfrmGLHistory *openHistory()
     {
-        auto *history = dynamic_cast<TfrmGLHistory *>(core::findOrCreateWindow(u"frmGLHistory"));
+        auto *history
+            = dynamic_cast<ledger::TfrmGLHistory *>(core::findOrCreateWindow(u"frmGLHistory"));
         history->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(history));
         return history;
     }
-    TfrmGLHistoryFilter *filterDialog()
+    ledger::TfrmGLHistoryFilter *filterDialog()
     {
-        return dynamic_cast<TfrmGLHistoryFilter *>(core::findOrCreateWindow(u"frmGLHistoryFilter"));
+        return dynamic_cast<ledger::TfrmGLHistoryFilter *>(
+            core::findOrCreateWindow(u"frmGLHistoryFilter"));
     }
 
     core::ModuleContext context;
@@ -124,14 +126,14 @@ protected:
 TEST_F(GLHistoryFilterTest, ListsTheLatestPeriodFirst)
 {
     {
-        TrptGLHistory rpt(db(), {});
+        ledger::TrptGLHistory rpt(db(), {});
         ids(*rpt.tblGLHist);
         rpt.tblGLHist->first();
         EXPECT_EQ(rpt.tblGLHist->fieldByName(QStringLiteral("Periodppyyyy"))->asString(), "5/2024");
         EXPECT_EQ(
             rpt.tblGLHist->fieldByName(QStringLiteral("SourceType"))->asString(), "总账 凭证");
     }
-    TfrmGLHistory *history = openHistory();
+    ledger::TfrmGLHistory *history = openHistory();
     EXPECT_EQ(history->windowTitle(), QStringLiteral("历史记录"));
     EXPECT_EQ(ids(*history->tblGLHist), (std::vector<int> { 6, 5, 4, 3, 2, 1 }));
 }
@@ -142,7 +144,7 @@ TEST_F(GLHistoryFixture, CalculatedFieldsFollowTheCurrentRowWhileTheGridPaints)
 {
     for (int i = 1; i <= 300; ++i)
         addRow({ i, 1 + i % 3, 2000 + i / 12, 1 + i % 12, "总账", i % 2 ? "凭证" : "JVR", i, i });
-    TfrmGLHistory *history = openHistory();
+    ledger::TfrmGLHistory *history = openHistory();
     store::Table &t = *history->tblGLHist;
     const auto field = [&t](const char *name) { return t.fieldByName(QLatin1String(name)); };
     int mismatches = 0;
@@ -185,9 +187,9 @@ class HistoryFilterCombinations : public GLHistoryFilterTest,
 TEST_P(HistoryFilterCombinations, KeepTheMatchingLines)
 {
     const FilterCase &c = GetParam();
-    TfrmGLHistory *history = openHistory();
+    ledger::TfrmGLHistory *history = openHistory();
     testsupport::MessageScript script;
-    script.dialogOf<TfrmGLHistoryFilter>([&c](TfrmGLHistoryFilter &d) {
+    script.dialogOf<ledger::TfrmGLHistoryFilter>([&c](ledger::TfrmGLHistoryFilter &d) {
         d.btnResetClick();
         d.editGLAccount->setText(c.account);
         d.cboAccountType->setCurrentIndex(c.type);
@@ -207,7 +209,7 @@ TEST_P(HistoryFilterCombinations, KeepTheMatchingLines)
         c.expected.size() == 6 ? QStringLiteral("历史记录") : QStringLiteral("历史记录 (筛选)"));
 
     // The printed history takes the same lines.
-    TrptGLHistory rpt(db(), history->condition());
+    ledger::TrptGLHistory rpt(db(), history->condition());
     EXPECT_EQ(ids(*rpt.tblGLHist), c.expected);
 }
 
@@ -228,9 +230,9 @@ INSTANTIATE_TEST_SUITE_P(Filters, HistoryFilterCombinations,
 
 TEST_F(GLHistoryFilterTest, DialogRefusesUnknownAccountsAndNumbersThatAreNotWhole)
 {
-    TfrmGLHistory *history = openHistory();
+    ledger::TfrmGLHistory *history = openHistory();
     testsupport::MessageScript script;
-    script.dialogOf<TfrmGLHistoryFilter>([](TfrmGLHistoryFilter &d) {
+    script.dialogOf<ledger::TfrmGLHistoryFilter>([](ledger::TfrmGLHistoryFilter &d) {
         d.editGLAccount->setText(QStringLiteral("9999"));
         d.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
         EXPECT_TRUE(d.isVisible());
@@ -251,7 +253,7 @@ TEST_F(GLHistoryFilterTest, DialogRefusesUnknownAccountsAndNumbersThatAreNotWhol
 
 TEST_F(GLHistoryFilterTest, AccountAndTypeExcludeEachOther)
 {
-    TfrmGLHistoryFilter *d = filterDialog();
+    ledger::TfrmGLHistoryFilter *d = filterDialog();
     d->cboGLAccount->setCurrentIndex(d->cboGLAccount->findData(2));
     d->cboAccountType->setCurrentIndex(1);
     d->cboGLAccountChange();
@@ -265,12 +267,13 @@ TEST_F(GLHistoryFilterTest, AccountAndTypeExcludeEachOther)
 
 TEST_F(GLHistoryFilterTest, ResetAndOkAfterTheAccountDrillShowsEveryLine)
 {
-    TfrmGLHistory *history = dynamic_cast<TfrmGLHistory *>(ledger::openAccountHistory(3));
+    ledger::TfrmGLHistory *history
+        = dynamic_cast<ledger::TfrmGLHistory *>(ledger::openAccountHistory(3));
     ASSERT_NE(history, nullptr);
     EXPECT_EQ(ids(*history->tblGLHist), (std::vector<int> { 5, 4 }));
     EXPECT_EQ(history->windowTitle(), QStringLiteral("历史记录 (筛选)"));
     testsupport::MessageScript script;
-    script.dialogOf<TfrmGLHistoryFilter>([](TfrmGLHistoryFilter &d) {
+    script.dialogOf<ledger::TfrmGLHistoryFilter>([](ledger::TfrmGLHistoryFilter &d) {
         EXPECT_EQ(d.editGLAccount->text(), QStringLiteral("5100"));
         d.btnResetClick();
         d.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
@@ -284,12 +287,12 @@ TEST_F(GLHistoryFilterTest, PrintedHistoryLeavesOutTheSumWithoutRows)
 {
     ledger::HistoryFilter none;
     none.year = 1999;
-    TrptGLHistory empty(db(), ledger::historyCondition(none));
+    ledger::TrptGLHistory empty(db(), ledger::historyCondition(none));
     EXPECT_FALSE(empty.prepare().page(0).hasText(QStringLiteral("合计报告:")));
 
     ledger::HistoryFilter one;
     one.accountId = 3;
-    TrptGLHistory rpt(db(), ledger::historyCondition(one));
+    ledger::TrptGLHistory rpt(db(), ledger::historyCondition(one));
     const report::Page &page = rpt.prepare().page(0);
     EXPECT_TRUE(page.hasText(QStringLiteral("合计报告:")));
     EXPECT_TRUE(page.hasText(QStringLiteral("(25.00)"))); // -40 + 15
@@ -332,7 +335,7 @@ TEST_P(HistorySourceCommand, OpensTheDocumentOfThePostingWords)
             s, t, [&opened, s, t](int id) { opened.emplace_back(s, t, id); });
         registered.emplace_back(s, t);
     }
-    TfrmGLHistory *history = openHistory();
+    ledger::TfrmGLHistory *history = openHistory();
     testsupport::MessageScript script;
     history->mnuSource->trigger();
     if (c.openerSource) {
@@ -362,7 +365,7 @@ INSTANTIATE_TEST_SUITE_P(Words, HistorySourceCommand,
 TEST_F(GLHistoryFixture, SourceOfAModuleNotBuiltIsAnsweredNotAvailable)
 {
     addRow({ 7, 1, 2024, 3, "现款销售", "单据", 11, 10, "ARInvoicePAYID" });
-    TfrmGLHistory *history = openHistory();
+    ledger::TfrmGLHistory *history = openHistory();
     testsupport::MessageScript script;
     history->mnuSource->trigger();
     EXPECT_EQ(script.lastMessage().text, core::notAvailableText());
@@ -375,11 +378,11 @@ TEST_F(GLHistoryFixture, VoucherCommandFindsReversalsInThePeriodBeforeAndWarnsWh
         "JVAmount, Posted) VALUES (41, 2023, 12, 8, '总账', '凭证', '2023-12-31', 100000, 1)"));
     // The reversal carried into period 1 of 2024, written without JVID.
     addRow({ 1, 1, 2024, 1, "总账", "JVR", 8, -10 });
-    TfrmGLHistory *history = openHistory();
+    ledger::TfrmGLHistory *history = openHistory();
     testsupport::MessageScript script;
     history->mnuJV->trigger();
     EXPECT_TRUE(script.messages().empty());
-    auto *editor = ui::formRegistry().find<TfrmJV>(u"frmJV");
+    auto *editor = ui::formRegistry().find<ledger::TfrmJV>(u"frmJV");
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->tblJV->fieldByName(QStringLiteral("JVID"))->asInteger(), 41);
     EXPECT_EQ(editor->lblTotals->text(), QStringLiteral("借: 10.00   贷: (10.00)"));
