@@ -277,14 +277,18 @@ Money TfrmGLBudgetAccount::AmountViaTrackBar(int position)
     return amountViaTrackBar(position, BarScale, debitAccount().value_or(false));
 }
 
+void TfrmGLBudgetAccount::showBar(int bar)
+{
+    const store::Field *field = amountField(bar);
+    const QSignalBlocker block(trackBars[bar]);
+    trackBars[bar]->setValue(
+        TrackBarPosition(field->isNull() ? std::nullopt : std::optional(field->asMoney())));
+}
+
 void TfrmGLBudgetAccount::positionBars()
 {
-    for (int bar = 0; bar < 13; ++bar) {
-        const store::Field *field = amountField(bar);
-        const QSignalBlocker block(trackBars[bar]);
-        trackBars[bar]->setValue(
-            TrackBarPosition(field->isNull() ? std::nullopt : std::optional(field->asMoney())));
-    }
+    for (int bar = 0; bar < 13; ++bar)
+        showBar(bar);
 }
 
 void TfrmGLBudgetAccount::trackBarChange(int bar)
@@ -299,12 +303,8 @@ void TfrmGLBudgetAccount::trackBarChange(int bar)
 void TfrmGLBudgetAccount::amountChange(int bar)
 {
     // The amount a bar just wrote does not move that bar again.
-    if (trackBars[bar]->hasFocus())
-        return;
-    const store::Field *field = amountField(bar);
-    const QSignalBlocker block(trackBars[bar]);
-    trackBars[bar]->setValue(
-        TrackBarPosition(field->isNull() ? std::nullopt : std::optional(field->asMoney())));
+    if (!trackBars[bar]->hasFocus())
+        showBar(bar);
 }
 
 void TfrmGLBudgetAccount::FormShow()
@@ -345,6 +345,16 @@ bool TfrmGLBudgetAccount::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return ui::EditForm::eventFilter(watched, event);
+}
+
+bool TfrmGLBudgetAccount::keyPreview(QWidget *target, QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && target == editGLAccount && !editGLAccount->text().isEmpty()) {
+        editGLYear->setFocus();
+        return true;
+    }
+    return ui::EditForm::keyPreview(target, event);
 }
 
 void TfrmGLBudgetAccount::editGLAccountExit()

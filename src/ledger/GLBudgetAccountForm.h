@@ -72,6 +72,8 @@ public:
 
     void saveChanges() override;
     void discardChanges() override;
+    // Enter in the account-number box with text goes on to the year.
+    bool keyPreview(QWidget *target, QKeyEvent *event) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -82,6 +84,8 @@ private:
     void setUpFields();
     void updateCaption();
     void showAccountNumber();
+    // Puts bar `bar` (or every bar) at its amount's position, writing nothing back.
+    void showBar(int bar);
     void positionBars();
     void trackBarChange(int bar);
     void amountChange(int bar);

@@ -18,6 +18,7 @@
 #include "ui/FormRegistry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -352,6 +353,19 @@ TEST_F(GLBudgetTest, EditorRefusesUnknownAndMissingAccounts)
     editor->btnOK->click();
     EXPECT_EQ(script.lastMessage().text, QStringLiteral("科目编号 '9999' 未找到"));
     EXPECT_EQ(budgetCount(), 3);
+
+    // A known number: Enter goes on to the year, the account and the caption follow.
+    editor->editGLAccount->setFocus();
+    editor->editGLAccount->setText(QStringLiteral("5100"));
+    QTest::keyClick(editor->editGLAccount, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), editor->editGLYear);
+    EXPECT_EQ(editor->tblGLBudget->fieldByName(QStringLiteral("GLAccountID"))->asInteger(), 3);
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("2024 预算: 租金"));
+    // Escape in the number box puts the account's number back.
+    editor->editGLAccount->setFocus();
+    editor->editGLAccount->setText(QStringLiteral("12"));
+    QTest::keyClick(editor->editGLAccount, Qt::Key_Escape);
+    EXPECT_EQ(editor->editGLAccount->text(), QStringLiteral("5100"));
     script.answer(ui::Button::No);
     editor->close();
 }
