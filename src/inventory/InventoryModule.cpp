@@ -4,6 +4,7 @@
 #include "core/Registry.h"
 #include "inventory/InventoryMasters.h"
 #include "inventory/ItemTypesTreeForm.h"
+#include "inventory/ItemsForm.h"
 
 namespace inventory {
 
@@ -24,10 +25,13 @@ void registerModule(core::ModuleContext &context)
     registerMasterWindows(context);
     context.registry().registerWindow(QStringLiteral("frmItemTypesTree"),
         [ctx] { return new TfrmItemTypesTree(ctx->company()); });
+    context.registry().registerWindow(
+        QStringLiteral("frmItems"), [ctx] { return new TfrmItems(ctx->company()); });
 }
 
 void unregisterModule()
 {
+    core::registry().unregisterWindow(u"frmItems");
     core::registry().unregisterWindow(u"frmItemTypesTree");
     unregisterMasterWindows();
     installed() = nullptr;

@@ -53,6 +53,8 @@ public:
 
     // What the button runs, with the current key (0 when empty).
     void setPicker(std::function<void(qint64 key)> picker) { picker_ = std::move(picker); }
+    // Appended to the refusal of a typed number no account has ("!" in some editors).
+    void setNotFoundSuffix(const QString &suffix) { notFoundSuffix_ = suffix; }
     // The refusal of a key that names no account.
     void setMissingAccountText(const QString &text) { missingText_ = text; }
     QString missingAccountText() const { return missingText_; }
@@ -80,6 +82,7 @@ private:
     QString keyField_;
     QString numberField_;
     QString missingText_ = QStringLiteral("科目不存在");
+    QString notFoundSuffix_;
     QLineEdit *edit_;
     DbLookupCombo *combo_;
     QPushButton *button_;
