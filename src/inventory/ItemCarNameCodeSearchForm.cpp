@@ -30,9 +30,10 @@ TfrmItemCarNameCodeSearch::TfrmItemCarNameCodeSearch(const store::DatabasePtr &d
     editFindItemCarName->setObjectName(QStringLiteral("editFindItemCarName"));
     DBGrid1 = new ui::DbGrid(new ui::DataSource(table, this), this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setColumns({ ui::GridColumn(QStringLiteral("ItemCarNameCodeID"), QStringLiteral("序号"), 50),
-        ui::GridColumn(QStringLiteral("Code"), QStringLiteral("拼音代码"), 90),
-        ui::GridColumn(QStringLiteral("ItemCarName"), QStringLiteral("配件名称"), 220) });
+    DBGrid1->setColumns(
+        { ui::GridColumn(QStringLiteral("ItemCarNameCodeID"), QStringLiteral("序号"), 50),
+            ui::GridColumn(QStringLiteral("Code"), QStringLiteral("拼音代码"), 90),
+            ui::GridColumn(QStringLiteral("ItemCarName"), QStringLiteral("配件名称"), 220) });
     DBGrid1->setReadOnly(true);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { accept(); });
     auto *form = new QFormLayout;
@@ -78,7 +79,8 @@ bool TfrmItemCarNameCodeSearch::findFrom(const QString &field, const QString &te
 
 bool TfrmItemCarNameCodeSearch::keyPreview(QWidget *target, QKeyEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && (target == editFindCode || target == editFindItemCarName)) {
+    if (event->type() == QEvent::KeyPress
+        && (target == editFindCode || target == editFindItemCarName)) {
         auto *box = static_cast<QLineEdit *>(target);
         (box == editFindCode ? editFindItemCarName : editFindCode)->clear();
         if (event->key() == Qt::Key_Down) {
@@ -88,8 +90,8 @@ bool TfrmItemCarNameCodeSearch::keyPreview(QWidget *target, QKeyEvent *event)
         const QString typed = event->text();
         if (!typed.isEmpty() && typed.at(0).isPrint() && event->key() != Qt::Key_Backspace) {
             // A key that no entry continues is dropped.
-            const QString field = box == editFindCode ? QStringLiteral("Code")
-                                                      : QStringLiteral("ItemCarName");
+            const QString field
+                = box == editFindCode ? QStringLiteral("Code") : QStringLiteral("ItemCarName");
             if (!findFrom(field, box->text() + typed))
                 return true;
         }

@@ -50,7 +50,8 @@ namespace {
     {
         for (int n : nodes) {
             const core::TypeTree::Node &node = tree.nodes()[n];
-            const QString path = prefix.isEmpty() ? node.name : prefix + QLatin1Char('.') + node.name;
+            const QString path
+                = prefix.isEmpty() ? node.name : prefix + QLatin1Char('.') + node.name;
             box->addItem(path, node.key);
             addTypes(box, tree, node.children, path);
         }
@@ -76,6 +77,16 @@ TfrmItem::TfrmItem(const store::DatabasePtr &db, QWidget *parent)
 
     tblItem = new store::Table(db, QStringLiteral("Item"), this);
     tblItem->setObjectName(QStringLiteral("tblItem"));
+    // A new item's numbers and defaults are no change of the user's: closing it untouched asks
+    // nothing.
+    tblItem->hooks.newRecord = [this](store::Dataset &item) {
+        if (const std::optional<ItemKey> key
+            = tryTakeItemNumbers(*db_, itemNumberAttempts, itemNumberPauseMs)) {
+            item.fieldByName(QStringLiteral("ItemNo"))->setAsString(key->itemNo);
+            item.fieldByName(QStringLiteral("ItemID"))->setAsInteger(key->itemId);
+        }
+        setNewItemDefaults(*db_, item);
+    };
     tblItem->open();
     dsItem = new ui::DataSource(tblItem, this);
     dsItem->setObjectName(QStringLiteral("dsItem"));
@@ -147,17 +158,17 @@ TfrmItem::TfrmItem(const store::DatabasePtr &db, QWidget *parent)
     form->addRow(checks);
 
     auto *ledgerForm = new QFormLayout(ledgerPage);
-    const auto accountRow = [&](const char *field, const char *number, const char *label,
-                                const char *suffix) {
-        auto *row = new ui::AccountEntryRow(
-            dsItem, QLatin1String(field), QLatin1String(number), accounts, ledgerPage);
-        row->setMissingAccountText(QStringLiteral("科目未找到!"));
-        row->setNotFoundSuffix(QString::fromUtf8(suffix));
-        row->setPicker([](qint64 key) { ledger::openGLAccountsAt(key); });
-        ledgerForm->addRow(QString::fromUtf8(label), row);
-        controls_.insert(QLatin1String(field), row->edit());
-        return row;
-    };
+    const auto accountRow
+        = [&](const char *field, const char *number, const char *label, const char *suffix) {
+              auto *row = new ui::AccountEntryRow(
+                  dsItem, QLatin1String(field), QLatin1String(number), accounts, ledgerPage);
+              row->setMissingAccountText(QStringLiteral("科目未找到!"));
+              row->setNotFoundSuffix(QString::fromUtf8(suffix));
+              row->setPicker([](qint64 key) { ledger::openGLAccountsAt(key); });
+              ledgerForm->addRow(QString::fromUtf8(label), row);
+              controls_.insert(QLatin1String(field), row->edit());
+              return row;
+          };
     rowSalesGLAccount = accountRow("SalesGLAccountID", "SalesGLAccount", "销售收入:", "");
     rowCOGSGLAccount = accountRow("COGSGLAccountID", "COGSGLAccount", "销售费用:", "!");
     rowInventoryGLAccount
@@ -205,6 +216,7 @@ TfrmItem::TfrmItem(const store::DatabasePtr &db, QWidget *parent)
 
 TfrmItem::~TfrmItem()
 {
+    tblItem->hooks = {};
     disconnect(dsItem, nullptr, this, nullptr);
 }
 
@@ -260,14 +272,7 @@ void TfrmItem::updateCaption()
 
 void TfrmItem::NewRecord()
 {
-    const std::optional<ItemKey> key
-        = tryTakeItemNumbers(*db_, itemNumberAttempts, itemNumberPauseMs);
     tblItem->append();
-    if (key) {
-        tblItem->fieldByName(QStringLiteral("ItemNo"))->setAsString(key->itemNo);
-        tblItem->fieldByName(QStringLiteral("ItemID"))->setAsInteger(key->itemId);
-    }
-    setNewItemDefaults(*db_, *tblItem);
     updateCaption();
     showType();
 }
@@ -345,7 +350,7 @@ void TfrmItem::discardChanges()
 void TfrmItem::chkReadOnlyClick()
 {
     const bool locked = chkReadOnly->isChecked();
-    editWgtAvgCost->setReadOnly(locked);
+    editWgtAvgCost->setDataReadOnly(locked);
     QPalette palette = editWgtAvgCost->palette();
     palette.setColor(QPalette::Base, locked ? QColor(Qt::lightGray) : QColor(Qt::white));
     editWgtAvgCost->setPalette(palette);

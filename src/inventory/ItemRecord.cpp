@@ -52,8 +52,8 @@ const ItemUse *findItemUse(store::Database &db, qint64 itemId)
 {
     for (const ItemUse &use : uses) {
         // Table names from the list above, never from input.
-        store::Statement st = db.prepare(
-            QStringLiteral("SELECT 1 FROM %1 WHERE ItemID = ? LIMIT 1").arg(QLatin1String(use.table)));
+        store::Statement st = db.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE ItemID = ? LIMIT 1")
+                                             .arg(QLatin1String(use.table)));
         st.bind(1, itemId);
         if (st.step())
             return &use;
@@ -85,8 +85,8 @@ std::optional<ItemCheckFailure> checkItem(store::Database &db, const store::Data
     if (isSet(stock) && !isSet(cogs))
         return fail("字段 '销货成本科目' 必须输入数值如果'库存科目' 已输入", "COGSGLAccountID");
     if (isSet(cogs) && !isSet(stock))
-        return fail("字段 '存货科目' 必须输入数值如果'售出商品成本科目' 已输入",
-            "InventoryGLAccountID");
+        return fail(
+            "字段 '存货科目' 必须输入数值如果'售出商品成本科目' 已输入", "InventoryGLAccountID");
     for (const store::Field *account : { &sales, &cogs, &stock }) {
         if (isSet(*account) && !accountExists(db, account->asLargeInt()))
             return ItemCheckFailure { QStringLiteral("科目不存在!"), account->name() };

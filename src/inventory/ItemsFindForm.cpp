@@ -88,7 +88,8 @@ TfrmItemsFind &TfrmItemsFind::instance(const store::DatabasePtr &db)
     return *dialog;
 }
 
-std::optional<TfrmItemsFind::Found> TfrmItemsFind::find(const char *field, const QString &text) const
+std::optional<TfrmItemsFind::Found> TfrmItemsFind::find(
+    const char *field, const QString &text) const
 {
     // Exact and letter case counting on both back ends; the field name is one of two literals.
     store::Statement st = db_->prepare(
@@ -178,8 +179,8 @@ void TfrmItemsFind::editPinYinItemExit()
     cboItem->setEditText(QString());
     editPinYinItem->setFocus();
     editPinYinItem->selectAll();
-    throw ui::UserError(QStringLiteral("拼音码 '") + text
-            + QStringLiteral("' 未找到，请检查拼写及字母的大小写。"),
+    throw ui::UserError(
+        QStringLiteral("拼音码 '") + text + QStringLiteral("' 未找到，请检查拼写及字母的大小写。"),
         editPinYinItem);
 }
 
@@ -193,7 +194,8 @@ void TfrmItemsFind::btnOKClick()
             editPinYinItemExit();
     }
     if (chosen_
-        && (CallerName == QLatin1String("frmItems") || CallerName == QLatin1String("frmInvTotals"))) {
+        && (CallerName == QLatin1String("frmItems")
+            || CallerName == QLatin1String("frmInvTotals"))) {
         QWidget *caller = core::findWindow(CallerName);
         auto *list = dynamic_cast<ItemLocatingWindow *>(caller);
         if (!list || !list->locateItem(*chosen_))

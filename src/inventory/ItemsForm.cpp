@@ -71,15 +71,15 @@ TfrmItems::TfrmItems(const store::DatabasePtr &db, QWidget *parent)
     mnuPrint = ui::addCommand(file, QStringLiteral("mnuPrint"), QStringLiteral("打印(&P)..."), this,
         &TfrmItems::mnuPrintClick);
     file->addSeparator();
-    mnuExit = ui::addCommand(
-        file, QStringLiteral("mnuExit"), QStringLiteral("退出(&X)"), this, &TfrmItems::mnuExitClick);
+    mnuExit = ui::addCommand(file, QStringLiteral("mnuExit"), QStringLiteral("退出(&X)"), this,
+        &TfrmItems::mnuExitClick);
     QMenu *record = menu->addMenu(QStringLiteral("记录(&R)"));
-    mnuNew = ui::addCommand(
-        record, QStringLiteral("mnuNew"), QStringLiteral("新建(&N)"), this, &TfrmItems::mnuNewClick);
+    mnuNew = ui::addCommand(record, QStringLiteral("mnuNew"), QStringLiteral("新建(&N)"), this,
+        &TfrmItems::mnuNewClick);
     mnuEdit = ui::addCommand(record, QStringLiteral("mnuEdit"), QStringLiteral("编辑(&E)"), this,
         &TfrmItems::mnuEditClick);
-    mnuDelete = ui::addCommand(record, QStringLiteral("mnuDelete"), QStringLiteral("删除(&D)"), this,
-        &TfrmItems::mnuDeleteClick);
+    mnuDelete = ui::addCommand(record, QStringLiteral("mnuDelete"), QStringLiteral("删除(&D)"),
+        this, &TfrmItems::mnuDeleteClick);
     mnuFind = ui::addCommand(record, QStringLiteral("mnuFind"), QStringLiteral("查询(&F)..."), this,
         &TfrmItems::mnuFindClick, QKeySequence(Qt::CTRL | Qt::Key_F));
     QMenu *view = menu->addMenu(QStringLiteral("查看(&V)"));
@@ -87,10 +87,10 @@ TfrmItems::TfrmItems(const store::DatabasePtr &db, QWidget *parent)
         this, &TfrmItems::mnuFilterClick);
     mnuFilter->setCheckable(true);
     QMenu *sort = view->addMenu(QStringLiteral("排序(&S)"));
-    mnuSortNumber = ui::addCommand(sort, QStringLiteral("mnuSortNumber"), QStringLiteral("编号(&I)"),
-        this, &TfrmItems::mnuSortNumberClick);
-    mnuSortName = ui::addCommand(sort, QStringLiteral("mnuSortName"), QStringLiteral("名称(&D)"), this,
-        &TfrmItems::mnuSortNameClick);
+    mnuSortNumber = ui::addCommand(sort, QStringLiteral("mnuSortNumber"),
+        QStringLiteral("编号(&I)"), this, &TfrmItems::mnuSortNumberClick);
+    mnuSortName = ui::addCommand(sort, QStringLiteral("mnuSortName"), QStringLiteral("名称(&D)"),
+        this, &TfrmItems::mnuSortNameClick);
     auto *sortGroup = new QActionGroup(this);
     for (QAction *a : { mnuSortNumber, mnuSortName }) {
         a->setCheckable(true);
@@ -101,8 +101,8 @@ TfrmItems::TfrmItems(const store::DatabasePtr &db, QWidget *parent)
         &TfrmItems::mnuTotalsClick);
     mnuHistory = ui::addCommand(view, QStringLiteral("mnuHistory"), QStringLiteral("历史记录(&H)"),
         this, &TfrmItems::mnuHistoryClick);
-    mnuRefresh = ui::addCommand(view, QStringLiteral("mnuRefresh"), QStringLiteral("刷新(&R)"), this,
-        &TfrmItems::mnuRefreshClick, QKeySequence(Qt::Key_F5));
+    mnuRefresh = ui::addCommand(view, QStringLiteral("mnuRefresh"), QStringLiteral("刷新(&R)"),
+        this, &TfrmItems::mnuRefreshClick, QKeySequence(Qt::Key_F5));
     QMenu *help = menu->addMenu(QStringLiteral("帮助(&H)"));
     mnuHelp = ui::addCommand(help, QStringLiteral("mnuHelp"), QStringLiteral("商品 帮助(&H)"), this,
         &TfrmItems::mnuHelpClick);
@@ -111,8 +111,8 @@ TfrmItems::TfrmItems(const store::DatabasePtr &db, QWidget *parent)
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
     ui::addCommand(
         PopupMenu, QStringLiteral("popNew"), QStringLiteral("新建"), this, &TfrmItems::mnuNewClick);
-    ui::addCommand(
-        PopupMenu, QStringLiteral("popEdit"), QStringLiteral("编辑"), this, &TfrmItems::mnuEditClick);
+    ui::addCommand(PopupMenu, QStringLiteral("popEdit"), QStringLiteral("编辑"), this,
+        &TfrmItems::mnuEditClick);
     ui::addCommand(PopupMenu, QStringLiteral("popDelete"), QStringLiteral("删除"), this,
         &TfrmItems::mnuDeleteClick);
     PopupMenu->addSeparator();
@@ -125,8 +125,8 @@ TfrmItems::TfrmItems(const store::DatabasePtr &db, QWidget *parent)
     ToolBar->setObjectName(QStringLiteral("ToolBar"));
     ToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     ToolBar->setMovable(false);
-    btnNew = ui::addCommand(
-        ToolBar, QStringLiteral("btnNew"), QStringLiteral("新建(&N)"), this, &TfrmItems::mnuNewClick);
+    btnNew = ui::addCommand(ToolBar, QStringLiteral("btnNew"), QStringLiteral("新建(&N)"), this,
+        &TfrmItems::mnuNewClick);
     btnEdit = ui::addCommand(ToolBar, QStringLiteral("btnEdit"), QStringLiteral("编辑(&E)"), this,
         &TfrmItems::mnuEditClick);
     btnDelete = ui::addCommand(ToolBar, QStringLiteral("btnDelete"), QStringLiteral("删除(&D)"),

@@ -12,13 +12,15 @@ QString itemReportSql(const ItemReportCriteria &c)
     if (c.filtered) {
         select += QStringLiteral(" WHERE (1 = 1)");
         if (c.suspended)
-            select += *c.suspended ? QStringLiteral(" AND (Suspended = 1)")
-                                   : QStringLiteral(" AND ((Suspended = 0) OR (Suspended IS NULL))");
+            select += *c.suspended
+                ? QStringLiteral(" AND (Suspended = 1)")
+                : QStringLiteral(" AND ((Suspended = 0) OR (Suspended IS NULL))");
         if (c.typeId)
             select += QStringLiteral(" AND (ItemTypeID = %1)").arg(*c.typeId);
     }
-    return select + (c.byName ? QStringLiteral("\nORDER BY ItemDescription")
-                              : QStringLiteral("\nORDER BY ItemNo"));
+    return select
+        + (c.byName ? QStringLiteral("\nORDER BY ItemDescription")
+                    : QStringLiteral("\nORDER BY ItemNo"));
 }
 
 std::shared_ptr<report::PreparedReport> prepareItemList(
