@@ -127,7 +127,8 @@ void TfrmItemsFilter::FormShow()
 {
     // The types as they are now, none chosen; what is chosen on showing is what Cancel restores.
     cboItemType->clear();
-    const core::TypeTree tree = core::TypeTree::load(*moduleContext().company(), itemTypeKind());
+    const store::DatabasePtr db = list_ ? list_->database() : moduleContext().company();
+    const core::TypeTree tree = core::TypeTree::load(*db, itemTypeKind());
     for (const core::TypeTree::Node &node : tree.nodes())
         cboItemType->addItem(node.name, node.key);
     cboItemType->model()->sort(0);

@@ -62,6 +62,7 @@ public:
     void DBTreeView1Click();
     void editCurrentRow() override { mnuEditClick(); }
 
+    const store::DatabasePtr &database() const { return db_; }
     // The current item's key; nothing on an empty list.
     std::optional<qint64> currentItem() const;
     bool locateItem(qint64 itemId) override;
