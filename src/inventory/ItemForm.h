@@ -66,6 +66,8 @@ public:
     void FormShow();
 
     void saveChanges() override { SaveRecord(); }
+    // Delete in the type box clears the item's type.
+    bool keyPreview(QWidget *target, QKeyEvent *event) override;
     void discardChanges() override;
 
 protected:

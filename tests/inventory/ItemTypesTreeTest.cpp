@@ -189,3 +189,25 @@ TEST_F(ItemTypesTreeTest, ThePrintedListShowsEveryTypeFlatByName)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ItemTypesTreeTest, ASettingIsStoredWhenAnotherTypeIsSelectedAndDroppedOnClose)
+{
+    addType(0, "配件");
+    addType(1, "整机");
+    auto *tree = open();
+    ASSERT_TRUE(tree->locateType(0));
+    tree->table->edit();
+    tree->table->fieldByName("Inventory")->setAsBool(true);
+    tree->table->fieldByName("CostingMethod")->setAsInteger(2);
+    tree->DBTreeView1->setCurrentIndex(tree->DBTreeView1->treeModel()->indexOfKey(1));
+    EXPECT_EQ(scalar("SELECT CostingMethod FROM ItemType WHERE ItemTypeID = 0").toInt(), 2);
+    tree->table->edit();
+    tree->table->fieldByName("CostingMethod")->setAsInteger(2);
+    tree->close();
+    settle();
+    EXPECT_TRUE(scalar("SELECT CostingMethod FROM ItemType WHERE ItemTypeID = 1").isNull());
+}
+
+} // namespace
