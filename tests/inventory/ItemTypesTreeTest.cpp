@@ -211,3 +211,23 @@ TEST_F(ItemTypesTreeTest, ASettingIsStoredWhenAnotherTypeIsSelectedAndDroppedOnC
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ItemTypesTreeTest, ATypeWhoseDescendantIsInUseIsRefusedBeforeAnyRowGoes)
+{
+    addType(0, "配件");
+    addType(1, "轮胎", 0);
+    addType(2, "冬季胎", 1);
+    addType(3, "灯具", 0);
+    addItem(10, "1001", "雪地胎", 2);
+    auto *tree = open();
+    ASSERT_TRUE(tree->locateType(0));
+    testsupport::MessageScript script;
+    EXPECT_FALSE(ui::guarded([&] { tree->btnDeleteClick(); }));
+    EXPECT_TRUE(script.lastMessage().text.startsWith(QStringLiteral("无法删除！'冬季胎'...\r")));
+    EXPECT_EQ(rowCount("ItemType"), 4);
+    delete tree;
+}
+
+} // namespace
