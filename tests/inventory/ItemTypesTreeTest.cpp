@@ -9,8 +9,11 @@
 #include "ui/DbTree.h"
 #include "ui/Errors.h"
 
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTest>
 
+#include <memory>
 #include <set>
 
 namespace {
@@ -227,6 +230,39 @@ TEST_F(ItemTypesTreeTest, ATypeWhoseDescendantIsInUseIsRefusedBeforeAnyRowGoes)
     EXPECT_FALSE(ui::guarded([&] { tree->btnDeleteClick(); }));
     EXPECT_TRUE(script.lastMessage().text.startsWith(QStringLiteral("无法删除！'冬季胎'...\r")));
     EXPECT_EQ(rowCount("ItemType"), 4);
+    delete tree;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ItemTypesTreeTest, ADropWithCtrlCopiesAndWithoutMoves)
+{
+    addType(0, "配件");
+    addType(1, "轮胎", 0);
+    addType(2, "整机");
+    auto *tree = open();
+    tree->show();
+    ui::DbTree *view = tree->DBTreeView1;
+    const auto drop = [&](qint64 dragged, qint64 target, Qt::KeyboardModifiers modifiers) {
+        std::unique_ptr<QMimeData> mime(
+            view->treeModel()->mimeData({ view->treeModel()->indexOfKey(dragged) }));
+        const QPoint at = view->visualRect(view->treeModel()->indexOfKey(target)).center();
+        // A drop reaches only the widget that accepted the drag's entry.
+        QDragEnterEvent enter(at, Qt::MoveAction, mime.get(), Qt::LeftButton, modifiers);
+        QCoreApplication::sendEvent(view->viewport(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent event(QPointF(at), Qt::MoveAction, mime.get(), Qt::LeftButton, modifiers);
+        QCoreApplication::sendEvent(view->viewport(), &event);
+    };
+    drop(1, 2, Qt::ControlModifier);
+    EXPECT_EQ(rowCount("ItemType"), 4);
+    EXPECT_EQ(parentOf(3), QVariant(2));
+    EXPECT_EQ(parentOf(1), QVariant(0));
+    drop(1, 2, Qt::NoModifier);
+    EXPECT_EQ(rowCount("ItemType"), 4);
+    EXPECT_EQ(parentOf(1), QVariant(2));
     delete tree;
 }
 
