@@ -83,6 +83,6 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    dmLookUps().closeAll();
+    core::dmLookUps().closeAll();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <initializer_list>
+namespace core {
 
 // The master tables every form reads to show a name for a stored key, fill lookup combos and
 // check a typed number: one open copy of each per program, shared by all windows.
@@ -117,3 +118,5 @@ void setDmLookUps(TdmLookUps *module);
 TdmLookUps &lookUpsOf(const store::DatabasePtr &company);
 // Re-reads every open lookup table on `tableName` (a company table), after a form wrote it.
 void refreshLookUps(const QString &tableName);
+
+} // namespace core

@@ -126,7 +126,7 @@ TfrmBankBook::TfrmBankBook(const store::DatabasePtr &db, QWidget *parent)
 void TfrmBankBook::loadBanks()
 {
     const QVariant chosen = cboBank->currentIndex() < 0 ? QVariant() : cboBank->currentData();
-    TdmLookUps &lookUps = ::lookUpsOf(db_);
+    core::TdmLookUps &lookUps = core::lookUpsOf(db_);
     store::Table *banks = lookUps.openTable(lookUps.tblBank);
     const store::Field *id = banks->fieldByName(QStringLiteral("BankID"));
     const store::Field *name = banks->fieldByName(QStringLiteral("BankName"));

@@ -62,7 +62,7 @@ namespace {
     }
 
     // The lookups module's table component on company table `name`.
-    store::Table *lookupTable(TdmLookUps &lookUps, const char *name)
+    store::Table *lookupTable(core::TdmLookUps &lookUps, const char *name)
     {
         for (store::Table *table : lookUps.tables()) {
             if (table->tableName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
@@ -113,7 +113,7 @@ MasterListForm::MasterListForm(
     table->setIndexName(QLatin1String(kind.nameIndex));
     if (const MasterLookup *lookup = kind.listLookup) {
         table->addLookupField(QLatin1String(lookup->field), store::FieldType::Text, lookup->size,
-            QLatin1String(lookup->key), lookupTable(::lookUpsOf(db), lookup->table),
+            QLatin1String(lookup->key), lookupTable(core::lookUpsOf(db), lookup->table),
             QLatin1String(lookup->lookupKey), QLatin1String(lookup->result));
     }
     // Every deletion from the list's table passes the question and the guard.
@@ -132,7 +132,7 @@ MasterListForm::MasterListForm(
     };
     table->hooks.afterDelete = [this](store::Dataset &) {
         db_->flush();
-        ::refreshLookUps(QLatin1String(kind_.table));
+        core::refreshLookUps(QLatin1String(kind_.table));
     };
     table->open();
     source = new ui::DataSource(table, this);
@@ -277,7 +277,7 @@ MasterEditForm::MasterEditForm(
     setSaveQuestion(text(kind.saveQuestion));
     setHelpContext(kind.helpContext);
 
-    TdmLookUps &lookUps = ::lookUpsOf(db);
+    core::TdmLookUps &lookUps = core::lookUpsOf(db);
     store::Table *accounts = lookUps.openTable(lookUps.tblGLAccnt);
     table = new store::Table(db, QLatin1String(kind.table), this);
     table->setObjectName(tableComponent(kind));
@@ -479,7 +479,7 @@ void MasterEditForm::SaveRecord()
     }
     transaction.commit();
     db_->flush();
-    ::refreshLookUps(QLatin1String(kind_.table));
+    core::refreshLookUps(QLatin1String(kind_.table));
     ui::guarded([&] {
         if (MasterListForm *list = listOf(kind_)) {
             list->table->refresh();

@@ -21,7 +21,7 @@ void GLAccountFixture::TearDown()
         delete window.data();
     settle();
     // The lookups let go of the company, which goes with the test.
-    dmLookUps().setCompanyDir(QString());
+    core::dmLookUps().setCompanyDir(QString());
 }
 
 void GLAccountFixture::addAccount(const AccountSpec &a)

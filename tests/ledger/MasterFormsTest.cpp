@@ -411,7 +411,7 @@ TEST_F(MasterFixture, ClosingAnOpenedRecordAsksTheKindsQuestionEvenWhenUnchanged
 
 TEST_F(MasterFixture, OKStoresRefreshesTheLookupsAndPutsTheListOnTheRow)
 {
-    TdmLookUps &lookUps = lookUpsOf(db());
+    core::TdmLookUps &lookUps = core::lookUpsOf(db());
     store::Table *currencies = lookUps.openTable(lookUps.tblCurrency);
     EXPECT_EQ(currencies->recordCount(), 1);
     auto *list = new ledger::TfrmCurrencies(db());
