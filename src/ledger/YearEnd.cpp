@@ -68,9 +68,9 @@ namespace {
 QString yearEndRefusal(store::Database &db, int fiscalYear)
 {
     for (const UnpostedCheck &check : unpostedChecks) {
-        store::Statement st
-            = db.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COALESCE(Posted, 0) = 0 AND GLYear = ?")
-                             .arg(QLatin1String(check.table)));
+        store::Statement st = db.prepare(
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COALESCE(Posted, 0) = 0 AND GLYear = ?")
+                .arg(QLatin1String(check.table)));
         st.bind(1, fiscalYear);
         if (st.step() && st.columnInt64(0) > 0)
             return QString::fromUtf8(check.message);
