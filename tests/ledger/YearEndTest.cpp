@@ -3,6 +3,8 @@
 // identical, the refusals in their order leaving everything as it was, and one transaction.
 #include "ledger/YearEnd.h"
 #include "GLAccountFixture.h"
+#include "generate/JVGenerator.h"
+#include "ledger/JVPosting.h"
 #include "ledger/LedgerError.h"
 #include "store/Error.h"
 
@@ -127,6 +129,42 @@ TEST_F(YearEndTest, ASecondRunGivesTheSameRowsAndALaterRunFollowsNewPostings)
     ledger::runYearEnd(*db(), fy);
     EXPECT_EQ(openings()[1], qint64(13000000));
     EXPECT_EQ(openings()[5], qint64(-6000000));
+}
+
+TEST_F(YearEndTest, APostedLedgerCarriesWhatItsHistorySums)
+{
+    // Vouchers of the year posted through the ledger's own posting, then carried; the openings
+    // are checked against the history rows summed here, apart from the totals.
+    db()->exec(QStringLiteral("DELETE FROM GLActual"));
+    ledger::VoucherGeneration options;
+    options.year = fy;
+    options.accounts = 6;
+    ledger::generateVouchers(*db(), 300, options);
+    const ledger::PostingResult posted = ledger::postUnpostedVouchers(*db());
+    ASSERT_FALSE(posted.error);
+    ASSERT_EQ(posted.posted, 300);
+    ledger::runYearEnd(*db(), fy);
+
+    std::map<qint64, qint64> expected;
+    store::Statement st = db()->prepare(
+        QStringLiteral("SELECT G.AccountType, H.GLAccountID, H.Amount FROM GLHist H JOIN GLAccnt G"
+                       " ON G.GLAccountID = H.GLAccountID WHERE H.GLYear = ?"));
+    st.bind(1, fy);
+    while (st.step()) {
+        const int type = int(st.columnInt64(0));
+        const qint64 account = type == 3 || type == 4 || type == 5 ? 5 : st.columnInt64(1);
+        expected[account] += st.columnInt64(2);
+    }
+    std::map<qint64, qint64> carried;
+    qint64 sum = 0;
+    for (const auto &[account, opening] : openings()) {
+        sum += opening.toLongLong();
+        if (opening.toLongLong() != 0)
+            carried[account] = opening.toLongLong();
+    }
+    std::erase_if(expected, [](const auto &entry) { return entry.second == 0; });
+    EXPECT_EQ(carried, expected);
+    EXPECT_EQ(sum, 0);
 }
 
 TEST_F(YearEndTest, AYearWithoutTotalsWritesNothing)
