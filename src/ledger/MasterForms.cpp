@@ -186,8 +186,10 @@ MasterListForm::MasterListForm(
     DBGrid1 = new ui::DbGrid(source, this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     QList<ui::GridColumn> columns;
-    for (const MasterColumn &c : kind.columns)
-        columns.append(ui::GridColumn(QLatin1String(c.field), text(c.title), c.width));
+    for (const MasterColumn &c : kind.columns) {
+        columns.append(ui::GridColumn(QLatin1String(c.field), text(c.title), c.width)
+                           .withAlignment(c.centred ? Qt::AlignCenter : Qt::Alignment()));
+    }
     DBGrid1->setColumns(columns);
     DBGrid1->setReadOnly(true);
     ui::connectHandler(

@@ -108,7 +108,7 @@ namespace {
     constexpr MasterColumn taxColumns[] = {
         { "TaxName", "名称", 140 },
         { "Rate", "税率", 40 },
-        { "TaxCode", "税代码", 50 },
+        { "TaxCode", "税代码", 50, true },
         { "TaxDescription", "摘要", 140 },
     };
     constexpr MasterColumn taxReport[] = {

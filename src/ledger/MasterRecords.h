@@ -59,6 +59,7 @@ struct MasterColumn
     const char *field;
     const char *title;
     int width;
+    bool centred = false;
 };
 
 // A name the list shows beside a key of its rows, read from the lookups module: the list's
