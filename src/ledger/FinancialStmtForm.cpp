@@ -79,6 +79,32 @@ namespace {
 
 } // namespace
 
+void enterInStmtGrid(ui::DbGrid *grid, const std::function<void()> &append)
+{
+    const QModelIndex current = grid->currentIndex();
+    if (QWidget *editor = grid->indexWidget(current)) {
+        QAbstractItemDelegate *delegate = grid->itemDelegateForIndex(current);
+        emit delegate->commitData(editor);
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    QAbstractItemModel *model = grid->model();
+    if (current.isValid() && current.column() + 1 < model->columnCount()) {
+        grid->setCurrentIndex(model->index(current.row(), current.column() + 1));
+        return;
+    }
+    const int row = current.isValid() ? current.row() : -1;
+    if (row + 1 < model->rowCount()) {
+        grid->setCurrentIndex(model->index(row + 1, 0));
+        return;
+    }
+    append();
+}
+
+bool inStmtGrid(const ui::DbGrid *grid, const QWidget *target)
+{
+    return target && (target == grid || grid->isAncestorOf(target));
+}
+
 void TfrmFinancialStmt::setStatementListPositioner(std::function<void(qint64)> position)
 {
     listPositioner() = std::move(position);
@@ -558,8 +584,24 @@ bool TfrmFinancialStmt::eventFilter(QObject *watched, QEvent *event)
 
 bool TfrmFinancialStmt::keyPreview(QWidget *target, QKeyEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && event->key() == Qt::Key_PageDown) {
-        const bool inGrid = target == DBGrid1 || DBGrid1->isAncestorOf(target);
+    if (event->type() != QEvent::KeyPress)
+        return ui::Dialog::keyPreview(target, event);
+    const bool inGrid = inStmtGrid(DBGrid1, target);
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && inGrid) {
+        ui::guarded([this] { enterInStmtGrid(DBGrid1, [this] { popNewClick(); }); });
+        return true;
+    }
+    if (enter && target != btnOK && target != btnCancel && target != btnHelp) {
+        focusNextChild();
+        return true;
+    }
+    if (event->key() == Qt::Key_Backtab && inGrid && DBGrid1->currentIndex().row() <= 0
+        && DBGrid1->currentIndex().column() <= 0) {
+        cboColumnFormat->setFocus();
+        return true;
+    }
+    if (event->key() == Qt::Key_PageDown) {
         ui::guarded([this, inGrid] {
             if (inGrid) {
                 popNewClick();

@@ -27,6 +27,12 @@ namespace ledger {
 
 class TfrmFinancialStmtLine;
 
+// Enter in the statement's grids: the open cell is stored into its field, then the next column,
+// else the first column of the next row, else `append` after the last row.
+void enterInStmtGrid(ui::DbGrid *grid, const std::function<void()> &append);
+// Whether `target` is `grid` or inside it (its cell editors).
+bool inStmtGrid(const ui::DbGrid *grid, const QWidget *target);
+
 // The statement editor (frmFinancialStmt, "财务报表"): a statement's title, column format and
 // lines. Modeless for a new statement, modal for an existing one.
 //

@@ -396,12 +396,21 @@ bool TfrmFinancialStmtLine::eventFilter(QObject *watched, QEvent *event)
 
 bool TfrmFinancialStmtLine::keyPreview(QWidget *target, QKeyEvent *event)
 {
-    const bool inAccounts = target == gridAccounts || gridAccounts->isAncestorOf(target);
-    if (event->type() == QEvent::KeyPress && inAccounts
-        && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && (event->modifiers() & Qt::ControlModifier)) {
+    const bool enter = event->type() == QEvent::KeyPress
+        && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter);
+    const bool inAccounts = inStmtGrid(gridAccounts, target);
+    if (enter && inAccounts && (event->modifiers() & Qt::ControlModifier)) {
         ui::guarded([this] { pickAccount(); });
         return true;
+    }
+    for (ui::DbGrid *grid : { gridAccounts, gridTotals }) {
+        if (enter && inStmtGrid(grid, target)) {
+            ui::guarded([this, grid] {
+                lastGrid_ = grid;
+                enterInStmtGrid(grid, [this] { popNewClick(); });
+            });
+            return true;
+        }
     }
     return ui::Form::keyPreview(target, event);
 }

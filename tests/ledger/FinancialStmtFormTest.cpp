@@ -215,6 +215,30 @@ TEST_F(FinancialStmtFormTest, TypeKeysAndTypeChecks)
     editor->tblFStmtLin->cancel();
 }
 
+TEST_F(FinancialStmtFormTest, EnterWalksTheCellsAndAppendsAfterTheLast)
+{
+    newEditor();
+    addLine(QStringLiteral("甲"), QStringLiteral("标题"));
+    addLine(QStringLiteral("乙"), QStringLiteral("标题"));
+    ui::DbGrid *grid = editor->DBGrid1;
+    editor->tblFStmtLin->first();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    const auto at
+        = [grid] { return std::pair(grid->currentIndex().row(), grid->currentIndex().column()); };
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(at(), std::pair(0, 1));
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(at(), std::pair(1, 0));
+    QTest::keyClick(grid, Qt::Key_Return);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(editor->tblFStmtLin->state(), store::DatasetState::Insert);
+    editor->tblFStmtLin->cancel();
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(editor->focusWidget(), editor->cboColumnFormat);
+}
+
 TEST_F(FinancialStmtFormTest, MovingLinesSwapsTheirNumbersOnly)
 {
     newEditor();
