@@ -43,7 +43,7 @@ protected:
     void SetUp() override
     {
         core::registry().registerWindow(QStringLiteral("frmGLAccountSearch"),
-            [db = db()]() -> QWidget * { return new TfrmGLAccountSearch(db); });
+            [db = db()]() -> QWidget * { return new ledger::TfrmGLAccountSearch(db); });
     }
     void TearDown() override
     {
