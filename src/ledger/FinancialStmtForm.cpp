@@ -341,6 +341,11 @@ void TfrmFinancialStmt::updateCaption()
         setWindowTitle(title);
 }
 
+TfrmFinancialStmtLine *TfrmFinancialStmt::propertiesWindow() const
+{
+    return lineForm_;
+}
+
 bool TfrmFinancialStmt::isDetailLine() const
 {
     return tblFStmtLin->isOpen() && !tblFStmtLin->isEmpty()

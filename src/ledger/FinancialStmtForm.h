@@ -106,7 +106,7 @@ public:
     bool lineTypeKey(QChar key);
 
     // The properties window while it exists.
-    TfrmFinancialStmtLine *propertiesWindow() const { return lineForm_; }
+    TfrmFinancialStmtLine *propertiesWindow() const;
 
     // State, for the handlers and the tests.
     qint64 nextSeq() const { return nextSeq_; }

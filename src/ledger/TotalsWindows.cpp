@@ -4,6 +4,7 @@
 #include "core/Registry.h"
 #include "ledger/GLBalancesForm.h"
 #include "ledger/GLHistoryForm.h"
+#include "ledger/GLReportsForm.h"
 
 namespace ledger {
 
@@ -17,11 +18,14 @@ void registerTotalsWindows(core::ModuleContext &context)
         QStringLiteral("frmGLHistory"), [ctx] { return new TfrmGLHistory(ctx->company()); });
     registry.registerWindow(QStringLiteral("frmGLHistoryFilter"),
         [ctx] { return new TfrmGLHistoryFilter(ctx->company()); });
+    registry.registerWindow(
+        QStringLiteral("frmGLReports"), [ctx] { return new TfrmGLReports(ctx->company()); });
 }
 
 void unregisterTotalsWindows()
 {
-    for (const char *name : { "frmGLBalances", "frmGLHistory", "frmGLHistoryFilter" })
+    for (const char *name :
+        { "frmGLBalances", "frmGLHistory", "frmGLHistoryFilter", "frmGLReports" })
         core::registry().unregisterWindow(QString::fromLatin1(name));
 }
 
