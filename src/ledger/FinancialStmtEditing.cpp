@@ -35,7 +35,20 @@ std::optional<QString> lineTypeOfKey(QChar key)
 
 qint64 takeStmtId(store::Database &db)
 {
-    return store::takeCounter(db, QStringLiteral("FStmtCtl"), QStringLiteral("NextStmtID"));
+    // A counter behind the statements (an empty FStmtCtl beside imported statements) would hand
+    // out an identifier in use, and the new statement could never be stored: such values are
+    // passed over, each taken like any other.
+    store::Transaction tx(db);
+    for (;;) {
+        const qint64 id
+            = store::takeCounter(db, QStringLiteral("FStmtCtl"), QStringLiteral("NextStmtID"));
+        store::Statement used = db.prepare(QStringLiteral("SELECT 1 FROM FStmt WHERE StmtID = ?"));
+        used.bind(1, id);
+        if (!used.step()) {
+            tx.commit();
+            return id;
+        }
+    }
 }
 
 bool hasDetailProperties(store::Database &db, qint64 stmtId, qint64 seq)
@@ -53,10 +66,10 @@ void deleteStmtLine(store::Database &db, qint64 stmtId, qint64 seq)
     const QVariantList key { stmtId, seq };
     db.exec(QStringLiteral("DELETE FROM FStmtLAc WHERE StmtID = ? AND Seq = ?"), key);
     db.exec(QStringLiteral("DELETE FROM FStmtLTo WHERE StmtID = ? AND Seq = ?"), key);
-    db.exec(QStringLiteral("DELETE FROM FStmtLTo WHERE StmtID = ?1 AND TotalLineSeq = ?2 AND "
-                           "EXISTS (SELECT 1 FROM FStmtLin WHERE StmtID = ?1 AND Seq = ?2 AND "
-                           "LineType = ?3)"),
-        { stmtId, seq, stmtTotalType() });
+    // Links point at total lines only, but a line may have stopped being a total since it was
+    // linked: any link into the line goes with it, or a later line taking its Seq would inherit
+    // the dead links.
+    db.exec(QStringLiteral("DELETE FROM FStmtLTo WHERE StmtID = ? AND TotalLineSeq = ?"), key);
     db.exec(QStringLiteral("DELETE FROM FStmtLin WHERE StmtID = ? AND Seq = ?"), key);
     tx.commit();
 }

@@ -22,14 +22,14 @@ std::optional<QString> lineTypeRefusal(
 std::optional<QString> lineTypeOfKey(QChar key);
 
 // A new statement's identifier: the value of FStmtCtl.NextStmtID (0 for an empty counter table),
-// leaving it one higher. Throws store::Error.
+// leaving it one higher; a value some statement already has is passed over. Throws store::Error.
 qint64 takeStmtId(store::Database &db);
 
 // Whether the line `seq` of statement `stmtId` has account ranges or links into totals.
 bool hasDetailProperties(store::Database &db, qint64 stmtId, qint64 seq);
 
-// Deletes line `seq` of statement `stmtId` with its account ranges and its links into totals,
-// and, when it is a total line, every link of the statement into it; one transaction. Throws
+// Deletes line `seq` of statement `stmtId` with its account ranges, its links into totals and
+// every link of the statement into it (whatever its type now); one transaction. Throws
 // store::Error with nothing deleted.
 void deleteStmtLine(store::Database &db, qint64 stmtId, qint64 seq);
 

@@ -120,6 +120,20 @@ TEST_F(FinancialStmtFormTest, CounterGivesZeroFirstAndACancelledStatementUsesIts
     EXPECT_EQ(ledger::stmtColumnFormats().size(), editor->cboColumnFormat->count());
 }
 
+// An empty counter beside statements brought in from elsewhere: the identifiers in use are
+// passed over instead of handed to a statement that could never be stored.
+TEST_F(FinancialStmtFormTest, CounterPassesOverIdentifiersInUse)
+{
+    db()->exec(
+        QStringLiteral("INSERT INTO FStmt (StmtID, StmtTitle, ColumnFormat) VALUES (0, "
+                       "'甲', '余额: 简单'), (1, '乙', '余额: 简单'), (3, '丙', '余额: 简单')"));
+    newEditor();
+    EXPECT_EQ(editor->tblFStmt->fieldByName(QStringLiteral("StmtID"))->asInteger(), 2);
+    EXPECT_EQ(scalar("SELECT NextStmtID FROM FStmtCtl").toInt(), 3);
+    addLine(QStringLiteral("资产"), QStringLiteral("标题"));
+    EXPECT_EQ(rowCount(QStringLiteral("FStmt")), 4);
+}
+
 TEST_F(FinancialStmtFormTest, LinesTakeTheNextNumbersAndOKStoresTheStatement)
 {
     newEditor();
@@ -280,6 +294,23 @@ TEST_F(FinancialStmtFormTest, DeletingLinesTakesTheirRangesAndLinks)
     EXPECT_EQ(scalar("SELECT count(*) FROM FStmtLAc").toInt(), 1);
     EXPECT_EQ(lines(), (std::vector<QString> { "2|2|银行|明细", "4|4|合计二|合计" }));
     EXPECT_EQ(editor->tblFStmt->state(), store::DatasetState::Edit);
+}
+
+// A total line turned into a heading keeps the links into it; deleting it must take them, or a
+// line that later takes its Seq would add up the old detail lines.
+TEST_F(FinancialStmtFormTest, DeletingAFormerTotalTakesTheLinksIntoIt)
+{
+    newEditor();
+    addLine(QStringLiteral("现金"), QStringLiteral("明细"));
+    addLine(QStringLiteral("曾是合计"), QStringLiteral("合计"));
+    db()->exec(QStringLiteral("INSERT INTO FStmtLTo (StmtID, Seq, TotalLineSeq) VALUES (0, 1, 2)"));
+    ASSERT_TRUE(atLine(QStringLiteral("曾是合计")));
+    editor->tblFStmtLin->edit();
+    editor->tblFStmtLin->fieldByName(QStringLiteral("LineType"))
+        ->setAsString(QStringLiteral("标题"));
+    editor->tblFStmtLin->post();
+    editor->popDelete->trigger();
+    EXPECT_EQ(rowCount(QStringLiteral("FStmtLTo")), 0);
 }
 
 TEST_F(FinancialStmtFormTest, PropertiesWindowEditsRangesAndLinks)
