@@ -15,6 +15,7 @@
 #include "ui/Messages.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -98,6 +99,15 @@ void enterInStmtGrid(ui::DbGrid *grid, const std::function<void()> &append)
         return;
     }
     append();
+}
+
+void leaveStmtGrid(ui::DbGrid *grid)
+{
+    const QModelIndex current = grid->currentIndex();
+    if (!current.isValid() || current.column() == 0
+        || inStmtGrid(grid, QApplication::focusWidget()))
+        return;
+    grid->setCurrentIndex(grid->model()->index(current.row(), 0));
 }
 
 bool inStmtGrid(const ui::DbGrid *grid, const QWidget *target)
@@ -569,6 +579,8 @@ bool TfrmFinancialStmt::lineTypeKey(QChar key)
 
 bool TfrmFinancialStmt::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == DBGrid1 && event->type() == QEvent::FocusOut)
+        leaveStmtGrid(DBGrid1);
     if (watched == DBGrid1 && event->type() == QEvent::KeyPress
         && DBGrid1->currentIndex().column() == colLineType
         && !DBGrid1->indexWidget(DBGrid1->currentIndex())) {

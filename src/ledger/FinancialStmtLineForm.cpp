@@ -5,6 +5,7 @@
 #include "store/Database.h"
 #include "store/Table.h"
 #include "ui/DataSource.h"
+#include "ui/DbEdit.h"
 #include "ui/DbGrid.h"
 #include "ui/Errors.h"
 #include "ui/Hourglass.h"
@@ -19,7 +20,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyledItemDelegate>
@@ -81,6 +85,42 @@ namespace {
         store::Dataset *links_;
     };
 
+    // The account columns: the number typed as text, with the picker's button inside the cell.
+    class AccountCellDelegate final : public QStyledItemDelegate
+    {
+    public:
+        explicit AccountCellDelegate(TfrmFinancialStmtLine *form)
+            : QStyledItemDelegate(form)
+            , form_(form)
+        { }
+
+        QWidget *createEditor(
+            QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+        {
+            auto *edit = new QLineEdit(parent);
+            new ui::ByteWidthValidator(10, edit);
+            QPixmap dots(16, 16);
+            dots.fill(Qt::transparent);
+            {
+                QPainter p(&dots);
+                p.drawText(dots.rect(), Qt::AlignCenter, QStringLiteral("…"));
+            }
+            QAction *pick = edit->addAction(QIcon(dots), QLineEdit::TrailingPosition);
+            pick->setObjectName(QStringLiteral("actPickAccount"));
+            pick->setToolTip(QStringLiteral("选择科目"));
+            TfrmFinancialStmtLine *form = form_;
+            QObject::connect(pick, &QAction::triggered, form, [form, edit, this] {
+                // The picker's choice replaces whatever was typed.
+                emit const_cast<AccountCellDelegate *>(this)->closeEditor(edit, NoHint);
+                ui::guarded([form] { form->pickAccount(); });
+            });
+            return edit;
+        }
+
+    private:
+        TfrmFinancialStmtLine *form_;
+    };
+
 } // namespace
 
 std::optional<QString> pickAccountNumber(const QString &current)
@@ -126,6 +166,8 @@ void TfrmFinancialStmtLine::buildWindow()
     gridAccounts->setColumns(
         { ui::GridColumn(QStringLiteral("AccountFrom"), QStringLiteral("从"), 100),
             ui::GridColumn(QStringLiteral("AccountTo"), QStringLiteral("到"), 100) });
+    for (int column : { colAccountFrom, colAccountTo })
+        gridAccounts->setItemDelegateForColumn(column, new AccountCellDelegate(this));
     auto *accounts = new QVBoxLayout(tabAccounts);
     accounts->addWidget(new QLabel(QStringLiteral("包括在该明细行列中的科目... "), tabAccounts));
     accounts->addWidget(gridAccounts);
@@ -383,9 +425,12 @@ void TfrmFinancialStmtLine::pickAccount()
 
 bool TfrmFinancialStmtLine::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn) {
-        if (watched == gridAccounts || watched == gridTotals)
-            lastGrid_ = static_cast<ui::DbGrid *>(watched);
+    if (watched == gridAccounts || watched == gridTotals) {
+        auto *grid = static_cast<ui::DbGrid *>(watched);
+        if (event->type() == QEvent::FocusIn)
+            lastGrid_ = grid;
+        else if (event->type() == QEvent::FocusOut)
+            leaveStmtGrid(grid);
     }
     if (watched == gridAccounts->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         ui::guarded([this] { pickAccount(); });

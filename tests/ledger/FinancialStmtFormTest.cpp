@@ -242,6 +242,13 @@ TEST_F(FinancialStmtFormTest, EnterWalksTheCellsAndAppendsAfterTheLast)
         = [grid] { return std::pair(grid->currentIndex().row(), grid->currentIndex().column()); };
     QTest::keyClick(grid, Qt::Key_Return);
     EXPECT_EQ(at(), std::pair(0, 1));
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    grid->setFocus();
+    editor->editStmtTitle->setFocus();
+    EXPECT_EQ(at(), std::pair(0, 0)) << "leaving the grid selects the first column";
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 1));
     QTest::keyClick(grid, Qt::Key_Return);
     EXPECT_EQ(at(), std::pair(1, 0));
     QTest::keyClick(grid, Qt::Key_Return);
@@ -375,6 +382,34 @@ TEST_F(FinancialStmtFormTest, PropertiesWindowEditsRangesAndLinks)
     // Changing the line now is refused; OK stores the statement.
     editor->btnOK->click();
     EXPECT_EQ(rowCount(QStringLiteral("FStmt")), 1);
+}
+
+TEST_F(FinancialStmtFormTest, AccountCellsButtonOpensThePicker)
+{
+    testsupport::MessageScript script;
+    db()->exec(
+        QStringLiteral("INSERT INTO GLAccnt (GLAccountID, GLAccount, AccountName, "
+                       "AccountType) VALUES (1, '1001', '现金', 1), (2, '1002', '银行', 1)"));
+    newEditor();
+    addLine(QStringLiteral("现金及银行"), QStringLiteral("明细"));
+    editor->popProperties->trigger();
+    TfrmFinancialStmtLine *props = editor->propertiesWindow();
+    ASSERT_NE(props, nullptr);
+    props->popNew->trigger();
+    ui::DbGrid *grid = props->gridAccounts;
+    const QModelIndex to = grid->model()->index(grid->currentIndex().row(), 1);
+    grid->setCurrentIndex(to);
+    grid->edit(to);
+    QAction *pick = grid->findChild<QAction *>(QStringLiteral("actPickAccount"));
+    ASSERT_NE(pick, nullptr);
+    script.dialog([](QDialog &d) {
+        QMetaObject::invokeMethod(&d, "SetAccountNumber", Q_ARG(QString, QStringLiteral("1002")));
+        d.accept();
+    });
+    pick->trigger();
+    EXPECT_EQ(editor->tblFStmtLAc->fieldByName(QStringLiteral("AccountTo"))->asString(),
+        QStringLiteral("1002"));
+    EXPECT_EQ(script.asked().front().dialogName, QStringLiteral("frmGLAccountSearch"));
 }
 
 TEST_F(FinancialStmtFormTest, DeleteStatementTakesEveryRowInOneGo)
