@@ -347,10 +347,22 @@ TEST_F(GLReportsWizardTest, StatementListNewEditDeleteAndPreview)
     EXPECT_TRUE(wizard->PanelStmts->isVisible()) << "back on the statement list";
     EXPECT_TRUE(wizard->btnBack->isEnabled());
 
+    // Edit on a statement: the editor modal on it; its OK re-reads the list.
     testsupport::MessageScript script;
+    script.dialogOf<ledger::TfrmFinancialStmt>([](ledger::TfrmFinancialStmt &d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("损益表"));
+        EXPECT_EQ(d.tblFStmtLin->recordCount(), 1);
+        d.tblFStmt->edit();
+        d.tblFStmt->fieldByName(QStringLiteral("StmtTitle"))->setAsString(QStringLiteral("利润表"));
+        d.btnOK->click();
+    });
+    wizard->btnEdit->click();
+    EXPECT_EQ(wizard->tblFStmt->fieldByName(QStringLiteral("StmtTitle"))->asString(),
+        QStringLiteral("利润表"));
+
     script.answer(ui::Button::Cancel);
     wizard->btnDelete->click();
-    EXPECT_EQ(script.lastMessage().text, QStringLiteral("删除报表 '损益表'?"));
+    EXPECT_EQ(script.lastMessage().text, QStringLiteral("删除报表 '利润表'?"));
     EXPECT_EQ(rowCount(QStringLiteral("FStmtLin")), 1);
     script.answer(ui::Button::Ok);
     wizard->popDelete->trigger();
