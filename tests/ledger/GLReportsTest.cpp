@@ -5,6 +5,7 @@
 #include "ledger/FinancialStmtForm.h"
 #include "ledger/FinancialStmtReport.h"
 #include "ledger/GLReportsForm.h"
+#include "ledger/GeneralLedger.h"
 #include "ledger/GeneralLedgerReport.h"
 #include "ledger/ReportPeriodEntry.h"
 #include "ledger/TrialBalanceReport.h"
@@ -68,6 +69,20 @@ TEST(ReportPeriodEntry, PeriodAndYearTexts)
             r.refusal, c.value ? QString() : QStringLiteral("月份输入不合法...\r年份输入2位数!"))
             << c.text;
     }
+}
+
+TEST(GeneralLedgerText, DescriptionWithPartyIsCutAt100GbkBytes)
+{
+    const QString description = QString(45, QChar(0x6587)); // 90 bytes of 文
+    EXPECT_EQ(ledger::describedWithParty(
+                  QStringLiteral("付款"), QStringLiteral("华北"), QStringLiteral("V8"), true),
+        QStringLiteral("付款 属于 华北 (V8)"));
+    const QString cut = ledger::describedWithParty(
+        description, QStringLiteral("华北供应"), QStringLiteral("V8"), true);
+    // 90 + " " (1) + "属于" (4) + " " (1) = 96; two characters of the name fill it to 100.
+    EXPECT_EQ(cut, description + QStringLiteral(" 属于 华北"));
+    EXPECT_EQ(ledger::describedWithParty(description + description, {}, {}, false),
+        QString(50, QChar(0x6587)));
 }
 
 class GLReportsTest : public LedgerFixture
