@@ -375,8 +375,14 @@ TEST_F(FinancialStmtFormTest, PropertiesWindowEditsRangesAndLinks)
     links->fieldByName(QStringLiteral("TotalLineSeq"))->clear();
     props->btnOK->click();
     EXPECT_FALSE(props->isVisible());
-    EXPECT_EQ(dump(QStringLiteral("FStmtLAc")),
-        (std::vector<std::string> { "0|2|4000|4999", "0|2|41|NULL" }));
+    EXPECT_EQ(scalar("SELECT count(*) FROM FStmtLAc").toInt(), 2);
+    EXPECT_EQ(scalar("SELECT AccountTo FROM FStmtLAc WHERE StmtID = 0 AND Seq = 2 AND AccountFrom "
+                     "= '4000'")
+                  .toString(),
+        QStringLiteral("4999"));
+    EXPECT_TRUE(scalar("SELECT AccountTo FROM FStmtLAc WHERE StmtID = 0 AND Seq = 2 AND "
+                       "AccountFrom = '41'")
+                    .isNull());
     EXPECT_EQ(scalar("SELECT count(*) FROM FStmtLTo").toInt(), 1);
 
     // Changing the line now is refused; OK stores the statement.
