@@ -148,7 +148,13 @@ TfrmFinancialStmtLine::TfrmFinancialStmtLine(TfrmFinancialStmt *editor)
     connectEvents();
 }
 
-TfrmFinancialStmtLine::~TfrmFinancialStmtLine() = default;
+TfrmFinancialStmtLine::~TfrmFinancialStmtLine()
+{
+    // The editor's tables outlive this window only while the editor closes; its hooks go first.
+    for (store::Dataset *ds : { static_cast<store::Dataset *>(editor_->tblFStmtLAc),
+             static_cast<store::Dataset *>(editor_->tblFStmtLTo) })
+        ds->hooks = {};
+}
 
 void TfrmFinancialStmtLine::buildWindow()
 {

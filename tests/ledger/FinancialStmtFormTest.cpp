@@ -168,6 +168,32 @@ TEST_F(FinancialStmtFormTest, LinesTakeTheNextNumbersAndOKStoresTheStatement)
     EXPECT_EQ(lines().back(), QStringLiteral("4|10|负债|标题"));
 }
 
+TEST_F(FinancialStmtFormTest, ClosingStoresWhatIsPendingAndCancelKeepsWhatIsStored)
+{
+    newEditor();
+    addLine(QStringLiteral("已存"), QStringLiteral("标题"));
+    editor->popNew->trigger();
+    editor->tblFStmtLin->fieldByName(QStringLiteral("LineHeading"))
+        ->setAsString(QStringLiteral("待存"));
+    editor->tblFStmtLin->fieldByName(QStringLiteral("LineType"))
+        ->setAsString(QStringLiteral("明细"));
+    editor->close();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(lines(), (std::vector<QString> { "1|1|已存|标题", "2|2|待存|明细" }));
+
+    // Cancel drops the line being entered; the stored ones stay.
+    delete editor.data();
+    editor = new TfrmFinancialStmt(db());
+    ASSERT_TRUE(editor->openStatement(0));
+    editor->show();
+    editor->popNew->trigger();
+    editor->tblFStmtLin->fieldByName(QStringLiteral("LineHeading"))
+        ->setAsString(QStringLiteral("丢弃"));
+    EXPECT_TRUE(editor->btnCancel->isEnabled());
+    editor->btnCancel->click();
+    EXPECT_EQ(lines().size(), 2u);
+}
+
 TEST_F(FinancialStmtFormTest, FirstLineNeedsTitleAndFormat)
 {
     testsupport::MessageScript script;
