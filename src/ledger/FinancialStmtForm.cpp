@@ -80,7 +80,7 @@ namespace {
 
 } // namespace
 
-void enterInStmtGrid(ui::DbGrid *grid, const std::function<void()> &append)
+void commitCellEditor(ui::DbGrid *grid)
 {
     const QModelIndex current = grid->currentIndex();
     if (QWidget *editor = grid->indexWidget(current)) {
@@ -88,6 +88,12 @@ void enterInStmtGrid(ui::DbGrid *grid, const std::function<void()> &append)
         emit delegate->commitData(editor);
         emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+}
+
+void enterInStmtGrid(ui::DbGrid *grid, const std::function<void()> &append)
+{
+    commitCellEditor(grid);
+    const QModelIndex current = grid->currentIndex();
     QAbstractItemModel *model = grid->model();
     if (current.isValid() && current.column() + 1 < model->columnCount()) {
         grid->setCurrentIndex(model->index(current.row(), current.column() + 1));
@@ -383,20 +389,9 @@ void TfrmFinancialStmt::editStatement()
 
 void TfrmFinancialStmt::storePendingLine()
 {
-    // The cell editor open, if any, hands its text to the field first.
-    const QModelIndex index = DBGrid1->currentIndex();
-    if (QWidget *editor = DBGrid1->indexWidget(index)) {
-        QAbstractItemDelegate *delegate = DBGrid1->itemDelegateForIndex(index);
-        emit delegate->commitData(editor);
-        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
+    commitCellEditor(DBGrid1);
     if (isEditing(tblFStmtLin))
         tblFStmtLin->post();
-}
-
-void TfrmFinancialStmt::detailPropertiesStored()
-{
-    editStatement();
 }
 
 void TfrmFinancialStmt::newStatement()

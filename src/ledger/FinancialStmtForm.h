@@ -27,6 +27,8 @@ namespace ledger {
 
 class TfrmFinancialStmtLine;
 
+// The cell editor open in `grid`, if any, hands its text to the field and closes.
+void commitCellEditor(ui::DbGrid *grid);
 // Enter in the statement's grids: the open cell is stored into its field, then the next column,
 // else the first column of the next row, else `append` after the last row.
 void enterInStmtGrid(ui::DbGrid *grid, const std::function<void()> &append);
@@ -120,8 +122,6 @@ public:
     void editStatement();
     // Stores a line being entered (ranges and links adding to a line need it stored).
     void storePendingLine();
-    // A range or link was stored or deleted: Cancel can no longer undo everything.
-    void detailPropertiesStored();
 
     bool keyPreview(QWidget *target, QKeyEvent *event) override;
 

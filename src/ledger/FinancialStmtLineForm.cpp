@@ -342,14 +342,8 @@ ui::DbGrid *TfrmFinancialStmtLine::focusedGrid() const
 
 void TfrmFinancialStmtLine::storePending()
 {
-    for (ui::DbGrid *grid : { gridAccounts, gridTotals }) {
-        const QModelIndex index = grid->currentIndex();
-        if (QWidget *cell = grid->indexWidget(index)) {
-            QAbstractItemDelegate *delegate = grid->itemDelegateForIndex(index);
-            emit delegate->commitData(cell);
-            emit delegate->closeEditor(cell, QAbstractItemDelegate::NoHint);
-        }
-    }
+    for (ui::DbGrid *grid : { gridAccounts, gridTotals })
+        commitCellEditor(grid);
     store::Table *ranges = editor_->tblFStmtLAc;
     if (isEditing(ranges))
         ranges->post();
