@@ -3,6 +3,7 @@
 #include "core/ModuleContext.h"
 #include "core/Registry.h"
 #include "ledger/GLBalancesForm.h"
+#include "ledger/GLBudgetForm.h"
 #include "ledger/GLHistoryForm.h"
 #include "ledger/GLReportsForm.h"
 
@@ -15,6 +16,8 @@ void registerTotalsWindows(core::ModuleContext &context)
     registry.registerWindow(
         QStringLiteral("frmGLBalances"), [ctx] { return new TfrmGLBalances(ctx->company()); });
     registry.registerWindow(
+        QStringLiteral("frmGLBudget"), [ctx] { return new TfrmGLBudget(ctx->company()); });
+    registry.registerWindow(
         QStringLiteral("frmGLHistory"), [ctx] { return new TfrmGLHistory(ctx->company()); });
     registry.registerWindow(QStringLiteral("frmGLHistoryFilter"),
         [ctx] { return new TfrmGLHistoryFilter(ctx->company()); });
@@ -25,7 +28,7 @@ void registerTotalsWindows(core::ModuleContext &context)
 void unregisterTotalsWindows()
 {
     for (const char *name :
-        { "frmGLBalances", "frmGLHistory", "frmGLHistoryFilter", "frmGLReports" })
+        { "frmGLBalances", "frmGLBudget", "frmGLHistory", "frmGLHistoryFilter", "frmGLReports" })
         core::registry().unregisterWindow(QString::fromLatin1(name));
 }
 
