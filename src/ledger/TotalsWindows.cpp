@@ -5,6 +5,7 @@
 #include "ledger/GLBalancesForm.h"
 #include "ledger/GLBudgetForm.h"
 #include "ledger/GLHistoryForm.h"
+#include "ledger/GLReportsForm.h"
 
 namespace ledger {
 
@@ -20,12 +21,14 @@ void registerTotalsWindows(core::ModuleContext &context)
         QStringLiteral("frmGLHistory"), [ctx] { return new TfrmGLHistory(ctx->company()); });
     registry.registerWindow(QStringLiteral("frmGLHistoryFilter"),
         [ctx] { return new TfrmGLHistoryFilter(ctx->company()); });
+    registry.registerWindow(
+        QStringLiteral("frmGLReports"), [ctx] { return new TfrmGLReports(ctx->company()); });
 }
 
 void unregisterTotalsWindows()
 {
     for (const char *name :
-        { "frmGLBalances", "frmGLBudget", "frmGLHistory", "frmGLHistoryFilter" })
+        { "frmGLBalances", "frmGLBudget", "frmGLHistory", "frmGLHistoryFilter", "frmGLReports" })
         core::registry().unregisterWindow(QString::fromLatin1(name));
 }
 
