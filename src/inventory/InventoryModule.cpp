@@ -1,14 +1,18 @@
 #include "inventory/InventoryModule.h"
 
 #include "core/ModuleContext.h"
+#include "inventory/ItemSearchForm.h"
 
 namespace inventory {
 
 void registerModule(core::ModuleContext &context)
 {
-    (void)context;
+    registerItemSearch(context);
 }
 
-void unregisterModule() { }
+void unregisterModule()
+{
+    unregisterItemSearch();
+}
 
 } // namespace inventory
