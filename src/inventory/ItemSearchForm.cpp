@@ -79,6 +79,25 @@ namespace {
         return terms.join(QStringLiteral(" or "));
     }
 
+    // Whether `value` begins with `prefix`, letters compared as the case-insensitive indexes
+    // order them (ASCII letters in either case) when `caseInsensitive`.
+    bool beginsWith(const QString &value, const QString &prefix, bool caseInsensitive)
+    {
+        if (!caseInsensitive)
+            return value.startsWith(prefix);
+        if (value.size() < prefix.size())
+            return false;
+        for (int i = 0; i < prefix.size(); ++i) {
+            const char16_t a = value.at(i).unicode();
+            const char16_t b = prefix.at(i).unicode();
+            const auto fold
+                = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; };
+            if (fold(a) != fold(b))
+                return false;
+        }
+        return true;
+    }
+
     core::ModuleContext *&installedContext()
     {
         static core::ModuleContext *context = nullptr;
@@ -112,10 +131,15 @@ TfrmItemSearch::TfrmItemSearch(const store::DatabasePtr &db, QWidget *parent)
         QStringLiteral("ItemTypeID"), tblItemType, QStringLiteral("ItemTypeID"),
         QStringLiteral("TypeName"));
     dsItem = new ui::DataSource(tblItem, this);
+    tblItemSeek = new store::Table(db, QStringLiteral("Item"), this);
+    tblItemSeek->setObjectName(QStringLiteral("tblItemSeek"));
+    tblItemSeek->setIndexName(kItemNoIndex);
+    tblItemSeek->setReadOnly(true);
     dsItem->setObjectName(QStringLiteral("dsItem"));
     tblItemType->open();
     tblItemTypeFilter->open();
     tblItem->open();
+    tblItemSeek->open();
 
     auto *lblFindItemNo = new QLabel(QStringLiteral("商品编号"), this);
     editFindItemNo = new QLineEdit(this);
@@ -294,10 +318,22 @@ bool TfrmItemSearch::findPrefix(
     const QString &index, const QString &field, const QString &text, bool caseInsensitive)
 {
     useIndex(index);
-    store::LocateOptions prefix;
-    prefix.partialKey = true;
-    prefix.caseInsensitive = caseInsensitive;
-    return tblItem->locate(field, { text }, prefix);
+    // The rows that begin with `text` stand together in the index, right at the first key not
+    // below it: a seek there and a look at that one row answer the search in the time of one
+    // index lookup, where a scan for the prefix would read every row when none has it.
+    if (tblItemSeek->indexName().compare(index, Qt::CaseInsensitive) != 0)
+        tblItemSeek->setIndexName(index);
+    if (tblItemSeek->filter() != tblItem->filter())
+        tblItemSeek->setFilter(tblItem->filter());
+    if (tblItemSeek->filtered() != tblItem->filtered())
+        tblItemSeek->setFiltered(tblItem->filtered());
+    tblItemSeek->findNearest({ text });
+    if (tblItemSeek->isEmpty()
+        || !beginsWith(tblItemSeek->fieldByName(field)->asString(), text, caseInsensitive))
+        return false;
+    // Same order, same filter: the list's own seek lands on that row.
+    tblItem->findNearest({ text });
+    return true;
 }
 
 bool TfrmItemSearch::findItemNo(const QString &text)
