@@ -1,6 +1,7 @@
 #include "inventory/InventoryModule.h"
 
 #include "core/ModuleContext.h"
+#include "inventory/CountWindows.h"
 #include "inventory/InventoryMasters.h"
 #include "inventory/ItemSearchForm.h"
 
@@ -10,10 +11,12 @@ void registerModule(core::ModuleContext &context)
 {
     registerMasterWindows(context);
     registerItemSearch(context);
+    registerCountWindows(context);
 }
 
 void unregisterModule()
 {
+    unregisterCountWindows();
     unregisterItemSearch();
     unregisterMasterWindows();
 }
