@@ -4,11 +4,13 @@
 // database a connection text names (postgresql://user@host:port/dbname or the
 // keyword form; the database must exist and be empty), with the program's own
 // creation routine; with --generate, fills it with N accounts, customers and
-// items, and invoices and vouchers in proportion, for benchmarks; with --post,
+// items, and invoices, stock counts and vouchers in proportion, for benchmarks; with --post,
 // posts every unposted voucher through the ledger's posting routine, so the
-// company carries a posted ledger (GLActual equal to the sums of GLHist).
+// company carries a posted ledger (GLActual equal to the sums of GLHist), and
+// every unposted stock count into the stock history and the stock on hand.
 #include "generate/Generator.h"
 
+#include "inventory/StockCountPosting.h"
 #include "ledger/JVPosting.h"
 #include "store/Company.h"
 #include "store/Error.h"
@@ -78,6 +80,13 @@ int main(int argc, char **argv)
                 throw *result.error;
             std::printf("posted     %8d (%lld ms), %d refused\n", int(result.posted),
                 timer.restart(), int(result.refused.size()));
+            store::DatabasePtr db = store::Database::open(dir);
+            const inventory::CountPostingResult counts
+                = inventory::postStockCounts(*db, inventory::unpostedStockCountIds(*db));
+            if (counts.error)
+                throw *counts.error;
+            std::printf("counts     %8d (%lld ms), %d refused\n", counts.posted, timer.restart(),
+                int(counts.refused.size()));
         }
     } catch (const store::Error &e) {
         std::fprintf(stderr, "make_company: %s (%d)\n", qPrintable(e.text()), e.code());

@@ -183,14 +183,14 @@ CountPostingResult postStockCounts(store::Database &db, const std::vector<qint64
         [&](int index) {
             rows.erase(index);
             refusals.erase(index);
-            // Each count in its own savepoint: a failure part way takes back its rows only.
-            store::Transaction count(db);
+            // No savepoint of its own: a count that fails part way has its batch rolled back and
+            // the counts before it redone, so it is never left half written, and the run saves
+            // journaling every page each count touches (a savepoint per count halved the rate).
             int written = 0;
             if (std::optional<RefusedCount> refused = postOne(db, ids[index], &written)) {
                 refusals[index] = *refused;
                 return;
             }
-            count.commit();
             rows[index] = written;
         },
         progress);

@@ -63,9 +63,10 @@ struct CountPostingResult
     qint64 failedId = 0;
 };
 
-// Posts `ids` in this order, committed in batches of about 100 ms (store::runInBatches) with
-// each count in its own savepoint, so a failure or a kill leaves whole counts posted and never
-// half of one. Refused counts are listed and the run goes on. Throws nothing.
+// Posts `ids` in this order, committed in batches of about 100 ms (store::runInBatches): a
+// failure part way rolls its batch back and redoes the counts before it, and a kill loses only
+// the batch under way, so the run leaves whole counts posted and never half of one. Refused
+// counts are listed and the run goes on. Throws nothing.
 CountPostingResult postStockCounts(store::Database &db, const std::vector<qint64> &ids,
     const std::function<void(int done)> &progress = {});
 
