@@ -51,7 +51,7 @@ void BM_OpenAccountTotals(benchmark::State &state)
 {
     store::DatabasePtr db = company();
     for (auto _ : state) {
-        TfrmGLBalances window(db);
+        ledger::TfrmGLBalances window(db);
         window.show();
         QApplication::processEvents();
         benchmark::DoNotOptimize(window.qryGLAccnt->recordCount());
@@ -63,7 +63,7 @@ void BM_OpenLedgerHistory(benchmark::State &state)
 {
     store::DatabasePtr db = company();
     for (auto _ : state) {
-        TfrmGLHistory window(db);
+        ledger::TfrmGLHistory window(db);
         window.show();
         QApplication::processEvents();
         benchmark::DoNotOptimize(window.tblGLHist->position());
@@ -74,7 +74,7 @@ BENCHMARK(BM_OpenLedgerHistory)->Unit(benchmark::kMillisecond);
 void BM_ScrollLedgerHistoryToTheEnd(benchmark::State &state)
 {
     store::DatabasePtr db = company();
-    TfrmGLHistory window(db);
+    ledger::TfrmGLHistory window(db);
     window.show();
     for (auto _ : state) {
         window.tblGLHist->last();

@@ -20,7 +20,7 @@ int main(int argc, char *argv[])
         return *code;
 
     ui::Application app(argc, argv);
-    auto *splash = new TfrmSplash;
+    auto *splash = new shell::TfrmSplash;
     splash->showNow();
 
     const QString title = QStringLiteral("Velmora v5.1");
@@ -31,11 +31,11 @@ int main(int argc, char *argv[])
     shell::registerModules();
 
     // Qt has taken its own options out of the command line by now.
-    auto *frmKorvanta = new TfrmKorvanta(QApplication::arguments().mid(1));
+    auto *frmKorvanta = new shell::TfrmKorvanta(QApplication::arguments().mid(1));
     frmKorvanta->setSplash(splash);
-    QObject::connect(
-        frmKorvanta, &TfrmKorvanta::ended, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    auto *frmCalendar = new TfrmCalendar;
+    QObject::connect(frmKorvanta, &shell::TfrmKorvanta::ended, &app, &QCoreApplication::quit,
+        Qt::QueuedConnection);
+    auto *frmCalendar = new ui::TfrmCalendar;
     ui::setCalendarForm(frmCalendar);
     ui::formRegistry().setPersistent(frmCalendar);
     shell::hooks().createDialer();

@@ -7,164 +7,166 @@
 #include <QCoreApplication>
 #include <QLatin1StringView>
 #include <QPointer>
+namespace core {
 
 namespace {
 
-using TablePtr = store::Table *TdmLookUps::*;
-using SourcePtr = ui::DataSource *TdmLookUps::*;
+    using TablePtr = store::Table *TdmLookUps::*;
+    using SourcePtr = ui::DataSource *TdmLookUps::*;
 
-// One table component: the company table, its index order (empty: primary), whether it opens
-// read-only, its data source (none for two tables that serve code and lookup fields only) and
-// the fields the forms use; the table's other fields stay readable but hidden from grids.
-struct TableSpec
-{
-    TablePtr table;
-    const char *name;
-    const char *tableName;
-    const char *index;
-    bool readOnly;
-    SourcePtr source;
-    const char *sourceName;
-    const char *fields;
-};
+    // One table component: the company table, its index order (empty: primary), whether it opens
+    // read-only, its data source (none for two tables that serve code and lookup fields only) and
+    // the fields the forms use; the table's other fields stay readable but hidden from grids.
+    struct TableSpec
+    {
+        TablePtr table;
+        const char *name;
+        const char *tableName;
+        const char *index;
+        bool readOnly;
+        SourcePtr source;
+        const char *sourceName;
+        const char *fields;
+    };
 
-const char *const customerLikeFields
-    = "AddressLine1 AddressLine2 City StateProv ZipCode Country Suspended DiscPC DiscDays "
-      "NetDays COD Tax1ID Tax2ID Tax1ExemptionNo Tax2ExemptionNo SalesmanID CurrencyID "
-      "Contact Phone EMail ShipToName ShipToAddressLine1 ShipToAddressLine2 ShipToCity "
-      "ShipToStateProv ShipToZipCode ShipToCountry";
+    const char *const customerLikeFields
+        = "AddressLine1 AddressLine2 City StateProv ZipCode Country Suspended DiscPC DiscDays "
+          "NetDays COD Tax1ID Tax2ID Tax1ExemptionNo Tax2ExemptionNo SalesmanID CurrencyID "
+          "Contact Phone EMail ShipToName ShipToAddressLine1 ShipToAddressLine2 ShipToCity "
+          "ShipToStateProv ShipToZipCode ShipToCountry";
 
-QString customerFields(const char *own)
-{
-    return QLatin1StringView(own) + QLatin1Char(' ') + QLatin1StringView(customerLikeFields);
-}
+    QString customerFields(const char *own)
+    {
+        return QLatin1StringView(own) + QLatin1Char(' ') + QLatin1StringView(customerLikeFields);
+    }
 
-const TableSpec specs[] = {
-    { &TdmLookUps::tblTax, "tblTax", "Tax", "TaxName1", true, &TdmLookUps::dsTax, "dsTax",
-        "TaxID TaxName Rate TaxCode TaxDescription TaxGLAccountID" },
-    { &TdmLookUps::tblSalesman, "tblSalesman", "Salesman", "FullName", true,
-        &TdmLookUps::dsSalesman, "dsSalesman", "SalesmanID LastName FirstName" },
-    { &TdmLookUps::tblCusType, "tblCusType", "CusType", "TypeName1", true, &TdmLookUps::dsCusType,
-        "dsCusType", "CustomerTypeID TypeName CT_parent" },
-    { &TdmLookUps::tblCurrency, "tblCurrency", "Currency", "CurrencyName1", true,
-        &TdmLookUps::dsCurrency, "dsCurrency",
-        "CurrencyID CurrencyName ExchangeRate GainLossExchangeGLAccntID APGLAccountID "
-        "APDiscGLAccountID ARGLAccountID ARDiscGLAccountID DfltWriteOffGLAccountID" },
-    { &TdmLookUps::tblItem, "tblItem", "Item", "ItemDescription1", true, &TdmLookUps::dsItem,
-        "dsItem",
-        "ItemID ItemNo ItemDescription TaxCodes UnitPrice Suspended ItemTypeID SalesGLAccountID "
-        "COGSGLAccountID InventoryGLAccountID WgtAvgCost StandardCost ItemDescriptionPinYin "
-        "ItemXingHao ItemGuiGe ItemDanWei ItemHuoHao" },
-    { &TdmLookUps::tblCustomer, "tblCustomer", "Customer", "CustomerName1", true,
-        &TdmLookUps::dsCustomer, "dsCustomer",
-        "CustomerID CustomerNo CustomerName CustomerTypeID" },
-    { &TdmLookUps::tblGLAccnt, "tblGLAccnt", "GLAccnt", "AccountName1", true,
-        &TdmLookUps::dsGLAccnt, "dsGLAccnt",
-        "GLAccountID GLAccount AccountName Suspended AccountType" },
-    { &TdmLookUps::tblVendor, "tblVendor", "Vendor", "VendorName1", true, &TdmLookUps::dsVendor,
-        "dsVendor",
-        "VendorID VendorNo VendorName AddressLine1 AddressLine2 City StateProv ZipCode Country "
-        "NetDays DiscDays DelayDays DiscPC DefaultInvDescription Suspended CurrencyID Phone "
-        "EMail" },
-    { &TdmLookUps::tblBank, "tblBank", "Bank", "BankName1", true, &TdmLookUps::dsBank, "dsBank",
-        "BankID BankName CurrencyID BankGLAccountID" },
-    { &TdmLookUps::tblEmployee, "tblEmployee", "Employee", "EmployeeName1", true,
-        &TdmLookUps::dsEmployee, "dsEmployee", "EmployeeID EmployeeName" },
-    { &TdmLookUps::tblTaskType, "tblTaskType", "TaskType", "TypeName1", true, nullptr, nullptr,
-        "TaskTypeID TypeName Rate TaxCodes SalesGLAccountID" },
-    { &TdmLookUps::tblJob, "tblJob", "Job", "JobName1", true, &TdmLookUps::dsJob, "dsJob",
-        "JobID JobName CustomerID ProjectLeaderID" },
-    { &TdmLookUps::tblTimeSht, "tblTimeSht", "TimeSht", "", true, nullptr, nullptr,
-        "JobID TaskID" },
-    { &TdmLookUps::tblTask, "tblTask", "Task", "", true, &TdmLookUps::dsTask, "dsTask",
-        "TaskID TaskName TaskTypeID" },
-    { &TdmLookUps::tblItemType, "tblItemType", "ItemType", "TypeName1", true,
-        &TdmLookUps::dsItemType, "dsItemType",
-        "ItemTypeID TypeName Inventory CostingMethod ItemTypeUpNO" },
-    { &TdmLookUps::tblWarehse, "tblWarehse", "Warehse", "WarehouseName1", true,
-        &TdmLookUps::dsWarehse, "dsWarehse", "WarehouseID WarehouseName" },
-    { &TdmLookUps::tblIAdjustType, "tblIAdjustType", "IAdjustType", "AdjTypeDescription", true,
-        &TdmLookUps::dsIAdjustType, "dsIAdjustType", "AdjustmentTypeID AdjTypeDescription" },
-    { &TdmLookUps::tblBuyerType, "tblBuyerType", "BuyerType", "TypeName1", true,
-        &TdmLookUps::dsBuyerType, "dsBuyerType", "BuyerTypeID TypeName BT_parent" },
-    { &TdmLookUps::tblBuyer, "tblBuyer", "Buyer", "BuyerName1", true, &TdmLookUps::dsBuyer,
-        "dsBuyer", "BuyerID BuyerNo BuyerName BuyerTypeID" },
-    // Not marked read-only, though nothing writes through them either.
-    { &TdmLookUps::tblVendorType, "tblVendorType", "VendorType", "", false,
-        &TdmLookUps::dsVendorType, "dsVendorType", "VendorTypeID TypeName VT_parent" },
-    { &TdmLookUps::tblDepartment, "tblDepartment", "Department", "", false,
-        &TdmLookUps::dsDepartment, "dsDepartment", "DepartmentID DepartmentName D_parent" },
-};
+    const TableSpec specs[] = {
+        { &TdmLookUps::tblTax, "tblTax", "Tax", "TaxName1", true, &TdmLookUps::dsTax, "dsTax",
+            "TaxID TaxName Rate TaxCode TaxDescription TaxGLAccountID" },
+        { &TdmLookUps::tblSalesman, "tblSalesman", "Salesman", "FullName", true,
+            &TdmLookUps::dsSalesman, "dsSalesman", "SalesmanID LastName FirstName" },
+        { &TdmLookUps::tblCusType, "tblCusType", "CusType", "TypeName1", true,
+            &TdmLookUps::dsCusType, "dsCusType", "CustomerTypeID TypeName CT_parent" },
+        { &TdmLookUps::tblCurrency, "tblCurrency", "Currency", "CurrencyName1", true,
+            &TdmLookUps::dsCurrency, "dsCurrency",
+            "CurrencyID CurrencyName ExchangeRate GainLossExchangeGLAccntID APGLAccountID "
+            "APDiscGLAccountID ARGLAccountID ARDiscGLAccountID DfltWriteOffGLAccountID" },
+        { &TdmLookUps::tblItem, "tblItem", "Item", "ItemDescription1", true, &TdmLookUps::dsItem,
+            "dsItem",
+            "ItemID ItemNo ItemDescription TaxCodes UnitPrice Suspended ItemTypeID "
+            "SalesGLAccountID "
+            "COGSGLAccountID InventoryGLAccountID WgtAvgCost StandardCost ItemDescriptionPinYin "
+            "ItemXingHao ItemGuiGe ItemDanWei ItemHuoHao" },
+        { &TdmLookUps::tblCustomer, "tblCustomer", "Customer", "CustomerName1", true,
+            &TdmLookUps::dsCustomer, "dsCustomer",
+            "CustomerID CustomerNo CustomerName CustomerTypeID" },
+        { &TdmLookUps::tblGLAccnt, "tblGLAccnt", "GLAccnt", "AccountName1", true,
+            &TdmLookUps::dsGLAccnt, "dsGLAccnt",
+            "GLAccountID GLAccount AccountName Suspended AccountType" },
+        { &TdmLookUps::tblVendor, "tblVendor", "Vendor", "VendorName1", true, &TdmLookUps::dsVendor,
+            "dsVendor",
+            "VendorID VendorNo VendorName AddressLine1 AddressLine2 City StateProv ZipCode Country "
+            "NetDays DiscDays DelayDays DiscPC DefaultInvDescription Suspended CurrencyID Phone "
+            "EMail" },
+        { &TdmLookUps::tblBank, "tblBank", "Bank", "BankName1", true, &TdmLookUps::dsBank, "dsBank",
+            "BankID BankName CurrencyID BankGLAccountID" },
+        { &TdmLookUps::tblEmployee, "tblEmployee", "Employee", "EmployeeName1", true,
+            &TdmLookUps::dsEmployee, "dsEmployee", "EmployeeID EmployeeName" },
+        { &TdmLookUps::tblTaskType, "tblTaskType", "TaskType", "TypeName1", true, nullptr, nullptr,
+            "TaskTypeID TypeName Rate TaxCodes SalesGLAccountID" },
+        { &TdmLookUps::tblJob, "tblJob", "Job", "JobName1", true, &TdmLookUps::dsJob, "dsJob",
+            "JobID JobName CustomerID ProjectLeaderID" },
+        { &TdmLookUps::tblTimeSht, "tblTimeSht", "TimeSht", "", true, nullptr, nullptr,
+            "JobID TaskID" },
+        { &TdmLookUps::tblTask, "tblTask", "Task", "", true, &TdmLookUps::dsTask, "dsTask",
+            "TaskID TaskName TaskTypeID" },
+        { &TdmLookUps::tblItemType, "tblItemType", "ItemType", "TypeName1", true,
+            &TdmLookUps::dsItemType, "dsItemType",
+            "ItemTypeID TypeName Inventory CostingMethod ItemTypeUpNO" },
+        { &TdmLookUps::tblWarehse, "tblWarehse", "Warehse", "WarehouseName1", true,
+            &TdmLookUps::dsWarehse, "dsWarehse", "WarehouseID WarehouseName" },
+        { &TdmLookUps::tblIAdjustType, "tblIAdjustType", "IAdjustType", "AdjTypeDescription", true,
+            &TdmLookUps::dsIAdjustType, "dsIAdjustType", "AdjustmentTypeID AdjTypeDescription" },
+        { &TdmLookUps::tblBuyerType, "tblBuyerType", "BuyerType", "TypeName1", true,
+            &TdmLookUps::dsBuyerType, "dsBuyerType", "BuyerTypeID TypeName BT_parent" },
+        { &TdmLookUps::tblBuyer, "tblBuyer", "Buyer", "BuyerName1", true, &TdmLookUps::dsBuyer,
+            "dsBuyer", "BuyerID BuyerNo BuyerName BuyerTypeID" },
+        // Not marked read-only, though nothing writes through them either.
+        { &TdmLookUps::tblVendorType, "tblVendorType", "VendorType", "", false,
+            &TdmLookUps::dsVendorType, "dsVendorType", "VendorTypeID TypeName VT_parent" },
+        { &TdmLookUps::tblDepartment, "tblDepartment", "Department", "", false,
+            &TdmLookUps::dsDepartment, "dsDepartment", "DepartmentID DepartmentName D_parent" },
+    };
 
-bool hasCustomerLikeFields(const TableSpec &spec)
-{
-    const QLatin1StringView name(spec.name);
-    return name == QLatin1StringView("tblCustomer") || name == QLatin1StringView("tblBuyer");
-}
+    bool hasCustomerLikeFields(const TableSpec &spec)
+    {
+        const QLatin1StringView name(spec.name);
+        return name == QLatin1StringView("tblCustomer") || name == QLatin1StringView("tblBuyer");
+    }
 
-store::Field *addCalc(store::Table *table, const QString &name, int size)
-{
-    store::Field *field = table->addCalcField(name, store::FieldType::Text, size);
-    field->setObjectName(table->objectName() + name);
-    return field;
-}
+    store::Field *addCalc(store::Table *table, const QString &name, int size)
+    {
+        store::Field *field = table->addCalcField(name, store::FieldType::Text, size);
+        field->setObjectName(table->objectName() + name);
+        return field;
+    }
 
-void setCut(store::Dataset &ds, const char *field, const QString &text)
-{
-    store::Field *f = ds.fieldByName(QLatin1StringView(field));
-    f->setAsString(gbk::cut(text, f->size()));
-}
+    void setCut(store::Dataset &ds, const char *field, const QString &text)
+    {
+        store::Field *f = ds.fieldByName(QLatin1StringView(field));
+        f->setAsString(gbk::cut(text, f->size()));
+    }
 
-QString text(const store::Dataset &ds, const char *field)
-{
-    return ds.fieldByName(QLatin1StringView(field))->asString();
-}
+    QString text(const store::Dataset &ds, const char *field)
+    {
+        return ds.fieldByName(QLatin1StringView(field))->asString();
+    }
 
-QString address(const store::Dataset &ds, const char *const (&fields)[6])
-{
-    QStringList parts;
-    for (const char *f : fields)
-        parts.append(text(ds, f));
-    return TdmLookUps::joinAddress(parts);
-}
+    QString address(const store::Dataset &ds, const char *const (&fields)[6])
+    {
+        QStringList parts;
+        for (const char *f : fields)
+            parts.append(text(ds, f));
+        return TdmLookUps::joinAddress(parts);
+    }
 
-void calcSalesman(store::Dataset &ds)
-{
-    setCut(ds, "FullName", TdmLookUps::fullName(text(ds, "FirstName"), text(ds, "LastName")));
-}
+    void calcSalesman(store::Dataset &ds)
+    {
+        setCut(ds, "FullName", TdmLookUps::fullName(text(ds, "FirstName"), text(ds, "LastName")));
+    }
 
-void calcParty(store::Dataset &ds, bool shipTo)
-{
-    static const char *const mailing[6]
-        = { "AddressLine1", "AddressLine2", "City", "StateProv", "ZipCode", "Country" };
-    static const char *const shipping[6] = { "ShipToAddressLine1", "ShipToAddressLine2",
-        "ShipToCity", "ShipToStateProv", "ShipToZipCode", "ShipToCountry" };
-    setCut(ds, "Address", address(ds, mailing));
-    if (shipTo)
-        setCut(ds, "ShipToAddress", address(ds, shipping));
-}
+    void calcParty(store::Dataset &ds, bool shipTo)
+    {
+        static const char *const mailing[6]
+            = { "AddressLine1", "AddressLine2", "City", "StateProv", "ZipCode", "Country" };
+        static const char *const shipping[6] = { "ShipToAddressLine1", "ShipToAddressLine2",
+            "ShipToCity", "ShipToStateProv", "ShipToZipCode", "ShipToCountry" };
+        setCut(ds, "Address", address(ds, mailing));
+        if (shipTo)
+            setCut(ds, "ShipToAddress", address(ds, shipping));
+    }
 
-void calcVendor(store::Dataset &ds)
-{
-    calcParty(ds, false);
-    // A null reads as 0, which is what the terms show for a missing number.
-    setCut(ds, "Terms",
-        TdmLookUps::vendorTerms(ds.fieldByName(QStringLiteral("DiscPC"))->asFloat(),
-            ds.fieldByName(QStringLiteral("DiscDays"))->asInteger(),
-            ds.fieldByName(QStringLiteral("NetDays"))->asInteger(),
-            ds.fieldByName(QStringLiteral("DelayDays"))->asInteger()));
-}
+    void calcVendor(store::Dataset &ds)
+    {
+        calcParty(ds, false);
+        // A null reads as 0, which is what the terms show for a missing number.
+        setCut(ds, "Terms",
+            TdmLookUps::vendorTerms(ds.fieldByName(QStringLiteral("DiscPC"))->asFloat(),
+                ds.fieldByName(QStringLiteral("DiscDays"))->asInteger(),
+                ds.fieldByName(QStringLiteral("NetDays"))->asInteger(),
+                ds.fieldByName(QStringLiteral("DelayDays"))->asInteger()));
+    }
 
-void calcGLAccnt(store::Dataset &ds)
-{
-    setCut(ds, "AccountName30", text(ds, "AccountName"));
-}
+    void calcGLAccnt(store::Dataset &ds)
+    {
+        setCut(ds, "AccountName30", text(ds, "AccountName"));
+    }
 
-QPointer<TdmLookUps> &installed()
-{
-    static QPointer<TdmLookUps> module;
-    return module;
-}
+    QPointer<TdmLookUps> &installed()
+    {
+        static QPointer<TdmLookUps> module;
+        return module;
+    }
 
 } // namespace
 
@@ -324,3 +326,5 @@ void setDmLookUps(TdmLookUps *module)
 {
     installed() = module;
 }
+
+} // namespace core

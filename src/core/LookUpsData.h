@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <initializer_list>
+namespace core {
 
 // The master tables every form reads to show a name for a stored key, fill lookup combos and
 // check a typed number: one open copy of each per program, shared by all windows.
@@ -112,3 +113,5 @@ private:
 // on first use that lives as long as the application object.
 TdmLookUps &dmLookUps();
 void setDmLookUps(TdmLookUps *module);
+
+} // namespace core

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+namespace ledger {
 
 TfrmBankBook::TfrmBankBook(const store::DatabasePtr &db, QWidget *parent)
     : ui::ListForm(QStringLiteral("frmBankBook"), parent)
@@ -125,3 +126,5 @@ void TfrmBankBook::Refresh()
     StringGrid1->selectRow(last);
     StringGrid1->scrollToBottom();
 }
+
+} // namespace ledger

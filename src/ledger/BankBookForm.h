@@ -6,6 +6,7 @@
 class QAction;
 class QComboBox;
 class QTableWidget;
+namespace ledger {
 
 // The bank book (frmBankBook): the movements of the chosen bank's ledger account with the
 // running balance, the last 300 shown, the newest at the bottom and selected.
@@ -34,3 +35,5 @@ private:
 
     store::DatabasePtr db_;
 };
+
+} // namespace ledger

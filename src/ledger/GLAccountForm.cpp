@@ -21,19 +21,20 @@
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
+namespace ledger {
 
 namespace {
 
-bool isEditing(const store::Dataset *dataset)
-{
-    return dataset->state() == store::DatasetState::Edit
-        || dataset->state() == store::DatasetState::Insert;
-}
+    bool isEditing(const store::Dataset *dataset)
+    {
+        return dataset->state() == store::DatasetState::Edit
+            || dataset->state() == store::DatasetState::Insert;
+    }
 
-[[noreturn]] void missing(const QString &label, QWidget *focus)
-{
-    throw ui::UserError(QStringLiteral("字段 '%1' 必须输入数值！").arg(label), focus);
-}
+    [[noreturn]] void missing(const QString &label, QWidget *focus)
+    {
+        throw ui::UserError(QStringLiteral("字段 '%1' 必须输入数值！").arg(label), focus);
+    }
 
 } // namespace
 
@@ -233,3 +234,5 @@ void TfrmGLAccount::showEvent(QShowEvent *event)
     if (!event->spontaneous())
         FormShow();
 }
+
+} // namespace ledger

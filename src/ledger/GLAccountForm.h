@@ -16,6 +16,7 @@ class DbEdit;
 class DbMemo;
 class DbRadioGroup;
 } // namespace ui
+namespace ledger {
 
 // The account editor (frmGLAccount): one account of the chart in its own table. A new account
 // takes the highest GLAccountID plus one when it is first stored; number, name and type are
@@ -74,3 +75,5 @@ private:
 
     store::DatabasePtr db_;
 };
+
+} // namespace ledger

@@ -21,51 +21,53 @@
 #include <QValidator>
 
 #include <functional>
+namespace ledger {
 
 namespace {
 
-// Each character typed into a search box must leave a text that begins some row: the search
-// moves the list there, or the character is refused with a beep. Deleting edits the text
-// without a search.
-class PrefixSearch final : public QValidator
-{
-public:
-    PrefixSearch(std::function<bool(const QString &)> find, const bool *deleting, QObject *parent)
-        : QValidator(parent)
-        , find_(std::move(find))
-        , deleting_(deleting)
-    { }
-
-    State validate(QString &input, int &) const override
+    // Each character typed into a search box must leave a text that begins some row: the search
+    // moves the list there, or the character is refused with a beep. Deleting edits the text
+    // without a search.
+    class PrefixSearch final : public QValidator
     {
-        if (*deleting_ || input.isEmpty())
+    public:
+        PrefixSearch(
+            std::function<bool(const QString &)> find, const bool *deleting, QObject *parent)
+            : QValidator(parent)
+            , find_(std::move(find))
+            , deleting_(deleting)
+        { }
+
+        State validate(QString &input, int &) const override
+        {
+            if (*deleting_ || input.isEmpty())
+                return Acceptable;
+            if (!find_(input)) {
+                QApplication::beep();
+                return Invalid;
+            }
             return Acceptable;
-        if (!find_(input)) {
-            QApplication::beep();
-            return Invalid;
         }
-        return Acceptable;
-    }
 
-private:
-    std::function<bool(const QString &)> find_;
-    const bool *deleting_;
-};
+    private:
+        std::function<bool(const QString &)> find_;
+        const bool *deleting_;
+    };
 
-struct TypeItem
-{
-    const char *text;
-    int type;
-};
+    struct TypeItem
+    {
+        const char *text;
+        int type;
+    };
 
-// The picker's own order of the types.
-constexpr TypeItem typeItems[] = {
-    { "Asset", 1 },
-    { "Liability", 2 },
-    { "Expense", 4 },
-    { "Revenue", 3 },
-    { "Ret. Earnings", 5 },
-};
+    // The picker's own order of the types.
+    constexpr TypeItem typeItems[] = {
+        { "Asset", 1 },
+        { "Liability", 2 },
+        { "Expense", 4 },
+        { "Revenue", 3 },
+        { "Ret. Earnings", 5 },
+    };
 
 } // namespace
 
@@ -269,8 +271,6 @@ bool TfrmGLAccountSearch::eventFilter(QObject *watched, QEvent *event)
     }
     return ui::Dialog::eventFilter(watched, event);
 }
-
-namespace ledger {
 
 std::optional<int> chooseAccount(const store::DatabasePtr &db, int currentAccountId)
 {

@@ -15,6 +15,7 @@ namespace ui {
 class DataSource;
 class DbGrid;
 } // namespace ui
+namespace ledger {
 
 // The account picker (frmGLAccountSearch): a modal list of every account, suspended ones too,
 // searched by the start of the number (letter case as typed) or of the name (any case) and
@@ -68,8 +69,6 @@ private:
     // The key being typed into a search box deletes: its text is taken without a search.
     bool deleting_ = false;
 };
-
-namespace ledger {
 
 // The account column of a line grid: the picker on `db`, any type filter off, positioned on
 // `currentAccountId` (0: none, the first row), shown modally. The chosen GLAccountID on OK,

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+namespace ledger {
 
 TfrmGLAccountsFilter::TfrmGLAccountsFilter(QWidget *parent)
     : ui::Dialog(QStringLiteral("frmGLAccountsFilter"), parent)
@@ -125,3 +126,5 @@ bool TfrmGLAccountsFilter::keyPreview(QWidget *target, QKeyEvent *event)
     }
     return ui::Dialog::keyPreview(target, event);
 }
+
+} // namespace ledger

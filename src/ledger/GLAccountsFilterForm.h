@@ -9,6 +9,8 @@ class QComboBox;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
+namespace ledger {
+
 class GLAccountsWindow;
 
 // The account filter dialog (frmGLAccountsFilter): one for the program, shared by the account
@@ -54,3 +56,5 @@ private:
     QPointer<GLAccountsWindow> target_;
     ledger::AccountFilter shown_;
 };
+
+} // namespace ledger

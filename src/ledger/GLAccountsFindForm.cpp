@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+namespace ledger {
 
 TfrmGLAccountsFind::TfrmGLAccountsFind(const store::DatabasePtr &db, QWidget *parent)
     : ui::Dialog(QStringLiteral("frmGLAccountsFind"), parent)
@@ -180,3 +181,5 @@ bool TfrmGLAccountsFind::eventFilter(QObject *watched, QEvent *event)
     }
     return ui::Dialog::eventFilter(watched, event);
 }
+
+} // namespace ledger

@@ -9,6 +9,7 @@ class QPushButton;
 namespace store {
 class Table;
 }
+namespace ledger {
 
 // The account find dialog (frmGLAccountsFind): an account chosen by number or by name, then
 // located in the window that opened it. One for the program; the opening window stores its
@@ -60,3 +61,5 @@ private:
     store::DatabasePtr db_;
     QString caller_;
 };
+
+} // namespace ledger

@@ -22,35 +22,36 @@
 #include <QVBoxLayout>
 
 #include <stdexcept>
+namespace ledger {
 
 namespace {
 
-const QString tableName = QStringLiteral("tblGLAccnt");
+    const QString tableName = QStringLiteral("tblGLAccnt");
 
-void checkTableName(const QString &name)
-{
-    if (name.compare(tableName, Qt::CaseInsensitive) != 0)
-        throw std::logic_error("the account windows have no dataset " + name.toStdString());
-}
+    void checkTableName(const QString &name)
+    {
+        if (name.compare(tableName, Qt::CaseInsensitive) != 0)
+            throw std::logic_error("the account windows have no dataset " + name.toStdString());
+    }
 
-// The delete guard of the account lists, for the current row of `accounts`: asks
-// "删除 '<number>: <name>'?" (OK, Cancel) and stops silently unless the answer is OK; then refuses
-// when any column still names the account.
-void checkAccountDelete(store::Database &db, const store::Dataset &accounts)
-{
-    const QString number = accounts.fieldByName(QStringLiteral("GLAccount"))->asString();
-    const QString name = accounts.fieldByName(QStringLiteral("AccountName"))->asString();
-    const ui::Button answer
-        = ui::Messages::ask(ui::MessageRequest(ui::MessageKind::Question,
+    // The delete guard of the account lists, for the current row of `accounts`: asks
+    // "删除 '<number>: <name>'?" (OK, Cancel) and stops silently unless the answer is OK; then
+    // refuses when any column still names the account.
+    void checkAccountDelete(store::Database &db, const store::Dataset &accounts)
+    {
+        const QString number = accounts.fieldByName(QStringLiteral("GLAccount"))->asString();
+        const QString name = accounts.fieldByName(QStringLiteral("AccountName"))->asString();
+        const ui::Button answer = ui::Messages::ask(ui::MessageRequest(ui::MessageKind::Question,
             QStringLiteral("删除 '") + number + QStringLiteral(": ") + name + QStringLiteral("'?"))
-                                .withButtons(ui::Button::Ok | ui::Button::Cancel)
-                                .withDefault(ui::Button::Ok));
-    if (answer != ui::Button::Ok)
-        throw ui::Abort();
-    const qint64 id = accounts.fieldByName(QStringLiteral("GLAccountID"))->asLargeInt();
-    if (const ledger::AccountUse *use = ledger::findAccountUse(db, id))
-        throw ui::UserError(ledger::accountInUseText(*use, number, name));
-}
+                                                        .withButtons(
+                                                            ui::Button::Ok | ui::Button::Cancel)
+                                                        .withDefault(ui::Button::Ok));
+        if (answer != ui::Button::Ok)
+            throw ui::Abort();
+        const qint64 id = accounts.fieldByName(QStringLiteral("GLAccountID"))->asLargeInt();
+        if (const ledger::AccountUse *use = ledger::findAccountUse(db, id))
+            throw ui::UserError(ledger::accountInUseText(*use, number, name));
+    }
 
 } // namespace
 
@@ -345,3 +346,5 @@ void TfrmGLAccounts::mnuDeleteClick()
     if (!tblGLAccnt->isEmpty())
         tblGLAccnt->deleteRecord();
 }
+
+} // namespace ledger

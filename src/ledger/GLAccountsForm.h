@@ -18,6 +18,7 @@ namespace ui {
 class DataSource;
 class DbGrid;
 } // namespace ui
+namespace ledger {
 
 // What the flat account list and the account tree share: the chart table with its delete guard,
 // the menus, and the commands that act on the window's own table and current account (filter,
@@ -107,3 +108,5 @@ public:
 
     void editCurrentRow() override { mnuEditClick(); }
 };
+
+} // namespace ledger

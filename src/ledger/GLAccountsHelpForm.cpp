@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+namespace ledger {
 
 TfrmGLAccountsHelp::TfrmGLAccountsHelp(QWidget *parent)
     : ui::Dialog(QStringLiteral("frmGLAccountsHelp"), parent)
@@ -24,3 +25,5 @@ TfrmGLAccountsHelp::TfrmGLAccountsHelp(QWidget *parent)
     resize(360, 140);
     setHelpContext(310);
 }
+
+} // namespace ledger

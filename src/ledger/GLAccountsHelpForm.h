@@ -3,6 +3,7 @@
 
 class QLabel;
 class QPushButton;
+namespace ledger {
 
 // The chart of accounts' help dialog (frmGLAccountsHelp): one paragraph on what accounts are.
 class TfrmGLAccountsHelp : public ui::Dialog
@@ -14,3 +15,5 @@ public:
     QLabel *lblHelp;
     QPushButton *btnOK;
 };
+
+} // namespace ledger

@@ -5,15 +5,16 @@
 #include "report/ListFrame.h"
 #include "report/PreviewWindow.h"
 #include "store/Query.h"
+namespace ledger {
 
 namespace {
 
-const report::ListColumn columns[] = {
-    { "科目编号", "GLAccount", 0, 90 },
-    { "名称", "AccountName", 94, 250 },
-    { "类别", "AccountTypeName", 348, 80 },
-    { "备注", "Notes", 432, 286 },
-};
+    const report::ListColumn columns[] = {
+        { "科目编号", "GLAccount", 0, 90 },
+        { "名称", "AccountName", 94, 250 },
+        { "类别", "AccountTypeName", 348, 80 },
+        { "备注", "Notes", 432, 286 },
+    };
 
 } // namespace
 
@@ -66,3 +67,5 @@ report::PreviewWindow *previewGLAccounts(const store::DatabasePtr &db, const QSt
     report.run();
     return report::preview(report.pages());
 }
+
+} // namespace ledger

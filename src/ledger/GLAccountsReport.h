@@ -13,6 +13,7 @@ class PreviewWindow;
 namespace store {
 class Query;
 }
+namespace ledger {
 
 // The printed chart of accounts: A4 portrait, title "科目", the columns 科目编号, 名称, 类别 and
 // 备注 on every page, one line per account of the query, and the page number and print date at
@@ -37,3 +38,5 @@ private:
 // Prepares the printed list of `sql` and opens the standard preview on it, from which the user
 // prints; the report itself is gone once its pages are made.
 report::PreviewWindow *previewGLAccounts(const store::DatabasePtr &db, const QStringList &sql);
+
+} // namespace ledger

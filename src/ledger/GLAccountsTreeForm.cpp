@@ -11,6 +11,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+namespace ledger {
 
 TfrmGLAccountsTree::TfrmGLAccountsTree(const store::DatabasePtr &db, QWidget *parent)
     : GLAccountsWindow(QStringLiteral("frmGLAccountsTree"), db, parent)
@@ -121,3 +122,5 @@ void TfrmGLAccountsTree::mnuDeleteClick()
         return;
     tblGLAccnt->deleteRecord();
 }
+
+} // namespace ledger

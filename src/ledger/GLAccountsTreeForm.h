@@ -4,6 +4,7 @@
 namespace ui {
 class DbTree;
 }
+namespace ledger {
 
 // The chart of accounts as a tree (frmGLAccountsTree), the window of the main menu's 会计科目(&A):
 // each account hangs under the account its GLA_parent names. New accounts, beside the selected
@@ -41,3 +42,5 @@ private:
     // Throws "循环" when `newParent` lies below `key`.
     void checkMove(const QVariant &key, const QVariant &newParent) const;
 };
+
+} // namespace ledger

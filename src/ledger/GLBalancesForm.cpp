@@ -33,33 +33,32 @@
 #include <QVBoxLayout>
 
 #include <stdexcept>
+namespace ledger {
 
 namespace {
 
-const QString kSelect = QStringLiteral(
-    "SELECT G.GLAccountID, G.GLAccount, G.AccountName, G.AccountType, A.* FROM GLAccnt G LEFT "
-    "OUTER JOIN GLActual A ON G.GLAccountID = A.GLAccountID");
-const QString kOrderNumber = QStringLiteral("ORDER BY G.GLAccount, A.GLYear");
-const QString kOrderName = QStringLiteral("ORDER BY G.AccountName, A.GLYear");
-const QString kAmountFormat = QStringLiteral("#,###,##0.00#;(#,###,##0.00#)");
+    const QString kSelect = QStringLiteral(
+        "SELECT G.GLAccountID, G.GLAccount, G.AccountName, G.AccountType, A.* FROM GLAccnt G LEFT "
+        "OUTER JOIN GLActual A ON G.GLAccountID = A.GLAccountID");
+    const QString kOrderNumber = QStringLiteral("ORDER BY G.GLAccount, A.GLYear");
+    const QString kOrderName = QStringLiteral("ORDER BY G.AccountName, A.GLYear");
+    const QString kAmountFormat = QStringLiteral("#,###,##0.00#;(#,###,##0.00#)");
 
-QAction *action(QObject *parent, const char *name, const QString &text)
-{
-    auto *a = new QAction(text, parent);
-    a->setObjectName(QLatin1String(name));
-    return a;
-}
+    QAction *action(QObject *parent, const char *name, const QString &text)
+    {
+        auto *a = new QAction(text, parent);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    }
 
-std::optional<Money> moneyOf(const store::Field *field)
-{
-    if (field->isNull())
-        return std::nullopt;
-    return field->asMoney();
-}
+    std::optional<Money> moneyOf(const store::Field *field)
+    {
+        if (field->isNull())
+            return std::nullopt;
+        return field->asMoney();
+    }
 
 } // namespace
-
-namespace ledger {
 
 void fillPeriodFigures(store::Dataset &ds, TotalsMode mode)
 {
@@ -89,8 +88,6 @@ QStringList totalsSql(bool byName)
 {
     return { kSelect, byName ? kOrderName : kOrderNumber };
 }
-
-} // namespace ledger
 
 TfrmGLBalances::TfrmGLBalances(store::DatabasePtr db, QWidget *parent)
     : ui::ListForm(QStringLiteral("frmGLBalances"), parent)
@@ -400,7 +397,7 @@ void TfrmGLBalances::mnuGLTotalsHelpClick()
 // Filter -----------------------------------------------------------------------------------------
 
 namespace {
-const QString kAllYears = QStringLiteral("<全部>");
+    const QString kAllYears = QStringLiteral("<全部>");
 }
 
 TfrmGLBalancesFilter::TfrmGLBalancesFilter(QWidget *parent)
@@ -543,3 +540,5 @@ TfrmGLBalancesHelp::TfrmGLBalancesHelp(QWidget *parent)
     layout->addLayout(ui::buttonRow({ ui::okButton(this, &QDialog::accept) }));
     resize(300, 100);
 }
+
+} // namespace ledger

@@ -6,6 +6,11 @@
 #include "ui/Dialog.h"
 #include "ui/ListForm.h"
 
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QSpinBox;
+
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -18,6 +23,7 @@ namespace ui {
 class DataSource;
 class DbGrid;
 } // namespace ui
+namespace ledger {
 
 // The account totals (frmGLBalances): one row per account and year of GLActual (an account
 // without totals once, with empty figures), the twelve periods as balances or net changes. Read
@@ -92,10 +98,10 @@ public:
     explicit TfrmGLBalancesFilter(QWidget *parent = nullptr);
     static TfrmGLBalancesFilter *instance();
 
-    class QComboBox *cboAccountType;
-    class QLineEdit *editYear;
-    class QSpinBox *UpDownYear;
-    class QCheckBox *chkYearAll;
+    QComboBox *cboAccountType;
+    QLineEdit *editYear;
+    QSpinBox *UpDownYear;
+    QCheckBox *chkYearAll;
 
     void setTarget(TfrmGLBalances *list) { list_ = list; }
     void setFiscalYear(int year) { fiscalYear_ = year; }
@@ -128,3 +134,5 @@ class TfrmGLBalancesHelp : public ui::Dialog
 public:
     explicit TfrmGLBalancesHelp(QWidget *parent = nullptr);
 };
+
+} // namespace ledger

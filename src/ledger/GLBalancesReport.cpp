@@ -6,7 +6,6 @@
 #include "store/Query.h"
 
 #include <vector>
-
 namespace ledger {
 
 QStringList filteredTotalsSql(const QStringList &sql, const TotalsFilter &filter)
@@ -26,31 +25,29 @@ QStringList filteredTotalsSql(const QStringList &sql, const TotalsFilter &filter
     return lines;
 }
 
-} // namespace ledger
-
 namespace {
 
-const char *const kAmountFormat = "#,###,##0.00#;(#,###,##0.00#)";
-const int kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-const int kRight = Qt::AlignRight | Qt::AlignVCenter;
+    const char *const kAmountFormat = "#,###,##0.00#;(#,###,##0.00#)";
+    const int kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+    const int kRight = Qt::AlignRight | Qt::AlignVCenter;
 
-// Landscape: sixteen columns across about 1050 units.
-std::vector<report::ListColumn> columns()
-{
-    static const char *const heads[] = { "1 月份", "2 月份", "3 月份", "4 月份", "5 月份", "6 月份",
-        "7 月份", "8 月份", "9 月份", "10 月份", "11 月份", "12 月份" };
-    static const char *const fields[] = { "Period1", "Period2", "Period3", "Period4", "Period5",
-        "Period6", "Period7", "Period8", "Period9", "Period10", "Period11", "Period12" };
-    std::vector<report::ListColumn> list {
-        { "科目编号", "GLAccount", 0, 48, kLeft },
-        { "名称", "AccountName", 50, 96, kLeft },
-        { "年度", "GLYear", 148, 30, kLeft },
-        { "起始余额", "OpeningBal", 180, 66, kRight, kAmountFormat },
-    };
-    for (int n = 0; n < 12; ++n)
-        list.push_back({ heads[n], fields[n], 248.0 + n * 67, 65, kRight, kAmountFormat });
-    return list;
-}
+    // Landscape: sixteen columns across about 1050 units.
+    std::vector<report::ListColumn> columns()
+    {
+        static const char *const heads[] = { "1 月份", "2 月份", "3 月份", "4 月份", "5 月份",
+            "6 月份", "7 月份", "8 月份", "9 月份", "10 月份", "11 月份", "12 月份" };
+        static const char *const fields[] = { "Period1", "Period2", "Period3", "Period4", "Period5",
+            "Period6", "Period7", "Period8", "Period9", "Period10", "Period11", "Period12" };
+        std::vector<report::ListColumn> list {
+            { "科目编号", "GLAccount", 0, 48, kLeft },
+            { "名称", "AccountName", 50, 96, kLeft },
+            { "年度", "GLYear", 148, 30, kLeft },
+            { "起始余额", "OpeningBal", 180, 66, kRight, kAmountFormat },
+        };
+        for (int n = 0; n < 12; ++n)
+            list.push_back({ heads[n], fields[n], 248.0 + n * 67, 65, kRight, kAmountFormat });
+        return list;
+    }
 
 } // namespace
 
@@ -94,3 +91,5 @@ TrptGLBalances::TrptGLBalances(const store::DatabasePtr &db, const QString &mode
 }
 
 TrptGLBalances::~TrptGLBalances() = default;
+
+} // namespace ledger

@@ -12,8 +12,8 @@ namespace store {
 class Dataset;
 class Query;
 } // namespace store
-
 namespace ledger {
+
 // Period1 to Period12 as calculated fields of a totals dataset, and their figures for its row.
 void addPeriodFields(store::Dataset &ds);
 void fillPeriodFigures(store::Dataset &ds, TotalsMode mode);
@@ -22,7 +22,6 @@ QStringList totalsSql(bool byName);
 // The list's lines with the filter's WHERE clause on the first: a year makes the join an inner
 // one, so accounts without totals drop out.
 QStringList filteredTotalsSql(const QStringList &sql, const TotalsFilter &filter);
-} // namespace ledger
 
 // The printed totals "汇总": A4 landscape, one line per account and year with the opening
 // balance and the twelve figures as the mode word says, and their sums under "合计报告:".
@@ -40,3 +39,5 @@ private:
     std::unique_ptr<store::Query> query_;
     std::unique_ptr<report::DatasetSource> rows_;
 };
+
+} // namespace ledger

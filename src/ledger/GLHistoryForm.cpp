@@ -34,26 +34,25 @@
 #include <QVBoxLayout>
 
 #include <stdexcept>
+namespace ledger {
 
 namespace {
 
-const QString kAllText = QStringLiteral("<全部>");
+    const QString kAllText = QStringLiteral("<全部>");
 
-QAction *action(QObject *parent, const char *name, const QString &text)
-{
-    auto *a = new QAction(text, parent);
-    a->setObjectName(QLatin1String(name));
-    return a;
-}
+    QAction *action(QObject *parent, const char *name, const QString &text)
+    {
+        auto *a = new QAction(text, parent);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    }
 
-TfrmGLHistoryFilter *openFilterDialog()
-{
-    return dynamic_cast<TfrmGLHistoryFilter *>(core::findWindow(u"frmGLHistoryFilter"));
-}
+    TfrmGLHistoryFilter *openFilterDialog()
+    {
+        return dynamic_cast<TfrmGLHistoryFilter *>(core::findWindow(u"frmGLHistoryFilter"));
+    }
 
 } // namespace
-
-namespace ledger {
 
 void setUpHistoryTable(store::Table &hist, store::Table &accounts, const QString &dateFormat)
 {
@@ -78,8 +77,6 @@ void setUpHistoryTable(store::Table &hist, store::Table &accounts, const QString
         = [dateFormat](
               const store::Field &f, bool) { return report::displayText(f.value(), dateFormat); };
 }
-
-} // namespace ledger
 
 TfrmGLHistory::TfrmGLHistory(store::DatabasePtr db, QWidget *parent)
     : ui::ListForm(QStringLiteral("frmGLHistory"), parent)
@@ -656,3 +653,5 @@ TfrmGLHistoryHelp::TfrmGLHistoryHelp(QWidget *parent)
     layout->addLayout(ui::buttonRow({ ui::okButton(this, &QDialog::accept) }));
     resize(320, 100);
 }
+
+} // namespace ledger

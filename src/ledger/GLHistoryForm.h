@@ -22,6 +22,7 @@ namespace ui {
 class DataSource;
 class DbGrid;
 } // namespace ui
+namespace ledger {
 
 class TfrmGLHistoryFilter;
 
@@ -140,3 +141,5 @@ class TfrmGLHistoryHelp : public ui::Dialog
 public:
     explicit TfrmGLHistoryHelp(QWidget *parent = nullptr);
 };
+
+} // namespace ledger

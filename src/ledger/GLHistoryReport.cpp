@@ -3,23 +3,24 @@
 #include "report/ListFrame.h"
 #include "report/Page.h"
 #include "store/Table.h"
+namespace ledger {
 
 namespace {
 
-const char *const kAmountFormat = "#,###,##0.00#;(#,###,##0.00#)";
-const int kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-const int kRight = Qt::AlignRight | Qt::AlignVCenter;
+    const char *const kAmountFormat = "#,###,##0.00#;(#,###,##0.00#)";
+    const int kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+    const int kRight = Qt::AlignRight | Qt::AlignVCenter;
 
-const report::ListColumn kColumns[] = {
-    { "月份", "Periodppyyyy", 0, 50, kLeft },
-    { "日期", "TransDate", 52, 62, kLeft, "dd mmm yy" },
-    { "凭证编号", "JVNumber", 116, 54, kRight },
-    { "来源", "SourceType", 174, 80, kLeft },
-    { "摘要", "TransDescription", 256, 170, kLeft },
-    { "金额", "Amount", 428, 90, kRight, kAmountFormat },
-    { "科目编号", "GLAccount", 524, 60, kLeft },
-    { "名称", "AccountName", 586, 132, kLeft },
-};
+    const report::ListColumn kColumns[] = {
+        { "月份", "Periodppyyyy", 0, 50, kLeft },
+        { "日期", "TransDate", 52, 62, kLeft, "dd mmm yy" },
+        { "凭证编号", "JVNumber", 116, 54, kRight },
+        { "来源", "SourceType", 174, 80, kLeft },
+        { "摘要", "TransDescription", 256, 170, kLeft },
+        { "金额", "Amount", 428, 90, kRight, kAmountFormat },
+        { "科目编号", "GLAccount", 524, 60, kLeft },
+        { "名称", "AccountName", 586, 132, kLeft },
+    };
 
 } // namespace
 
@@ -53,3 +54,5 @@ TrptGLHistory::TrptGLHistory(const store::DatabasePtr &db, const ledger::BoundCo
 }
 
 TrptGLHistory::~TrptGLHistory() = default;
+
+} // namespace ledger

@@ -36,7 +36,6 @@
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
-
 namespace ledger {
 
 namespace {
@@ -80,54 +79,53 @@ std::optional<qint64> pickAccount(qint64 current, QWidget *parent)
     return searchDialogPicker(current, parent);
 }
 
-} // namespace ledger
-
 namespace {
 
-const QString kAmountFormat = QStringLiteral("#,###,##0.00#;(#,###,##0.00#)");
-const QString kAmountEditFormat = QStringLiteral("0.00#");
+    const QString kAmountFormat = QStringLiteral("#,###,##0.00#;(#,###,##0.00#)");
+    const QString kAmountEditFormat = QStringLiteral("0.00#");
 
-bool isEditing(const store::Dataset *ds)
-{
-    return ds->state() == store::DatasetState::Edit || ds->state() == store::DatasetState::Insert;
-}
-
-// The account cell: the account number typed as text, with the picker's
-// ellipsis inside its right edge.
-class AccountCellDelegate final : public QStyledItemDelegate
-{
-public:
-    explicit AccountCellDelegate(TfrmJV *form)
-        : QStyledItemDelegate(form)
-        , form_(form)
-    { }
-
-    QWidget *createEditor(
-        QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    bool isEditing(const store::Dataset *ds)
     {
-        auto *edit = new QLineEdit(parent);
-        new ui::ByteWidthValidator(10, edit);
-        QPixmap dots(16, 16);
-        dots.fill(Qt::transparent);
-        {
-            QPainter p(&dots);
-            p.drawText(dots.rect(), Qt::AlignCenter, QStringLiteral("…"));
-        }
-        QAction *pick = edit->addAction(QIcon(dots), QLineEdit::TrailingPosition);
-        pick->setObjectName(QStringLiteral("actPickAccount"));
-        pick->setToolTip(QStringLiteral("选择科目"));
-        TfrmJV *form = form_;
-        QObject::connect(pick, &QAction::triggered, form, [form, edit, this] {
-            // The picker's choice replaces whatever was typed.
-            emit const_cast<AccountCellDelegate *>(this)->closeEditor(edit, NoHint);
-            ui::guarded([form] { form->pickLineAccount(); });
-        });
-        return edit;
+        return ds->state() == store::DatasetState::Edit
+            || ds->state() == store::DatasetState::Insert;
     }
 
-private:
-    TfrmJV *form_;
-};
+    // The account cell: the account number typed as text, with the picker's
+    // ellipsis inside its right edge.
+    class AccountCellDelegate final : public QStyledItemDelegate
+    {
+    public:
+        explicit AccountCellDelegate(TfrmJV *form)
+            : QStyledItemDelegate(form)
+            , form_(form)
+        { }
+
+        QWidget *createEditor(
+            QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+        {
+            auto *edit = new QLineEdit(parent);
+            new ui::ByteWidthValidator(10, edit);
+            QPixmap dots(16, 16);
+            dots.fill(Qt::transparent);
+            {
+                QPainter p(&dots);
+                p.drawText(dots.rect(), Qt::AlignCenter, QStringLiteral("…"));
+            }
+            QAction *pick = edit->addAction(QIcon(dots), QLineEdit::TrailingPosition);
+            pick->setObjectName(QStringLiteral("actPickAccount"));
+            pick->setToolTip(QStringLiteral("选择科目"));
+            TfrmJV *form = form_;
+            QObject::connect(pick, &QAction::triggered, form, [form, edit, this] {
+                // The picker's choice replaces whatever was typed.
+                emit const_cast<AccountCellDelegate *>(this)->closeEditor(edit, NoHint);
+                ui::guarded([form] { form->pickLineAccount(); });
+            });
+            return edit;
+        }
+
+    private:
+        TfrmJV *form_;
+    };
 
 } // namespace
 
@@ -683,3 +681,5 @@ void TfrmJV::btnUnpostClick()
     setSaved(true);
     positionList();
 }
+
+} // namespace ledger

@@ -23,7 +23,6 @@ class DbDateEdit;
 class DbEdit;
 class DbGrid;
 } // namespace ui
-
 namespace ledger {
 
 // Chooses the account of a voucher line: gets the line's account (0: none)
@@ -37,8 +36,6 @@ using AccountPicker = std::function<std::optional<qint64>(qint64 current, QWidge
 // must be slots or Q_INVOKABLE). An empty picker goes back to that.
 void setAccountPicker(AccountPicker picker);
 std::optional<qint64> pickAccount(qint64 current, QWidget *parent);
-
-} // namespace ledger
 
 // The journal voucher editor: one voucher header (JV) and its lines
 // (JVDet) on one window, on the document editor frame.
@@ -143,3 +140,5 @@ private:
     bool unposting_ = false;
     bool pickingAccount_ = false;
 };
+
+} // namespace ledger

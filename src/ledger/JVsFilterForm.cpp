@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+namespace ledger {
 
 TfrmJVsFilter::TfrmJVsFilter(TfrmJVs *list, QWidget *parent)
     : ui::Dialog(QStringLiteral("frmJVsFilter"), parent)
@@ -109,3 +110,5 @@ void TfrmJVsFilter::btnCancelClick()
         shownPosted_->setChecked(true);
     reject();
 }
+
+} // namespace ledger

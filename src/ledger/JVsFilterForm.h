@@ -9,6 +9,8 @@ class QComboBox;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
+namespace ledger {
+
 class TfrmJVs;
 
 // The voucher list's filter: the source word and whether posted. Made once
@@ -48,3 +50,5 @@ private:
     int shownSource_ = -1;
     QRadioButton *shownPosted_ = nullptr;
 };
+
+} // namespace ledger

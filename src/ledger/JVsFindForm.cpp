@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+namespace ledger {
 
 TfrmJVsFind::TfrmJVsFind(TfrmJVs *list, QWidget *parent)
     : ui::Dialog(QStringLiteral("frmJVsFind"), parent)
@@ -84,3 +85,5 @@ void TfrmJVsFind::done(int result)
     editJV->clear();
     editJV->setFocus();
 }
+
+} // namespace ledger

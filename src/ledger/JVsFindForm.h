@@ -5,6 +5,8 @@
 
 class QLineEdit;
 class QPushButton;
+namespace ledger {
+
 class TfrmJVs;
 
 // Finds a voucher in the voucher list by number, by period, or by both,
@@ -30,3 +32,5 @@ public:
 private:
     QPointer<TfrmJVs> list_;
 };
+
+} // namespace ledger

@@ -30,17 +30,18 @@
 #include <QVBoxLayout>
 
 #include <stdexcept>
+namespace ledger {
 
 namespace {
 
-const QString kCaption = QStringLiteral("记帐凭证");
+    const QString kCaption = QStringLiteral("记帐凭证");
 
-QAction *action(QObject *parent, const char *name, const QString &text)
-{
-    auto *a = new QAction(text, parent);
-    a->setObjectName(QLatin1String(name));
-    return a;
-}
+    QAction *action(QObject *parent, const char *name, const QString &text)
+    {
+        auto *a = new QAction(text, parent);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    }
 
 } // namespace
 
@@ -449,3 +450,5 @@ TfrmJVsHelp::TfrmJVsHelp(QWidget *parent)
     layout->addLayout(ui::buttonRow({ ui::okButton(this, &QDialog::accept) }));
     resize(360, 120);
 }
+
+} // namespace ledger

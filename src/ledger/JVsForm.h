@@ -22,6 +22,7 @@ namespace ui {
 class DataSource;
 class DbGrid;
 } // namespace ui
+namespace ledger {
 
 class TfrmJVsFilter;
 class TfrmJVsFind;
@@ -120,3 +121,5 @@ class TfrmJVsHelp : public ui::Dialog
 public:
     explicit TfrmJVsHelp(QWidget *parent = nullptr);
 };
+
+} // namespace ledger

@@ -1,24 +1,25 @@
 #include "ledger/JVsPostForm.h"
 
 #include "ui/Hourglass.h"
+namespace ledger {
 
 namespace {
 
-core::PostingFamily voucherPosting()
-{
-    core::PostingFamily f;
-    f.formName = QStringLiteral("frmJVsPost");
-    f.caption = QStringLiteral("记帐凭证 登帐");
-    f.countText = QStringLiteral("%1 张记帐凭证登帐");
-    f.editorFormName = QStringLiteral("frmJV");
-    f.editorOpenText = QStringLiteral("程序与正在运行的软件相冲突...\r请关闭 '记帐凭证' 窗口");
-    f.locks = { { QStringLiteral("JV"),
-                    QStringLiteral("无法锁定记帐凭证表... 该表正在被另一任务更新.") },
-        { QStringLiteral("GLActual"),
-            QStringLiteral("无法锁定现在总帐表... 该表正在被另一任务更新.") } };
-    f.refusedHeading = QStringLiteral("下列记帐凭证没有登帐:");
-    return f;
-}
+    core::PostingFamily voucherPosting()
+    {
+        core::PostingFamily f;
+        f.formName = QStringLiteral("frmJVsPost");
+        f.caption = QStringLiteral("记帐凭证 登帐");
+        f.countText = QStringLiteral("%1 张记帐凭证登帐");
+        f.editorFormName = QStringLiteral("frmJV");
+        f.editorOpenText = QStringLiteral("程序与正在运行的软件相冲突...\r请关闭 '记帐凭证' 窗口");
+        f.locks = { { QStringLiteral("JV"),
+                        QStringLiteral("无法锁定记帐凭证表... 该表正在被另一任务更新.") },
+            { QStringLiteral("GLActual"),
+                QStringLiteral("无法锁定现在总帐表... 该表正在被另一任务更新.") } };
+        f.refusedHeading = QStringLiteral("下列记帐凭证没有登帐:");
+        return f;
+    }
 
 } // namespace
 
@@ -54,3 +55,5 @@ bool TfrmJVsPost::run(const store::DatabasePtr &db)
     const auto dialog = ui::makeUnderHourglass<TfrmJVsPost>(db);
     return dialog->execute() == QDialog::Accepted;
 }
+
+} // namespace ledger

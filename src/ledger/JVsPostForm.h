@@ -4,6 +4,7 @@
 #include "store/Database.h"
 
 #include <QString>
+namespace ledger {
 
 // The voucher posting dialog, on the posting frame: posts every voucher not
 // yet posted into the ledger history and the account totals through
@@ -39,3 +40,5 @@ protected:
 private:
     ledger::PostingResult result_;
 };
+
+} // namespace ledger

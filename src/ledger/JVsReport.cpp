@@ -3,7 +3,6 @@
 #include "report/ListFrame.h"
 #include "store/SchemaLookup.h"
 #include "store/Table.h"
-
 namespace ledger {
 
 store::FilterSql tableFilter(const store::Table &table, const QString &text)
@@ -24,24 +23,22 @@ QString periodText(const store::Dataset &jv)
         .arg(year->asInteger(), 4, 10, QLatin1Char('0'));
 }
 
-} // namespace ledger
-
 namespace {
 
-const int kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-const int kRight = Qt::AlignRight | Qt::AlignVCenter;
-const int kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
+    const int kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+    const int kRight = Qt::AlignRight | Qt::AlignVCenter;
+    const int kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
 
-const report::ListColumn kColumns[] = {
-    { "编号", "JVNumber", 0, 56, kRight },
-    { "来源", "Source", 62, 62, kLeft },
-    { "类别", "TransType", 126, 62, kLeft },
-    { "金额", "JVAmount", 190, 100, kRight, "#,###,##0.00#;(#,###,##0.00#)" },
-    { "日期", "TransDate", 298, 66, kLeft, "dd mmm yy" },
-    { "摘要", "TransDescription", 368, 236, kLeft },
-    { "月份", "Periodppyyyy", 608, 62, kLeft },
-    { "登帐", "Posted", 672, 46, kCentre, "是;否" },
-};
+    const report::ListColumn kColumns[] = {
+        { "编号", "JVNumber", 0, 56, kRight },
+        { "来源", "Source", 62, 62, kLeft },
+        { "类别", "TransType", 126, 62, kLeft },
+        { "金额", "JVAmount", 190, 100, kRight, "#,###,##0.00#;(#,###,##0.00#)" },
+        { "日期", "TransDate", 298, 66, kLeft, "dd mmm yy" },
+        { "摘要", "TransDescription", 368, 236, kLeft },
+        { "月份", "Periodppyyyy", 608, 62, kLeft },
+        { "登帐", "Posted", 672, 46, kCentre, "是;否" },
+    };
 
 } // namespace
 
@@ -72,3 +69,5 @@ TrptJVs::TrptJVs(const store::DatabasePtr &db, const QString &indexName, const Q
 }
 
 TrptJVs::~TrptJVs() = default;
+
+} // namespace ledger

@@ -12,7 +12,6 @@ namespace store {
 class Dataset;
 class Table;
 } // namespace store
-
 namespace ledger {
 
 // A filter text of the voucher lists ("(Source = '总账') AND (Posted =
@@ -23,8 +22,6 @@ store::FilterSql tableFilter(const store::Table &table, const QString &text);
 // The voucher period as the lists show it: the period, "/" and the
 // four-digit year ("3/2024"); empty when either is missing.
 QString periodText(const store::Dataset &jv);
-
-} // namespace ledger
 
 // The printed voucher list "分类账凭证": A4 portrait, the title on the first
 // page, the column heads and the page foot (page number, print date) on
@@ -45,3 +42,5 @@ private:
     std::unique_ptr<store::Table> table_;
     std::unique_ptr<report::DatasetSource> rows_;
 };
+
+} // namespace ledger

@@ -41,36 +41,38 @@
 #include <QVBoxLayout>
 
 #include <vector>
+namespace ledger {
 
 namespace {
 
-bool isEditing(const store::Dataset *dataset)
-{
-    return dataset->state() == store::DatasetState::Edit
-        || dataset->state() == store::DatasetState::Insert;
-}
+    bool isEditing(const store::Dataset *dataset)
+    {
+        return dataset->state() == store::DatasetState::Edit
+            || dataset->state() == store::DatasetState::Insert;
+    }
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+    QString text(const char *utf8)
+    {
+        return QString::fromUtf8(utf8);
+    }
 
-QString tableComponent(const ledger::MasterKind &kind)
-{
-    return QStringLiteral("tbl") + QLatin1String(kind.table);
-}
+    QString tableComponent(const ledger::MasterKind &kind)
+    {
+        return QStringLiteral("tbl") + QLatin1String(kind.table);
+    }
 
-// The shared lookups show the master in other windows' combos; an open copy reads it again.
-void refreshLookup(const ledger::MasterKind &kind)
-{
-    ui::guarded([&] {
-        for (store::Table *lookup : dmLookUps().tables()) {
-            if (lookup->isOpen()
-                && lookup->tableName().compare(QLatin1String(kind.table), Qt::CaseInsensitive) == 0)
-                lookup->refresh();
-        }
-    });
-}
+    // The shared lookups show the master in other windows' combos; an open copy reads it again.
+    void refreshLookup(const ledger::MasterKind &kind)
+    {
+        ui::guarded([&] {
+            for (store::Table *lookup : core::dmLookUps().tables()) {
+                if (lookup->isOpen()
+                    && lookup->tableName().compare(QLatin1String(kind.table), Qt::CaseInsensitive)
+                        == 0)
+                    lookup->refresh();
+            }
+        });
+    }
 
 } // namespace
 
@@ -648,8 +650,6 @@ void TfrmMasterEdit::showEvent(QShowEvent *event)
 }
 
 // Registration -----------------------------------------------------------------------------------
-
-namespace ledger {
 
 namespace {
     const MasterKind *const kinds[] = { &currencyKind(), &taxKind(), &bankKind() };

@@ -29,6 +29,7 @@ class DataSource;
 class DbGrid;
 class DbLookupCombo;
 } // namespace ui
+namespace ledger {
 
 // The list window of one small master (currencies frmCurrencies, taxes frmTaxes, banks
 // frmBanks), driven by its ledger::MasterKind: a read-only grid of the table in name order,
@@ -126,7 +127,6 @@ private:
     bool guarding_ = false;
 };
 
-namespace ledger {
 // Registers frmCurrencies, frmTaxes and frmBanks.
 void registerMasterWindows(core::ModuleContext &context);
 void unregisterMasterWindows();
@@ -137,4 +137,5 @@ QWidget *openMasterListAt(const MasterKind &kind, qint64 key);
 // title, the column headings, one line per row and the page number and print time at the foot.
 std::shared_ptr<report::PreparedReport> prepareMasterList(
     const store::DatabasePtr &db, const MasterKind &kind, const QDateTime &printTime = {});
+
 } // namespace ledger

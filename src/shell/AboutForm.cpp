@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
+namespace shell {
 
 TfrmAbout::TfrmAbout(QWidget *parent)
     : ui::Dialog(QStringLiteral("frmAbout"), parent)
@@ -81,3 +82,5 @@ void TfrmAbout::btnHelpClick()
 {
     ui::showHelp(500, this);
 }
+
+} // namespace shell

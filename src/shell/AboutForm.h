@@ -3,6 +3,7 @@
 
 class QLabel;
 class QPushButton;
+namespace shell {
 
 // The about box: modal, made for each showing and freed when closed.
 class TfrmAbout : public ui::Dialog
@@ -22,3 +23,5 @@ public:
     void lblWebAddressClick();
     void btnHelpClick();
 };
+
+} // namespace shell

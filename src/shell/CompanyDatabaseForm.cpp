@@ -27,7 +27,6 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
-
 namespace shell {
 
 namespace {
@@ -138,8 +137,6 @@ CompanyChoice runSampleCompany(const CompanyHost &host, QWidget *parent)
     const int result = dialog->execute();
     return choiceOf(*dialog, result);
 }
-
-} // namespace shell
 
 TfrmCompanyDatabase::TfrmCompanyDatabase(shell::CompanyHost host, QWidget *parent)
     : ui::Dialog(QStringLiteral("frmCompanyDatabase"), parent)
@@ -411,3 +408,5 @@ void TfrmCompanyDatabase::WriteSampleData()
     if (host_.reloadCompany)
         host_.reloadCompany();
 }
+
+} // namespace shell

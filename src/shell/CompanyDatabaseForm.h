@@ -9,7 +9,6 @@
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-
 namespace shell {
 
 // What a company dialog leaves for the main window: its result and the
@@ -83,8 +82,6 @@ CompanyChoice runNewCompany(const CompanyHost &host, QWidget *parent);
 // does not touch the menus: the caller does both when it returns Accepted.
 CompanyChoice runSampleCompany(const CompanyHost &host, QWidget *parent);
 
-} // namespace shell
-
 // The modal dialog in which a company is registered under a display name with
 // the directory of its tables. Its caption is its mode (the caller sets it
 // with setMode before showing it): adding a company, editing a registered
@@ -144,3 +141,5 @@ private:
     shell::CompanyHost host_;
     QString originalName_;
 };
+
+} // namespace shell

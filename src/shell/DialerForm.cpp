@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+namespace shell {
 
 TfrmDialer::TfrmDialer(const QString &settingsPath, QWidget *parent)
     : ui::Dialog(QStringLiteral("frmDialer"), parent)
@@ -93,3 +94,5 @@ void TfrmDialer::showEvent(QShowEvent *event)
     if (!event->spontaneous())
         ui::guarded([this] { FormShow(); });
 }
+
+} // namespace shell

@@ -5,6 +5,7 @@
 
 class QLabel;
 class QPushButton;
+namespace shell {
 
 // Dials a telephone number through the modem on the port of "DialerPort" ("com1" to "com4").
 // Made once at start-up and kept for the whole run. Callers set ContactName and PhoneNumber,
@@ -51,3 +52,5 @@ private:
     QString settingsPath_;
     int port_ = 0;
 };
+
+} // namespace shell

@@ -12,6 +12,7 @@
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
+namespace shell {
 
 TfrmDialerSetup::TfrmDialerSetup(const QString &settingsPath, QWidget *parent)
     : ui::Dialog(QStringLiteral("frmDialerSetup"), parent)
@@ -86,3 +87,5 @@ void TfrmDialerSetup::showEvent(QShowEvent *event)
     if (!event->spontaneous())
         ui::guarded([this] { FormShow(); });
 }
+
+} // namespace shell

@@ -8,6 +8,7 @@ class QGroupBox;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+namespace shell {
 
 // Chooses the serial port of the modem: "DialerPort" of the settings file, "com1" to "com4".
 // Made for one use (on the stack of the dialer's setup button).
@@ -42,3 +43,5 @@ private:
     QString settingsPath_;
     QButtonGroup *portGroup_;
 };
+
+} // namespace shell

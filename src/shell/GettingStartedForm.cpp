@@ -24,55 +24,56 @@
 #include <QVBoxLayout>
 
 #include <memory>
+namespace shell {
 
 namespace {
 
-constexpr int firstFiscalYear = 1990;
-constexpr int lastFiscalYear = 2050;
-constexpr int homeCurrencyID = 1;
-const QString nextCaption = QStringLiteral("下一步(&N) >");
-const QString finishCaption = QStringLiteral("完成(&F)");
+    constexpr int firstFiscalYear = 1990;
+    constexpr int lastFiscalYear = 2050;
+    constexpr int homeCurrencyID = 1;
+    const QString nextCaption = QStringLiteral("下一步(&N) >");
+    const QString finishCaption = QStringLiteral("完成(&F)");
 
-QLineEdit *addField(QFormLayout *form, const QString &name, const QString &label)
-{
-    auto *edit = new QLineEdit;
-    edit->setObjectName(name);
-    form->addRow(label, edit);
-    return edit;
-}
+    QLineEdit *addField(QFormLayout *form, const QString &name, const QString &label)
+    {
+        auto *edit = new QLineEdit;
+        edit->setObjectName(name);
+        form->addRow(label, edit);
+        return edit;
+    }
 
-store::Table *openTable(const store::DatabasePtr &db, const QString &table, QObject *owner)
-{
-    auto *t = new store::Table(db, table, owner);
-    t->setObjectName(QStringLiteral("tbl") + table);
-    t->open();
-    return t;
-}
+    store::Table *openTable(const store::DatabasePtr &db, const QString &table, QObject *owner)
+    {
+        auto *t = new store::Table(db, table, owner);
+        t->setObjectName(QStringLiteral("tbl") + table);
+        t->open();
+        return t;
+    }
 
-// An empty box reads as 0, as the wizard's checks count it.
-int fiscalYearOf(const QLineEdit *edit)
-{
-    return edit->text().trimmed().toInt();
-}
+    // An empty box reads as 0, as the wizard's checks count it.
+    int fiscalYearOf(const QLineEdit *edit)
+    {
+        return edit->text().trimmed().toInt();
+    }
 
-double rateOf(const QLineEdit *edit)
-{
-    bool ok = false;
-    const double rate = QLocale::c().toDouble(edit->text().trimmed(), &ok);
-    return ok ? rate : 0.0;
-}
+    double rateOf(const QLineEdit *edit)
+    {
+        bool ok = false;
+        const double rate = QLocale::c().toDouble(edit->text().trimmed(), &ok);
+        return ok ? rate : 0.0;
+    }
 
-// Typing stops at the field's width in GBK bytes, as in the data-aware boxes, so what the box
-// shows is what is stored.
-void limitToField(QLineEdit *edit, const store::Dataset &t, const char *field)
-{
-    new ui::ByteWidthValidator(t.fieldByName(QLatin1String(field))->size(), edit);
-}
+    // Typing stops at the field's width in GBK bytes, as in the data-aware boxes, so what the box
+    // shows is what is stored.
+    void limitToField(QLineEdit *edit, const store::Dataset &t, const char *field)
+    {
+        new ui::ByteWidthValidator(t.fieldByName(QLatin1String(field))->size(), edit);
+    }
 
-void setField(store::Dataset &t, const char *field, const QVariant &value)
-{
-    t.fieldByName(QLatin1String(field))->setValue(value);
-}
+    void setField(store::Dataset &t, const char *field, const QVariant &value)
+    {
+        t.fieldByName(QLatin1String(field))->setValue(value);
+    }
 
 } // namespace
 
@@ -353,8 +354,6 @@ void TfrmGettingStarted::writeRows()
     core::grantEveryRight(*tblUsers);
     tblUsers->post();
 }
-
-namespace shell {
 
 bool companySettingsMissing(const QString &companyDir)
 {

@@ -17,6 +17,7 @@ namespace store {
 class Dataset;
 class Table;
 } // namespace store
+namespace shell {
 
 // The new-company wizard: gives a company whose `Company` table is empty its
 // settings row, home currency, main bank, optional sales tax, the default
@@ -89,8 +90,6 @@ private:
 
     store::DatabasePtr db_;
 };
-
-namespace shell {
 
 // True when the company's `Company` table holds no row, which is when the
 // wizard runs after the company was opened.

@@ -18,7 +18,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-
 namespace shell {
 
 namespace {
@@ -99,8 +98,6 @@ void registerImportWindow()
 {
     core::registry().registerWindow(QStringLiteral("frmImport"), [] { return new TfrmImport; });
 }
-
-} // namespace shell
 
 TfrmImport::TfrmImport(QWidget *parent)
     : ui::Dialog(QStringLiteral("frmImport"), parent)
@@ -223,3 +220,5 @@ void TfrmImport::runImport()
     if (!dropped.isEmpty())
         ui::Messages::information(dropped);
 }
+
+} // namespace shell

@@ -12,7 +12,6 @@ class QPushButton;
 namespace store {
 class Table;
 }
-
 namespace shell {
 
 // The window check of the jobs that need the company to themselves (pack and repair, import).
@@ -25,8 +24,6 @@ bool releaseWindowsForExclusiveUse(const QWidget *self, const QStringList &keep)
 // Offers the import dialog to the main menu's command (form name "frmImport") in
 // core::registry(); run once at start-up.
 void registerImportWindow();
-
-} // namespace shell
 
 // The import of an older version's data (caption "将旧版本的数据导入新版本"): replaces 55
 // tables of the open company (session().CompanyDir) with the tables found in "DataOld" beside
@@ -72,3 +69,5 @@ private:
 
     shell::ImportSummary summary_;
 };
+
+} // namespace shell

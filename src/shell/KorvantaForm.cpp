@@ -47,103 +47,104 @@
 
 #include <algorithm>
 #include <stdexcept>
+namespace shell {
 
 namespace {
 
-using shell::session;
+    using shell::session;
 
-const QString moreEntry = QStringLiteral("更多...");
+    const QString moreEntry = QStringLiteral("更多...");
 
-// The forms a company switch neither closes nor checks: the main window and the company
-// dialogs, one of which may be the very caller of the switch.
-const QStringList keptDialogs = {
-    QStringLiteral("frmKorvanta"),
-    QStringLiteral("frmCompanyDatabase"),
-    QStringLiteral("frmOrganizeCompanies"),
-    QStringLiteral("frmSelectCompany"),
-    QStringLiteral("frmWelcome"),
-};
-// Windows of the whole run: closed by a switch when visible, never freed.
-const QStringList lastingWindows = {
-    QStringLiteral("frmCalendar"),
-    QStringLiteral("frmDialer"),
-    QStringLiteral("frmPreview"),
-};
+    // The forms a company switch neither closes nor checks: the main window and the company
+    // dialogs, one of which may be the very caller of the switch.
+    const QStringList keptDialogs = {
+        QStringLiteral("frmKorvanta"),
+        QStringLiteral("frmCompanyDatabase"),
+        QStringLiteral("frmOrganizeCompanies"),
+        QStringLiteral("frmSelectCompany"),
+        QStringLiteral("frmWelcome"),
+    };
+    // Windows of the whole run: closed by a switch when visible, never freed.
+    const QStringList lastingWindows = {
+        QStringLiteral("frmCalendar"),
+        QStringLiteral("frmDialer"),
+        QStringLiteral("frmPreview"),
+    };
 
-bool namedOneOf(const QWidget *w, const QStringList &names)
-{
-    return std::any_of(names.begin(), names.end(),
-        [w](const QString &n) { return w->objectName().compare(n, Qt::CaseInsensitive) == 0; });
-}
+    bool namedOneOf(const QWidget *w, const QStringList &names)
+    {
+        return std::any_of(names.begin(), names.end(),
+            [w](const QString &n) { return w->objectName().compare(n, Qt::CaseInsensitive) == 0; });
+    }
 
-shell::KorvantaSettings settings()
-{
-    return shell::KorvantaSettings(session().settingsPath());
-}
+    shell::KorvantaSettings settings()
+    {
+        return shell::KorvantaSettings(session().settingsPath());
+    }
 
-// A command picture: a rounded tile in the page's colour with the caption's first character.
-QIcon commandIcon(const QString &caption, const QColor &colour, int size)
-{
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient fill(0, 0, 0, size);
-    fill.setColorAt(0, colour.lighter(125));
-    fill.setColorAt(1, colour.darker(115));
-    p.setPen(QPen(colour.darker(140), 1));
-    p.setBrush(fill);
-    p.drawRoundedRect(QRectF(1.5, 1.5, size - 3, size - 3), size / 5.0, size / 5.0);
-    QFont font(QStringLiteral("Noto Sans CJK SC"));
-    font.setPixelSize(int(size * 0.55));
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, caption.left(1));
-    return QIcon(pixmap);
-}
+    // A command picture: a rounded tile in the page's colour with the caption's first character.
+    QIcon commandIcon(const QString &caption, const QColor &colour, int size)
+    {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient fill(0, 0, 0, size);
+        fill.setColorAt(0, colour.lighter(125));
+        fill.setColorAt(1, colour.darker(115));
+        p.setPen(QPen(colour.darker(140), 1));
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(1.5, 1.5, size - 3, size - 3), size / 5.0, size / 5.0);
+        QFont font(QStringLiteral("Noto Sans CJK SC"));
+        font.setPixelSize(int(size * 0.55));
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, caption.left(1));
+        return QIcon(pixmap);
+    }
 
-// Navigator colours, one per module page.
-const QColor colourGeneral(0x4f, 0x8a, 0x3a);
-const QColor colourAP(0xb0, 0x6a, 0x1e);
-const QColor colourAR(0x2f, 0x6d, 0xb5);
-const QColor colourGL(0x7a, 0x4f, 0xa8);
-const QColor colourInventory(0x2e, 0x8b, 0x85);
-const QColor colourSales(0xc0, 0x4a, 0x4a);
-const QColor colourCRM(0x5c, 0x70, 0x80);
+    // Navigator colours, one per module page.
+    const QColor colourGeneral(0x4f, 0x8a, 0x3a);
+    const QColor colourAP(0xb0, 0x6a, 0x1e);
+    const QColor colourAR(0x2f, 0x6d, 0xb5);
+    const QColor colourGL(0x7a, 0x4f, 0xa8);
+    const QColor colourInventory(0x2e, 0x8b, 0x85);
+    const QColor colourSales(0xc0, 0x4a, 0x4a);
+    const QColor colourCRM(0x5c, 0x70, 0x80);
 
-QColor pageColour(const QString &page)
-{
-    if (page == QLatin1String("TabSheet1"))
-        return colourAP;
-    if (page == QLatin1String("TabSheet11") || page == QLatin1String("TabSheet12"))
-        return colourAR;
-    if (page == QLatin1String("TabSheet3"))
-        return colourGL;
-    if (page == QLatin1String("TabSheet4"))
-        return colourInventory;
-    if (page == QLatin1String("TabSheet5"))
-        return colourSales;
-    if (page == QLatin1String("TabSheet13"))
-        return colourCRM;
-    return colourGeneral;
-}
+    QColor pageColour(const QString &page)
+    {
+        if (page == QLatin1String("TabSheet1"))
+            return colourAP;
+        if (page == QLatin1String("TabSheet11") || page == QLatin1String("TabSheet12"))
+            return colourAR;
+        if (page == QLatin1String("TabSheet3"))
+            return colourGL;
+        if (page == QLatin1String("TabSheet4"))
+            return colourInventory;
+        if (page == QLatin1String("TabSheet5"))
+            return colourSales;
+        if (page == QLatin1String("TabSheet13"))
+            return colourCRM;
+        return colourGeneral;
+    }
 
-// "mnuItemsClick" -> "Items": the part of a handler name that names its command.
-QString commandWord(const QString &handler)
-{
-    QString word = handler;
-    if (word.startsWith(QLatin1String("mnu")))
-        word = word.mid(3);
-    if (word.endsWith(QLatin1String("Click")))
-        word.chop(5);
-    return word;
-}
+    // "mnuItemsClick" -> "Items": the part of a handler name that names its command.
+    QString commandWord(const QString &handler)
+    {
+        QString word = handler;
+        if (word.startsWith(QLatin1String("mnu")))
+            word = word.mid(3);
+        if (word.endsWith(QLatin1String("Click")))
+            word.chop(5);
+        return word;
+    }
 
-QString escapeMnemonic(QString caption)
-{
-    return caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
+    QString escapeMnemonic(QString caption)
+    {
+        return caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    }
 
 } // namespace
 
@@ -1086,3 +1087,5 @@ void TfrmKorvanta::TabSheet2Show()
 {
     PageControl2->setCurrentWidget(TabSheet11);
 }
+
+} // namespace shell

@@ -25,8 +25,8 @@ namespace core {
 class CompanyTable;
 }
 namespace shell {
+
 struct CompanyHost;
-}
 
 // The main window: menus, the navigator with its seven module pages, the company-name and
 // clock strips, the skins and view switches, and the open company (`tblCompany`). It lives for
@@ -237,3 +237,5 @@ private:
     bool ending_ = false;
     bool closed_ = false;
 };
+
+} // namespace shell

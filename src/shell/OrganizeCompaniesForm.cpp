@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include <memory>
-
 namespace shell {
 
 bool runOrganizeCompanies(const CompanyHost &host, QWidget *parent)
@@ -21,8 +20,6 @@ bool runOrganizeCompanies(const CompanyHost &host, QWidget *parent)
     const auto editor = ui::makeUnderHourglass<TfrmOrganizeCompanies>(host, parent);
     return editor->execute() == int(ui::Button::Yes);
 }
-
-} // namespace shell
 
 TfrmOrganizeCompanies::TfrmOrganizeCompanies(shell::CompanyHost host, QWidget *parent)
     : ui::Dialog(QStringLiteral("frmOrganizeCompanies"), parent)
@@ -164,3 +161,5 @@ void TfrmOrganizeCompanies::companyRegistered(const QString &name, bool replaceS
     keys_.select(int(keys_.names().indexOf(name)));
     updateButtons();
 }
+
+} // namespace shell

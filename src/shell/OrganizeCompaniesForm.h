@@ -7,15 +7,12 @@ class QKeyEvent;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-
 namespace shell {
 
 // The registry editor "管理帐套". Returns whether the registry changed, on
 // which the main window rebuilds its company entries. Creating the sample
 // company through its entry also logs in and enables the modules.
 bool runOrganizeCompanies(const CompanyHost &host, QWidget *parent);
-
-} // namespace shell
 
 // The registry editor: the registered names, with new, edit and delete. The
 // sample company's entry cannot be deleted. Its result is ui::Button::Yes
@@ -51,3 +48,5 @@ private:
     shell::CompanyListKeys keys_;
     bool changed_ = false;
 };
+
+} // namespace shell

@@ -23,66 +23,68 @@
 
 #include <algorithm>
 #include <iterator>
+namespace shell {
 
 namespace {
 
-// Windows that may stay (hidden) through a pack; every other hidden window is freed, and its
-// command makes it anew.
-constexpr const char *keptWindows[] = {
-    "frmCalendar",
-    "frmDialer",
-    "frmPreview",
-    "frmUsers",
-    "frmVendorsFilter",
-    "frmVendorsFind",
-    "frmAPInvoicesFilter",
-    "frmAPInvoicesFind",
-    "frmAPChequesFilter",
-    "frmAPChequesFind",
-    "frmAPReports",
-    "frmCustomersFilter",
-    "frmCustomersFind",
-    "frmARInvoicesFilter",
-    "frmARInvoicesFind",
-    "frmARPaymentsFilter",
-    "frmARPaymentsFind",
-    "frmItemsFilter",
-    "frmItemsFind",
-    "frmARReports",
-    "frmGLAccountsFilter",
-    "frmGLAccountsFind",
-    "frmJVsFilter",
-    "frmJVsFind",
-    "frmGLBudgetFilter",
-    "frmGLBalancesFilter",
-    "frmGLHistoryFilter",
-    "frmJobsFilter",
-    "frmTimeSheetsFilter",
-    "frmTimeCalculator",
-    "frmTimeReports",
-    "frmInvTotalsFilter",
-    "frmInvHistoryFilter",
-    "frmInvAdjustmentsFilter",
-    "frmInvReceiptsFilter",
-    "frmInvReceiptsFind",
-    "frmInvReports",
-    "dmLookUps",
-};
+    // Windows that may stay (hidden) through a pack; every other hidden window is freed, and its
+    // command makes it anew.
+    constexpr const char *keptWindows[] = {
+        "frmCalendar",
+        "frmDialer",
+        "frmPreview",
+        "frmUsers",
+        "frmVendorsFilter",
+        "frmVendorsFind",
+        "frmAPInvoicesFilter",
+        "frmAPInvoicesFind",
+        "frmAPChequesFilter",
+        "frmAPChequesFind",
+        "frmAPReports",
+        "frmCustomersFilter",
+        "frmCustomersFind",
+        "frmARInvoicesFilter",
+        "frmARInvoicesFind",
+        "frmARPaymentsFilter",
+        "frmARPaymentsFind",
+        "frmItemsFilter",
+        "frmItemsFind",
+        "frmARReports",
+        "frmGLAccountsFilter",
+        "frmGLAccountsFind",
+        "frmJVsFilter",
+        "frmJVsFind",
+        "frmGLBudgetFilter",
+        "frmGLBalancesFilter",
+        "frmGLHistoryFilter",
+        "frmJobsFilter",
+        "frmTimeSheetsFilter",
+        "frmTimeCalculator",
+        "frmTimeReports",
+        "frmInvTotalsFilter",
+        "frmInvHistoryFilter",
+        "frmInvAdjustmentsFilter",
+        "frmInvReceiptsFilter",
+        "frmInvReceiptsFind",
+        "frmInvReports",
+        "dmLookUps",
+    };
 
-const QString mainWindowName = QStringLiteral("frmKorvanta");
+    const QString mainWindowName = QStringLiteral("frmKorvanta");
 
-bool isKept(const QWidget *window)
-{
-    const QString name = window->objectName();
-    return std::any_of(std::begin(keptWindows), std::end(keptWindows), [&name](const char *kept) {
-        return name.compare(QLatin1String(kept), Qt::CaseInsensitive) == 0;
-    });
-}
+    bool isKept(const QWidget *window)
+    {
+        const QString name = window->objectName();
+        return std::any_of(
+            std::begin(keptWindows), std::end(keptWindows), [&name](const char *kept) {
+                return name.compare(QLatin1String(kept), Qt::CaseInsensitive) == 0;
+            });
+    }
 
-bool isMainWindow(const QWidget *window)
-{
-    return window->objectName().compare(mainWindowName, Qt::CaseInsensitive) == 0;
-}
+    bool isMainWindow(const QWidget *window)
+    {
+        return window->objectName().compare(mainWindowName, Qt::CaseInsensitive) == 0;
+    }
 
 } // namespace
 
@@ -222,8 +224,6 @@ void TfrmPack::reopenCompany()
     if (tblCompany && !dir_.isEmpty())
         tblCompany->open(dir_);
 }
-
-namespace shell {
 
 void registerPackWindow()
 {

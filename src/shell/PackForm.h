@@ -15,6 +15,7 @@ class CompanyTable;
 namespace store {
 class Table;
 }
+namespace shell {
 
 // Pack and repair of the open company ("压缩整理/修复数据库"): repairs and then compacts each
 // table of shell::packTables() in turn. Made for each use and freed when closed.
@@ -67,8 +68,6 @@ private:
     QStringList lossLines_;
     QString damagedCopy_;
 };
-
-namespace shell {
 
 // Offers TfrmPack to the 压缩/修复数据库 command as the window "frmPack"; run once at start-up.
 void registerPackWindow();

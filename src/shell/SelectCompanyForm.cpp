@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
 namespace shell {
 
 QStringList sortedCompanyNames(QStringList names)
@@ -174,8 +173,6 @@ CompanyChoice runSelectCompany(const CompanyHost &host, QWidget *parent)
     return chooser->choice();
 }
 
-} // namespace shell
-
 TfrmSelectCompany::TfrmSelectCompany(shell::CompanyHost host, QWidget *parent)
     : ui::Dialog(QStringLiteral("frmSelectCompany"), parent)
     , host_(std::move(host))
@@ -218,3 +215,5 @@ void TfrmSelectCompany::btnOKClick()
     choice_ = shell::openRegisteredCompany(host_, parentWidget(), name, [this] { hide(); });
     accept();
 }
+
+} // namespace shell

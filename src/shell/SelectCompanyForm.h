@@ -10,7 +10,6 @@ class QKeyEvent;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-
 namespace shell {
 
 // The registered names in the order the menu and the company lists show
@@ -70,8 +69,6 @@ CompanyChoice openRegisteredCompany(const CompanyHost &host, QWidget *parent, co
 // for the sample company, created); Rejected with no name when cancelled.
 CompanyChoice runSelectCompany(const CompanyHost &host, QWidget *parent);
 
-} // namespace shell
-
 // The company chooser "选择帐套", reached through the file menu's "更多...".
 class TfrmSelectCompany : public ui::Dialog
 {
@@ -97,3 +94,5 @@ private:
     shell::CompanyListKeys keys_;
     shell::CompanyChoice choice_;
 };
+
+} // namespace shell

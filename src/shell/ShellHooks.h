@@ -4,9 +4,9 @@
 #include <functional>
 
 class QWidget;
-class TfrmKorvanta;
-
 namespace shell {
+
+class TfrmKorvanta;
 
 // The places where the main window calls windows and services built elsewhere in the shell:
 // the company dialogs, the login and rights check, the module commands, the dialer and the

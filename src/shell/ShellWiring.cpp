@@ -79,11 +79,11 @@ void installShellHooks()
         ui::formRegistry().setPersistent(dialer);
         dialerSlot() = dialer;
     };
-    h.createLookUps = [] { dmLookUps(); };
-    h.openLookUps = [](const QString &companyDir) { dmLookUps().setCompanyDir(companyDir); };
+    h.createLookUps = [] { core::dmLookUps(); };
+    h.openLookUps = [](const QString &companyDir) { core::dmLookUps().setCompanyDir(companyDir); };
     // Forgetting the directory as well: after a failed switch no company is open, and a lookup
     // must not quietly reopen the previous one.
-    h.closeLookUps = [] { dmLookUps().setCompanyDir(QString()); };
+    h.closeLookUps = [] { core::dmLookUps().setCompanyDir(QString()); };
 }
 
 TfrmDialer *frmDialer()

@@ -1,8 +1,7 @@
 #pragma once
+namespace shell {
 
 class TfrmDialer;
-
-namespace shell {
 
 // Installs the program's own hooks (ShellHooks.h) in place of the defaults:
 // - the company dialogs (welcome, chooser, registry editor, creation dialog in its add and

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
-
 namespace shell {
 
 const char *const serviceWebAddress = "https://velmora.example.com/service";
@@ -35,33 +34,31 @@ QPixmap logoPixmap(int size)
     return pixmap;
 }
 
-} // namespace shell
-
 namespace {
 
-QPixmap splashPicture()
-{
-    QPixmap pixmap(473, 292);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, 0, 292);
-    sky.setColorAt(0, QColor(0xee, 0xf7, 0xe8));
-    sky.setColorAt(1, QColor(0xb9, 0xdc, 0xa6));
-    p.fillRect(pixmap.rect(), sky);
-    p.setPen(QPen(QColor(0x4f, 0x8a, 0x3a), 2));
-    p.drawRect(pixmap.rect().adjusted(1, 1, -2, -2));
-    QFont title(QStringLiteral("Noto Sans CJK SC"));
-    title.setPixelSize(44);
-    title.setBold(true);
-    p.setFont(title);
-    p.setPen(QColor(0x1f, 0x4e, 0x1a));
-    p.drawText(QRect(0, 70, 473, 60), Qt::AlignCenter, QStringLiteral("Velmora"));
-    QFont sub(QStringLiteral("Noto Sans CJK SC"));
-    sub.setPixelSize(20);
-    p.setFont(sub);
-    p.drawText(QRect(0, 135, 473, 34), Qt::AlignCenter, QStringLiteral("财务进销存管理系统"));
-    return pixmap;
-}
+    QPixmap splashPicture()
+    {
+        QPixmap pixmap(473, 292);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient sky(0, 0, 0, 292);
+        sky.setColorAt(0, QColor(0xee, 0xf7, 0xe8));
+        sky.setColorAt(1, QColor(0xb9, 0xdc, 0xa6));
+        p.fillRect(pixmap.rect(), sky);
+        p.setPen(QPen(QColor(0x4f, 0x8a, 0x3a), 2));
+        p.drawRect(pixmap.rect().adjusted(1, 1, -2, -2));
+        QFont title(QStringLiteral("Noto Sans CJK SC"));
+        title.setPixelSize(44);
+        title.setBold(true);
+        p.setFont(title);
+        p.setPen(QColor(0x1f, 0x4e, 0x1a));
+        p.drawText(QRect(0, 70, 473, 60), Qt::AlignCenter, QStringLiteral("Velmora"));
+        QFont sub(QStringLiteral("Noto Sans CJK SC"));
+        sub.setPixelSize(20);
+        p.setFont(sub);
+        p.drawText(QRect(0, 135, 473, 34), Qt::AlignCenter, QStringLiteral("财务进销存管理系统"));
+        return pixmap;
+    }
 
 } // namespace
 
@@ -106,3 +103,5 @@ void TfrmSplash::showNow()
     repaint();
     QApplication::processEvents();
 }
+
+} // namespace shell

@@ -3,15 +3,12 @@
 #include <QWidget>
 
 class QLabel;
-
 namespace shell {
 
 // The program's logo: a round badge with a "V", `size` pixels square.
 QPixmap logoPixmap(int size);
 // The web page of the product's service (help menu, about box).
 extern const char *const serviceWebAddress;
-
-} // namespace shell
 
 // The splash window shown while the program starts: no border, centred on the desktop, a
 // 473 by 292 picture with the version label "v5.1版" and two logo pictures.
@@ -29,3 +26,5 @@ public:
     QLabel *Image3;
     QLabel *Label1; // "v5.1版"
 };
+
+} // namespace shell

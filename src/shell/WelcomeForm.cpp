@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
 namespace shell {
 
 CompanyChoice runWelcome(const CompanyHost &host, QWidget *parent)
@@ -19,8 +18,6 @@ CompanyChoice runWelcome(const CompanyHost &host, QWidget *parent)
         return {};
     return welcome->choice();
 }
-
-} // namespace shell
 
 TfrmWelcome::TfrmWelcome(shell::CompanyHost host, QWidget *parent)
     : ui::Dialog(QStringLiteral("frmWelcome"), parent)
@@ -76,3 +73,5 @@ void TfrmWelcome::openSample()
     choice_ = made;
     accept();
 }
+
+} // namespace shell

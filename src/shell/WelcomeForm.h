@@ -4,7 +4,6 @@
 
 class QPushButton;
 class QRadioButton;
-
 namespace shell {
 
 // The welcome dialog shown at start when no company is known yet (or only
@@ -14,8 +13,6 @@ namespace shell {
 // the choice names it. Rejected when the user cancelled, on which the
 // program ends.
 CompanyChoice runWelcome(const CompanyHost &host, QWidget *parent);
-
-} // namespace shell
 
 class TfrmWelcome : public ui::Dialog
 {
@@ -39,3 +36,5 @@ private:
     shell::CompanyHost host_;
     shell::CompanyChoice choice_;
 };
+
+} // namespace shell

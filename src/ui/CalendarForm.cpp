@@ -17,23 +17,24 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+namespace ui {
 
 namespace {
 
-// The month grid shows only the days of its month: the cells that Qt fills with the
-// neighbouring months' days stay blank.
-class MonthGrid final : public QCalendarWidget
-{
-public:
-    using QCalendarWidget::QCalendarWidget;
-
-protected:
-    void paintCell(QPainter *painter, const QRect &rect, QDate date) const override
+    // The month grid shows only the days of its month: the cells that Qt fills with the
+    // neighbouring months' days stay blank.
+    class MonthGrid final : public QCalendarWidget
     {
-        if (date.month() == monthShown() && date.year() == yearShown())
-            QCalendarWidget::paintCell(painter, rect, date);
-    }
-};
+    public:
+        using QCalendarWidget::QCalendarWidget;
+
+    protected:
+        void paintCell(QPainter *painter, const QRect &rect, QDate date) const override
+        {
+            if (date.month() == monthShown() && date.year() == yearShown())
+                QCalendarWidget::paintCell(painter, rect, date);
+        }
+    };
 
 } // namespace
 
@@ -216,8 +217,6 @@ QDate TfrmCalendar::dayAt(QPoint viewportPos) const
         return {};
     return QDate(Calendar1->yearShown(), Calendar1->monthShown(), day);
 }
-
-namespace ui {
 
 namespace {
     QPointer<TfrmCalendar> &calendarSlot()

@@ -7,6 +7,7 @@ class QCalendarWidget;
 class QLabel;
 class QPushButton;
 class QToolButton;
+namespace ui {
 
 // The program's one modal date picker. Callers set its caption to the name of the date being
 // chosen, preset it with SetDate, show it and read GetDate back when it returns OK (pickDate()
@@ -47,8 +48,6 @@ private:
 
     QWidget *calendarViewport_ = nullptr;
 };
-
-namespace ui {
 
 // The program's date picker: the one the shell made at start-up (setCalendarForm), else one
 // made on first use that lives until the program ends.

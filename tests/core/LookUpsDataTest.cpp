@@ -71,7 +71,7 @@ QString repeat(const QString &text, int times)
 
 TEST(LookUpsModule, TablesAndSourcesStartClosedAndReadOnly)
 {
-    TdmLookUps dm;
+    core::TdmLookUps dm;
     EXPECT_EQ(dm.objectName(), QStringLiteral("dmLookUps"));
     const QList<store::Table *> tables = dm.tables();
     ASSERT_EQ(tables.size(), 21);
@@ -111,7 +111,7 @@ TEST(LookUpsModule, OrdersByTheNamedIndexes)
         { { "SalesmanID", 3 }, { "LastName", "Wang" }, { "FirstName", "A" } });
     co.insert(QStringLiteral("Warehse"), { { "WarehouseID", 1 }, { "WarehouseName", "b" } });
     co.insert(QStringLiteral("Warehse"), { { "WarehouseID", 2 }, { "WarehouseName", "A" } });
-    TdmLookUps dm;
+    core::TdmLookUps dm;
     dm.setCompanyDir(co.dir());
     dm.openTables({ dm.tblSalesman, dm.tblWarehse });
     EXPECT_EQ(namesOf(dm.tblSalesman, QStringLiteral("FullName")),
@@ -130,7 +130,7 @@ TEST(LookUpsModule, OpensOnFirstUseInTheCurrentCompanyAndClosesOnSwitch)
     Company second;
     second.insert(QStringLiteral("Currency"), { { "CurrencyID", 7 }, { "CurrencyName", "欧元" } });
 
-    TdmLookUps dm;
+    core::TdmLookUps dm;
     EXPECT_THROW(dm.openTable(dm.tblCurrency), store::Error); // no company yet
     dm.setCompanyDir(first.dir());
     for (store::Table *t : dm.tables())
@@ -163,7 +163,7 @@ TEST(LookUpsModule, OpensOnFirstUseInTheCurrentCompanyAndClosesOnSwitch)
 TEST(LookUpsModule, MissingCompanyFailsInTheOpener)
 {
     testsupport::TempDir empty;
-    TdmLookUps dm;
+    core::TdmLookUps dm;
     dm.setCompanyDir(empty.path());
     try {
         dm.openTable(dm.tblItem);
@@ -176,18 +176,18 @@ TEST(LookUpsModule, MissingCompanyFailsInTheOpener)
 
 TEST(LookUpsModule, TheProgramsOneInstance)
 {
-    TdmLookUps mine;
-    setDmLookUps(&mine);
-    EXPECT_EQ(&dmLookUps(), &mine);
-    setDmLookUps(nullptr);
-    TdmLookUps &made = dmLookUps();
+    core::TdmLookUps mine;
+    core::setDmLookUps(&mine);
+    EXPECT_EQ(&core::dmLookUps(), &mine);
+    core::setDmLookUps(nullptr);
+    core::TdmLookUps &made = core::dmLookUps();
     EXPECT_NE(&made, &mine);
-    EXPECT_EQ(&dmLookUps(), &made);
+    EXPECT_EQ(&core::dmLookUps(), &made);
 }
 
 // --- Calculated fields ------------------------------------------------------------
 
-using Component = store::Table *TdmLookUps::*;
+using Component = store::Table *core::TdmLookUps::*;
 
 struct CalcCase
 {
@@ -213,7 +213,7 @@ TEST_P(CalculatedField, ComposesAndCutsOnACharacterBoundary)
     const CalcCase &c = GetParam();
     Company co;
     co.insert(QLatin1StringView(c.table), c.row);
-    TdmLookUps dm;
+    core::TdmLookUps dm;
     dm.setCompanyDir(co.dir());
     store::Table *table = dm.openTable(dm.*c.component);
     ASSERT_FALSE(table->isEmpty());
@@ -228,71 +228,71 @@ const QString bing17 = repeat(QStringLiteral("丙"), 17); // 34 bytes
 const QString name15 = repeat(QStringLiteral("欧阳"), 7) + QStringLiteral("某"); // 30 bytes
 
 INSTANTIATE_TEST_SUITE_P(Cases, CalculatedField,
-    ::testing::Values(CalcCase { "FullNameBoth", "Salesman", &TdmLookUps::tblSalesman,
+    ::testing::Values(CalcCase { "FullNameBoth", "Salesman", &core::TdmLookUps::tblSalesman,
                           { { "SalesmanID", 1 }, { "FirstName", "Wei" }, { "LastName", "Zhang" } },
                           "FullName", QStringLiteral("Wei Zhang") },
-        CalcCase { "FullNameLastOnly", "Salesman", &TdmLookUps::tblSalesman,
+        CalcCase { "FullNameLastOnly", "Salesman", &core::TdmLookUps::tblSalesman,
             { { "SalesmanID", 1 }, { "LastName", QStringLiteral("张") } }, "FullName",
             QStringLiteral("张") },
-        CalcCase { "FullNameFirstOnly", "Salesman", &TdmLookUps::tblSalesman,
+        CalcCase { "FullNameFirstOnly", "Salesman", &core::TdmLookUps::tblSalesman,
             { { "SalesmanID", 1 }, { "FirstName", QStringLiteral("伟") } }, "FullName",
             QStringLiteral("伟") },
-        CalcCase { "FullNameNeither", "Salesman", &TdmLookUps::tblSalesman, { { "SalesmanID", 1 } },
-            "FullName", QString() },
-        CalcCase { "FullNameAsciiCutAt60", "Salesman", &TdmLookUps::tblSalesman,
+        CalcCase { "FullNameNeither", "Salesman", &core::TdmLookUps::tblSalesman,
+            { { "SalesmanID", 1 } }, "FullName", QString() },
+        CalcCase { "FullNameAsciiCutAt60", "Salesman", &core::TdmLookUps::tblSalesman,
             { { "SalesmanID", 1 }, { "FirstName", repeat("A", 30) },
                 { "LastName", repeat("B", 30) } },
             "FullName", repeat("A", 30) + " " + repeat("B", 29) },
         // 30 + 1 + 30 bytes; the 60th byte is half a character, so 59 remain.
-        CalcCase { "FullNameChineseCutBefore60", "Salesman", &TdmLookUps::tblSalesman,
+        CalcCase { "FullNameChineseCutBefore60", "Salesman", &core::TdmLookUps::tblSalesman,
             { { "SalesmanID", 1 }, { "FirstName", name15 }, { "LastName", name15 } }, "FullName",
             name15 + " " + name15.left(14) },
-        CalcCase { "AddressFirstLineAndCountry", "Customer", &TdmLookUps::tblCustomer,
+        CalcCase { "AddressFirstLineAndCountry", "Customer", &core::TdmLookUps::tblCustomer,
             { { "CustomerID", 1 }, { "AddressLine1", QStringLiteral("中山路1号") },
                 { "Country", QStringLiteral("中国") } },
             "Address", QStringLiteral("中山路1号, 中国") },
-        CalcCase { "AddressEmptyFirstLine", "Customer", &TdmLookUps::tblCustomer,
+        CalcCase { "AddressEmptyFirstLine", "Customer", &core::TdmLookUps::tblCustomer,
             { { "CustomerID", 1 }, { "City", QStringLiteral("北京") } }, "Address",
             QStringLiteral(", 北京") },
-        CalcCase { "AddressEveryPart", "Vendor", &TdmLookUps::tblVendor,
+        CalcCase { "AddressEveryPart", "Vendor", &core::TdmLookUps::tblVendor,
             { { "VendorID", 1 }, { "AddressLine1", "1 Main St" }, { "AddressLine2", "Unit 2" },
                 { "City", "Springfield" }, { "StateProv", "IL" }, { "ZipCode", "62701" },
                 { "Country", "USA" } },
             "Address", QStringLiteral("1 Main St, Unit 2, Springfield, IL, 62701, USA") },
-        CalcCase { "AddressEmpty", "Buyer", &TdmLookUps::tblBuyer, { { "BuyerID", 1 } }, "Address",
-            QString() },
+        CalcCase { "AddressEmpty", "Buyer", &core::TdmLookUps::tblBuyer, { { "BuyerID", 1 } },
+            "Address", QString() },
         // 34 + 2 + 35 + 2 = 73 bytes, then room for 13 of the city's characters (99).
-        CalcCase { "AddressChineseCutBefore100", "Buyer", &TdmLookUps::tblBuyer,
+        CalcCase { "AddressChineseCutBefore100", "Buyer", &core::TdmLookUps::tblBuyer,
             { { "BuyerID", 1 }, { "AddressLine1", jia17 }, { "AddressLine2", "2" + yi17 },
                 { "City", bing17 } },
             "Address", jia17 + ", 2" + yi17 + ", " + bing17.left(13) },
         // 35 + 2 + 35 + 2 + 26 bytes: exactly 100.
-        CalcCase { "ShipToChineseExactly100", "Customer", &TdmLookUps::tblCustomer,
+        CalcCase { "ShipToChineseExactly100", "Customer", &core::TdmLookUps::tblCustomer,
             { { "CustomerID", 1 }, { "ShipToAddressLine1", "1" + jia17 },
                 { "ShipToAddressLine2", "2" + yi17 }, { "ShipToCity", bing17 },
                 { "AddressLine1", "other" } },
             "ShipToAddress", "1" + jia17 + ", 2" + yi17 + ", " + bing17.left(13) },
-        CalcCase { "ShipToSkipsEmptyParts", "Buyer", &TdmLookUps::tblBuyer,
+        CalcCase { "ShipToSkipsEmptyParts", "Buyer", &core::TdmLookUps::tblBuyer,
             { { "BuyerID", 1 }, { "ShipToAddressLine1", QStringLiteral("仓库") },
                 { "ShipToZipCode", "100080" }, { "ShipToCountry", QStringLiteral("中国") } },
             "ShipToAddress", QStringLiteral("仓库, 100080, 中国") },
-        CalcCase { "TermsWithDiscount", "Vendor", &TdmLookUps::tblVendor,
+        CalcCase { "TermsWithDiscount", "Vendor", &core::TdmLookUps::tblVendor,
             { { "VendorID", 1 }, { "DiscPC", 2.0 }, { "DiscDays", 10 }, { "NetDays", 30 },
                 { "DelayDays", 5 } },
             "Terms", QStringLiteral("Terms: 2% 10   Net 30   Delay 5") },
-        CalcCase { "TermsNothingFilled", "Vendor", &TdmLookUps::tblVendor, { { "VendorID", 1 } },
-            "Terms", QStringLiteral("Terms: Net 0   Delay 0") },
-        CalcCase { "TermsZeroDiscountHidesDiscDays", "Vendor", &TdmLookUps::tblVendor,
+        CalcCase { "TermsNothingFilled", "Vendor", &core::TdmLookUps::tblVendor,
+            { { "VendorID", 1 } }, "Terms", QStringLiteral("Terms: Net 0   Delay 0") },
+        CalcCase { "TermsZeroDiscountHidesDiscDays", "Vendor", &core::TdmLookUps::tblVendor,
             { { "VendorID", 1 }, { "DiscPC", 0.0 }, { "DiscDays", 10 }, { "NetDays", 30 } },
             "Terms", QStringLiteral("Terms: Net 30   Delay 0") },
-        CalcCase { "TermsFractionAndNullDays", "Vendor", &TdmLookUps::tblVendor,
+        CalcCase { "TermsFractionAndNullDays", "Vendor", &core::TdmLookUps::tblVendor,
             { { "VendorID", 1 }, { "DiscPC", 2.5 } }, "Terms",
             QStringLiteral("Terms: 2.5% 0   Net 0   Delay 0") },
-        CalcCase { "AccountName30Copies", "GLAccnt", &TdmLookUps::tblGLAccnt,
+        CalcCase { "AccountName30Copies", "GLAccnt", &core::TdmLookUps::tblGLAccnt,
             { { "GLAccountID", 1 }, { "AccountName", QStringLiteral("应收帐款") } },
             "AccountName30", QStringLiteral("应收帐款") },
         // A name longer than its column (older data) still fits the 50 bytes.
-        CalcCase { "AccountName30CutAt50", "GLAccnt", &TdmLookUps::tblGLAccnt,
+        CalcCase { "AccountName30CutAt50", "GLAccnt", &core::TdmLookUps::tblGLAccnt,
             { { "GLAccountID", 1 }, { "AccountName", "x" + jia17 + yi17 } }, "AccountName30",
             "x" + jia17 + yi17.left(7) }),
     [](const auto &info) { return std::string(info.param.name); });
@@ -306,7 +306,7 @@ TEST(LookUpsJobFilter, NarrowsToOneCustomerAndClearsForEveryone)
     co.insert(QStringLiteral("Job"), { { "JobID", 2 }, { "JobName", "b" }, { "CustomerID", 6 } });
     co.insert(QStringLiteral("Job"), { { "JobID", 3 }, { "JobName", "c" }, { "CustomerID", 5 } });
     co.insert(QStringLiteral("Job"), { { "JobID", 4 }, { "JobName", "d" } });
-    TdmLookUps dm;
+    core::TdmLookUps dm;
     dm.setCompanyDir(co.dir());
     dm.openTable(dm.tblJob);
 

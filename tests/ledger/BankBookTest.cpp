@@ -117,7 +117,7 @@ TEST_F(BankBookTest, TheWindowShowsTheChosenBankAndKeepsItsRowsWithoutOne)
 {
     addHist(1, 6, QDate(2024, 1, 1), 15000);
     addHist(2, 6, QDate(2024, 1, 2), 25000);
-    auto *book = new TfrmBankBook(db());
+    auto *book = new ledger::TfrmBankBook(db());
     book->SetDefaultBankID(); // no home currency: no bank
     EXPECT_EQ(book->bankId(), 0);
     book->Refresh();

@@ -23,7 +23,8 @@ namespace {
 struct DialogCase
 {
     const char *name;
-    std::function<std::unique_ptr<QWidget>(const store::DatabasePtr &db, TfrmJVs *list)> make;
+    std::function<std::unique_ptr<QWidget>(const store::DatabasePtr &db, ledger::TfrmJVs *list)>
+        make;
 };
 
 void PrintTo(const DialogCase &c, std::ostream *os)
@@ -38,7 +39,7 @@ class LedgerDialogWidth : public ledgertest::LedgerFixture,
 
 TEST_P(LedgerDialogWidth, ShowsEveryTextWhole)
 {
-    TfrmJVs list(db());
+    ledger::TfrmJVs list(db());
     testsupport::forEverySkinAndScale([&](const QString &where) {
         const std::unique_ptr<QWidget> dialog = GetParam().make(db(), &list);
         EXPECT_EQ(testsupport::clippedTexts(*dialog), QStringList()) << where.toStdString();
@@ -49,24 +50,32 @@ using Db = const store::DatabasePtr &;
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, LedgerDialogWidth,
     testing::Values(DialogCase { "AccountsFilter",
-                        [](Db, TfrmJVs *) { return std::make_unique<TfrmGLAccountsFilter>(); } },
+                        [](Db, ledger::TfrmJVs *) {
+                            return std::make_unique<ledger::TfrmGLAccountsFilter>();
+                        } },
         DialogCase { "AccountsFind",
-            [](Db db, TfrmJVs *) { return std::make_unique<TfrmGLAccountsFind>(db); } },
-        DialogCase {
-            "AccountsHelp", [](Db, TfrmJVs *) { return std::make_unique<TfrmGLAccountsHelp>(); } },
+            [](Db db, ledger::TfrmJVs *) {
+                return std::make_unique<ledger::TfrmGLAccountsFind>(db);
+            } },
+        DialogCase { "AccountsHelp",
+            [](Db, ledger::TfrmJVs *) { return std::make_unique<ledger::TfrmGLAccountsHelp>(); } },
         DialogCase { "AccountSearch",
-            [](Db db, TfrmJVs *) { return std::make_unique<TfrmGLAccountSearch>(db); } },
+            [](Db db, ledger::TfrmJVs *) {
+                return std::make_unique<ledger::TfrmGLAccountSearch>(db);
+            } },
         DialogCase { "VouchersFilter",
-            [](Db, TfrmJVs *list) { return std::make_unique<TfrmJVsFilter>(list); } },
-        DialogCase {
-            "VouchersFind", [](Db, TfrmJVs *list) { return std::make_unique<TfrmJVsFind>(list); } },
-        DialogCase {
-            "VouchersHelp", [](Db, TfrmJVs *) { return std::make_unique<TfrmJVsHelp>(); } },
-        DialogCase {
-            "VouchersPost", [](Db db, TfrmJVs *) { return std::make_unique<TfrmJVsPost>(db); } },
+            [](Db, ledger::TfrmJVs *list) {
+                return std::make_unique<ledger::TfrmJVsFilter>(list);
+            } },
+        DialogCase { "VouchersFind",
+            [](Db, ledger::TfrmJVs *list) { return std::make_unique<ledger::TfrmJVsFind>(list); } },
+        DialogCase { "VouchersHelp",
+            [](Db, ledger::TfrmJVs *) { return std::make_unique<ledger::TfrmJVsHelp>(); } },
+        DialogCase { "VouchersPost",
+            [](Db db, ledger::TfrmJVs *) { return std::make_unique<ledger::TfrmJVsPost>(db); } },
         DialogCase { "DatePicker",
-            [](Db, TfrmJVs *) {
-                auto picker = std::make_unique<TfrmCalendar>();
+            [](Db, ledger::TfrmJVs *) {
+                auto picker = std::make_unique<ui::TfrmCalendar>();
                 picker->setWindowTitle(QStringLiteral("交易日期"));
                 return picker;
             } }),

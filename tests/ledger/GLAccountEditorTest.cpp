@@ -26,15 +26,16 @@ using ui::Button;
 class GLAccountEditorTest : public accounttest::GLAccountFixture
 {
 protected:
-    TfrmGLAccount *newEditor()
+    ledger::TfrmGLAccount *newEditor()
     {
-        auto *editor = new TfrmGLAccount(db());
+        auto *editor = new ledger::TfrmGLAccount(db());
         editor->NewRecord();
         editor->showModeless();
         return editor;
     }
     // Fills the controls as a user does; an empty text or a type of 0 leaves that control alone.
-    static void fill(TfrmGLAccount *editor, const QString &number, const QString &name, int type)
+    static void fill(
+        ledger::TfrmGLAccount *editor, const QString &number, const QString &name, int type)
     {
         if (!number.isEmpty())
             accounttest::type(editor->editGLAccount, number);
@@ -43,7 +44,7 @@ protected:
         if (type > 0)
             editor->radioAccountType->button(type - 1)->click();
     }
-    static void clickOK(TfrmGLAccount *editor)
+    static void clickOK(ledger::TfrmGLAccount *editor)
     {
         editor->btnOK->click();
         settle();
@@ -69,7 +70,7 @@ TEST_P(GLAccountRequiredTest, RefusesTheFirstMissingFieldAndKeepsTheRecord)
 {
     const RequiredCase &c = GetParam();
     testsupport::MessageScript script;
-    QPointer<TfrmGLAccount> editor = newEditor();
+    QPointer<ledger::TfrmGLAccount> editor = newEditor();
     fill(editor, QString::fromUtf8(c.number), QString::fromUtf8(c.accountName), c.type);
 
     clickOK(editor);
@@ -114,7 +115,7 @@ TEST_P(GLAccountIdTest, NewAccountTakesTheHighestIdentifierPlusOne)
     for (qint64 id : GetParam().existing)
         addAccount({ id, QString::number(id), QStringLiteral("科目%1").arg(id), 1 });
     testsupport::MessageScript script;
-    QPointer<TfrmGLAccount> editor = newEditor();
+    QPointer<ledger::TfrmGLAccount> editor = newEditor();
     fill(editor, QStringLiteral("1001"), QStringLiteral("现金"), 1);
 
     clickOK(editor);
@@ -136,7 +137,7 @@ TEST_F(GLAccountEditorTest, StoresAccountsThatShareANumber)
 {
     addAccount({ 1, QStringLiteral("1001"), QStringLiteral("现金"), 1 });
     testsupport::MessageScript script;
-    TfrmGLAccount *editor = newEditor();
+    ledger::TfrmGLAccount *editor = newEditor();
     fill(editor, QStringLiteral("1001"), QStringLiteral("库存现金"), 1);
     clickOK(editor);
     EXPECT_TRUE(script.messages().empty());
@@ -147,7 +148,7 @@ TEST_F(GLAccountEditorTest, KeyViolationSaysTheNumberExistsAndKeepsTheNewRecord)
 {
     addAccount({ 1, QStringLiteral("1001"), QStringLiteral("现金"), 1 });
     testsupport::MessageScript script;
-    QPointer<TfrmGLAccount> editor = newEditor();
+    QPointer<ledger::TfrmGLAccount> editor = newEditor();
     fill(editor, QStringLiteral("1002"), QStringLiteral("银行存款"), 1);
     // Another user stores an account with the identifier this one was given, just before it.
     bool racing = true;
@@ -177,7 +178,7 @@ TEST_F(GLAccountEditorTest, KeyViolationSaysTheNumberExistsAndKeepsTheNewRecord)
 
 TEST_F(GLAccountEditorTest, CaptionFollowsTheName)
 {
-    TfrmGLAccount *editor = newEditor();
+    ledger::TfrmGLAccount *editor = newEditor();
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("新会计科目"));
     EXPECT_EQ(editor->PageControl1->currentWidget(), editor->tabGeneral);
     type(editor->editAccountName, QStringLiteral("现金"));
@@ -189,9 +190,9 @@ TEST_F(GLAccountEditorTest, SaveMovesTheOpenListToTheAccount)
 {
     addAccounts({ { 1, QStringLiteral("1001"), QStringLiteral("现金"), 1 },
         { 2, QStringLiteral("2001"), QStringLiteral("应付帐款"), 2 } });
-    TfrmGLAccounts list(db());
+    ledger::TfrmGLAccounts list(db());
     list.show();
-    TfrmGLAccount *editor = newEditor();
+    ledger::TfrmGLAccount *editor = newEditor();
     fill(editor, QStringLiteral("1500"), QStringLiteral("固定资产"), 1);
     clickOK(editor);
     EXPECT_EQ(list.currentAccountId(), 3);
@@ -221,7 +222,7 @@ TEST_P(GLAccountCloseTest, AsksOnlyWhenSomethingIsPending)
     if (c.existing)
         addAccount({ 1, QStringLiteral("1001"), QStringLiteral("现金"), 1 });
     testsupport::MessageScript script;
-    QPointer<TfrmGLAccount> editor = new TfrmGLAccount(db());
+    QPointer<ledger::TfrmGLAccount> editor = new ledger::TfrmGLAccount(db());
     if (c.existing)
         editor->EditRecord(1);
     else

@@ -30,7 +30,7 @@ protected:
             { 4, QStringLiteral("ab12"), QStringLiteral("Office Supplies"), 4, {}, true },
             { 5, QStringLiteral("5100"), QStringLiteral("Rent"), 4 },
             { 6, QStringLiteral("2100"), QStringLiteral("应付帐款"), 2 } });
-        picker = TfrmGLAccountSearch::instance(db());
+        picker = ledger::TfrmGLAccountSearch::instance(db());
         picker->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(picker));
     }
@@ -44,7 +44,7 @@ protected:
             QTest::keyClick(box, ch.toLatin1());
     }
 
-    TfrmGLAccountSearch *picker = nullptr;
+    ledger::TfrmGLAccountSearch *picker = nullptr;
 };
 
 struct SearchCase
@@ -101,7 +101,7 @@ TEST_F(GLAccountSearchTest, GoingAwayRunsNoSearchOnWhatIsGone)
     delete picker;
     picker = nullptr;
     EXPECT_TRUE(table.isNull());
-    EXPECT_EQ(ui::formRegistry().find<TfrmGLAccountSearch>(u"frmGLAccountSearch"), nullptr);
+    EXPECT_EQ(ui::formRegistry().find<ledger::TfrmGLAccountSearch>(u"frmGLAccountSearch"), nullptr);
 }
 
 TEST_F(GLAccountSearchTest, EnteringOneBoxEmptiesTheOther)
@@ -123,7 +123,7 @@ TEST_F(GLAccountSearchTest, TypeFilterListsOneTypeAndCallersSwitchItOff)
         int rows;
     } const items[] = { { 0, 1, 1 }, { 1, 2, 1 }, { 2, 4, 2 }, { 3, 3, 2 }, { 4, 5, 0 } };
     for (const auto &c : items) {
-        EXPECT_EQ(TfrmGLAccountSearch::accountTypeOfItem(c.item), c.type);
+        EXPECT_EQ(ledger::TfrmGLAccountSearch::accountTypeOfItem(c.item), c.type);
         picker->cboAccountTypeChange(c.item);
         EXPECT_EQ(picker->tblGLAccnt->recordCount(), c.rows)
             << picker->cboAccountType->itemText(c.item).toStdString();
@@ -157,7 +157,7 @@ TEST_F(GLAccountSearchTest, CancelReturnsNothing)
     picker->hide();
     testsupport::MessageScript script;
     script.dialog([](QDialog &d) {
-        auto &p = dynamic_cast<TfrmGLAccountSearch &>(d);
+        auto &p = dynamic_cast<ledger::TfrmGLAccountSearch &>(d);
         p.SetAccountID(5);
         p.reject();
     });
@@ -172,7 +172,7 @@ TEST_F(GLAccountSearchTest, TheVoucherLinesReachItThroughTheRegistry)
     ledger::registerAccountWindows(context);
     testsupport::MessageScript script;
     script.dialog([](QDialog &d) {
-        auto &p = dynamic_cast<TfrmGLAccountSearch &>(d);
+        auto &p = dynamic_cast<ledger::TfrmGLAccountSearch &>(d);
         EXPECT_EQ(p.GetAccountNumber(), QStringLiteral("2100"));
         p.SetAccountNumber(QStringLiteral("5100"));
         p.accept();

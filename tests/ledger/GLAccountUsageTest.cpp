@@ -30,7 +30,7 @@ protected:
     // Deletes account `id` from the list as a user does, answering the question with `answer`.
     void deleteFromList(qint64 id, Button answer, testsupport::MessageScript &script)
     {
-        TfrmGLAccounts list(db());
+        ledger::TfrmGLAccounts list(db());
         ASSERT_TRUE(list.locateAccount(id));
         script.answer(answer);
         list.mnuDelete->trigger();

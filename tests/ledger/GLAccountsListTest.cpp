@@ -52,13 +52,13 @@ protected:
 
     core::ModuleContext context;
 
-    TfrmGLAccounts *openList()
+    ledger::TfrmGLAccounts *openList()
     {
-        auto *list = new TfrmGLAccounts(db());
+        auto *list = new ledger::TfrmGLAccounts(db());
         list->show();
         return list;
     }
-    static QStringList numbers(GLAccountsWindow *window)
+    static QStringList numbers(ledger::GLAccountsWindow *window)
     {
         QStringList out;
         store::Table *t = window->tblGLAccnt;
@@ -66,7 +66,7 @@ protected:
             out << t->fieldByName(QStringLiteral("GLAccount"))->asString();
         return out;
     }
-    static QString currentNumber(GLAccountsWindow *window)
+    static QString currentNumber(ledger::GLAccountsWindow *window)
     {
         return window->tblGLAccnt->fieldByName(QStringLiteral("GLAccount"))->asString();
     }
@@ -76,7 +76,7 @@ protected:
         int typeItem, const char *suspended, const char *button)
     {
         return [=](QDialog &d) {
-            auto &f = dynamic_cast<TfrmGLAccountsFilter &>(d);
+            auto &f = dynamic_cast<ledger::TfrmGLAccountsFilter &>(d);
             f.cboAccountType->setCurrentIndex(typeItem);
             f.findChild<QRadioButton *>(QStringLiteral("optSuspended") + QLatin1String(suspended))
                 ->setChecked(true);
@@ -87,7 +87,7 @@ protected:
 
 TEST_F(GLAccountsListTest, FilterShowsOneTypeAndSuspendedStateAndSaysSo)
 {
-    TfrmGLAccounts *list = openList();
+    ledger::TfrmGLAccounts *list = openList();
     EXPECT_EQ(list->windowTitle(), QStringLiteral("会计科目"));
     {
         MessageScript script;
@@ -101,7 +101,7 @@ TEST_F(GLAccountsListTest, FilterShowsOneTypeAndSuspendedStateAndSaysSo)
         // The dialog shows the list's criteria; Reset and OK take the filter off.
         MessageScript script;
         script.dialog([](QDialog &d) {
-            auto &f = dynamic_cast<TfrmGLAccountsFilter &>(d);
+            auto &f = dynamic_cast<ledger::TfrmGLAccountsFilter &>(d);
             EXPECT_EQ(f.cboAccountType->currentText(), QStringLiteral("收入"));
             EXPECT_TRUE(f.optSuspendedNo->isChecked());
             f.btnReset->click();
@@ -116,7 +116,7 @@ TEST_F(GLAccountsListTest, FilterShowsOneTypeAndSuspendedStateAndSaysSo)
 
 TEST_F(GLAccountsListTest, FilterCancelKeepsTheWindowAsItWas)
 {
-    TfrmGLAccounts *list = openList();
+    ledger::TfrmGLAccounts *list = openList();
     {
         MessageScript script;
         script.dialog(filterAnswer(-1, "Yes", "btnOK"));
@@ -129,15 +129,15 @@ TEST_F(GLAccountsListTest, FilterCancelKeepsTheWindowAsItWas)
         list->btnFilter->trigger();
     }
     EXPECT_EQ(numbers(list), (QStringList { "4100", "5100" }));
-    TfrmGLAccountsFilter *dialog = TfrmGLAccountsFilter::instance();
+    ledger::TfrmGLAccountsFilter *dialog = ledger::TfrmGLAccountsFilter::instance();
     EXPECT_EQ(dialog->cboAccountType->currentIndex(), -1);
     EXPECT_TRUE(dialog->optSuspendedYes->isChecked());
 }
 
 TEST_F(GLAccountsListTest, TheTreesFilterLeavesTheListAlone)
 {
-    TfrmGLAccounts *list = openList();
-    auto *tree = new TfrmGLAccountsTree(db());
+    ledger::TfrmGLAccounts *list = openList();
+    auto *tree = new ledger::TfrmGLAccountsTree(db());
     tree->show();
     {
         MessageScript script;
@@ -153,10 +153,10 @@ TEST_F(GLAccountsListTest, TheTreesFilterLeavesTheListAlone)
 
 TEST_F(GLAccountsListTest, FindLocatesByNumberOrNameInTheCallingWindow)
 {
-    TfrmGLAccounts *list = openList();
+    ledger::TfrmGLAccounts *list = openList();
     MessageScript script;
     script.dialog([&](QDialog &d) {
-        auto &find = dynamic_cast<TfrmGLAccountsFind &>(d);
+        auto &find = dynamic_cast<ledger::TfrmGLAccountsFind &>(d);
         EXPECT_EQ(find.callerName(), QStringLiteral("frmGLAccounts"));
         QTest::keyClicks(find.editAccount, QStringLiteral("9999"));
         find.btnOK->click();
@@ -173,7 +173,7 @@ TEST_F(GLAccountsListTest, FindLocatesByNumberOrNameInTheCallingWindow)
     EXPECT_EQ(currentNumber(list), QStringLiteral("2100"));
 
     script.dialog([](QDialog &d) {
-        auto &find = dynamic_cast<TfrmGLAccountsFind &>(d);
+        auto &find = dynamic_cast<ledger::TfrmGLAccountsFind &>(d);
         EXPECT_TRUE(find.editAccount->text().isEmpty()) << "cleared when it closed";
         const int item = find.cboAccount->findText(QStringLiteral("服务收入"));
         find.cboAccount->setCurrentIndex(item);
@@ -187,13 +187,13 @@ TEST_F(GLAccountsListTest, FindLocatesByNumberOrNameInTheCallingWindow)
 
 TEST_F(GLAccountsListTest, FindSaysSoWhenTheWindowDoesNotShowTheAccount)
 {
-    TfrmGLAccounts *list = openList();
+    ledger::TfrmGLAccounts *list = openList();
     ledger::AccountFilter assets;
     assets.accountType = 1;
     list->applyFilter(assets);
     MessageScript script;
     script.dialog([&](QDialog &d) {
-        auto &find = dynamic_cast<TfrmGLAccountsFind &>(d);
+        auto &find = dynamic_cast<ledger::TfrmGLAccountsFind &>(d);
         QTest::keyClicks(find.editAccount, QStringLiteral("4010"));
         find.btnOK->click();
         EXPECT_EQ(script.lastMessage().text, QStringLiteral("'产品销售收入' not found"));
@@ -205,7 +205,7 @@ TEST_F(GLAccountsListTest, FindSaysSoWhenTheWindowDoesNotShowTheAccount)
 
 TEST_F(GLAccountsListTest, SortsByNumberOrName)
 {
-    TfrmGLAccounts *list = openList();
+    ledger::TfrmGLAccounts *list = openList();
     list->tblGLAccnt->last();
     list->mnuSortName->trigger();
     EXPECT_TRUE(list->mnuSortName->isChecked());
@@ -221,9 +221,9 @@ TEST_F(GLAccountsListTest, SortsByNumberOrName)
 TEST_F(GLAccountsListTest, EditOnAnEmptyListStartsANewAccount)
 {
     db()->exec(QStringLiteral("DELETE FROM GLAccnt"));
-    TfrmGLAccounts *list = openList();
+    ledger::TfrmGLAccounts *list = openList();
     list->btnEdit->trigger();
-    auto *editor = ui::formRegistry().find<TfrmGLAccount>(u"frmGLAccount");
+    auto *editor = ui::formRegistry().find<ledger::TfrmGLAccount>(u"frmGLAccount");
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->tblGLAccnt->state(), store::DatasetState::Insert);
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("新会计科目"));
@@ -231,7 +231,7 @@ TEST_F(GLAccountsListTest, EditOnAnEmptyListStartsANewAccount)
 
 TEST_F(GLAccountsListTest, OpeningAtAnAccountResetsTheFilterAndLocates)
 {
-    TfrmGLAccounts *list = openList();
+    ledger::TfrmGLAccounts *list = openList();
     ledger::AccountFilter assets;
     assets.accountType = 1;
     list->applyFilter(assets);
@@ -242,7 +242,7 @@ TEST_F(GLAccountsListTest, OpeningAtAnAccountResetsTheFilterAndLocates)
     EXPECT_FALSE(list->mnuFilter->isChecked());
     EXPECT_EQ(list->windowTitle(), QStringLiteral("会计科目"));
     EXPECT_EQ(currentNumber(list), QStringLiteral("2100"));
-    EXPECT_EQ(TfrmGLAccountsFilter::instance()->criteria(), ledger::AccountFilter());
+    EXPECT_EQ(ledger::TfrmGLAccountsFilter::instance()->criteria(), ledger::AccountFilter());
 
     ledger::openGLAccountsAt(77);
     EXPECT_EQ(currentNumber(list), QStringLiteral("1001"));
@@ -311,7 +311,7 @@ public:
 
 TEST_F(GLAccountsListTest, DrillCommandsWaitForTheirWindows)
 {
-    TfrmGLAccounts *list = openList();
+    ledger::TfrmGLAccounts *list = openList();
     list->locateAccount(4);
     for (QAction *command : { list->mnuTotals, list->mnuHistory }) {
         MessageScript script;
@@ -324,7 +324,7 @@ TEST_F(GLAccountsListTest, TotalsOpenAtTheAccountAndRunTheirQueryAgain)
 {
     core::registry().registerWindow(QStringLiteral("frmGLBalances"),
         [] { return new ProbeWindow(QStringLiteral("frmGLBalances")); });
-    TfrmGLAccounts *list = openList();
+    ledger::TfrmGLAccounts *list = openList();
     list->locateAccount(4);
     list->mnuTotals->trigger();
     auto *totals = ui::formRegistry().find<ProbeWindow>(u"frmGLBalances");
@@ -345,7 +345,7 @@ TEST_F(GLAccountsListTest, HistoryOpensFilteredToTheAccount)
         [] { return new ProbeWindow(QStringLiteral("frmGLHistory")); });
     core::registry().registerWindow(
         QStringLiteral("frmGLHistoryFilter"), [] { return new ProbeFilter; });
-    TfrmGLAccounts *list = openList();
+    ledger::TfrmGLAccounts *list = openList();
     list->locateAccount(2);
     list->mnuHistory->trigger();
     auto *history = ui::formRegistry().find<ProbeWindow>(u"frmGLHistory");

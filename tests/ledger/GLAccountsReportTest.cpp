@@ -46,7 +46,7 @@ protected:
 
 TEST_F(GLAccountsReportTest, ListsEveryAccountWithItsTypeWord)
 {
-    TrptGLAccounts report(db(), ledger::accountListSql(false, nullptr));
+    ledger::TrptGLAccounts report(db(), ledger::accountListSql(false, nullptr));
     report.setPrintTime(QDateTime(QDate(2024, 3, 15), QTime(9, 30)));
     const report::PreparedReport &pages = report.run();
 
@@ -67,7 +67,7 @@ TEST_F(GLAccountsReportTest, ListsEveryAccountWithItsTypeWord)
 
 TEST_F(GLAccountsReportTest, PrintsWhatTheFilteredWindowShowsInItsOrder)
 {
-    TfrmGLAccounts list(db());
+    ledger::TfrmGLAccounts list(db());
     ledger::AccountFilter income;
     income.accountType = 3;
     income.suspended = ledger::AccountFilter::Suspended::No;
@@ -81,7 +81,7 @@ TEST_F(GLAccountsReportTest, PrintsWhatTheFilteredWindowShowsInItsOrder)
         return shown;
     };
     EXPECT_EQ(shownBy("GLAccount"), (QStringList { "4010" }));
-    TrptGLAccounts report(db(), list.printSql());
+    ledger::TrptGLAccounts report(db(), list.printSql());
     EXPECT_EQ(texts(report.run(), QStringLiteral("txtGLAccount")), shownBy("GLAccount"));
 
     // Unfiltered, by name: the name index's order, equal names as stored.
@@ -89,7 +89,7 @@ TEST_F(GLAccountsReportTest, PrintsWhatTheFilteredWindowShowsInItsOrder)
         { 7, QStringLiteral("0002"), QStringLiteral("bank fees"), 4 },
         { 8, QStringLiteral("0003"), QStringLiteral("Audit"), 4 } });
     list.applyFilter({});
-    TrptGLAccounts byName(db(), list.printSql());
+    ledger::TrptGLAccounts byName(db(), list.printSql());
     EXPECT_EQ(texts(byName.run(), QStringLiteral("txtGLAccount")), shownBy("GLAccount"));
     EXPECT_EQ(shownBy("AccountName").mid(0, 2), (QStringList { "Audit", "bank fees" }));
 }
@@ -99,7 +99,7 @@ TEST_F(GLAccountsReportTest, LongChartRepeatsTheColumnHeadsOnEveryPage)
     for (int i = 0; i < 120; ++i)
         addAccount({ 100 + i, QStringLiteral("6%1").arg(i, 3, 10, QLatin1Char('0')),
             QStringLiteral("费用%1").arg(i), 4 });
-    TrptGLAccounts report(db(), ledger::accountListSql(false, nullptr));
+    ledger::TrptGLAccounts report(db(), ledger::accountListSql(false, nullptr));
     const report::PreparedReport &pages = report.run();
     ASSERT_GT(pages.pageCount(), 1);
     for (int p = 0; p < pages.pageCount(); ++p) {
@@ -113,7 +113,7 @@ TEST_F(GLAccountsReportTest, LongChartRepeatsTheColumnHeadsOnEveryPage)
 
 TEST_F(GLAccountsReportTest, PrintCommandOpensThePreviewOnTheWindowsRows)
 {
-    TfrmGLAccounts list(db());
+    ledger::TfrmGLAccounts list(db());
     ledger::AccountFilter liabilities;
     liabilities.accountType = 2;
     list.applyFilter(liabilities);

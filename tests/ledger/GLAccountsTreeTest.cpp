@@ -38,7 +38,7 @@ protected:
             { 5, QStringLiteral("1001"), QStringLiteral("现金"), 1 },
             { 6, QStringLiteral("4"), QStringLiteral("收入"), 3, 99 } });
         // Freed with the other windows when the test ends.
-        tree = new TfrmGLAccountsTree(db());
+        tree = new ledger::TfrmGLAccountsTree(db());
         tree->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(tree));
     }
@@ -59,12 +59,12 @@ protected:
         QDropEvent event(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(view->viewport(), &event);
     }
-    TfrmGLAccount *openEditor() const
+    ledger::TfrmGLAccount *openEditor() const
     {
-        return ui::formRegistry().find<TfrmGLAccount>(u"frmGLAccount");
+        return ui::formRegistry().find<ledger::TfrmGLAccount>(u"frmGLAccount");
     }
 
-    TfrmGLAccountsTree *tree = nullptr;
+    ledger::TfrmGLAccountsTree *tree = nullptr;
 };
 
 TEST_F(GLAccountsTreeTest, HangsEachAccountUnderItsParent)
@@ -126,7 +126,7 @@ TEST_F(GLAccountsTreeTest, ANewChildIsMadeInTheEditorWithTheRequiredFields)
 {
     select(2);
     tree->btnNewChild->trigger();
-    TfrmGLAccount *editor = openEditor();
+    ledger::TfrmGLAccount *editor = openEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->editAccountName->text(), QStringLiteral("银行存款 -> 子科目名称"));
     EXPECT_EQ(editor->radioAccountType->itemIndex(), 0) << "the parent's type";
@@ -151,7 +151,7 @@ TEST_F(GLAccountsTreeTest, ANewAccountGoesBesideTheSelectedOne)
 {
     select(3);
     tree->btnNewAccount->trigger();
-    TfrmGLAccount *editor = openEditor();
+    ledger::TfrmGLAccount *editor = openEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->editAccountName->text(), QStringLiteral("新建科目"));
     EXPECT_EQ(editor->radioAccountType->itemIndex(), -1);

@@ -154,9 +154,9 @@ protected:
         return out;
     }
 
-    TfrmGLBalances *openTotals()
+    ledger::TfrmGLBalances *openTotals()
     {
-        return dynamic_cast<TfrmGLBalances *>(ledger::openAccountTotals(0));
+        return dynamic_cast<ledger::TfrmGLBalances *>(ledger::openAccountTotals(0));
     }
 
     core::ModuleContext context;
@@ -164,7 +164,7 @@ protected:
 
 TEST_F(GLBalancesTest, ListsEveryAccountAndYearInEachMode)
 {
-    TfrmGLBalances *list = openTotals();
+    ledger::TfrmGLBalances *list = openTotals();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->windowTitle(), QStringLiteral("总账汇总"));
     EXPECT_EQ(rows(*list->qryGLAccnt),
@@ -184,10 +184,10 @@ TEST_F(GLBalancesTest, ListsEveryAccountAndYearInEachMode)
 
 TEST_F(GLBalancesTest, FilterNarrowsByYearAndTypeAndSwitchesOff)
 {
-    TfrmGLBalances *list = openTotals();
+    ledger::TfrmGLBalances *list = openTotals();
     ASSERT_NE(list, nullptr);
     testsupport::MessageScript script;
-    script.dialogOf<TfrmGLBalancesFilter>([](TfrmGLBalancesFilter &d) {
+    script.dialogOf<ledger::TfrmGLBalancesFilter>([](ledger::TfrmGLBalancesFilter &d) {
         d.chkYearAll->click();
         d.editYear->setText(QStringLiteral("2024"));
         d.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
@@ -196,7 +196,7 @@ TEST_F(GLBalancesTest, FilterNarrowsByYearAndTypeAndSwitchesOff)
     EXPECT_EQ(list->windowTitle(), QStringLiteral("总账汇总〖筛选〗"));
     EXPECT_EQ(rows(*list->qryGLAccnt).size(), 2u); // the account without totals drops out
 
-    script.dialogOf<TfrmGLBalancesFilter>([](TfrmGLBalancesFilter &d) {
+    script.dialogOf<ledger::TfrmGLBalancesFilter>([](ledger::TfrmGLBalancesFilter &d) {
         d.btnResetClick();
         d.cboAccountType->setCurrentIndex(4);
         d.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
@@ -204,7 +204,7 @@ TEST_F(GLBalancesTest, FilterNarrowsByYearAndTypeAndSwitchesOff)
     list->btnFilter->trigger();
     EXPECT_EQ(rows(*list->qryGLAccnt), (std::vector<QString> { "3000||||||" }));
 
-    script.dialogOf<TfrmGLBalancesFilter>([](TfrmGLBalancesFilter &d) {
+    script.dialogOf<ledger::TfrmGLBalancesFilter>([](ledger::TfrmGLBalancesFilter &d) {
         QTest::keyClick(d.cboAccountType, Qt::Key_Delete);
         EXPECT_EQ(d.cboAccountType->currentIndex(), -1);
         d.chkYearAll->setChecked(false);
@@ -222,7 +222,7 @@ TEST_F(GLBalancesTest, FilterNarrowsByYearAndTypeAndSwitchesOff)
 
 TEST_F(GLBalancesTest, RefreshKeepsTheRowAndSeesNewTotals)
 {
-    TfrmGLBalances *list = openTotals();
+    ledger::TfrmGLBalances *list = openTotals();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->qryGLAccnt->locate(QStringLiteral("GLAccountID;GLYear"), { 1, 2025 }));
     db()->exec(QStringLiteral(
@@ -237,7 +237,7 @@ TEST_F(GLBalancesTest, ReportSumsTheFiguresAsShownUnderTheFilter)
 {
     ledger::TotalsFilter filter;
     filter.year = 2024;
-    TrptGLBalances rpt(db(), QStringLiteral("余额"), ledger::totalsSql(false), filter);
+    ledger::TrptGLBalances rpt(db(), QStringLiteral("余额"), ledger::totalsSql(false), filter);
     EXPECT_EQ(rpt.orientation, QPageLayout::Landscape);
     EXPECT_EQ(rows(*rpt.qryGLAccnt),
         (std::vector<QString> {
@@ -256,17 +256,17 @@ TEST_F(GLBalancesTest, HistoryCommandOpensTheHistoryOnTheRowsAccount)
         "INSERT INTO GLHist (GLHistID, GLAccountID, GLYear, GLPeriod, Source, TransType, JVNumber, "
         "TransDate, Amount) VALUES (1, 1, 2024, 1, '总账', '凭证', 5, '2024-01-05', 500000), "
         "(2, 2, 2024, 1, '总账', '凭证', 5, '2024-01-05', -500000)"));
-    TfrmGLBalances *list = openTotals();
+    ledger::TfrmGLBalances *list = openTotals();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->locateAccount(2));
     list->mnuHistory->trigger();
-    auto *history = ui::formRegistry().find<TfrmGLHistory>(u"frmGLHistory");
+    auto *history = ui::formRegistry().find<ledger::TfrmGLHistory>(u"frmGLHistory");
     ASSERT_NE(history, nullptr);
     EXPECT_TRUE(history->isVisible());
     EXPECT_EQ(history->windowTitle(), QStringLiteral("历史记录 (筛选)"));
     EXPECT_EQ(history->tblGLHist->recordCount(), 1);
     EXPECT_EQ(history->tblGLHist->fieldByName(QStringLiteral("GLAccount"))->asString(), "4010");
-    auto *dialog = ui::formRegistry().find<TfrmGLHistoryFilter>(u"frmGLHistoryFilter");
+    auto *dialog = ui::formRegistry().find<ledger::TfrmGLHistoryFilter>(u"frmGLHistoryFilter");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->editGLAccount->text(), QStringLiteral("4010"));
     EXPECT_EQ(dialog->SelectedGLAccountID(), 2);

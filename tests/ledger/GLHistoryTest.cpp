@@ -84,15 +84,17 @@ protected:
         return out;
     }
 
-    TfrmGLHistory *openHistory()
+    ledger::TfrmGLHistory *openHistory()
     {
-        auto *history = dynamic_cast<TfrmGLHistory *>(core::findOrCreateWindow(u"frmGLHistory"));
+        auto *history
+            = dynamic_cast<ledger::TfrmGLHistory *>(core::findOrCreateWindow(u"frmGLHistory"));
         history->show();
         return history;
     }
-    TfrmGLHistoryFilter *filterDialog()
+    ledger::TfrmGLHistoryFilter *filterDialog()
     {
-        return dynamic_cast<TfrmGLHistoryFilter *>(core::findOrCreateWindow(u"frmGLHistoryFilter"));
+        return dynamic_cast<ledger::TfrmGLHistoryFilter *>(
+            core::findOrCreateWindow(u"frmGLHistoryFilter"));
     }
 
     core::ModuleContext context;
@@ -118,14 +120,14 @@ protected:
 TEST_F(GLHistoryFilterTest, ListsTheLatestPeriodFirst)
 {
     {
-        TrptGLHistory rpt(db(), {});
+        ledger::TrptGLHistory rpt(db(), {});
         ids(*rpt.tblGLHist);
         rpt.tblGLHist->first();
         EXPECT_EQ(rpt.tblGLHist->fieldByName(QStringLiteral("Periodppyyyy"))->asString(), "5/2024");
         EXPECT_EQ(
             rpt.tblGLHist->fieldByName(QStringLiteral("SourceType"))->asString(), "总账 凭证");
     }
-    TfrmGLHistory *history = openHistory();
+    ledger::TfrmGLHistory *history = openHistory();
     EXPECT_EQ(history->windowTitle(), QStringLiteral("历史记录"));
     EXPECT_EQ(ids(*history->tblGLHist), (std::vector<int> { 6, 5, 4, 3, 2, 1 }));
 }
@@ -148,9 +150,9 @@ class HistoryFilterCombinations : public GLHistoryFilterTest,
 TEST_P(HistoryFilterCombinations, KeepTheMatchingLines)
 {
     const FilterCase &c = GetParam();
-    TfrmGLHistory *history = openHistory();
+    ledger::TfrmGLHistory *history = openHistory();
     testsupport::MessageScript script;
-    script.dialogOf<TfrmGLHistoryFilter>([&c](TfrmGLHistoryFilter &d) {
+    script.dialogOf<ledger::TfrmGLHistoryFilter>([&c](ledger::TfrmGLHistoryFilter &d) {
         d.btnResetClick();
         d.editGLAccount->setText(c.account);
         d.cboAccountType->setCurrentIndex(c.type);
@@ -170,7 +172,7 @@ TEST_P(HistoryFilterCombinations, KeepTheMatchingLines)
         c.expected.size() == 6 ? QStringLiteral("历史记录") : QStringLiteral("历史记录 (筛选)"));
 
     // The printed history takes the same lines.
-    TrptGLHistory rpt(db(), history->condition());
+    ledger::TrptGLHistory rpt(db(), history->condition());
     EXPECT_EQ(ids(*rpt.tblGLHist), c.expected);
 }
 
@@ -191,9 +193,9 @@ INSTANTIATE_TEST_SUITE_P(Filters, HistoryFilterCombinations,
 
 TEST_F(GLHistoryFilterTest, DialogRefusesUnknownAccountsAndNumbersThatAreNotWhole)
 {
-    TfrmGLHistory *history = openHistory();
+    ledger::TfrmGLHistory *history = openHistory();
     testsupport::MessageScript script;
-    script.dialogOf<TfrmGLHistoryFilter>([](TfrmGLHistoryFilter &d) {
+    script.dialogOf<ledger::TfrmGLHistoryFilter>([](ledger::TfrmGLHistoryFilter &d) {
         d.editGLAccount->setText(QStringLiteral("9999"));
         d.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
         EXPECT_TRUE(d.isVisible());
@@ -214,7 +216,7 @@ TEST_F(GLHistoryFilterTest, DialogRefusesUnknownAccountsAndNumbersThatAreNotWhol
 
 TEST_F(GLHistoryFilterTest, AccountAndTypeExcludeEachOther)
 {
-    TfrmGLHistoryFilter *d = filterDialog();
+    ledger::TfrmGLHistoryFilter *d = filterDialog();
     d->cboGLAccount->setCurrentIndex(d->cboGLAccount->findData(2));
     d->cboAccountType->setCurrentIndex(1);
     d->cboGLAccountChange();
@@ -228,12 +230,13 @@ TEST_F(GLHistoryFilterTest, AccountAndTypeExcludeEachOther)
 
 TEST_F(GLHistoryFilterTest, ResetAndOkAfterTheAccountDrillShowsEveryLine)
 {
-    TfrmGLHistory *history = dynamic_cast<TfrmGLHistory *>(ledger::openAccountHistory(3));
+    ledger::TfrmGLHistory *history
+        = dynamic_cast<ledger::TfrmGLHistory *>(ledger::openAccountHistory(3));
     ASSERT_NE(history, nullptr);
     EXPECT_EQ(ids(*history->tblGLHist), (std::vector<int> { 5, 4 }));
     EXPECT_EQ(history->windowTitle(), QStringLiteral("历史记录 (筛选)"));
     testsupport::MessageScript script;
-    script.dialogOf<TfrmGLHistoryFilter>([](TfrmGLHistoryFilter &d) {
+    script.dialogOf<ledger::TfrmGLHistoryFilter>([](ledger::TfrmGLHistoryFilter &d) {
         EXPECT_EQ(d.editGLAccount->text(), QStringLiteral("5100"));
         d.btnResetClick();
         d.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
@@ -247,12 +250,12 @@ TEST_F(GLHistoryFilterTest, PrintedHistoryLeavesOutTheSumWithoutRows)
 {
     ledger::HistoryFilter none;
     none.year = 1999;
-    TrptGLHistory empty(db(), ledger::historyCondition(none));
+    ledger::TrptGLHistory empty(db(), ledger::historyCondition(none));
     EXPECT_FALSE(empty.prepare().page(0).hasText(QStringLiteral("合计报告:")));
 
     ledger::HistoryFilter one;
     one.accountId = 3;
-    TrptGLHistory rpt(db(), ledger::historyCondition(one));
+    ledger::TrptGLHistory rpt(db(), ledger::historyCondition(one));
     const report::Page &page = rpt.prepare().page(0);
     EXPECT_TRUE(page.hasText(QStringLiteral("合计报告:")));
     EXPECT_TRUE(page.hasText(QStringLiteral("(25.00)"))); // -40 + 15
@@ -295,7 +298,7 @@ TEST_P(HistorySourceCommand, OpensTheDocumentOfThePostingWords)
             s, t, [&opened, s, t](int id) { opened.emplace_back(s, t, id); });
         registered.emplace_back(s, t);
     }
-    TfrmGLHistory *history = openHistory();
+    ledger::TfrmGLHistory *history = openHistory();
     testsupport::MessageScript script;
     history->mnuSource->trigger();
     if (c.openerSource) {
@@ -325,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(Words, HistorySourceCommand,
 TEST_F(GLHistoryFixture, SourceOfAModuleNotBuiltIsAnsweredNotAvailable)
 {
     addRow({ 7, 1, 2024, 3, "现款销售", "单据", 11, 10, "ARInvoicePAYID" });
-    TfrmGLHistory *history = openHistory();
+    ledger::TfrmGLHistory *history = openHistory();
     testsupport::MessageScript script;
     history->mnuSource->trigger();
     EXPECT_EQ(script.lastMessage().text, core::notAvailableText());
@@ -338,7 +341,7 @@ TEST_F(GLHistoryFixture, VoucherCommandFindsReversalsInThePeriodBeforeAndWarnsWh
         "JVAmount, Posted) VALUES (41, 2023, 12, 8, '总账', '凭证', '2023-12-31', 100000, 1)"));
     // The reversal carried into period 1 of 2024, written without JVID.
     addRow({ 1, 1, 2024, 1, "总账", "JVR", 8, -10 });
-    TfrmGLHistory *history = openHistory();
+    ledger::TfrmGLHistory *history = openHistory();
     testsupport::MessageScript script;
     history->mnuJV->trigger();
     EXPECT_TRUE(script.messages().empty());

@@ -25,19 +25,22 @@ class JVForm : public JVFormsFixture
 {
 protected:
     // A new voucher in an editor that is not shown.
-    TfrmJV *newForm()
+    ledger::TfrmJV *newForm()
     {
-        auto *form = new TfrmJV(db());
+        auto *form = new ledger::TfrmJV(db());
         form->newVoucher();
         return form;
     }
-    TfrmJV *openForm(qint64 jvId)
+    ledger::TfrmJV *openForm(qint64 jvId)
     {
-        auto *form = new TfrmJV(db());
+        auto *form = new ledger::TfrmJV(db());
         EXPECT_TRUE(form->openVoucher(jvId));
         return form;
     }
-    static qint64 jvId(const TfrmJV &form) { return form.tblJV->fieldByName("JVID")->asLargeInt(); }
+    static qint64 jvId(const ledger::TfrmJV &form)
+    {
+        return form.tblJV->fieldByName("JVID")->asLargeInt();
+    }
     int linesOf(qint64 id) const
     {
         return scalar("SELECT count(*) FROM JVDet WHERE JVID = ?", { id }).toInt();
@@ -75,7 +78,7 @@ TEST_P(JVFormDefaults, NewVoucherIsNumberedFromTheCounterWithTheLedgersWords)
     setPeriods(p);
     db()->exec("INSERT INTO JVCtl (NextJVID, NextJVNumber) VALUES (7, 999)");
 
-    QPointer<TfrmJV> form = newForm();
+    QPointer<ledger::TfrmJV> form = newForm();
     store::Table &jv = *form->tblJV;
     EXPECT_EQ(jv.fieldByName("JVID")->asLargeInt(), 7);
     EXPECT_EQ(jv.fieldByName("JVNumber")->asLargeInt(), 1001) << "below 1001 restarts at 1001";
@@ -109,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Company, JVFormDefaults,
 
 TEST_F(JVForm, LinesKeepTheRunningTotalsAndTheVoucherAmount)
 {
-    QPointer<TfrmJV> form = newForm();
+    QPointer<ledger::TfrmJV> form = newForm();
     struct Step
     {
         const char *what;
@@ -161,7 +164,7 @@ TEST_F(JVForm, ExistingVoucherContinuesAfterItsHighestLine)
     v.lines = { { cash, 30000 }, { payable, -10000 }, { payable, -20000 } };
     const qint64 id = addVoucher(v);
     db()->exec("UPDATE JVDet SET Seq = 7 WHERE JVID = ? AND Seq = 3", { id });
-    QPointer<TfrmJV> form = openForm(id);
+    QPointer<ledger::TfrmJV> form = openForm(id);
     EXPECT_EQ(form->lblTotals->text(), "借: 3.00   贷: (3.00)");
     addLine(*form, cash, 5000);
     EXPECT_EQ(scalar("SELECT max(Seq) FROM JVDet WHERE JVID = ?", { id }).toInt(), 8);
@@ -190,7 +193,7 @@ class JVFormAccounts : public JVForm, public ::testing::WithParamInterface<Accou
 TEST_P(JVFormAccounts, LineAccountIsCheckedWhereItIsChosen)
 {
     const AccountCase &c = GetParam();
-    QPointer<TfrmJV> form = newForm();
+    QPointer<ledger::TfrmJV> form = newForm();
     testsupport::MessageScript script;
     form->tblJVDet->append();
     form->tblJVDet->fieldByName("GLAmount")->setAsMoney(Money::fromInt(5));
@@ -213,21 +216,21 @@ TEST_P(JVFormAccounts, LineAccountIsCheckedWhereItIsChosen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, JVFormAccounts,
-    ::testing::Values(AccountCase { "TypedNumber", TfrmJV::colAccount, "2001", 0, "" },
-        AccountCase { "TypedUnknown", TfrmJV::colAccount, "9999", 0,
+    ::testing::Values(AccountCase { "TypedNumber", ledger::TfrmJV::colAccount, "2001", 0, "" },
+        AccountCase { "TypedUnknown", ledger::TfrmJV::colAccount, "9999", 0,
             "科目未找到...\r请按下 Esc 键或者输入一个不同的科目编号" },
-        AccountCase { "TypedSuspended", TfrmJV::colAccount, "6001", 0, "科目已经暂停" },
-        AccountCase { "NameColumnUnknown", TfrmJV::colAccountName, nullptr, 99,
+        AccountCase { "TypedSuspended", ledger::TfrmJV::colAccount, "6001", 0, "科目已经暂停" },
+        AccountCase { "NameColumnUnknown", ledger::TfrmJV::colAccountName, nullptr, 99,
             "科目未找到...\r请按下 Esc 键或者输入一个不同的科目编号" },
-        AccountCase {
-            "NameColumnSuspended", TfrmJV::colAccountName, nullptr, suspended, "科目已经暂停" },
-        AccountCase { "AmountColumnSuspended", TfrmJV::colAmount, nullptr, suspended,
+        AccountCase { "NameColumnSuspended", ledger::TfrmJV::colAccountName, nullptr, suspended,
+            "科目已经暂停" },
+        AccountCase { "AmountColumnSuspended", ledger::TfrmJV::colAmount, nullptr, suspended,
             "科目 '6001: 暂停科目' 已经暂停" },
         // The account column takes an identifier unlooked (as the picker
         // sets it); storing the line looks.
-        AccountCase { "AccountColumnUnknown", TfrmJV::colAccount, nullptr, 42,
+        AccountCase { "AccountColumnUnknown", ledger::TfrmJV::colAccount, nullptr, 42,
             "科目未找到...\r改变或者按下 Esc 键撤销操作" },
-        AccountCase { "NoAccount", TfrmJV::colAmount, nullptr, 0,
+        AccountCase { "NoAccount", ledger::TfrmJV::colAmount, nullptr, 0,
             "字段 '科目' 必须输入数值...\r改变或者按下 Esc 键撤销操作" }),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -238,7 +241,7 @@ TEST_F(JVForm, PickerChoosesTheLinesAccount)
         offered = current;
         return payable;
     });
-    QPointer<TfrmJV> form = newForm();
+    QPointer<ledger::TfrmJV> form = newForm();
     form->pickLineAccount();
     EXPECT_EQ(offered, 0);
     EXPECT_EQ(form->tblJVDet->state(), store::DatasetState::Insert);
@@ -253,7 +256,7 @@ TEST_F(JVForm, PickerChoosesTheLinesAccount)
 TEST_F(JVForm, LinesAreEnteredFromTheKeyboard)
 {
     testsupport::MessageScript script;
-    QPointer<TfrmJV> form = newForm();
+    QPointer<ledger::TfrmJV> form = newForm();
     form->show();
     QApplication::setActiveWindow(form);
     const qint64 id = jvId(*form);
@@ -262,7 +265,7 @@ TEST_F(JVForm, LinesAreEnteredFromTheKeyboard)
     EXPECT_TRUE(form->DBGrid1->hasFocus());
     QTest::keyClick(form->DBGrid1, Qt::Key_PageDown);
     ASSERT_EQ(form->tblJVDet->state(), store::DatasetState::Insert);
-    EXPECT_EQ(form->DBGrid1->currentIndex().column(), TfrmJV::colAccount);
+    EXPECT_EQ(form->DBGrid1->currentIndex().column(), ledger::TfrmJV::colAccount);
 
     // Each key to whatever has the focus: the first one opens the cell editor.
     auto typeInCell = [&](const char *text) {
@@ -271,7 +274,7 @@ TEST_F(JVForm, LinesAreEnteredFromTheKeyboard)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     };
     typeInCell("1001");
-    EXPECT_EQ(form->DBGrid1->currentIndex().column(), TfrmJV::colAmount);
+    EXPECT_EQ(form->DBGrid1->currentIndex().column(), ledger::TfrmJV::colAmount);
     EXPECT_EQ(form->tblJVDet->fieldByName("GLAccountID")->asLargeInt(), cash);
     typeInCell("100");
     EXPECT_EQ(linesOf(id), 1) << "Enter past the last line stored it";
@@ -294,7 +297,7 @@ TEST_F(JVForm, LinesAreEnteredFromTheKeyboard)
 TEST_F(JVForm, EnterFromTheDescriptionStartsTheFirstLine)
 {
     testsupport::MessageScript script;
-    QPointer<TfrmJV> form = newForm();
+    QPointer<ledger::TfrmJV> form = newForm();
     form->show();
     QApplication::setActiveWindow(form);
     const qint64 id = jvId(*form);
@@ -305,15 +308,15 @@ TEST_F(JVForm, EnterFromTheDescriptionStartsTheFirstLine)
     EXPECT_TRUE(form->DBGrid1->hasFocus());
     ASSERT_EQ(form->tblJVDet->state(), store::DatasetState::Insert);
     EXPECT_EQ(form->DBGrid1->currentIndex().row(), 0);
-    EXPECT_EQ(form->DBGrid1->currentIndex().column(), TfrmJV::colAccount);
+    EXPECT_EQ(form->DBGrid1->currentIndex().column(), ledger::TfrmJV::colAccount);
     for (const char c : { '1', '0', '0', '1' })
         QTest::keyClick(QApplication::focusWidget(), c);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(form->tblJVDet->fieldByName("GLAccountID")->asLargeInt(), cash);
-    EXPECT_EQ(form->DBGrid1->currentIndex().column(), TfrmJV::colAmount);
+    EXPECT_EQ(form->DBGrid1->currentIndex().column(), ledger::TfrmJV::colAmount);
 
     // Back to the description before typing anything: the empty line goes.
-    QPointer<TfrmJV> other = newForm();
+    QPointer<ledger::TfrmJV> other = newForm();
     other->show();
     QApplication::setActiveWindow(other);
     other->editTransDescription->setFocus();
@@ -329,7 +332,7 @@ TEST_F(JVForm, EnterFromTheDescriptionStartsTheFirstLine)
 
     VoucherSpec payables;
     payables.source = QStringLiteral("应付");
-    QPointer<TfrmJV> readOnly = openForm(addVoucher(payables));
+    QPointer<ledger::TfrmJV> readOnly = openForm(addVoucher(payables));
     readOnly->show();
     QApplication::setActiveWindow(readOnly);
     readOnly->editTransDescription->setFocus();
@@ -380,7 +383,7 @@ TEST_P(JVFormSave, OkStoresOnlyAnAcceptableBalancedVoucher)
 {
     const SaveCase &c = GetParam();
     setPeriods(c.periods); // the voucher is of 2024/03 (the default period)
-    QPointer<TfrmJV> form = newForm();
+    QPointer<ledger::TfrmJV> form = newForm();
     form->show();
     const qint64 id = jvId(*form);
     bool debitSide = true;
@@ -425,7 +428,7 @@ INSTANTIATE_TEST_SUITE_P(Checks, JVFormSave,
 
 TEST_F(JVForm, OkStoresThePendingLineBeforeTheBalanceIsChecked)
 {
-    QPointer<TfrmJV> form = newForm();
+    QPointer<ledger::TfrmJV> form = newForm();
     const qint64 id = jvId(*form);
     addLine(*form, cash, 20000);
     // The credit line is still being entered when OK is pressed.
@@ -463,7 +466,7 @@ class JVFormHeader : public JVForm, public ::testing::WithParamInterface<HeaderC
 TEST_P(JVFormHeader, OkRefusesWithTheFocusOnTheBox)
 {
     const HeaderCase &c = GetParam();
-    QPointer<TfrmJV> form = newForm();
+    QPointer<ledger::TfrmJV> form = newForm();
     form->show();
     const qint64 id = jvId(*form);
     addLine(*form, cash, 10000);
@@ -497,7 +500,7 @@ INSTANTIATE_TEST_SUITE_P(Refusals, JVFormHeader,
 
 TEST_F(JVForm, KeyViolationOfTheVoucherBecomesTheNumberMessage)
 {
-    QPointer<TfrmJV> form = newForm();
+    QPointer<ledger::TfrmJV> form = newForm();
     form->show();
     const qint64 id = jvId(*form);
     addLine(*form, cash, 10000);
@@ -537,7 +540,7 @@ TEST_P(JVFormExpected, PeriodOutsideTheExpectedRangeAsks)
     p.expectedToYear = 2024;
     p.expectedToPeriod = 2; // the voucher is of 2024/03
     setPeriods(p);
-    QPointer<TfrmJV> form = newForm();
+    QPointer<ledger::TfrmJV> form = newForm();
     const qint64 id = jvId(*form);
     addLine(*form, cash, 10000);
     addLine(*form, payable, -10000);
@@ -570,7 +573,7 @@ TEST_F(JVForm, CancelPutsBackTheLinesWithTheirOldSeq)
     const auto lines = dump("JVDet");
     const auto vouchers = dump("JV");
 
-    QPointer<TfrmJV> form = openForm(id);
+    QPointer<ledger::TfrmJV> form = openForm(id);
     form->tblJVDet->moveTo(1);
     form->mnuDeleteLineClick();
     form->tblJVDet->moveTo(1);
@@ -592,7 +595,7 @@ TEST_F(JVForm, CancelPutsBackTheLinesWithTheirOldSeq)
 
 TEST_F(JVForm, CancelledNewVoucherLeavesNothingButItsNumber)
 {
-    QPointer<TfrmJV> form = newForm();
+    QPointer<ledger::TfrmJV> form = newForm();
     const qint64 id = jvId(*form);
     for (qint64 amount : { 100, 200, -300 })
         addLine(*form, amount > 0 ? cash : payable, amount);
@@ -602,7 +605,7 @@ TEST_F(JVForm, CancelledNewVoucherLeavesNothingButItsNumber)
     EXPECT_EQ(linesOf(id), 0);
     delete form;
 
-    QPointer<TfrmJV> next = newForm();
+    QPointer<ledger::TfrmJV> next = newForm();
     EXPECT_EQ(next->tblJV->fieldByName("JVNumber")->asLargeInt(), 1002);
     delete next;
 }
@@ -629,7 +632,7 @@ class JVFormClose : public JVForm, public ::testing::WithParamInterface<CloseCas
 TEST_P(JVFormClose, ClosingAsksOnlyAboutAChangedVoucher)
 {
     const CloseCase &c = GetParam();
-    QPointer<TfrmJV> form = newForm();
+    QPointer<ledger::TfrmJV> form = newForm();
     form->show();
     const qint64 id = jvId(*form);
     if (c.change == CloseCase::Change::Lines) {
@@ -671,7 +674,7 @@ INSTANTIATE_TEST_SUITE_P(States, JVFormClose,
 
 TEST_F(JVForm, YearIsTypedAsTwoDigits)
 {
-    QPointer<TfrmJV> form = newForm();
+    QPointer<ledger::TfrmJV> form = newForm();
     store::Field *year = form->tblJV->fieldByName("GLYear");
     EXPECT_EQ(year->displayText(), "2024");
     EXPECT_EQ(year->editText(), "24");
@@ -741,7 +744,7 @@ TEST_P(JVFormReadOnly, OtherSourcesAndPostedVouchersDoNotChange)
     const auto before = dump("JV");
     const auto lines = dump("JVDet");
 
-    QPointer<TfrmJV> form = openForm(id);
+    QPointer<ledger::TfrmJV> form = openForm(id);
     form->show();
     EXPECT_EQ(form->editTransDescription->text(), QString::fromUtf8(c.description));
     EXPECT_EQ(form->lblPosted->isVisible(), c.posted);
@@ -794,7 +797,7 @@ protected:
 
 TEST_F(JVFormUnpost, UnpostingTakesTheVoucherOutOfTheLedger)
 {
-    QPointer<TfrmJV> form = openForm(id);
+    QPointer<ledger::TfrmJV> form = openForm(id);
     form->show();
     testsupport::MessageScript script;
     script.answer(Button::Yes);
@@ -814,7 +817,7 @@ TEST_F(JVFormUnpost, UnpostingTakesTheVoucherOutOfTheLedger)
 
 TEST_F(JVFormUnpost, AnsweringNoChangesNothing)
 {
-    QPointer<TfrmJV> form = openForm(id);
+    QPointer<ledger::TfrmJV> form = openForm(id);
     testsupport::MessageScript script;
     script.answer(Button::No);
     form->btnUnpost->click();
@@ -825,7 +828,7 @@ TEST_F(JVFormUnpost, AnsweringNoChangesNothing)
 TEST_F(JVFormUnpost, LockHeldElsewhereAsksAndCancelChangesNothing)
 {
     OtherCopyLock other(dir(), "GLActual");
-    QPointer<TfrmJV> form = openForm(id);
+    QPointer<ledger::TfrmJV> form = openForm(id);
     testsupport::MessageScript script;
     script.answer(Button::Yes).answer(Button::Retry).answer(Button::Cancel);
     form->btnUnpost->click();
@@ -841,7 +844,7 @@ TEST_F(JVFormUnpost, LockHeldElsewhereAsksAndCancelChangesNothing)
 
 TEST_F(JVFormUnpost, FailedUnpostingReleasesTheLockAndTheForm)
 {
-    QPointer<TfrmJV> form = openForm(id);
+    QPointer<ledger::TfrmJV> form = openForm(id);
     // Another user unposted it since the editor read it.
     ASSERT_NO_THROW(ledger::unpostVoucher(*db(), id));
     testsupport::MessageScript script;
@@ -859,7 +862,7 @@ TEST_F(JVFormUnpost, FailedUnpostingReleasesTheLockAndTheForm)
 
 TEST_F(JVForm, PictureOfAVoucherWithLines)
 {
-    QPointer<TfrmJV> form = newForm();
+    QPointer<ledger::TfrmJV> form = newForm();
     form->tblJV->fieldByName("TransDescription")->setAsString("三月房租");
     addLine(*form, cash, 35000000);
     addLine(*form, payable, -20000000);
@@ -872,7 +875,7 @@ TEST_F(JVForm, PictureOfAVoucherWithLines)
     // A posted voucher shows so and offers its unposting.
     const qint64 id = addSimpleVoucher(2024, 3, 4560000, cash, payable);
     ASSERT_FALSE(ledger::postVoucher(*db(), id).has_value());
-    QPointer<TfrmJV> shown = openForm(id);
+    QPointer<ledger::TfrmJV> shown = openForm(id);
     shown->show();
     QCoreApplication::processEvents();
     EXPECT_TRUE(shown->grab().save("/tmp/velmora_jvform_posted.png"));

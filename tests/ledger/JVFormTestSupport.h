@@ -108,7 +108,7 @@ protected:
     }
 
     // A line entered the way the grid enters it: start, account, amount, store.
-    static void addLine(TfrmJV &form, qint64 account, qint64 amount)
+    static void addLine(ledger::TfrmJV &form, qint64 account, qint64 amount)
     {
         form.tblJVDet->append();
         form.tblJVDet->fieldByName("GLAccountID")->setAsInteger(account);

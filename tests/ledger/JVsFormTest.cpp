@@ -52,7 +52,7 @@ protected:
             v.lines = { { cash, 10000 * r.number }, { payable, -10000 * r.number } };
             ids.push_back(addVoucher(v));
         }
-        list = new TfrmJVs(db());
+        list = new ledger::TfrmJVs(db());
     }
     void TearDown() override
     {
@@ -77,7 +77,7 @@ protected:
     }
 
     std::vector<qint64> ids;
-    QPointer<TfrmJVs> list;
+    QPointer<ledger::TfrmJVs> list;
 };
 
 TEST_F(JVsList, ShowsNewestPeriodFirstAndSortsOnCommand)
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, JVsDelete,
 
 TEST_F(JVsList, DeletedNumberIsNotGivenAgain)
 {
-    auto *editor = TfrmJV::showNew(db());
+    auto *editor = ledger::TfrmJV::showNew(db());
     const qint64 id = editor->tblJV->fieldByName("JVID")->asLargeInt();
     addLine(*editor, cash, 100);
     addLine(*editor, payable, -100);
@@ -179,7 +179,7 @@ TEST_F(JVsList, DeletedNumberIsNotGivenAgain)
     script.answer(Button::Ok);
     list->mnuDeleteClick();
 
-    QPointer<TfrmJV> next = TfrmJV::showNew(db());
+    QPointer<ledger::TfrmJV> next = ledger::TfrmJV::showNew(db());
     EXPECT_EQ(next->tblJV->fieldByName("JVNumber")->asLargeInt(), 1002);
     delete next;
 }
@@ -188,10 +188,10 @@ TEST_F(JVsList, DeletedNumberIsNotGivenAgain)
 
 TEST_F(JVsList, FilterManualUnpostedAndPrintTheSame)
 {
-    TfrmJVsFilter *filter = list->filterDialog();
+    ledger::TfrmJVsFilter *filter = list->filterDialog();
     testsupport::MessageScript script;
     script.dialog([](QDialog &d) {
-        auto &f = static_cast<TfrmJVsFilter &>(d);
+        auto &f = static_cast<ledger::TfrmJVsFilter &>(d);
         f.cboSource->setCurrentText("总账");
         f.optPostedNo->setChecked(true);
         f.btnOK->click();
@@ -204,7 +204,7 @@ TEST_F(JVsList, FilterManualUnpostedAndPrintTheSame)
     EXPECT_EQ(shown(), expected);
 
     // The printed list: same rows, same order, its title, heads and foot.
-    std::unique_ptr<TrptJVs> rpt = list->makeReport();
+    std::unique_ptr<ledger::TrptJVs> rpt = list->makeReport();
     const report::PreparedReport &pages = rpt->prepare();
     ASSERT_EQ(pages.pageCount(), 1);
     const report::Page &page = pages.page(0);
@@ -220,7 +220,7 @@ TEST_F(JVsList, FilterManualUnpostedAndPrintTheSame)
 
     // Cancel puts the dialog back as it was shown; all and none filters nothing.
     script.dialog([](QDialog &d) {
-        auto &f = static_cast<TfrmJVsFilter &>(d);
+        auto &f = static_cast<ledger::TfrmJVsFilter &>(d);
         f.btnResetClick();
         f.btnCancel->click();
     });
@@ -228,7 +228,7 @@ TEST_F(JVsList, FilterManualUnpostedAndPrintTheSame)
     EXPECT_EQ(filter->cboSource->currentText(), "总账");
     EXPECT_TRUE(filter->optPostedNo->isChecked());
     script.dialog([](QDialog &d) {
-        auto &f = static_cast<TfrmJVsFilter &>(d);
+        auto &f = static_cast<ledger::TfrmJVsFilter &>(d);
         f.btnResetClick();
         f.btnOK->click();
     });
@@ -242,7 +242,7 @@ TEST_F(JVsList, PrintedListOfManyVouchersRunsOverPages)
 {
     for (int i = 0; i < 80; ++i)
         addSimpleVoucher(2024, 5, 100 + i);
-    std::unique_ptr<TrptJVs> rpt = list->makeReport();
+    std::unique_ptr<ledger::TrptJVs> rpt = list->makeReport();
     const report::PreparedReport &pages = rpt->prepare();
     ASSERT_GE(pages.pageCount(), 2);
     for (int p = 0; p < pages.pageCount(); ++p) {
@@ -283,11 +283,11 @@ TEST_P(JVsFind, FindsByNumberPeriodOrBoth)
     };
     list->tblJV->last();
     const QString before = current();
-    TfrmJVsFind *find = list->findDialog();
+    ledger::TfrmJVsFind *find = list->findDialog();
     testsupport::MessageScript script;
     bool stayedOpen = false;
     script.dialog([&](QDialog &d) {
-        auto &f = static_cast<TfrmJVsFind &>(d);
+        auto &f = static_cast<ledger::TfrmJVsFind &>(d);
         f.editPeriod->setText(local(c.period));
         f.editJV->setText(QString::fromUtf8(c.number));
         f.btnOK->click();
@@ -368,11 +368,11 @@ TEST_F(JVsList, RegisteredWindowsAndVoucherOpener)
     ledger::registerVoucherWindows([company] { return company; });
     QWidget *made = core::registry().createWindow(u"frmJVs");
     ASSERT_TRUE(made);
-    EXPECT_TRUE(dynamic_cast<TfrmJVs *>(made));
+    EXPECT_TRUE(dynamic_cast<ledger::TfrmJVs *>(made));
     delete made;
 
     EXPECT_TRUE(core::registry().openDocument("总账", "凭证", int(ids[0])));
-    auto *editor = ui::formRegistry().find<TfrmJV>(u"frmJV");
+    auto *editor = ui::formRegistry().find<ledger::TfrmJV>(u"frmJV");
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->tblJV->fieldByName("JVID")->asLargeInt(), ids[0]);
     EXPECT_TRUE(core::registry().hasDocumentOpener("总账", "凭证颠倒"));

@@ -39,13 +39,13 @@ protected:
 TEST_F(JVsPost, PostsWhatBalancesAndListsTheRest)
 {
     addMixedVouchers();
-    TfrmJVsPost dialog(db());
+    ledger::TfrmJVsPost dialog(db());
     EXPECT_EQ(dialog.windowTitle(), "记帐凭证 登帐");
     EXPECT_EQ(dialog.recordCount(), 3);
     EXPECT_EQ(dialog.lblRecordCount->text(), "3 张记帐凭证登帐");
 
     testsupport::MessageScript script;
-    script.dialog([](QDialog &d) { static_cast<TfrmJVsPost &>(d).btnOK->click(); });
+    script.dialog([](QDialog &d) { static_cast<ledger::TfrmJVsPost &>(d).btnOK->click(); });
     EXPECT_EQ(dialog.execute(), QDialog::Accepted);
 
     EXPECT_EQ(dialog.postingResult().posted, 1);
@@ -63,10 +63,10 @@ TEST_F(JVsPost, PostsWhatBalancesAndListsTheRest)
 
 TEST_F(JVsPost, NothingWaitingClosesWithCancel)
 {
-    TfrmJVsPost dialog(db());
+    ledger::TfrmJVsPost dialog(db());
     EXPECT_EQ(dialog.lblRecordCount->text(), "0 张记帐凭证登帐");
     testsupport::MessageScript script;
-    script.dialog([](QDialog &d) { static_cast<TfrmJVsPost &>(d).btnOK->click(); });
+    script.dialog([](QDialog &d) { static_cast<ledger::TfrmJVsPost &>(d).btnOK->click(); });
     EXPECT_EQ(dialog.execute(), QDialog::Rejected);
     EXPECT_TRUE(script.messages().empty());
 }
@@ -74,11 +74,11 @@ TEST_F(JVsPost, NothingWaitingClosesWithCancel)
 TEST_F(JVsPost, OpenVoucherEditorBlocksThePosting)
 {
     const qint64 id = addSimpleVoucher(2024, 3, 10000);
-    auto *editor = new TfrmJV(db());
+    auto *editor = new ledger::TfrmJV(db());
     ASSERT_TRUE(editor->openVoucher(id));
-    TfrmJVsPost dialog(db());
+    ledger::TfrmJVsPost dialog(db());
     testsupport::MessageScript script;
-    script.dialog([](QDialog &d) { static_cast<TfrmJVsPost &>(d).btnOK->click(); });
+    script.dialog([](QDialog &d) { static_cast<ledger::TfrmJVsPost &>(d).btnOK->click(); });
     EXPECT_EQ(dialog.execute(), QDialog::Rejected);
     EXPECT_EQ(script.lastMessage().text, "程序与正在运行的软件相冲突...\r请关闭 '记帐凭证' 窗口");
     EXPECT_FALSE(posted(id));
@@ -106,9 +106,9 @@ TEST_P(JVsPostLocks, GivingUpALockPostsNothingAndReleasesTheOther)
     const LockCase &c = GetParam();
     const qint64 id = addSimpleVoucher(2024, 3, 10000);
     OtherCopyLock other(dir(), QString::fromUtf8(c.heldTable));
-    TfrmJVsPost dialog(db());
+    ledger::TfrmJVsPost dialog(db());
     testsupport::MessageScript script;
-    script.dialog([](QDialog &d) { static_cast<TfrmJVsPost &>(d).btnOK->click(); });
+    script.dialog([](QDialog &d) { static_cast<ledger::TfrmJVsPost &>(d).btnOK->click(); });
     script.answer(Button::Retry).answer(Button::Cancel);
     EXPECT_EQ(dialog.execute(), QDialog::Rejected);
     const std::vector<ui::MessageRequest> asked = script.messages();
@@ -151,8 +151,8 @@ TEST_P(JVsPostOffer, ShownOnlyWhenVouchersWaitUnlessAskedFor)
         addSimpleVoucher(2024, 3, 100 * (i + 1));
     testsupport::MessageScript script;
     if (c.shown)
-        script.dialog([](QDialog &d) { static_cast<TfrmJVsPost &>(d).btnOK->click(); });
-    const bool ok = c.viaRun ? TfrmJVsPost::run(db()) : TfrmJVsPost::offer(db());
+        script.dialog([](QDialog &d) { static_cast<ledger::TfrmJVsPost &>(d).btnOK->click(); });
+    const bool ok = c.viaRun ? ledger::TfrmJVsPost::run(db()) : ledger::TfrmJVsPost::offer(db());
     EXPECT_EQ(ok, c.shown && c.waiting > 0);
     EXPECT_EQ(script.asked().size(), c.shown ? 1u : 0u);
     EXPECT_EQ(ledger::countUnpostedVouchers(*db()), 0);

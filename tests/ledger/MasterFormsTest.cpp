@@ -68,7 +68,7 @@ class MasterCheckTest : public MasterFixture, public ::testing::WithParamInterfa
 TEST_P(MasterCheckTest, TheFirstFailingCheckRefusesWithItsMessageAndFocus)
 {
     const CheckCase &c = GetParam();
-    auto *editor = new TfrmMasterEdit(*c.kind, db());
+    auto *editor = new ledger::TfrmMasterEdit(*c.kind, db());
     editor->NewRecord();
     std::map<QString, QVariant> values = complete(*c.kind);
     for (const auto &[field, value] : c.changes)
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Editors, MasterCheckTest,
 TEST_F(MasterFixture, NewKeysAreTheHighestPlusOneAndOneInAnEmptyTable)
 {
     for (int round = 1; round <= 2; ++round) {
-        auto *editor = new TfrmMasterEdit(ledger::taxKind(), db());
+        auto *editor = new ledger::TfrmMasterEdit(ledger::taxKind(), db());
         editor->NewRecord();
         for (const auto &[field, value] : complete(ledger::taxKind()))
             editor->table->fieldByName(field)->setValue(value);
@@ -154,7 +154,7 @@ TEST_F(MasterFixture, NewKeysAreTheHighestPlusOneAndOneInAnEmptyTable)
         delete editor;
     }
     // The currency table holds 7 already.
-    auto *editor = new TfrmMasterEdit(ledger::currencyKind(), db());
+    auto *editor = new ledger::TfrmMasterEdit(ledger::currencyKind(), db());
     editor->NewRecord();
     for (const auto &[field, value] : complete(ledger::currencyKind()))
         editor->table->fieldByName(field)->setValue(value);
@@ -165,7 +165,7 @@ TEST_F(MasterFixture, NewKeysAreTheHighestPlusOneAndOneInAnEmptyTable)
 
 TEST_F(MasterFixture, AccountNumbersTypedBecomeKeysAndUnknownOnesAreRefused)
 {
-    auto *editor = new TfrmMasterEdit(ledger::currencyKind(), db());
+    auto *editor = new ledger::TfrmMasterEdit(ledger::currencyKind(), db());
     ASSERT_TRUE(editor->EditRecord(7));
     auto *box = editor->findChild<QLineEdit *>(QStringLiteral("editARGLAccount"));
     ASSERT_TRUE(box);
@@ -195,7 +195,7 @@ TEST_F(MasterFixture, AccountNumbersTypedBecomeKeysAndUnknownOnesAreRefused)
 
 TEST_F(MasterFixture, TheTaxCodeTakesOneLetterInUpperCase)
 {
-    auto *editor = new TfrmMasterEdit(ledger::taxKind(), db());
+    auto *editor = new ledger::TfrmMasterEdit(ledger::taxKind(), db());
     editor->NewRecord();
     auto *code = editor->findChild<QLineEdit *>(QStringLiteral("editTaxCode"));
     ASSERT_TRUE(code);
@@ -250,7 +250,7 @@ TEST_P(MasterUseTest, BlocksTheDeletionUntilTheReferenceIsGone)
     const UseCase &c = GetParam();
     addMaster(*c.kind);
     addReference(QLatin1String(c.use.table), QLatin1String(c.use.field), 5);
-    auto *list = new TfrmMasterList(*c.kind, db());
+    auto *list = new ledger::TfrmMasterList(*c.kind, db());
     ASSERT_TRUE(list->locateKey(5));
     {
         testsupport::MessageScript script;
@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MasterFixture, CancelAtTheQuestionDeletesNothingAndSaysNothing)
 {
-    auto *list = new TfrmMasterList(ledger::currencyKind(), db());
+    auto *list = new ledger::TfrmMasterList(ledger::currencyKind(), db());
     ASSERT_TRUE(list->locateKey(7));
     {
         testsupport::MessageScript script;
@@ -331,7 +331,7 @@ TEST_F(MasterFixture, ABanksCurrencyIsFixedOnceAChequeIsDrawnButNotByReceipts)
                               " VALUES (5, '工行', 7, 6)"));
     addReference(QStringLiteral("ARPmt"), QStringLiteral("BankID"), 5);
     const auto changeTo = [&](int currencyId) {
-        auto *editor = new TfrmMasterEdit(ledger::bankKind(), db());
+        auto *editor = new ledger::TfrmMasterEdit(ledger::bankKind(), db());
         EXPECT_TRUE(editor->EditRecord(5));
         editor->table->edit();
         editor->table->fieldByName(QStringLiteral("CurrencyID"))->setAsInteger(currencyId);

@@ -25,7 +25,7 @@ namespace {
 
 using testsupport::companyRows;
 using testsupport::companyScalar;
-using Mode = TfrmCompanyDatabase::Mode;
+using Mode = shell::TfrmCompanyDatabase::Mode;
 
 const QString yesToCreate = QStringLiteral("您指定的目录路径还没有建立，现在创建吗？");
 
@@ -33,7 +33,7 @@ class CompanyDialog : public ::testing::Test
 {
 protected:
     // Fills the wizard with valid entries and finishes it.
-    static void finishWizard(TfrmGettingStarted &w)
+    static void finishWizard(shell::TfrmGettingStarted &w)
     {
         w.editBankName->setText(QStringLiteral("工商银行"));
         w.editPassword->setText(QStringLiteral("pw"));
@@ -68,7 +68,7 @@ TEST_P(Proposal, IsTheFirstFreeDataFolder)
 {
     for (const QString &folder : GetParam().existing)
         QDir().mkpath(shell.path(folder));
-    TfrmCompanyDatabase dialog(shell.host());
+    shell::TfrmCompanyDatabase dialog(shell.host());
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "增加新帐套");
     EXPECT_EQ(dialog.editDatabase->text(), shell.path(QString::fromUtf8(GetParam().proposed)));
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, Proposal,
 
 TEST_F(CompanyDialog, OtherModesKeepTheCallersFolder)
 {
-    TfrmCompanyDatabase dialog(shell.host());
+    shell::TfrmCompanyDatabase dialog(shell.host());
     dialog.setMode(Mode::Edit);
     dialog.editDatabase->setText(QStringLiteral("/srv/甲"));
     dialog.show();
@@ -93,7 +93,7 @@ TEST_F(CompanyDialog, OtherModesKeepTheCallersFolder)
 TEST_F(CompanyDialog, BrowseReplacesTheFolder)
 {
     const QString chosen = shell.makeCompany(QStringLiteral("共享"));
-    TfrmCompanyDatabase dialog(shell.host());
+    shell::TfrmCompanyDatabase dialog(shell.host());
     dialog.show();
     script.dialogOf<QFileDialog>([&](QFileDialog &browser) {
         EXPECT_EQ(browser.windowTitle(), "选择一个路径");
@@ -139,7 +139,7 @@ TEST_P(Refusal, KeepsTheDialogAndTheRegistry)
     shell.registerCompany(QStringLiteral("乙公司"), company);
     const QStringList before = registered();
 
-    TfrmCompanyDatabase dialog(shell.host());
+    shell::TfrmCompanyDatabase dialog(shell.host());
     dialog.setMode(c.mode);
     dialog.setOriginalName(QStringLiteral("乙公司"));
     dialog.show();
@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, Refusal,
 TEST_F(CompanyDialog, BothBoxesEmptyCloseAsCancelled)
 {
     for (Mode mode : { Mode::Add, Mode::Edit }) {
-        TfrmCompanyDatabase dialog(shell.host());
+        shell::TfrmCompanyDatabase dialog(shell.host());
         dialog.setMode(mode);
         dialog.show();
         dialog.editDatabase->clear();
@@ -227,7 +227,7 @@ TEST_F(CompanyDialog, NoToAQuestionCreatesAndRegistersNothing)
 {
     const QString company = shell.makeCompany(QStringLiteral("有帐套"));
     for (const QString &folder : { shell.path(QStringLiteral("新帐套")), company }) {
-        TfrmCompanyDatabase dialog(shell.host());
+        shell::TfrmCompanyDatabase dialog(shell.host());
         dialog.show();
         dialog.editCompanyName->setText(QStringLiteral("甲"));
         dialog.editDatabase->setText(folder);
@@ -250,13 +250,13 @@ TEST_F(CompanyDialog, NoToAQuestionCreatesAndRegistersNothing)
 TEST_F(CompanyDialog, NewCompanyIsCreatedRegisteredOpenedAndFilledByTheWizard)
 {
     const QString folder = shell.path(QStringLiteral("公司/甲"));
-    script.dialogOf<TfrmCompanyDatabase>([&](TfrmCompanyDatabase &d) {
+    script.dialogOf<shell::TfrmCompanyDatabase>([&](shell::TfrmCompanyDatabase &d) {
         d.editCompanyName->setText(QStringLiteral("甲公司"));
         d.editDatabase->setText(folder);
         d.btnOK->click();
     });
     script.answer(ui::Button::Yes);
-    script.dialogOf<TfrmGettingStarted>([](TfrmGettingStarted &w) {
+    script.dialogOf<shell::TfrmGettingStarted>([](shell::TfrmGettingStarted &w) {
         EXPECT_EQ(w.editCompanyName->text(), "甲公司");
         finishWizard(w);
     });
@@ -281,14 +281,15 @@ TEST_F(CompanyDialog, NewServerCompanyIsCreatedRegisteredOpenedAndFilledByTheWiz
         GTEST_SKIP() << testsupport::noServerMessage;
     const testsupport::TempServerDatabase server;
     const QString text = server.connectionText();
-    script.dialogOf<TfrmCompanyDatabase>([&](TfrmCompanyDatabase &d) {
+    script.dialogOf<shell::TfrmCompanyDatabase>([&](shell::TfrmCompanyDatabase &d) {
         d.editCompanyName->setText(QStringLiteral("甲公司"));
         d.chkServer->click();
         EXPECT_FALSE(d.btnBrowse->isEnabled());
         d.editDatabase->setText(text);
         d.btnOK->click();
     });
-    script.dialogOf<TfrmGettingStarted>([](TfrmGettingStarted &w) { finishWizard(w); });
+    script.dialogOf<shell::TfrmGettingStarted>(
+        [](shell::TfrmGettingStarted &w) { finishWizard(w); });
     const shell::CompanyChoice made = shell::runNewCompany(shell.host(), nullptr);
 
     EXPECT_TRUE(made.accepted());
@@ -309,7 +310,7 @@ TEST_F(CompanyDialog, AFailedOpenOrLoginDisablesTheModulesAndSkipsTheWizard)
         shell.loginSucceeds = openFails;
         shell.calls.clear();
         const QString name = openFails ? QStringLiteral("甲") : QStringLiteral("乙");
-        script.dialogOf<TfrmCompanyDatabase>([&](TfrmCompanyDatabase &d) {
+        script.dialogOf<shell::TfrmCompanyDatabase>([&](shell::TfrmCompanyDatabase &d) {
             d.editCompanyName->setText(name);
             d.btnOK->click();
         });
@@ -326,7 +327,7 @@ TEST_F(CompanyDialog, ShortcutToAnExistingCompany)
 {
     const QString company = shell.makeCompany(QStringLiteral("共享"));
     sample::writeSampleCompanyMinimal(company, QDate::currentDate());
-    script.dialogOf<TfrmCompanyDatabase>([&](TfrmCompanyDatabase &d) {
+    script.dialogOf<shell::TfrmCompanyDatabase>([&](shell::TfrmCompanyDatabase &d) {
         d.editCompanyName->setText(QStringLiteral("共享帐套"));
         d.editDatabase->setText(company);
         d.btnOK->click();
@@ -344,7 +345,7 @@ TEST_F(CompanyDialog, FailedCreationRegistersNothing)
 {
     const QString folder = shell.path(QStringLiteral("坏"));
     QDir().mkpath(folder + QStringLiteral("/company.DAT"));
-    TfrmCompanyDatabase dialog(shell.host());
+    shell::TfrmCompanyDatabase dialog(shell.host());
     dialog.show();
     dialog.editCompanyName->setText(QStringLiteral("甲"));
     dialog.editDatabase->setText(folder);
@@ -367,7 +368,7 @@ TEST_F(CompanyDialog, EditRenamesTheEntryAndKeepsOthers)
     shell.registerCompany(QStringLiteral("甲"), first);
     shell.registerCompany(QStringLiteral("乙"), first);
     for (const auto &[from, to] : { std::pair { "甲", "丙" }, std::pair { "乙", "乙" } }) {
-        TfrmCompanyDatabase dialog(shell.host());
+        shell::TfrmCompanyDatabase dialog(shell.host());
         dialog.setMode(Mode::Edit);
         dialog.setOriginalName(QString::fromUtf8(from));
         dialog.show();
@@ -387,7 +388,7 @@ TEST_F(CompanyDialog, EditRenamesTheEntryAndKeepsOthers)
 TEST_F(CompanyDialog, SampleModeLeavesACompanyThatOpensWithoutTheWizard)
 {
     const QString folder = shell::KorvantaSettings::sampleCompanyDirectory(shell.programDir());
-    script.dialogOf<TfrmCompanyDatabase>([&](TfrmCompanyDatabase &d) {
+    script.dialogOf<shell::TfrmCompanyDatabase>([&](shell::TfrmCompanyDatabase &d) {
         EXPECT_EQ(d.windowTitle(), "创建演示帐套");
         EXPECT_EQ(d.editCompanyName->text(), "演示帐套");
         EXPECT_TRUE(d.editCompanyName->isReadOnly());
@@ -417,7 +418,7 @@ TEST_F(CompanyDialog, SampleModeLeavesACompanyThatOpensWithoutTheWizard)
 TEST_F(CompanyDialog, SampleModeOverAnExistingCompanyOnlyRegisters)
 {
     const QString company = shell.makeCompany(QStringLiteral("Data"));
-    TfrmCompanyDatabase dialog(shell.host());
+    shell::TfrmCompanyDatabase dialog(shell.host());
     dialog.setupSampleMode();
     dialog.show();
     script.answer(ui::Button::Yes);

@@ -67,8 +67,8 @@ TEST_F(Registry, ListsAreSortedWithoutRegardToCase)
 {
     for (const char *name : { "beta", "Gamma", "alpine", "Alpha" })
         shell.registerCompany(QString::fromUtf8(name), QStringLiteral("/x"));
-    TfrmSelectCompany chooser(shell.host());
-    TfrmOrganizeCompanies editor(shell.host());
+    shell::TfrmSelectCompany chooser(shell.host());
+    shell::TfrmOrganizeCompanies editor(shell.host());
     const QStringList sorted = { "Alpha", "alpine", "beta", "Gamma" };
     EXPECT_EQ(items(chooser.lboCompanies), sorted);
     EXPECT_EQ(items(editor.lboCompanies), sorted);
@@ -101,7 +101,7 @@ TEST_P(TypeAhead, FindsTheFirstNameWithThePrefix)
     const TypeAheadCase &c = GetParam();
     for (const char *name : { "beta", "Gamma", "alpine", "Alpha", "甲公司" })
         shell.registerCompany(QString::fromUtf8(name), QStringLiteral("/x"));
-    TfrmSelectCompany chooser(shell.host());
+    shell::TfrmSelectCompany chooser(shell.host());
     chooser.show();
     type(chooser.editCompany, QString::fromUtf8(c.keys));
     EXPECT_EQ(chooser.editCompany->text(), QString::fromUtf8(c.text));
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, TypeAhead,
 
 TEST_F(Registry, ChooserRefusesOKWithoutASelection)
 {
-    TfrmSelectCompany chooser(shell.host());
+    shell::TfrmSelectCompany chooser(shell.host());
     chooser.show();
     chooser.btnOK->click();
     EXPECT_EQ(script.lastMessage().text, "未选择帐套");
@@ -139,13 +139,13 @@ TEST_F(Registry, ChooserOpensTheChosenCompany)
 {
     registerCompanies({ "甲公司", "乙公司" });
     const QString dir = shell.settings().companyDirectory(QStringLiteral("乙公司"));
-    TfrmSelectCompany *shown = nullptr;
-    script.dialogOf<TfrmSelectCompany>([&](TfrmSelectCompany &c) {
+    shell::TfrmSelectCompany *shown = nullptr;
+    script.dialogOf<shell::TfrmSelectCompany>([&](shell::TfrmSelectCompany &c) {
         shown = &c;
         type(c.editCompany, QStringLiteral("乙"));
         c.btnOK->click();
     });
-    script.dialogOf<TfrmGettingStarted>([&](TfrmGettingStarted &w) {
+    script.dialogOf<shell::TfrmGettingStarted>([&](shell::TfrmGettingStarted &w) {
         EXPECT_FALSE(shown->isVisible());
         EXPECT_EQ(w.editCompanyName->text(), "乙公司");
         w.reject();
@@ -161,7 +161,8 @@ TEST_F(Registry, ChooserFailedOpenDisablesTheModules)
 {
     shell.registerCompany(QStringLiteral("甲"), shell.path(QStringLiteral("不在")));
     shell.openSucceeds = false;
-    script.dialogOf<TfrmSelectCompany>([](TfrmSelectCompany &c) { c.btnOK->click(); });
+    script.dialogOf<shell::TfrmSelectCompany>(
+        [](shell::TfrmSelectCompany &c) { c.btnOK->click(); });
     EXPECT_FALSE(shell::runSelectCompany(shell.host(), nullptr).accepted());
     EXPECT_EQ(shell.calls.last(), "menus off");
 }
@@ -169,8 +170,9 @@ TEST_F(Registry, ChooserFailedOpenDisablesTheModules)
 TEST_F(Registry, ChooserCreatesAMissingSampleCompany)
 {
     shell.settings().ensureSampleCompany(shell.programDir());
-    script.dialogOf<TfrmSelectCompany>([](TfrmSelectCompany &c) { c.btnOK->click(); });
-    script.dialogOf<TfrmCompanyDatabase>([](TfrmCompanyDatabase &d) {
+    script.dialogOf<shell::TfrmSelectCompany>(
+        [](shell::TfrmSelectCompany &c) { c.btnOK->click(); });
+    script.dialogOf<shell::TfrmCompanyDatabase>([](shell::TfrmCompanyDatabase &d) {
         EXPECT_EQ(d.windowTitle(), "创建演示帐套");
         d.btnOK->click();
     });
@@ -185,7 +187,7 @@ TEST_F(Registry, ChooserCreatesAMissingSampleCompany)
 
 TEST_F(Registry, EditorWithoutCompaniesOffersOnlyNew)
 {
-    TfrmOrganizeCompanies editor(shell.host());
+    shell::TfrmOrganizeCompanies editor(shell.host());
     EXPECT_TRUE(editor.btnNew->isEnabled());
     EXPECT_FALSE(editor.btnEdit->isEnabled());
     EXPECT_FALSE(editor.btnDelete->isEnabled());
@@ -198,7 +200,7 @@ TEST_F(Registry, EditorNeverDeletesTheSampleEntry)
 {
     shell.registerCompany(QStringLiteral("演示帐套"), QStringLiteral("/x"));
     shell.registerCompany(QStringLiteral("Alpha"), QStringLiteral("/y"));
-    TfrmOrganizeCompanies editor(shell.host());
+    shell::TfrmOrganizeCompanies editor(shell.host());
     editor.show();
     ASSERT_EQ(current(editor.lboCompanies), "Alpha");
     EXPECT_TRUE(editor.btnDelete->isEnabled());
@@ -217,7 +219,7 @@ TEST_F(Registry, EditorDeletesEntriesButNotTheirFolders)
 {
     registerCompanies({ "A", "B", "C" });
     const QString folderC = shell.settings().companyDirectory(QStringLiteral("C"));
-    script.dialogOf<TfrmOrganizeCompanies>([&](TfrmOrganizeCompanies &e) {
+    script.dialogOf<shell::TfrmOrganizeCompanies>([&](shell::TfrmOrganizeCompanies &e) {
         e.lboCompanies->setCurrentRow(1);
         script.answer(ui::Button::Cancel);
         e.btnDelete->click();
@@ -248,9 +250,9 @@ TEST_F(Registry, EditorRenamesAndAddsEntriesInItsList)
 {
     registerCompanies({ "甲", "乙" });
     const QString dir = shell.settings().companyDirectory(QStringLiteral("甲"));
-    script.dialogOf<TfrmOrganizeCompanies>([&](TfrmOrganizeCompanies &e) {
+    script.dialogOf<shell::TfrmOrganizeCompanies>([&](shell::TfrmOrganizeCompanies &e) {
         e.lboCompanies->setCurrentRow(int(items(e.lboCompanies).indexOf("甲")));
-        script.dialogOf<TfrmCompanyDatabase>([&](TfrmCompanyDatabase &d) {
+        script.dialogOf<shell::TfrmCompanyDatabase>([&](shell::TfrmCompanyDatabase &d) {
             EXPECT_EQ(d.windowTitle(), "编辑帐套信息");
             EXPECT_EQ(d.editDatabase->text(), dir);
             d.editCompanyName->setText(QStringLiteral("丙"));
@@ -260,14 +262,15 @@ TEST_F(Registry, EditorRenamesAndAddsEntriesInItsList)
         EXPECT_EQ(current(e.lboCompanies), "丙");
         EXPECT_EQ(e.editCompany->text(), "丙");
 
-        script.dialogOf<TfrmCompanyDatabase>([&](TfrmCompanyDatabase &d) {
+        script.dialogOf<shell::TfrmCompanyDatabase>([&](shell::TfrmCompanyDatabase &d) {
             EXPECT_EQ(d.windowTitle(), "增加新帐套");
             d.editCompanyName->setText(QStringLiteral("丁"));
             d.editDatabase->setText(dir);
             d.btnOK->click();
         });
         script.answer(ui::Button::Yes); // a second name for the same company
-        script.dialogOf<TfrmGettingStarted>([](TfrmGettingStarted &w) { w.reject(); });
+        script.dialogOf<shell::TfrmGettingStarted>(
+            [](shell::TfrmGettingStarted &w) { w.reject(); });
         e.btnNew->click();
         EXPECT_EQ(current(e.lboCompanies), "丁");
         EXPECT_EQ(e.lboCompanies->count(), 3);
@@ -283,8 +286,8 @@ TEST_F(Registry, EditorRenamesAndAddsEntriesInItsList)
 TEST_F(Registry, EditorCreatesTheSampleCompanyFromItsEntry)
 {
     shell.settings().ensureSampleCompany(shell.programDir());
-    script.dialogOf<TfrmOrganizeCompanies>([&](TfrmOrganizeCompanies &e) {
-        script.dialogOf<TfrmCompanyDatabase>([](TfrmCompanyDatabase &d) {
+    script.dialogOf<shell::TfrmOrganizeCompanies>([&](shell::TfrmOrganizeCompanies &e) {
+        script.dialogOf<shell::TfrmCompanyDatabase>([](shell::TfrmCompanyDatabase &d) {
             EXPECT_EQ(d.windowTitle(), "创建演示帐套");
             EXPECT_TRUE(d.editCompanyName->isReadOnly());
             d.btnOK->click();

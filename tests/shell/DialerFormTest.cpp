@@ -87,7 +87,7 @@ protected:
 
     // Shows the dialer modally for `contact` and `number` and presses OK (or Cancel); returns
     // the dialog's result.
-    int run(TfrmDialer &dialer, const QString &number, bool ok = true,
+    int run(shell::TfrmDialer &dialer, const QString &number, bool ok = true,
         const QString &contact = QStringLiteral("张三"))
     {
         dialer.ContactName = contact;
@@ -113,7 +113,7 @@ private:
 
 TEST_F(DialerTest, DialsThenHangsUpOnlyAfterTheUserConfirms)
 {
-    TfrmDialer dialer(settingsPath());
+    shell::TfrmDialer dialer(settingsPath());
     EXPECT_EQ(dialer.objectName(), QStringLiteral("frmDialer"));
     EXPECT_EQ(dialer.windowTitle(), QStringLiteral("拨号器"));
     const QByteArray dial = QByteArrayLiteral("ATDT0106234 5678\r\n");
@@ -155,7 +155,7 @@ class DialerPortChoice : public DialerTest, public ::testing::WithParamInterface
 TEST_P(DialerPortChoice, DialsThroughThePortOfTheSetting)
 {
     const PortCase &c = GetParam();
-    TfrmDialer dialer(settingsPath());
+    shell::TfrmDialer dialer(settingsPath());
     if (c.earlier) {
         setDialerPort(*c.earlier);
         run(dialer, QStringLiteral("1"));
@@ -205,7 +205,7 @@ class DialerSendsNothing : public DialerTest, public ::testing::WithParamInterfa
 TEST_P(DialerSendsNothing, ClosesWithoutTouchingThePort)
 {
     const NothingCase &c = GetParam();
-    TfrmDialer dialer(settingsPath());
+    shell::TfrmDialer dialer(settingsPath());
     EXPECT_EQ(run(dialer, c.number, c.ok), c.ok ? QDialog::Accepted : QDialog::Rejected);
     EXPECT_TRUE(script.messages().empty());
     EXPECT_TRUE(allSilent());
@@ -243,7 +243,7 @@ TEST_F(DialerTest, PortThatCannotBeOpenedIsNamedAndNothingIsSent)
             ASSERT_EQ(holder.open(), QString());
         }
         script.clearLog();
-        TfrmDialer dialer(settingsPath());
+        shell::TfrmDialer dialer(settingsPath());
 
         EXPECT_EQ(run(dialer, QStringLiteral("62345678")), QDialog::Accepted);
 
@@ -280,8 +280,8 @@ TEST_P(DialerSetup, ShowsTheStoredPortAndWritesTheChoice)
     const SetupCase &c = GetParam();
     if (c.stored)
         setDialerPort(*c.stored);
-    TfrmDialer dialer(settingsPath());
-    script.dialogOf<TfrmDialerSetup>([&](TfrmDialerSetup &setup) {
+    shell::TfrmDialer dialer(settingsPath());
+    script.dialogOf<shell::TfrmDialerSetup>([&](shell::TfrmDialerSetup &setup) {
         EXPECT_EQ(setup.windowTitle(), QStringLiteral("拨号器设置"));
         EXPECT_EQ(setup.portIndex(), c.shown);
         setup.setPortIndex(c.chosen);
@@ -305,8 +305,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DialerSetup,
 TEST_F(DialerTest, SetupCancelWritesNothing)
 {
     setDialerPort(QStringLiteral("com3"));
-    TfrmDialer dialer(settingsPath());
-    script.dialogOf<TfrmDialerSetup>([](TfrmDialerSetup &setup) {
+    shell::TfrmDialer dialer(settingsPath());
+    script.dialogOf<shell::TfrmDialerSetup>([](shell::TfrmDialerSetup &setup) {
         setup.setPortIndex(0);
         setup.btnCancel->click();
     });
@@ -318,7 +318,7 @@ TEST_F(DialerTest, SetupThatCannotWriteStaysOpenWithTheError)
 {
     testsupport::TempDir gone;
     const QString path = KorvantaSettings::pathIn(gone.file(QStringLiteral("missing/folder")));
-    TfrmDialerSetup setup(path);
+    shell::TfrmDialerSetup setup(path);
     script.dialog([&](QDialog &) {
         setup.setPortIndex(1);
         setup.btnOK->click();

@@ -41,7 +41,7 @@ shell::CompanyHost hostIn(const QString &dir)
 
 std::unique_ptr<QWidget> companyDialog(const QString &dir, const QString &caption)
 {
-    auto dialog = std::make_unique<TfrmCompanyDatabase>(hostIn(dir));
+    auto dialog = std::make_unique<shell::TfrmCompanyDatabase>(hostIn(dir));
     dialog->setWindowTitle(caption);
     return dialog;
 }
@@ -63,7 +63,7 @@ TEST_P(ShellDialogWidth, ShowsEveryTextWhole)
 INSTANTIATE_TEST_SUITE_P(Dialogs, ShellDialogWidth,
     testing::Values(
         DialogCase { "Welcome",
-            [](const QString &dir) { return std::make_unique<TfrmWelcome>(hostIn(dir)); } },
+            [](const QString &dir) { return std::make_unique<shell::TfrmWelcome>(hostIn(dir)); } },
         DialogCase { "NewCompany",
             [](const QString &dir) { return companyDialog(dir, QStringLiteral("增加新帐套")); } },
         DialogCase { "SampleCompany",
@@ -71,22 +71,27 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, ShellDialogWidth,
         DialogCase { "EditCompany",
             [](const QString &dir) { return companyDialog(dir, QStringLiteral("编辑帐套信息")); } },
         DialogCase { "SelectCompany",
-            [](const QString &dir) { return std::make_unique<TfrmSelectCompany>(hostIn(dir)); } },
+            [](const QString &dir) {
+                return std::make_unique<shell::TfrmSelectCompany>(hostIn(dir));
+            } },
         DialogCase { "OrganizeCompanies",
             [](const QString &dir) {
-                return std::make_unique<TfrmOrganizeCompanies>(hostIn(dir));
+                return std::make_unique<shell::TfrmOrganizeCompanies>(hostIn(dir));
             } },
-        DialogCase { "About", [](const QString &) { return std::make_unique<TfrmAbout>(); } },
-        DialogCase { "Pack", [](const QString &) { return std::make_unique<TfrmPack>(); } },
-        DialogCase { "Import", [](const QString &) { return std::make_unique<TfrmImport>(); } },
+        DialogCase {
+            "About", [](const QString &) { return std::make_unique<shell::TfrmAbout>(); } },
+        DialogCase { "Pack", [](const QString &) { return std::make_unique<shell::TfrmPack>(); } },
+        DialogCase {
+            "Import", [](const QString &) { return std::make_unique<shell::TfrmImport>(); } },
         DialogCase {
             "UsersHelp", [](const QString &) { return std::make_unique<shell::TfrmUsersHelp>(); } },
         DialogCase { "DialerSetup",
             [](const QString &dir) {
-                return std::make_unique<TfrmDialerSetup>(dir + QStringLiteral("/Korvanta.ini"));
+                return std::make_unique<shell::TfrmDialerSetup>(
+                    dir + QStringLiteral("/Korvanta.ini"));
             } },
         DialogCase { "GettingStarted",
-            [](const QString &dir) { return std::make_unique<TfrmGettingStarted>(dir); } }),
+            [](const QString &dir) { return std::make_unique<shell::TfrmGettingStarted>(dir); } }),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

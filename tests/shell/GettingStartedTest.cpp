@@ -70,7 +70,7 @@ protected:
     testsupport::TempDir dir;
     store::DatabasePtr db = emptyCompany(dir.path());
     testsupport::MessageScript script;
-    TfrmGettingStarted wizard { dir.path() };
+    shell::TfrmGettingStarted wizard { dir.path() };
     int reloads = 0;
 };
 
@@ -89,7 +89,7 @@ TEST_F(Wizard, StartsOnTheCompanyPageWithTheDefaults)
 struct CheckCase
 {
     const char *name;
-    std::function<void(TfrmGettingStarted &)> change; // applied to valid entries
+    std::function<void(shell::TfrmGettingStarted &)> change; // applied to valid entries
     int clicks; // Next pressed this often
     const char *page; // where the wizard stays
     const char *message; // the refusal; empty: none
@@ -123,10 +123,11 @@ TEST_P(WizardCheck, KeepsThePageAndFocusesTheBox)
     EXPECT_EQ(rows("Company"), 0);
 }
 
-const auto set = [](QLineEdit *TfrmGettingStarted::*box, const char *text) {
-    return [box, text](TfrmGettingStarted &w) { (w.*box)->setText(QString::fromUtf8(text)); };
+const auto set = [](QLineEdit *shell::TfrmGettingStarted::*box, const char *text) {
+    return
+        [box, text](shell::TfrmGettingStarted &w) { (w.*box)->setText(QString::fromUtf8(text)); };
 };
-using W = TfrmGettingStarted;
+using W = shell::TfrmGettingStarted;
 
 INSTANTIATE_TEST_SUITE_P(Pages, WizardCheck,
     ::testing::Values(CheckCase { "NoCompanyName", set(&W::editCompanyName, ""), 1, "PanelCompany",

@@ -123,7 +123,7 @@ TEST_F(ImportFormTest, ImportReplacesTheDataAndKeepsACopyAside)
     calendar->setObjectName("frmCalendar");
     ui::formRegistry().add(calendar.get());
 
-    TfrmImport dialog;
+    shell::TfrmImport dialog;
     EXPECT_EQ(dialog.windowTitle(), "将旧版本的数据导入新版本");
     EXPECT_EQ(dialog.OldDataDir, oldDir());
     EXPECT_EQ(dialog.lblHeading->text(), shell::importHeading(oldDir()));
@@ -176,7 +176,8 @@ TEST_F(ImportFormTest, MenuCommandShowsTheDialogModally)
 {
     shell::registerImportWindow();
     testsupport::MessageScript script;
-    script.dialogOf<TfrmImport>([](TfrmImport &dialog) { dialog.btnCancel->click(); });
+    script.dialogOf<shell::TfrmImport>(
+        [](shell::TfrmImport &dialog) { dialog.btnCancel->click(); });
     EXPECT_TRUE(shell::runCommand(u"mnuImportClick"));
     core::registry().unregisterWindow(u"frmImport");
 
@@ -213,7 +214,7 @@ TEST_P(ImportRefusal, NothingChanges)
     const RefusalCase &c = GetParam();
     testsupport::MessageScript script;
     const std::shared_ptr<void> kept = c.arrange(*this, script);
-    TfrmImport dialog;
+    shell::TfrmImport dialog;
     dialog.btnOKClick();
 
     EXPECT_EQ(dialog.result(), QDialog::Accepted) << "the dialog closes in every case";

@@ -35,7 +35,7 @@ TEST_P(CompanyMenuTest, ListsFiveNamesSortedThenMore)
     const MenuCase &c = GetParam();
     for (const QString &name : c.registered)
         registerCompany(name, program.file(name));
-    TfrmKorvanta &w = create();
+    shell::TfrmKorvanta &w = create();
     EXPECT_EQ(companyCaptions(), c.captions);
     // The fixed entries come first, the company entries after them.
     const QList<QAction *> all = w.mnuCompanies->actions();
@@ -58,9 +58,9 @@ INSTANTIATE_TEST_SUITE_P(Companies, CompanyMenuTest,
 
 TEST_F(KorvantaFormTest, RebuildingReplacesTheEntries)
 {
-    TfrmKorvanta &w = create();
+    shell::TfrmKorvanta &w = create();
     registerCompany(QStringLiteral("乙"), program.file(QStringLiteral("B")));
-    shell::hooks().runNewCompany = [](TfrmKorvanta &) { return int(QDialog::Accepted); };
+    shell::hooks().runNewCompany = [](shell::TfrmKorvanta &) { return int(QDialog::Accepted); };
     w.mnuNewCompany->trigger();
     settle();
     EXPECT_EQ(companyCaptions().size(), 2);
@@ -81,7 +81,7 @@ TEST_F(KorvantaFormTest, SampleEntryWithoutCompanyRunsTheSampleDialog)
 {
     welcomeResult = QDialog::Accepted;
     registerCompany(QStringLiteral("乙"), program.file(QStringLiteral("B")));
-    TfrmKorvanta &w = start();
+    shell::TfrmKorvanta &w = start();
     w.EnableMenus(false);
     sampleResult = QDialog::Accepted;
     companyEntry(sample)->trigger();
@@ -143,7 +143,7 @@ TEST_P(OpenFailureTest, AtStartNamesTheDirectoryAndLeavesOnlyTheCompanyMenu)
     const OpenCase &c = GetParam();
     const QString dir = brokenCompany(c.fault);
     registerCompany(QStringLiteral("坏"), dir);
-    TfrmKorvanta &w = start({ dir });
+    shell::TfrmKorvanta &w = start({ dir });
 
     const auto messages = script.messages();
     ASSERT_EQ(int(messages.size()), c.startsWith.size());
@@ -243,7 +243,7 @@ TEST_F(DamagedCompanyTest, IsRepairedAndTheLostRowRetyped)
 {
     const QString dir = damagedCompany();
     registerCompany(QStringLiteral("丁"), dir);
-    TfrmKorvanta &w = start({ dir });
+    shell::TfrmKorvanta &w = start({ dir });
 
     const auto messages = script.messages();
     ASSERT_EQ(messages.size(), 1u);
@@ -281,7 +281,7 @@ TEST_F(DamagedCompanyTest, RefusedRightLeavesTheTableEmptyForTheWizard)
     const QString dir = damagedCompany();
     registerCompany(QStringLiteral("丁"), dir);
     securityResult = false;
-    TfrmKorvanta &w = start({ dir });
+    shell::TfrmKorvanta &w = start({ dir });
     EXPECT_TRUE(w.tblCompany->isOpen());
     EXPECT_TRUE(w.tblCompany->isEmpty());
     EXPECT_TRUE(commands.isEmpty());

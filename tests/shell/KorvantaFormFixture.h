@@ -50,23 +50,23 @@ protected:
             core::registry().registerWindow(QString::fromUtf8(c.formName), [] { return nullptr; });
         shell::resetHooks();
         shell::ShellHooks &h = shell::hooks();
-        h.runWelcome = [this](TfrmKorvanta &) {
+        h.runWelcome = [this](shell::TfrmKorvanta &) {
             ++welcomeCalls;
             return welcomeResult;
         };
-        h.runSelectCompany = [this](TfrmKorvanta &) {
+        h.runSelectCompany = [this](shell::TfrmKorvanta &) {
             ++selectCalls;
             return int(QDialog::Rejected);
         };
-        h.runSampleCompany = [this](TfrmKorvanta &) {
+        h.runSampleCompany = [this](shell::TfrmKorvanta &) {
             ++sampleCalls;
             return sampleResult;
         };
-        h.runGettingStarted = [this](TfrmKorvanta &, const QString &name) {
+        h.runGettingStarted = [this](shell::TfrmKorvanta &, const QString &name) {
             wizardNames.append(name);
             return int(QDialog::Accepted);
         };
-        h.logIn = [this](TfrmKorvanta &) {
+        h.logIn = [this](shell::TfrmKorvanta &) {
             ++loginCalls;
             shell::session().CurrentUser = QStringLiteral("张三");
             return loginResult;
@@ -119,13 +119,13 @@ protected:
         settings().setCompanyDirectory(name, dir);
     }
 
-    TfrmKorvanta &create(const QStringList &arguments = {})
+    shell::TfrmKorvanta &create(const QStringList &arguments = {})
     {
-        window = std::make_unique<TfrmKorvanta>(arguments);
+        window = std::make_unique<shell::TfrmKorvanta>(arguments);
         return *window;
     }
     // Creates and shows the window (its first showing opens the company or welcomes).
-    TfrmKorvanta &start(const QStringList &arguments = {})
+    shell::TfrmKorvanta &start(const QStringList &arguments = {})
     {
         create(arguments).show();
         return *window;
@@ -159,7 +159,7 @@ protected:
 
     TempDir program;
     MessageScript script;
-    std::unique_ptr<TfrmKorvanta> window;
+    std::unique_ptr<shell::TfrmKorvanta> window;
 
     int welcomeResult = QDialog::Rejected;
     int sampleResult = QDialog::Rejected;
@@ -177,7 +177,7 @@ protected:
 
 inline bool KorvantaFormTest::modulesEnabled() const
 {
-    const TfrmKorvanta &w = *window;
+    const shell::TfrmKorvanta &w = *window;
     QList<bool> states;
     for (QMenu *m : { w.mnuGeneral, w.mnuAP, w.mnuAR, w.mnuGL, w.mnuInventory, w.mnuSalesAnalysis,
              w.mnuTimeBilling, w.mnuCRM })

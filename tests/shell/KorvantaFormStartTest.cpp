@@ -23,7 +23,7 @@ QString backupQuestion(const QString &companyDir)
 
 TEST_F(KorvantaFormTest, FirstStartWithoutSettingsFileTakesDefaultsAndWelcomes)
 {
-    TfrmKorvanta &w = create();
+    shell::TfrmKorvanta &w = create();
 
     EXPECT_EQ(iniBytes(),
         (QStringLiteral("[Companies]\n演示帐套=") + program.path() + "/Data\n").toUtf8());
@@ -41,7 +41,7 @@ TEST_F(KorvantaFormTest, FirstStartWithoutSettingsFileTakesDefaultsAndWelcomes)
     EXPECT_EQ(shell::session().privateDir(), program.file(QStringLiteral("Priv")));
     EXPECT_EQ(companyCaptions(), QStringList { sample });
 
-    QSignalSpy ended(&w, &TfrmKorvanta::ended);
+    QSignalSpy ended(&w, &shell::TfrmKorvanta::ended);
     w.show();
     EXPECT_EQ(welcomeCalls, 1);
     settle();
@@ -58,12 +58,12 @@ TEST_F(KorvantaFormTest, FirstStartWithoutSettingsFileTakesDefaultsAndWelcomes)
 TEST_F(KorvantaFormTest, AcceptedWelcomeShowsTheFirstPageAndTheUser)
 {
     welcomeResult = QDialog::Accepted;
-    shell::hooks().runWelcome = [this](TfrmKorvanta &w) {
+    shell::hooks().runWelcome = [this](shell::TfrmKorvanta &w) {
         ++welcomeCalls;
         w.LogIn();
         return int(QDialog::Accepted);
     };
-    TfrmKorvanta &w = start();
+    shell::TfrmKorvanta &w = start();
     w.BitBtn3->click();
     EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheet3);
     settle();
@@ -111,7 +111,7 @@ TEST_P(StartTest, OpensTheRightCompanyOrWelcomes)
     if (c.argument)
         arguments << dirs.value(QLatin1String(c.argument));
 
-    TfrmKorvanta &w = start(arguments);
+    shell::TfrmKorvanta &w = start(arguments);
 
     EXPECT_EQ(welcomeCalls, c.welcomes ? 1 : 0);
     const QString opened = dirs.value(QLatin1String(c.opened));
@@ -145,7 +145,7 @@ TEST_F(KorvantaFormTest, ArgumentIsUsedForThisRunAndWrittenAtExit)
     const QString b = makeCompany(QStringLiteral("B"), QStringLiteral("乙公司"));
     registerCompany(QStringLiteral("甲"), a);
     settings().setDatabase(a);
-    TfrmKorvanta &w = start({ b });
+    shell::TfrmKorvanta &w = start({ b });
     script.answer(Button::No);
     EXPECT_TRUE(w.close());
     EXPECT_EQ(script.lastMessage().text, backupQuestion(b));
@@ -168,8 +168,8 @@ TEST_F(KorvantaFormTest, AbandonedLoginEndsTheProgramWithoutExitSteps)
     writeIni(iniBytes() + QByteArray("[General]\n显示退出确认=1\n"));
     settings().ensureSampleCompany(program.path());
     const QByteArray before = iniBytes();
-    TfrmKorvanta &w = start({ a });
-    QSignalSpy ended(&w, &TfrmKorvanta::ended);
+    shell::TfrmKorvanta &w = start({ a });
+    QSignalSpy ended(&w, &shell::TfrmKorvanta::ended);
     settle();
     EXPECT_EQ(ended.count(), 1);
     EXPECT_FALSE(w.isVisible());
@@ -184,7 +184,7 @@ class ExitTest : public KorvantaFormTest
 {
 protected:
     // A window open on company A, with `general` as the settings file's General section.
-    TfrmKorvanta &startOnCompany(const QByteArray &general = {})
+    shell::TfrmKorvanta &startOnCompany(const QByteArray &general = {})
     {
         companyA = makeCompany(QStringLiteral("A"), QStringLiteral("甲公司"));
         registerCompany(QStringLiteral("甲"), companyA);
@@ -197,9 +197,9 @@ protected:
 
 TEST_F(ExitTest, NoToTheExitQuestionKeepsTheWindowAndWritesNothing)
 {
-    TfrmKorvanta &w = startOnCompany("显示退出确认=1\n");
+    shell::TfrmKorvanta &w = startOnCompany("显示退出确认=1\n");
     const QByteArray before = iniBytes();
-    QSignalSpy ended(&w, &TfrmKorvanta::ended);
+    QSignalSpy ended(&w, &shell::TfrmKorvanta::ended);
     script.answer(Button::No);
     w.mnuExit->trigger();
     EXPECT_TRUE(w.isVisible());
@@ -213,8 +213,8 @@ TEST_F(ExitTest, NoToTheExitQuestionKeepsTheWindowAndWritesNothing)
 
 TEST_F(ExitTest, YesToBothQuestionsWritesBackAndStartsTheBackup)
 {
-    TfrmKorvanta &w = startOnCompany("显示退出确认=1\n");
-    QSignalSpy ended(&w, &TfrmKorvanta::ended);
+    shell::TfrmKorvanta &w = startOnCompany("显示退出确认=1\n");
+    QSignalSpy ended(&w, &shell::TfrmKorvanta::ended);
     script.answer(Button::Yes).answer(Button::Yes);
     EXPECT_TRUE(w.close());
     const auto messages = script.messages();
@@ -232,7 +232,7 @@ TEST_F(ExitTest, YesToBothQuestionsWritesBackAndStartsTheBackup)
 
 TEST_F(ExitTest, WithoutTheExitQuestionOnlyTheBackupIsAsked)
 {
-    TfrmKorvanta &w = startOnCompany();
+    shell::TfrmKorvanta &w = startOnCompany();
     script.answer(Button::No);
     EXPECT_TRUE(w.close());
     ASSERT_EQ(script.messages().size(), 1u);
@@ -245,7 +245,7 @@ TEST_F(ExitTest, WithoutTheExitQuestionOnlyTheBackupIsAsked)
 class PendingEditor : public ui::EditForm
 {
 public:
-    explicit PendingEditor(const TfrmKorvanta &main)
+    explicit PendingEditor(const shell::TfrmKorvanta &main)
         : ui::EditForm(QStringLiteral("frmPendingEditor"))
         , main_(main)
     { }
@@ -254,14 +254,14 @@ public:
     bool *companyOpenAtEnd = nullptr;
 
 private:
-    const TfrmKorvanta &main_;
+    const shell::TfrmKorvanta &main_;
 };
 
 // Once the exit steps are through the program ends: the module windows go without questions of
 // their own, and while the company they show is still open.
 TEST_F(ExitTest, ModuleWindowsGoQuietlyBeforeTheCompanyCloses)
 {
-    TfrmKorvanta &w = startOnCompany();
+    shell::TfrmKorvanta &w = startOnCompany();
     bool companyOpenAtEnd = false;
     QPointer<PendingEditor> editor = new PendingEditor(w);
     editor->companyOpenAtEnd = &companyOpenAtEnd;
@@ -277,11 +277,11 @@ TEST_F(ExitTest, ModuleWindowsGoQuietlyBeforeTheCompanyCloses)
 
 TEST_F(ExitTest, UnwritableSettingsFileIsReportedAndTheProgramEndsAnyway)
 {
-    TfrmKorvanta &w = startOnCompany();
+    shell::TfrmKorvanta &w = startOnCompany();
     // A folder in the settings file's place: every write fails, whoever runs the test.
     QFile::remove(shell::session().settingsPath());
     ASSERT_TRUE(QDir().mkdir(shell::session().settingsPath()));
-    QSignalSpy ended(&w, &TfrmKorvanta::ended);
+    QSignalSpy ended(&w, &shell::TfrmKorvanta::ended);
     script.answer(Button::No);
     EXPECT_TRUE(w.close());
     const auto messages = script.messages();
@@ -308,7 +308,8 @@ class SystemTest : public ExitTest, public ::testing::WithParamInterface<SystemC
 TEST_P(SystemTest, IsWrittenBackAtExit)
 {
     const SystemCase &c = GetParam();
-    TfrmKorvanta &w = startOnCompany(c.line ? QByteArray(c.line) + '\n' : QByteArray("界面=1\n"));
+    shell::TfrmKorvanta &w
+        = startOnCompany(c.line ? QByteArray(c.line) + '\n' : QByteArray("界面=1\n"));
     script.answer(Button::No);
     w.close();
     EXPECT_EQ(settings().file().value(QStringLiteral("General"), QStringLiteral("System")),

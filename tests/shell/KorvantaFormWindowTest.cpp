@@ -19,7 +19,7 @@ namespace {
 
 TEST_F(KorvantaFormTest, MenusHoldTheirEntriesInOrder)
 {
-    TfrmKorvanta &w = create();
+    shell::TfrmKorvanta &w = create();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Velmora v5.1"));
     QStringList top;
     for (QAction *a : w.MainMenu1->actions())
@@ -62,7 +62,7 @@ TEST_F(KorvantaFormTest, MenusHoldTheirEntriesInOrder)
 
 TEST_F(KorvantaFormTest, MenuEntriesAndNavigatorRunTheirCommands)
 {
-    TfrmKorvanta &w = create();
+    shell::TfrmKorvanta &w = create();
     w.findChild<QAction *>(QStringLiteral("mnuItems"))->trigger();
     w.findChild<QAction *>(QStringLiteral("mnuTBCustomers"))->trigger();
     w.findChild<QAction *>(QStringLiteral("mnuARPOSReports"))->trigger();
@@ -75,7 +75,7 @@ TEST_F(KorvantaFormTest, MenuEntriesAndNavigatorRunTheirCommands)
 
 TEST_F(KorvantaFormTest, NavigatorButtonsShowTheirPages)
 {
-    TfrmKorvanta &w = create();
+    shell::TfrmKorvanta &w = create();
     const QList<std::pair<QToolButton *, QWidget *>> pairs {
         { w.BitBtn1, w.TabSheet1 },
         { w.BitBtn2, w.TabSheet2 },
@@ -120,7 +120,7 @@ class ViewSwitchTest : public KorvantaFormTest, public ::testing::WithParamInter
 TEST_P(ViewSwitchTest, WritesAtOnce)
 {
     const SwitchCase &c = GetParam();
-    TfrmKorvanta &w = create();
+    shell::TfrmKorvanta &w = create();
     auto *action = w.findChild<QAction *>(QLatin1String(c.action));
     ASSERT_NE(action, nullptr);
     QWidget *strip = c.strip ? w.findChild<QWidget *>(QLatin1String(c.strip)) : nullptr;
@@ -162,7 +162,7 @@ class SkinTest : public KorvantaFormTest, public ::testing::WithParamInterface<S
 TEST_P(SkinTest, IsStoredAndCheckedAgainAtTheNextStart)
 {
     const SkinCase &c = GetParam();
-    TfrmKorvanta &w = create();
+    shell::TfrmKorvanta &w = create();
     ASSERT_EQ(ui::currentSkin(), 46);
     const QString sheet = qApp->styleSheet();
 
@@ -187,14 +187,14 @@ INSTANTIATE_TEST_SUITE_P(Skins, SkinTest,
 TEST_F(KorvantaFormTest, SkinNumberOutsideTheMenuReadsAsTheDefault)
 {
     writeIni("[General]\n界面=120\n");
-    TfrmKorvanta &w = create();
+    shell::TfrmKorvanta &w = create();
     EXPECT_TRUE(w.skinEntries[46]->isChecked());
 }
 
 TEST_F(KorvantaFormTest, NavigatorStaysCentred)
 {
     welcomeResult = QDialog::Accepted;
-    TfrmKorvanta &w = start();
+    shell::TfrmKorvanta &w = start();
     const QSize panel = w.Panel1->size();
     QWidget *client = w.centralWidget();
     // Sizes with an odd difference on both sides of the panel's: the halves are cut toward
@@ -219,7 +219,7 @@ TEST_F(KorvantaFormTest, NavigatorStaysCentred)
 TEST_F(KorvantaFormTest, ModuleWindowsAreOwnedAndOpenBelowTheStrips)
 {
     welcomeResult = QDialog::Accepted;
-    TfrmKorvanta &w = start();
+    shell::TfrmKorvanta &w = start();
     w.resize(1000, 700);
     QCoreApplication::processEvents();
     auto globalBottom
@@ -254,7 +254,7 @@ class ClockTest : public ::testing::TestWithParam<ClockCase>
 
 TEST_P(ClockTest, ShowsTheTwelveHourClock)
 {
-    EXPECT_EQ(TfrmKorvanta::clockText(GetParam().at, GetParam().locale),
+    EXPECT_EQ(shell::TfrmKorvanta::clockText(GetParam().at, GetParam().locale),
         QString::fromUtf8(GetParam().text));
 }
 
@@ -278,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(Clock, ClockTest,
 
 TEST_F(KorvantaFormTest, ClockTicksEverySecond)
 {
-    TfrmKorvanta &w = create();
+    shell::TfrmKorvanta &w = create();
     EXPECT_EQ(w.Timer1->interval(), 1000);
     EXPECT_TRUE(w.Timer1->isActive());
     EXPECT_TRUE(w.NowDatePanel->text().startsWith(QStringLiteral("当前时间：")));
@@ -286,7 +286,7 @@ TEST_F(KorvantaFormTest, ClockTicksEverySecond)
 
 TEST_F(KorvantaFormTest, AboutBoxIsModal)
 {
-    TfrmKorvanta &w = create();
+    shell::TfrmKorvanta &w = create();
     script.dialog([](QDialog &d) {
         EXPECT_EQ(d.objectName(), QStringLiteral("frmAbout"));
         auto *product = d.findChild<QLabel *>(QStringLiteral("ProductName"));
@@ -307,7 +307,7 @@ TEST_F(KorvantaFormTest, Screenshot)
         GTEST_SKIP() << "VELMORA_SCREENSHOT not set";
     const QString a = makeCompany(QStringLiteral("A"), QStringLiteral("北京华联商贸有限公司"));
     registerCompany(QStringLiteral("华联商贸"), a);
-    TfrmKorvanta &w = start({ a });
+    shell::TfrmKorvanta &w = start({ a });
     w.resize(1100, 720);
     w.BitBtn2->click();
     QCoreApplication::processEvents();

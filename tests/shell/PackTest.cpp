@@ -137,11 +137,11 @@ protected:
     // Runs the dialog modally and clicks OK in it, recording the progress bar's values.
     void packThroughOK()
     {
-        TfrmPack pack;
+        shell::TfrmPack pack;
         EXPECT_EQ(pack.companyDir(), dir());
         QObject::connect(pack.ProgressBar1, &QProgressBar::valueChanged,
             [this](int value) { progress.push_back(value); });
-        script.dialogOf<TfrmPack>([](TfrmPack &d) { d.btnOK->click(); });
+        script.dialogOf<shell::TfrmPack>([](shell::TfrmPack &d) { d.btnOK->click(); });
         result = ui::exec(pack);
         maximum = pack.ProgressBar1->maximum();
     }
@@ -346,7 +346,7 @@ TEST_F(PackTest, CommandOpensTheDialogAndCancelDoesNothing)
 {
     shell::registerPackWindow();
     const QPointer<QWidget> list = makeWindow({ "frmJVs", false });
-    script.dialogOf<TfrmPack>([](TfrmPack &d) {
+    script.dialogOf<shell::TfrmPack>([](shell::TfrmPack &d) {
         EXPECT_EQ(d.objectName(), QStringLiteral("frmPack"));
         EXPECT_EQ(d.windowTitle(), QStringLiteral("压缩整理/修复数据库"));
         EXPECT_EQ(d.lblHeading->text(), QStringLiteral("压缩整理数据和重建索引"));

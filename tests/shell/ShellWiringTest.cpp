@@ -95,7 +95,7 @@ protected:
         for (const QPointer<QWidget> &w : made)
             delete w.data();
         settle();
-        dmLookUps().setCompanyDir(QString());
+        core::dmLookUps().setCompanyDir(QString());
         shell::releaseShellObjects();
         shell::setCheckSecurity({});
         shell::resetHooks();
@@ -151,14 +151,14 @@ protected:
         });
     }
 
-    TfrmKorvanta &create(const QStringList &arguments = {})
+    shell::TfrmKorvanta &create(const QStringList &arguments = {})
     {
-        window = std::make_unique<TfrmKorvanta>(arguments);
+        window = std::make_unique<shell::TfrmKorvanta>(arguments);
         shell::hooks().createDialer();
         shell::hooks().createLookUps();
         return *window;
     }
-    TfrmKorvanta &start(const QStringList &arguments = {})
+    shell::TfrmKorvanta &start(const QStringList &arguments = {})
     {
         create(arguments).show();
         return *window;
@@ -198,14 +198,14 @@ protected:
     }
     static QString warehouseOfLookUps()
     {
-        store::Table *table = dmLookUps().openTable(dmLookUps().tblWarehse);
+        store::Table *table = core::dmLookUps().openTable(core::dmLookUps().tblWarehse);
         table->first();
         return table->fieldByName(QStringLiteral("WarehouseName"))->asString();
     }
 
     testsupport::TempDir program;
     testsupport::MessageScript script;
-    std::unique_ptr<TfrmKorvanta> window;
+    std::unique_ptr<shell::TfrmKorvanta> window;
     QList<QPointer<QWidget>> made;
     QStringList checks;
     bool allow = true;
@@ -231,7 +231,7 @@ TEST_F(ShellWiring, StartOpensTheCompanyAndItsCommandsRunThroughTheRightsCheck)
         QStringLiteral("甲公司"));
     EXPECT_EQ(window->DBText1->text(), QStringLiteral("甲公司"));
     EXPECT_TRUE(modulesEnabled());
-    EXPECT_EQ(dmLookUps().companyDir(), a);
+    EXPECT_EQ(core::dmLookUps().companyDir(), a);
     ASSERT_NE(shell::frmDialer(), nullptr);
     EXPECT_EQ(shell::frmDialer()->objectName(), QStringLiteral("frmDialer"));
 
@@ -266,7 +266,7 @@ TEST_F(ShellWiring, StartOpensTheCompanyAndItsCommandsRunThroughTheRightsCheck)
 
 TEST_F(ShellWiring, ModuleMenusAreTheCommandTablesOwn)
 {
-    TfrmKorvanta &w = create();
+    shell::TfrmKorvanta &w = create();
     QWidget owner;
     const QList<QMenu *> table = shell::createModuleMenus(&owner);
     const QList<QMenu *> modules { w.mnuGeneral, w.mnuAP, w.mnuAR, w.mnuGL, w.mnuInventory,
@@ -309,14 +309,14 @@ TEST_F(ShellWiring, NewCompanyFromTheMenuIsCreatedRegisteredOpenedAndFilled)
     ASSERT_TRUE(window->tblCompany->isOpen());
     const QString folder = program.file(QStringLiteral("公司/丙"));
 
-    script.dialogOf<TfrmCompanyDatabase>([&](TfrmCompanyDatabase &d) {
+    script.dialogOf<shell::TfrmCompanyDatabase>([&](shell::TfrmCompanyDatabase &d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("增加新帐套"));
         d.editCompanyName->setText(QStringLiteral("丙公司"));
         d.editDatabase->setText(folder);
         d.btnOK->click();
     });
     script.answer(Button::Yes);
-    script.dialogOf<TfrmGettingStarted>([](TfrmGettingStarted &w) {
+    script.dialogOf<shell::TfrmGettingStarted>([](shell::TfrmGettingStarted &w) {
         EXPECT_EQ(w.editCompanyName->text(), QStringLiteral("丙公司"));
         w.editBankName->setText(QStringLiteral("工商银行"));
         w.editPassword->setText(QStringLiteral("pw"));
@@ -335,7 +335,7 @@ TEST_F(ShellWiring, NewCompanyFromTheMenuIsCreatedRegisteredOpenedAndFilled)
     EXPECT_EQ(window->tblCompany->directory(), folder);
     EXPECT_EQ(window->DBText1->text(), QStringLiteral("丙公司"));
     EXPECT_TRUE(modulesEnabled());
-    EXPECT_EQ(dmLookUps().companyDir(), folder);
+    EXPECT_EQ(core::dmLookUps().companyDir(), folder);
     store::Statement st
         = core::session().database()->prepare(QStringLiteral("SELECT count(*) FROM GLAccnt"));
     ASSERT_TRUE(st.step());
@@ -356,8 +356,8 @@ TEST_F(ShellWiring, LookUpsFollowTheCompanySwitches)
     companyEntry(QStringLiteral("乙"))->trigger();
     settle();
     EXPECT_EQ(window->tblCompany->directory(), b);
-    EXPECT_FALSE(dmLookUps().tblWarehse->isOpen()) << "closed by the switch";
-    EXPECT_EQ(dmLookUps().companyDir(), b);
+    EXPECT_FALSE(core::dmLookUps().tblWarehse->isOpen()) << "closed by the switch";
+    EXPECT_EQ(core::dmLookUps().companyDir(), b);
     EXPECT_EQ(warehouseOfLookUps(), QStringLiteral("乙库"));
 
     // A company that fails to open leaves the open one as it was, lookups and all.
@@ -377,7 +377,7 @@ TEST_F(ShellWiring, LookUpsFollowTheCompanySwitches)
     EXPECT_EQ(window->tblCompany->directory(), b);
     EXPECT_NE(core::session().database(), nullptr);
     EXPECT_TRUE(modulesEnabled());
-    EXPECT_EQ(dmLookUps().companyDir(), b);
+    EXPECT_EQ(core::dmLookUps().companyDir(), b);
     EXPECT_EQ(warehouseOfLookUps(), QStringLiteral("乙库"));
 
     companyEntry(QStringLiteral("甲"))->trigger();
@@ -392,7 +392,7 @@ TEST_F(ShellWiring, EmptyCompanyAtStartRunsTheWizard)
     registerCompany(QStringLiteral("甲"), a);
     registerCompany(QStringLiteral("乙"), makeCompany(QStringLiteral("B"), QStringLiteral("乙")));
     // At start the wizard has no name preset.
-    script.dialogOf<TfrmGettingStarted>([](TfrmGettingStarted &w) {
+    script.dialogOf<shell::TfrmGettingStarted>([](shell::TfrmGettingStarted &w) {
         EXPECT_TRUE(w.editCompanyName->text().isEmpty());
         w.editCompanyName->setText(QStringLiteral("甲公司"));
         w.editBankName->setText(QStringLiteral("工商银行"));
@@ -408,11 +408,11 @@ TEST_F(ShellWiring, EmptyCompanyAtStartRunsTheWizard)
 
 TEST_F(ShellWiring, WelcomeCreatesAndOpensTheSampleCompany)
 {
-    script.dialogOf<TfrmWelcome>([](TfrmWelcome &w) {
+    script.dialogOf<shell::TfrmWelcome>([](shell::TfrmWelcome &w) {
         EXPECT_TRUE(w.rbSample->isChecked());
         w.btnOK->click();
     });
-    script.dialogOf<TfrmCompanyDatabase>([](TfrmCompanyDatabase &d) {
+    script.dialogOf<shell::TfrmCompanyDatabase>([](shell::TfrmCompanyDatabase &d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("创建演示帐套"));
         d.btnOK->click();
     });
@@ -425,7 +425,7 @@ TEST_F(ShellWiring, WelcomeCreatesAndOpensTheSampleCompany)
     EXPECT_TRUE(window->tblCompany->isOpen());
     EXPECT_EQ(window->tblCompany->directory(), sample);
     EXPECT_FALSE(window->DBText1->text().isEmpty());
-    EXPECT_EQ(dmLookUps().companyDir(), sample);
+    EXPECT_EQ(core::dmLookUps().companyDir(), sample);
     EXPECT_EQ(window->PageControl1->currentWidget(), window->TabSheet16);
 }
 

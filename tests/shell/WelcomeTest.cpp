@@ -34,7 +34,7 @@ protected:
 
 TEST_F(Welcome, OffersTheSampleCompanyFirstAndCancelEndsIt)
 {
-    script.dialogOf<TfrmWelcome>([](TfrmWelcome &w) {
+    script.dialogOf<shell::TfrmWelcome>([](shell::TfrmWelcome &w) {
         EXPECT_EQ(w.windowTitle(), "欢迎使用 Velmora－财务进销存管理系统");
         EXPECT_TRUE(w.rbSample->isChecked());
         EXPECT_FALSE(w.rbNew->isChecked());
@@ -48,7 +48,7 @@ TEST_F(Welcome, OpensAnExistingSampleCompany)
 {
     shell.makeCompany(QStringLiteral("Data"));
     sample::writeSampleCompanyMinimal(sampleDir(), QDate::currentDate());
-    script.dialogOf<TfrmWelcome>([](TfrmWelcome &w) { w.btnOK->click(); });
+    script.dialogOf<shell::TfrmWelcome>([](shell::TfrmWelcome &w) { w.btnOK->click(); });
     const shell::CompanyChoice chosen = shell::runWelcome(shell.host(), nullptr);
     EXPECT_TRUE(chosen.accepted());
     EXPECT_EQ(chosen.name, "演示帐套");
@@ -60,7 +60,7 @@ TEST_F(Welcome, StaysOpenWhenTheSampleCompanyDoesNotOpen)
 {
     shell.makeCompany(QStringLiteral("Data"));
     shell.openSucceeds = false;
-    script.dialogOf<TfrmWelcome>([](TfrmWelcome &w) {
+    script.dialogOf<shell::TfrmWelcome>([](shell::TfrmWelcome &w) {
         w.btnOK->click();
         EXPECT_TRUE(w.isVisible());
     });
@@ -69,8 +69,9 @@ TEST_F(Welcome, StaysOpenWhenTheSampleCompanyDoesNotOpen)
 
 TEST_F(Welcome, CreatesTheSampleCompanyWhenItIsMissing)
 {
-    script.dialogOf<TfrmWelcome>([](TfrmWelcome &w) { w.btnOK->click(); });
-    script.dialogOf<TfrmCompanyDatabase>([](TfrmCompanyDatabase &d) { d.btnOK->click(); });
+    script.dialogOf<shell::TfrmWelcome>([](shell::TfrmWelcome &w) { w.btnOK->click(); });
+    script.dialogOf<shell::TfrmCompanyDatabase>(
+        [](shell::TfrmCompanyDatabase &d) { d.btnOK->click(); });
     script.answer(ui::Button::Yes);
     EXPECT_TRUE(shell::runWelcome(shell.host(), nullptr).accepted());
     EXPECT_EQ(shell.calls, QStringList({ "open 演示帐套 " + sampleDir(), "reload", "login" }));
@@ -80,16 +81,16 @@ TEST_F(Welcome, CreatesTheSampleCompanyWhenItIsMissing)
 
 TEST_F(Welcome, CreatesANewCompanyThroughTheDialogAndTheWizard)
 {
-    script.dialogOf<TfrmWelcome>([](TfrmWelcome &w) {
+    script.dialogOf<shell::TfrmWelcome>([](shell::TfrmWelcome &w) {
         w.rbNew->setChecked(true);
         w.btnOK->click();
     });
-    script.dialogOf<TfrmCompanyDatabase>([](TfrmCompanyDatabase &d) {
+    script.dialogOf<shell::TfrmCompanyDatabase>([](shell::TfrmCompanyDatabase &d) {
         d.editCompanyName->setText(QStringLiteral("甲公司"));
         d.btnOK->click();
     });
     script.answer(ui::Button::Yes);
-    script.dialogOf<TfrmGettingStarted>([](TfrmGettingStarted &w) {
+    script.dialogOf<shell::TfrmGettingStarted>([](shell::TfrmGettingStarted &w) {
         w.editBankName->setText(QStringLiteral("工商银行"));
         w.editPassword->setText(QStringLiteral("pw"));
         for (int i = 0; i < 4; ++i)
@@ -107,7 +108,7 @@ TEST_F(Welcome, CreatesANewCompanyThroughTheDialogAndTheWizard)
 
 TEST_F(Welcome, StaysOpenWhenTheNewCompanyIsCancelled)
 {
-    script.dialogOf<TfrmWelcome>([&](TfrmWelcome &w) {
+    script.dialogOf<shell::TfrmWelcome>([&](shell::TfrmWelcome &w) {
         w.rbNew->setChecked(true);
         script.dialog(QDialog::Rejected);
         w.btnOK->click();

@@ -40,7 +40,7 @@ class CalendarKeys : public ::testing::TestWithParam<KeyCase>
 TEST_P(CalendarKeys, MoveTheDate)
 {
     const KeyCase &c = GetParam();
-    TfrmCalendar calendar;
+    ui::TfrmCalendar calendar;
     calendar.SetDate(c.from);
     calendar.show();
     QTest::keyClick(calendar.Calendar1->findChild<QTableView *>(), c.key, c.modifiers);
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, CalendarKeys,
 TEST(Calendar, MonthButtonsAndTitle)
 {
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-    TfrmCalendar calendar;
+    ui::TfrmCalendar calendar;
     calendar.SetDate(QDate(2024, 3, 31));
     EXPECT_EQ(calendar.lblTitle->text(), QStringLiteral("三月, 2024"));
     calendar.btnPrevMonth->click();
@@ -96,7 +96,7 @@ TEST(Calendar, DesignedAsTheProgramsPicker)
 {
     EXPECT_EQ(ui::calendarForm()->objectName(), QStringLiteral("frmCalendar"));
     EXPECT_EQ(ui::calendarForm(), ui::calendarForm());
-    TfrmCalendar calendar;
+    ui::TfrmCalendar calendar;
     EXPECT_EQ(calendar.windowTitle(), QStringLiteral("日历"));
     EXPECT_EQ(calendar.Calendar1->firstDayOfWeek(), Qt::Sunday);
     EXPECT_TRUE(calendar.btnOK->isDefault());
@@ -130,11 +130,11 @@ class CalendarClick : public ::testing::TestWithParam<ClickCase>
 TEST_P(CalendarClick, ClosesWithOK)
 {
     const ClickCase &c = GetParam();
-    TfrmCalendar calendar;
+    ui::TfrmCalendar calendar;
     calendar.SetDate(QDate(2024, 3, 20));
     testsupport::MessageScript script;
     script.dialog([&c](QDialog &d) {
-        auto &cal = static_cast<TfrmCalendar &>(d);
+        auto &cal = static_cast<ui::TfrmCalendar &>(d);
         auto *view = cal.Calendar1->findChild<QTableView *>();
         const QRect cell = view->visualRect(view->model()->index(c.row, c.column));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
@@ -153,13 +153,13 @@ INSTANTIATE_TEST_SUITE_P(Cells, CalendarClick,
 
 TEST(Calendar, EnterChoosesOKAndEscapeCancel)
 {
-    TfrmCalendar calendar;
+    ui::TfrmCalendar calendar;
     testsupport::MessageScript script;
     for (auto [key, result] : { std::pair { Qt::Key_Return, int(QDialog::Accepted) },
              std::pair { Qt::Key_Escape, int(QDialog::Rejected) } }) {
         script.dialog([key = key](QDialog &d) { // clang 14 cannot capture a structured binding
             QTest::keyClick(
-                static_cast<TfrmCalendar &>(d).Calendar1->findChild<QTableView *>(), key);
+                static_cast<ui::TfrmCalendar &>(d).Calendar1->findChild<QTableView *>(), key);
         });
         EXPECT_EQ(ui::exec(calendar), result);
     }
@@ -199,7 +199,7 @@ protected:
 TEST_F(DatePicking, AnEmptyDateOpensOnTodayAndOKStoresTheChoice)
 {
     testsupport::MessageScript script;
-    script.dialogOf<TfrmCalendar>([this](TfrmCalendar &c) {
+    script.dialogOf<ui::TfrmCalendar>([this](ui::TfrmCalendar &c) {
         presetSeen = c.GetDate();
         captionSeen = c.windowTitle();
         c.SetDate(QDate(2024, 5, 6));
@@ -217,7 +217,7 @@ TEST_F(DatePicking, CancelLeavesTheDateButStillFocusesTheBox)
 {
     stored = QDate(2024, 3, 20);
     testsupport::MessageScript script;
-    script.dialogOf<TfrmCalendar>([this](TfrmCalendar &c) {
+    script.dialogOf<ui::TfrmCalendar>([this](ui::TfrmCalendar &c) {
         presetSeen = c.GetDate();
         c.SetDate(QDate(2024, 5, 6));
         c.btnCancel->click();

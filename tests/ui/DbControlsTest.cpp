@@ -424,7 +424,7 @@ TEST_F(DbControls, TheDateButtonOpensThePickerAndStoresItsDate)
     date.setCaption(QStringLiteral("单据日期"));
     EXPECT_EQ(date.text(), QStringLiteral("2024-03-05"));
 
-    script.dialogOf<TfrmCalendar>([](TfrmCalendar &picker) {
+    script.dialogOf<ui::TfrmCalendar>([](ui::TfrmCalendar &picker) {
         EXPECT_EQ(picker.GetDate(), QDate(2024, 3, 5));
         picker.SetDate(QDate(2024, 4, 1));
         picker.btnOK->click();
