@@ -141,13 +141,13 @@ TfrmInvAdjustment::TfrmInvAdjustment(store::DatabasePtr db, QWidget *parent)
     tblSalesman = readOnlyTable("Salesman", "tblSalesman", nullptr);
     tblIAdjustType = readOnlyTable("IAdjustType", "tblIAdjustType", "AdjTypeDescription");
     tblSalesman->addCalcField(
-        QStringLiteral("FullName"), store::FieldType::Text, TdmLookUps::fullNameSize);
+        QStringLiteral("FullName"), store::FieldType::Text, core::TdmLookUps::fullNameSize);
     tblSalesman->hooks.calcFields = [](store::Dataset &ds) {
         ds.fieldByName(QStringLiteral("FullName"))
             ->setAsString(gbk::cut(
-                TdmLookUps::fullName(ds.fieldByName(QStringLiteral("FirstName"))->asString(),
+                core::TdmLookUps::fullName(ds.fieldByName(QStringLiteral("FirstName"))->asString(),
                     ds.fieldByName(QStringLiteral("LastName"))->asString()),
-                TdmLookUps::fullNameSize));
+                core::TdmLookUps::fullNameSize));
     };
     tblIAdjDet->addLookupField(QStringLiteral("ItemDescription"), store::FieldType::Text, 40,
         QStringLiteral("ItemID"), tblItem, QStringLiteral("ItemID"),
