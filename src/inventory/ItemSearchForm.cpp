@@ -2,6 +2,8 @@
 
 #include "core/ModuleContext.h"
 #include "core/Registry.h"
+#include "core/TypeTree.h"
+#include "inventory/ItemTypes.h"
 #include "store/Table.h"
 #include "ui/Application.h"
 #include "ui/Buttons.h"
@@ -43,40 +45,6 @@ namespace {
     int times(int value, double scale)
     {
         return int(std::lround(value * scale));
-    }
-
-    // The names below `node`: for each child in order, first the names below that child, then
-    // the child's own.
-    void collectSubTypes(
-        const ui::TypeTreeModel &model, const QModelIndex &node, QStringList &names)
-    {
-        for (int row = 0; row < model.rowCount(node); ++row) {
-            const QModelIndex child = model.index(row, 0, node);
-            collectSubTypes(model, child, names);
-            names << model.nameOf(child);
-        }
-    }
-
-    // The type rows bearing any of `names`. Each name is a quoted literal with its quotes
-    // doubled, which the store's filter parser reads back as one bound value.
-    QString buildTypeNameFilter(const QStringList &names)
-    {
-        QStringList terms;
-        for (const QString &name : names) {
-            QString quoted = name;
-            quoted.replace(QLatin1Char('\''), QLatin1String("''"));
-            terms << QStringLiteral("TypeName='%1'").arg(quoted);
-        }
-        return terms.join(QStringLiteral(" or "));
-    }
-
-    // The items of any of the types `ids`.
-    QString buildTypeIDFilter(const QStringList &ids)
-    {
-        QStringList terms;
-        for (const QString &id : ids)
-            terms << QStringLiteral("ItemTypeID=") + id;
-        return terms.join(QStringLiteral(" or "));
     }
 
     // Whether `value` begins with `prefix`, letters compared as the case-insensitive indexes
@@ -355,7 +323,9 @@ void TfrmItemSearch::cboItemTypeChange(int item)
 {
     const QVariant type = item >= 0 ? cboItemType->itemData(item) : QVariant();
     if (type.isValid()) {
-        tblItem->setFilter(QStringLiteral("ItemTypeID = %1").arg(type.toLongLong()));
+        // That type only; an item without a type is not one of type 0.
+        tblItem->setFilter(
+            core::BuildTypeIDFilter({ type.toLongLong() }, QStringLiteral("ItemTypeID")));
         tblItem->setFiltered(true);
     } else {
         tblItem->setFiltered(false);
@@ -369,15 +339,17 @@ void TfrmItemSearch::DBTreeView1Click()
         return;
     ui::Hourglass hourglass;
     const ui::TypeTreeModel *model = DBTreeView1->treeModel();
+    const qint64 key = model->keyOf(node).toLongLong();
+    // Through the names, so a type of the same name elsewhere in the tree comes too.
     QStringList names { model->nameOf(node) };
-    collectSubTypes(*model, node, names);
-    tblItemTypeFilter->setFilter(buildTypeNameFilter(names));
+    names += core::CollectSubTypes(core::TypeTree::load(*db_, itemTypeKind()), key);
+    tblItemTypeFilter->setFilter(core::BuildTypeNameFilter(names, QStringLiteral("TypeName")));
     tblItemTypeFilter->setFiltered(true);
     tblItemTypeFilter->refresh();
-    QStringList ids;
+    QList<qint64> keys;
     for (tblItemTypeFilter->first(); !tblItemTypeFilter->eof(); tblItemTypeFilter->next())
-        ids << tblItemTypeFilter->fieldByName(QStringLiteral("ItemTypeID"))->asString();
-    tblItem->setFilter(buildTypeIDFilter(ids));
+        keys << tblItemTypeFilter->fieldByName(QStringLiteral("ItemTypeID"))->asLargeInt();
+    tblItem->setFilter(core::BuildTypeIDFilter(keys, QStringLiteral("ItemTypeID")));
     tblItem->setFiltered(true);
     tblItem->refresh();
 }
