@@ -21,6 +21,7 @@
 #include "ui/Hourglass.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -470,14 +471,19 @@ void TfrmInvAdjustment::pickLineItem()
 
 void TfrmInvAdjustment::gridColumnEntered(int column)
 {
-    // Entering the item column opens the search, once the move into it has finished.
+    // Entering the item column (the user moving in the grid, its cell editor open or not) opens
+    // the search, once the move into it has finished.
+    const auto userInGrid = [this] {
+        const QWidget *focus = QApplication::focusWidget();
+        return focus && (focus == DBGrid1 || DBGrid1->isAncestorOf(focus));
+    };
     if (column != colItemNo || pickingItem_ || pickQueued_ || isRestoring() || !isEditable()
-        || !DBGrid1->hasFocus())
+        || !userInGrid())
         return;
     pickQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(0, this, [this, userInGrid] {
         pickQueued_ = false;
-        if (DBGrid1->currentIndex().column() == colItemNo && DBGrid1->hasFocus())
+        if (DBGrid1->currentIndex().column() == colItemNo && userInGrid())
             ui::guarded([this] { pickLineItem(); });
     });
 }

@@ -9,6 +9,7 @@
 #include "inventory/ItemSearchForm.h"
 #include "store/Table.h"
 #include "support/MessageScript.h"
+#include "ui/DbEdit.h"
 #include "ui/DbGrid.h"
 #include "ui/DbLookupCombo.h"
 #include "ui/Errors.h"
@@ -271,6 +272,32 @@ TEST_F(InvAdjustmentForm, ItemSearchChoosesTheLinesItemByDoubleClickAndCtrlEnter
     QTest::keyClick(form->DBGrid1, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(script.lastMessage().text, "商品已经暂停");
     EXPECT_EQ(form->tblIAdjDet->fieldByName("ItemID")->asLargeInt(), 1);
+}
+
+// Typing a quantity and Enter moves on to the item column, which opens the search at once.
+TEST_F(InvAdjustmentForm, EnteringTheItemColumnOpensTheSearch)
+{
+    QPointer<TfrmInvAdjustment> form = newCount();
+    form->show();
+    QApplication::setActiveWindow(form);
+    testsupport::MessageScript script;
+    script.dialogOf<inventory::TfrmItemSearch>([](auto &p) {
+        p.SetItemID(1);
+        p.accept();
+    });
+    form->editAdjDescription->setFocus();
+    QTest::keyClick(form->editAdjDescription, Qt::Key_PageDown);
+    ASSERT_TRUE(form->DBGrid1->hasFocus());
+    QTest::keyClick(form->DBGrid1, Qt::Key_PageDown);
+    ASSERT_EQ(form->tblIAdjDet->state(), store::DatasetState::Insert);
+    QTest::keyClick(QApplication::focusWidget(), '3');
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(form->DBGrid1->currentIndex().column(), TfrmInvAdjustment::colItemNo);
+    for (int i = 0; i < 20 && script.asked().empty(); ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(form->tblIAdjDet->fieldByName("ItemID")->asLargeInt(), 1);
+    EXPECT_DOUBLE_EQ(form->tblIAdjDet->fieldByName("Quantity")->asFloat(), 3);
 }
 
 TEST_F(InvAdjustmentForm, CancelPutsBackTheLinesWithTheirOldSeq)
