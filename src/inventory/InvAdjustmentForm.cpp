@@ -6,6 +6,7 @@
 #include "core/ModuleContext.h"
 #include "core/WindowCommands.h"
 #include "inventory/InventoryMasters.h"
+#include "inventory/ItemColumn.h"
 #include "inventory/ItemSearchForm.h"
 #include "ledger/AccountWindows.h"
 #include "ledger/MasterForms.h"
@@ -28,14 +29,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
-#include <QScopedValueRollback>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace inventory {
@@ -76,43 +71,6 @@ namespace {
         f.listFormName = QStringLiteral("frmInvAdjustments");
         return f;
     }
-
-    // The item cell: the item number typed as text, with the item search's ellipsis inside its
-    // right edge.
-    class ItemCellDelegate final : public QStyledItemDelegate
-    {
-    public:
-        explicit ItemCellDelegate(TfrmInvAdjustment *form)
-            : QStyledItemDelegate(form)
-            , form_(form)
-        { }
-
-        QWidget *createEditor(
-            QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
-        {
-            auto *edit = new QLineEdit(parent);
-            edit->setMaxLength(20);
-            QPixmap dots(16, 16);
-            dots.fill(Qt::transparent);
-            {
-                QPainter p(&dots);
-                p.drawText(dots.rect(), Qt::AlignCenter, QStringLiteral("…"));
-            }
-            QAction *pick = edit->addAction(QIcon(dots), QLineEdit::TrailingPosition);
-            pick->setObjectName(QStringLiteral("actPickItem"));
-            pick->setToolTip(QStringLiteral("选择商品"));
-            TfrmInvAdjustment *form = form_;
-            QObject::connect(pick, &QAction::triggered, form, [form, edit, this] {
-                // The search's choice replaces whatever was typed.
-                emit const_cast<ItemCellDelegate *>(this)->closeEditor(edit, NoHint);
-                ui::guarded([form] { form->pickLineItem(); });
-            });
-            return edit;
-        }
-
-    private:
-        TfrmInvAdjustment *form_;
-    };
 
     QString requiredText(const char *name)
     {
@@ -223,10 +181,10 @@ void TfrmInvAdjustment::buildWindow()
         ui::GridColumn(QStringLiteral("ItemDescription"), QStringLiteral("商品名称"), 260)
             .withReadOnly(),
     });
-    DBGrid1->setItemDelegateForColumn(colItemNo, new ItemCellDelegate(this));
+    itemColumn_ = new ItemColumn(
+        DBGrid1, colItemNo, [this] { pickLineItem(); }, [this] { return isEditable(); });
     DBGrid1->horizontalHeader()->setSectionResizeMode(colItemDescription, QHeaderView::Stretch);
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    DBGrid1->viewport()->installEventFilter(this);
     PageControl1 = new QTabWidget(this);
     named(PageControl1, "PageControl1");
     PageControl1->addTab(DBGrid1, QStringLiteral("商品"));
@@ -302,11 +260,6 @@ void TfrmInvAdjustment::connectEvents()
         btnSalesman, &QPushButton::clicked, this, &TfrmInvAdjustment::btnSalesmanClick);
     ui::connectHandler(btnInvAdjustmentType, &QPushButton::clicked, this,
         &TfrmInvAdjustment::btnInvAdjustmentTypeClick);
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-        [this](const QModelIndex &now, const QModelIndex &before) {
-            if (now.column() != before.column() || now.row() != before.row())
-                gridColumnEntered(now.column());
-        });
 }
 
 // Opening ----------------------------------------------------------------------------------------
@@ -457,35 +410,15 @@ void TfrmInvAdjustment::pickLineItem()
     if (!isEditable() || !dsIAdjDet->edit())
         return;
     store::Field *item = tblIAdjDet->fieldByName(QStringLiteral("ItemID"));
-    std::optional<int> chosen;
-    {
-        QScopedValueRollback picking(pickingItem_, true);
-        chosen = chooseItem(database(), int(item->asLargeInt()));
-    }
+    const std::optional<int> chosen = chooseItem(database(), int(item->asLargeInt()));
     if (!chosen)
         return;
-    if (DBGrid1->currentIndex().column() != colItemNo)
+    if (DBGrid1->currentIndex().column() != colItemNo) {
+        itemColumn_->setQuiet(true);
         focusGridColumn(colItemNo);
+        itemColumn_->setQuiet(false);
+    }
     item->setAsInteger(*chosen);
-}
-
-void TfrmInvAdjustment::gridColumnEntered(int column)
-{
-    // Entering the item column (the user moving in the grid, its cell editor open or not) opens
-    // the search, once the move into it has finished.
-    const auto userInGrid = [this] {
-        const QWidget *focus = QApplication::focusWidget();
-        return focus && (focus == DBGrid1 || DBGrid1->isAncestorOf(focus));
-    };
-    if (column != colItemNo || pickingItem_ || pickQueued_ || isRestoring() || !isEditable()
-        || !userInGrid())
-        return;
-    pickQueued_ = true;
-    QTimer::singleShot(0, this, [this, userInGrid] {
-        pickQueued_ = false;
-        if (DBGrid1->currentIndex().column() == colItemNo && userInGrid())
-            ui::guarded([this] { pickLineItem(); });
-    });
 }
 
 void TfrmInvAdjustment::btnWarehouseClick()
@@ -563,30 +496,7 @@ void TfrmInvAdjustment::commitControls()
 
 bool TfrmInvAdjustment::keyPreview(QWidget *target, QKeyEvent *event)
 {
-    const bool inGrid = target && (target == DBGrid1 || DBGrid1->isAncestorOf(target));
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (inGrid && enter && mods == Qt::ControlModifier
-        && DBGrid1->currentIndex().column() == colItemNo) {
-        pickLineItem();
-        return true;
-    }
-    return core::DocumentEditor::keyPreview(target, event);
-}
-
-bool TfrmInvAdjustment::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        const QModelIndex index = DBGrid1->indexAt(mouse->position().toPoint());
-        if (index.isValid() && index.column() == colItemNo) {
-            QScopedValueRollback picking(pickQueued_, true);
-            DBGrid1->setCurrentIndex(index);
-            ui::guarded([this] { pickLineItem(); });
-            return true;
-        }
-    }
-    return core::DocumentEditor::eventFilter(watched, event);
+    return itemColumn_->handleKey(target, event) || core::DocumentEditor::keyPreview(target, event);
 }
 
 } // namespace inventory

@@ -19,6 +19,8 @@ class DbLookupCombo;
 
 namespace inventory {
 
+class ItemColumn;
+
 // The stock count editor (frmInvAdjustment), on the document editor frame: one count of one
 // warehouse (IAdjust) and its lines (IAdjDet), each an item and the signed quantity to add to the
 // stock on hand when the count is posted.
@@ -80,8 +82,6 @@ public:
     bool keyPreview(QWidget *target, QKeyEvent *event) override;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
     void assignNewDocument() override;
     void checkDocument() override;
     void checkLine() override;
@@ -95,10 +95,8 @@ private:
     void setLineItemText(const QString &text);
     void checkLineItem(const QVariant &item);
     QVariant itemField(const QVariant &item, const QString &field) const;
-    void gridColumnEntered(int column);
 
-    bool pickingItem_ = false;
-    bool pickQueued_ = false;
+    ItemColumn *itemColumn_ = nullptr;
 };
 
 } // namespace inventory
