@@ -6,9 +6,9 @@
 #include "core/ModuleContext.h"
 #include "core/WindowCommands.h"
 #include "inventory/InventoryMasters.h"
+#include "inventory/InventoryModule.h"
 #include "inventory/ItemColumn.h"
 #include "inventory/ItemSearchForm.h"
-#include "ledger/AccountWindows.h"
 #include "ledger/MasterForms.h"
 #include "store/Counter.h"
 #include "store/Table.h"
@@ -435,7 +435,7 @@ void TfrmInvAdjustment::btnInvAdjustmentTypeClick()
 
 void TfrmInvAdjustment::btnSalesmanClick()
 {
-    if (!ledger::accountContext().checkSecurity(QStringLiteral("Salesmen"), QStringLiteral("员工")))
+    if (!moduleContext().checkSecurity(QStringLiteral("Salesmen"), QStringLiteral("员工")))
         return;
     ui::Hourglass hourglass;
     QWidget *list = core::findOrCreateWindow(u"frmSalesmen");
