@@ -209,9 +209,13 @@ void TypeTreeForm::btnDeleteClick()
     if (!selected.isValid())
         return;
     const ui::TypeTreeModel *model = DBTreeView1->treeModel();
-    const qint64 key = model->keyOf(selected).toLongLong();
-    if (const TypeUse *use = findTypeUse(*db_, kind_, key))
-        throw ui::UserError(typeInUseText(*use, model->nameOf(selected)));
+    // The types below go with it: any of them in use refuses the whole deletion before a row
+    // goes.
+    const TypeTree tree = TypeTree::load(*db_, kind_);
+    for (qint64 key : tree.subtreeKeys(model->keyOf(selected).toLongLong())) {
+        if (const TypeUse *use = findTypeUse(*db_, kind_, key))
+            throw ui::UserError(typeInUseText(*use, tree.nodes()[tree.find(key)].name));
+    }
     DBTreeView1->removeNode(selected);
 }
 

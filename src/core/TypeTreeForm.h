@@ -51,8 +51,8 @@ public:
     void SpeedButton1Click();
     // 编辑: renames the selected type in place.
     void btnEditClick();
-    // 删除: refuses a type that a row elsewhere names, else deletes it and the types below it,
-    // each asked and guarded again.
+    // 删除: refuses a type when a row elsewhere names it or a type below it, else deletes it and
+    // the types below it, each asked and guarded again.
     void btnDeleteClick();
     // 移到父级: under the grandparent, or to the top level when the parent is at the top.
     void SpeedButton2Click();

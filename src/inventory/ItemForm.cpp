@@ -378,6 +378,17 @@ void TfrmItem::btnItemCarNameCodeClick()
         ->setAsString(pick.table->fieldByName(QStringLiteral("Code"))->asString());
 }
 
+bool TfrmItem::keyPreview(QWidget *target, QKeyEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && event->key() == Qt::Key_Delete
+        && target == DBLookUpTreeView1) {
+        typeChosen(-1);
+        showType();
+        return true;
+    }
+    return ui::EditForm::keyPreview(target, event);
+}
+
 void TfrmItem::FormShow()
 {
     PageControl1->setCurrentIndex(0);

@@ -66,6 +66,8 @@ public:
     void FormShow();
 
     void saveChanges() override { SaveRecord(); }
+    // Delete in the type box clears the item's type.
+    bool keyPreview(QWidget *target, QKeyEvent *event) override;
     void discardChanges() override;
 
 protected:
@@ -83,8 +85,9 @@ private:
     bool showingType_ = false;
 };
 
-// How many times, and how far apart, a new item tries the counter.
-inline constexpr int itemNumberAttempts = 5;
-inline constexpr int itemNumberPauseMs = 40;
+// How many times, and how far apart, a new item tries the counter; each try itself waits up to
+// the company's busy timeout for a lock another copy holds.
+inline constexpr int itemNumberAttempts = 2;
+inline constexpr int itemNumberPauseMs = 50;
 
 } // namespace inventory

@@ -3,6 +3,7 @@
 #include "core/ModuleContext.h"
 #include "core/Registry.h"
 #include "ledger/GLBalancesForm.h"
+#include "ledger/GLBudgetForm.h"
 #include "ledger/GLHistoryForm.h"
 
 namespace ledger {
@@ -14,6 +15,8 @@ void registerTotalsWindows(core::ModuleContext &context)
     registry.registerWindow(
         QStringLiteral("frmGLBalances"), [ctx] { return new TfrmGLBalances(ctx->company()); });
     registry.registerWindow(
+        QStringLiteral("frmGLBudget"), [ctx] { return new TfrmGLBudget(ctx->company()); });
+    registry.registerWindow(
         QStringLiteral("frmGLHistory"), [ctx] { return new TfrmGLHistory(ctx->company()); });
     registry.registerWindow(QStringLiteral("frmGLHistoryFilter"),
         [ctx] { return new TfrmGLHistoryFilter(ctx->company()); });
@@ -21,7 +24,8 @@ void registerTotalsWindows(core::ModuleContext &context)
 
 void unregisterTotalsWindows()
 {
-    for (const char *name : { "frmGLBalances", "frmGLHistory", "frmGLHistoryFilter" })
+    for (const char *name :
+        { "frmGLBalances", "frmGLBudget", "frmGLHistory", "frmGLHistoryFilter" })
         core::registry().unregisterWindow(QString::fromLatin1(name));
 }
 

@@ -4,11 +4,12 @@ namespace core {
 class ModuleContext;
 }
 
-// The account totals and the ledger history as the rest of the program reaches them.
+// The account totals, the budgets and the ledger history as the rest of the program reaches them.
 namespace ledger {
 
-// Registers the factories of frmGLBalances, frmGLHistory and frmGLHistoryFilter in the context's
-// registry, each made on the context's company. The context must outlive the registration.
+// Registers the factories of frmGLBalances, frmGLBudget, frmGLHistory and frmGLHistoryFilter in the
+// context's registry, each made on the context's company. The context must outlive the
+// registration.
 void registerTotalsWindows(core::ModuleContext &context);
 void unregisterTotalsWindows();
 

@@ -10,8 +10,10 @@
 #include "ui/Errors.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 
 #include <sqlite3.h>
 
@@ -222,6 +224,25 @@ TEST_F(ItemEditorTest, AnItemIsNeverStoredWithoutItsKey)
     EXPECT_TRUE(ui::guarded([&] { editor->btnOKClick(); }));
     EXPECT_EQ(scalar("SELECT ItemID FROM Item WHERE ItemNo = 'A-1'").toInt(), 10000);
     settle();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ItemEditorTest, TheTypeBoxShowsAncestorsAndDeleteClearsTheType)
+{
+    addType(0, "配件");
+    addType(1, "轮胎", 0);
+    addItem(5, "1001", "外胎", 1);
+    auto *editor = new inventory::TfrmItem(db());
+    ASSERT_TRUE(editor->EditRecord(5));
+    EXPECT_EQ(editor->DBLookUpTreeView1->currentText(), QStringLiteral("配件.轮胎"));
+    QTest::keyClick(editor->DBLookUpTreeView1, Qt::Key_Delete);
+    EXPECT_TRUE(editor->tblItem->fieldByName("ItemTypeID")->isNull());
+    EXPECT_EQ(editor->DBLookUpTreeView1->currentIndex(), -1);
+    editor->discardChanges();
+    delete editor;
 }
 
 } // namespace

@@ -9,8 +9,11 @@
 #include "ui/DbTree.h"
 #include "ui/Errors.h"
 
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTest>
 
+#include <memory>
 #include <set>
 
 namespace {
@@ -186,6 +189,81 @@ TEST_F(ItemTypesTreeTest, ThePrintedListShowsEveryTypeFlatByName)
     EXPECT_TRUE(pages->page(0).hasText(QStringLiteral("名称")));
     EXPECT_TRUE(pages->page(0).hasText(QStringLiteral("甲")));
     EXPECT_TRUE(pages->page(0).hasText(QStringLiteral("乙")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ItemTypesTreeTest, ASettingIsStoredWhenAnotherTypeIsSelectedAndDroppedOnClose)
+{
+    addType(0, "配件");
+    addType(1, "整机");
+    auto *tree = open();
+    ASSERT_TRUE(tree->locateType(0));
+    tree->table->edit();
+    tree->table->fieldByName("Inventory")->setAsBool(true);
+    tree->table->fieldByName("CostingMethod")->setAsInteger(2);
+    tree->DBTreeView1->setCurrentIndex(tree->DBTreeView1->treeModel()->indexOfKey(1));
+    EXPECT_EQ(scalar("SELECT CostingMethod FROM ItemType WHERE ItemTypeID = 0").toInt(), 2);
+    tree->table->edit();
+    tree->table->fieldByName("CostingMethod")->setAsInteger(2);
+    tree->close();
+    settle();
+    EXPECT_TRUE(scalar("SELECT CostingMethod FROM ItemType WHERE ItemTypeID = 1").isNull());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ItemTypesTreeTest, ATypeWhoseDescendantIsInUseIsRefusedBeforeAnyRowGoes)
+{
+    addType(0, "配件");
+    addType(1, "轮胎", 0);
+    addType(2, "冬季胎", 1);
+    addType(3, "灯具", 0);
+    addItem(10, "1001", "雪地胎", 2);
+    auto *tree = open();
+    ASSERT_TRUE(tree->locateType(0));
+    testsupport::MessageScript script;
+    EXPECT_FALSE(ui::guarded([&] { tree->btnDeleteClick(); }));
+    EXPECT_TRUE(script.lastMessage().text.startsWith(QStringLiteral("无法删除！'冬季胎'...\r")));
+    EXPECT_EQ(rowCount("ItemType"), 4);
+    delete tree;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ItemTypesTreeTest, ADropWithCtrlCopiesAndWithoutMoves)
+{
+    addType(0, "配件");
+    addType(1, "轮胎", 0);
+    addType(2, "整机");
+    auto *tree = open();
+    tree->show();
+    ui::DbTree *view = tree->DBTreeView1;
+    const auto drop = [&](qint64 dragged, qint64 target, Qt::KeyboardModifiers modifiers) {
+        std::unique_ptr<QMimeData> mime(
+            view->treeModel()->mimeData({ view->treeModel()->indexOfKey(dragged) }));
+        const QPoint at = view->visualRect(view->treeModel()->indexOfKey(target)).center();
+        // A drop reaches only the widget that accepted the drag's entry.
+        QDragEnterEvent enter(at, Qt::MoveAction, mime.get(), Qt::LeftButton, modifiers);
+        QCoreApplication::sendEvent(view->viewport(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent event(QPointF(at), Qt::MoveAction, mime.get(), Qt::LeftButton, modifiers);
+        QCoreApplication::sendEvent(view->viewport(), &event);
+    };
+    drop(1, 2, Qt::ControlModifier);
+    EXPECT_EQ(rowCount("ItemType"), 4);
+    EXPECT_EQ(parentOf(3), QVariant(2));
+    EXPECT_EQ(parentOf(1), QVariant(0));
+    drop(1, 2, Qt::NoModifier);
+    EXPECT_EQ(rowCount("ItemType"), 4);
+    EXPECT_EQ(parentOf(1), QVariant(2));
+    delete tree;
 }
 
 } // namespace

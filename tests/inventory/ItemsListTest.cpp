@@ -2,6 +2,9 @@
 // under it), the filter dialog, the find dialog, the delete guard over every column naming an
 // item, and the printed list.
 #include "InventoryFixture.h"
+#include "core/Registry.h"
+#include "core/WindowCommands.h"
+#include "inventory/ItemDrill.h"
 #include "inventory/ItemRecord.h"
 #include "inventory/ItemsFilterForm.h"
 #include "inventory/ItemsFindForm.h"
@@ -205,6 +208,58 @@ TEST_F(ItemsListTest, ThePrintedListTakesType0LikeAnyOtherType)
     EXPECT_TRUE(pages->page(0).hasText(QStringLiteral("螺丝")));
     EXPECT_FALSE(pages->page(0).hasText(QStringLiteral("无类别")));
     EXPECT_FALSE(pages->page(0).hasText(QStringLiteral("外胎")));
+}
+
+} // namespace
+
+namespace {
+
+// A stock window as the totals and history will be: it is told which item to show.
+class FakeDrillWindow : public QWidget, public inventory::ItemDrillWindow
+{
+public:
+    void showItemOnly(qint64 itemId) override { shown = itemId; }
+    static inline qint64 shown = -1;
+};
+
+TEST_F(ItemsListTest, DrillsGoThroughTheRegistryToTheStockWindows)
+{
+    auto *list = open();
+    ASSERT_TRUE(list->locateItem(12));
+    {
+        testsupport::MessageScript script;
+        list->mnuTotalsClick();
+        EXPECT_EQ(script.lastMessage().text, core::notAvailableText());
+    }
+    core::registry().registerWindow(
+        QStringLiteral("frmInvHistory"), [] { return new FakeDrillWindow; });
+    list->mnuHistoryClick();
+    EXPECT_EQ(FakeDrillWindow::shown, 12);
+    core::registry().unregisterWindow(u"frmInvHistory");
+    delete list;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ItemsListTest, CancellingTheFilterDialogPutsBackWhatItShowed)
+{
+    auto *list = open();
+    auto &dialog = inventory::TfrmItemsFilter::instance();
+    dialog.setList(list);
+    dialog.FormShow();
+    dialog.optSuspendedNo->setChecked(true);
+    dialog.btnOKClick();
+    dialog.FormShow();
+    dialog.setTypeChoice(1);
+    dialog.optSuspendedYes->setChecked(true);
+    dialog.reject(); // Escape
+    EXPECT_FALSE(dialog.typeChoice());
+    EXPECT_TRUE(dialog.optSuspendedNo->isChecked());
+    EXPECT_EQ(shown(list), (std::set<qint64> { 11, 12, 13, 14 }));
+    dialog.btnResetClick();
+    delete list;
 }
 
 } // namespace
