@@ -2,7 +2,9 @@
 
 #include "core/ModuleContext.h"
 #include "core/Registry.h"
+#include "inventory/CountWindows.h"
 #include "inventory/InventoryMasters.h"
+#include "inventory/ItemSearchForm.h"
 #include "inventory/ItemTypesTreeForm.h"
 #include "inventory/ItemsForm.h"
 
@@ -27,10 +29,14 @@ void registerModule(core::ModuleContext &context)
         [ctx] { return new TfrmItemTypesTree(ctx->company()); });
     context.registry().registerWindow(
         QStringLiteral("frmItems"), [ctx] { return new TfrmItems(ctx->company()); });
+    registerItemSearch(context);
+    registerCountWindows(context);
 }
 
 void unregisterModule()
 {
+    unregisterCountWindows();
+    unregisterItemSearch();
     core::registry().unregisterWindow(u"frmItems");
     core::registry().unregisterWindow(u"frmItemTypesTree");
     unregisterMasterWindows();
