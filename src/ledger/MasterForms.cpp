@@ -34,6 +34,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QToolBar>
@@ -96,19 +97,16 @@ TfrmMasterList::TfrmMasterList(
             QStringLiteral("CurrencyID"), currencyLookup_, QStringLiteral("CurrencyID"),
             QStringLiteral("CurrencyName"));
     }
-    // Every deletion from the list's table passes the question and the guard.
+    // Every deletion from the list's table passes the question and the guard, and takes the
+    // rows that go with the master along.
     table->hooks.beforeDelete = [this](store::Dataset &row) {
         const QString name = row.fieldByName(QLatin1String(kind_.nameField))->asString();
-        const ui::Button answer
-            = ui::Messages::ask(ui::MessageRequest(
-                ui::MessageKind::Question, QStringLiteral("删除 '") + name + QStringLiteral("'?"))
-                                    .withButtons(ui::Button::Ok | ui::Button::Cancel)
-                                    .withDefault(ui::Button::Ok));
-        if (answer != ui::Button::Ok)
+        if (!confirmed_ && !confirmDelete())
             throw ui::Abort();
         const qint64 id = row.fieldByName(QLatin1String(kind_.keyField))->asLargeInt();
         if (const ledger::MasterUse *use = ledger::findMasterUse(*db_, kind_, id))
             throw ui::UserError(ledger::masterInUseText(kind_, *use, name));
+        ledger::removeMasterDependents(*db_, kind_, id);
     };
     table->hooks.afterDelete = [this](store::Dataset &) { refreshLookup(kind_); };
     table->open();
@@ -237,10 +235,28 @@ void TfrmMasterList::mnuEditClick()
     editor->showModeless();
 }
 
+bool TfrmMasterList::confirmDelete()
+{
+    const QString name = table->fieldByName(QLatin1String(kind_.nameField))->asString();
+    return ui::Messages::ask(ui::MessageRequest(
+               ui::MessageKind::Question, QStringLiteral("删除 '") + name + QStringLiteral("'?"))
+                                 .withButtons(ui::Button::Ok | ui::Button::Cancel)
+                                 .withDefault(ui::Button::Ok))
+        == ui::Button::Ok;
+}
+
 void TfrmMasterList::mnuDeleteClick()
 {
-    if (currentKey())
-        table->deleteRecord();
+    if (!currentKey())
+        return;
+    // Asked before the write lock is taken; the guard, the rows that go along and the master's
+    // own row are then one transaction.
+    if (!confirmDelete())
+        return;
+    QScopedValueRollback confirmed(confirmed_, true);
+    store::Transaction transaction(db_);
+    table->deleteRecord();
+    transaction.commit();
 }
 
 void TfrmMasterList::mnuRefreshClick()
@@ -253,6 +269,8 @@ void TfrmMasterList::mnuRefreshClick()
 
 void TfrmMasterList::mnuPrintClick()
 {
+    if (!kind_.reportSql || !*kind_.reportSql)
+        return;
     ui::Hourglass hourglass;
     report::preview(ledger::prepareMasterList(db_, kind_));
 }

@@ -68,9 +68,12 @@ protected:
     void formShown() override { FormShow(); }
 
 private:
+    bool confirmDelete();
+
     const ledger::MasterKind &kind_;
     store::DatabasePtr db_;
     store::Table *currencyLookup_ = nullptr;
+    bool confirmed_ = false;
 };
 
 // The editor of one small master (frmCurrency, frmTax, frmBank): the kind's controls on one or

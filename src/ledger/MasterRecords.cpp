@@ -173,12 +173,15 @@ namespace {
         "C.CurrencyID\nORDER BY BankName",
         bankReport };
 
-    bool exists(store::Database &db, const char *table, const char *field, qint64 id)
+    bool exists(store::Database &db, const char *table, const char *field, qint64 id,
+        const char *condition = "")
     {
-        // Names from the descriptions above, never from input.
-        store::Statement st
-            = db.prepare(QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"%2\" = ? LIMIT 1")
-                             .arg(QLatin1String(table), QLatin1String(field)));
+        // Names and conditions from the descriptions, never from input.
+        QString sql = QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"%2\" = ?")
+                          .arg(QLatin1String(table), QLatin1String(field));
+        if (condition && *condition)
+            sql += QStringLiteral(" AND (%1)").arg(QLatin1String(condition));
+        store::Statement st = db.prepare(sql + QStringLiteral(" LIMIT 1"));
         st.bind(1, id);
         return st.step();
     }
@@ -240,10 +243,18 @@ std::optional<RuleFailure> checkMasterRecord(
 const MasterUse *findMasterUse(store::Database &db, const MasterKind &kind, qint64 id)
 {
     for (const MasterUse &use : kind.uses) {
-        if (exists(db, use.table, use.field, id))
+        if (exists(db, use.table, use.field, id, use.condition))
             return &use;
     }
     return nullptr;
+}
+
+void removeMasterDependents(store::Database &db, const MasterKind &kind, qint64 id)
+{
+    for (const MasterUse &rows : kind.removedWith)
+        db.exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" = ?")
+                    .arg(QLatin1String(rows.table), QLatin1String(rows.field)),
+            { id });
 }
 
 QString masterInUseText(const MasterKind &kind, const MasterUse &use, const QString &name)

@@ -46,12 +46,14 @@ struct MasterRule
 };
 
 // A column of another table that holds this master's key; the delete guard refuses with the
-// reason while any row has it.
+// reason while any row has it (and, when given, meets `condition`, an SQL condition on that
+// table's columns written here, never taken from input).
 struct MasterUse
 {
     const char *table;
     const char *field;
     const char *reason;
+    const char *condition = "";
 };
 
 struct MasterColumn
@@ -87,7 +89,9 @@ struct MasterKind
     std::span<const MasterColumn> columns;
     const char *reportTitle;
     const char *reportSql;
-    std::span<const MasterColumn> reportColumns;
+    std::span<const MasterColumn> reportColumns; // printing does nothing without reportSql
+    // Rows of other tables that go with the master when it is deleted (the reason is unused).
+    std::span<const MasterUse> removedWith = {};
 };
 
 const MasterKind &currencyKind();
@@ -107,6 +111,9 @@ std::optional<RuleFailure> checkMasterRecord(
 
 // The first row elsewhere that names master `id`, or nullptr. Throws store::Error.
 const MasterUse *findMasterUse(store::Database &db, const MasterKind &kind, qint64 id);
+// Deletes the kind's removedWith rows of master `id`; the caller's transaction holds them
+// together with the master's own row. Throws store::Error.
+void removeMasterDependents(store::Database &db, const MasterKind &kind, qint64 id);
 // "无法删除 '" name "'..." and the reason on a line of its own.
 QString masterInUseText(const MasterKind &kind, const MasterUse &use, const QString &name);
 

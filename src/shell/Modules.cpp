@@ -1,6 +1,7 @@
 #include "shell/Modules.h"
 
 #include "core/ModuleContext.h"
+#include "inventory/InventoryModule.h"
 #include "ledger/LedgerModule.h"
 #include "shell/ImportForm.h"
 #include "shell/PackForm.h"
@@ -25,6 +26,7 @@ void registerModules()
     registerPackWindow();
     registerImportWindow();
     ledger::registerModule(moduleContext());
+    inventory::registerModule(moduleContext());
 }
 
 } // namespace shell
