@@ -2,16 +2,19 @@
 
 #include "core/ModuleContext.h"
 #include "inventory/InventoryMasters.h"
+#include "inventory/ItemSearchForm.h"
 
 namespace inventory {
 
 void registerModule(core::ModuleContext &context)
 {
     registerMasterWindows(context);
+    registerItemSearch(context);
 }
 
 void unregisterModule()
 {
+    unregisterItemSearch();
     unregisterMasterWindows();
 }
 
