@@ -99,7 +99,7 @@ void registerMasterWindows(core::ModuleContext &context)
     core::ModuleContext *ctx = &context;
     for (const MasterKind *kind : kinds) {
         context.registry().registerWindow(QLatin1String(kind->listName),
-            [ctx, kind] { return new TfrmMasterList(*kind, ctx->company()); });
+            [ctx, kind] { return new ledger::TfrmMasterList(*kind, ctx->company()); });
     }
 }
 
