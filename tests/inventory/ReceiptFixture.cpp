@@ -2,8 +2,31 @@
 
 #include "inventory/StockPosting.h"
 #include "store/AutoInc.h"
+#include "ui/Errors.h"
 
 namespace inventorytest {
+
+void ReceiptFixture::setPeriods(const CompanyPeriods &p)
+{
+    db()->exec("DELETE FROM Company");
+    db()->exec("INSERT INTO Company (CompanyNo, FiscalYear, DefaultPeriodYYYY, DefaultPeriodPP,"
+               " EPeriodFromYYYY, EPeriodFromPP, EPeriodToYYYY, EPeriodToPP, WPeriodFromYYYY,"
+               " WPeriodFromPP, WPeriodToYYYY, WPeriodToPP)"
+               " VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        { p.fiscalYear, p.defaultYear, p.defaultPeriod, p.allowedFromYear, p.allowedFromPeriod,
+            p.allowedToYear, p.allowedToPeriod, p.expectedFromYear, p.expectedFromPeriod,
+            p.expectedToYear, p.expectedToPeriod });
+}
+
+QString ReceiptFixture::refusal(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const ui::UserError &e) {
+        return e.text();
+    }
+    return {};
+}
 
 void ReceiptFixture::addVendor(
     qint64 id, const QString &number, std::optional<double> rate, bool suspended)

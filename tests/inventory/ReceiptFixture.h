@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -21,9 +22,23 @@ struct TestLine
     qint64 unitCostRaw; // ten-thousandths
 };
 
+// The company's period settings (FiscalYear, default, allowed and expected ranges).
+struct CompanyPeriods
+{
+    int fiscalYear = 2024;
+    int defaultYear = 2024, defaultPeriod = 3;
+    int allowedFromYear = 2024, allowedFromPeriod = 1;
+    int allowedToYear = 0, allowedToPeriod = 0;
+    int expectedFromYear = 0, expectedFromPeriod = 0;
+    int expectedToYear = 0, expectedToPeriod = 0;
+};
+
 class ReceiptFixture : public InventoryFixture
 {
 protected:
+    void setPeriods(const CompanyPeriods &p);
+    // The text of the ui::UserError `f` throws; empty when it throws none.
+    static QString refusal(const std::function<void()> &f);
     // A vendor; `rate` nothing: no currency.
     void addVendor(
         qint64 id, const QString &number, std::optional<double> rate = {}, bool suspended = false);
