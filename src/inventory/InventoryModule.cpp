@@ -3,6 +3,7 @@
 #include "core/ModuleContext.h"
 #include "inventory/InventoryMasters.h"
 #include "inventory/ItemSearchForm.h"
+#include "inventory/ReceiptWindows.h"
 
 namespace inventory {
 
@@ -10,10 +11,12 @@ void registerModule(core::ModuleContext &context)
 {
     registerMasterWindows(context);
     registerItemSearch(context);
+    registerReceiptWindows(context);
 }
 
 void unregisterModule()
 {
+    unregisterReceiptWindows();
     unregisterItemSearch();
     unregisterMasterWindows();
 }
