@@ -4,11 +4,14 @@
 // database a connection text names (postgresql://user@host:port/dbname or the
 // keyword form; the database must exist and be empty), with the program's own
 // creation routine; with --generate, fills it with N accounts, customers and
-// items, and invoices and vouchers in proportion, for benchmarks; with --post,
-// posts every unposted voucher through the ledger's posting routine, so the
-// company carries a posted ledger (GLActual equal to the sums of GLHist).
+// items, N purchase receipts, and vendors, returns, invoices and vouchers in
+// proportion, for benchmarks; with --post, posts every unposted voucher through
+// the ledger's posting routine, so the company carries a posted ledger (GLActual
+// equal to the sums of GLHist), and every receipt and return through the stock
+// posting (stock on hand equal to the signed sums of the movements).
 #include "generate/Generator.h"
 
+#include "inventory/StockPosting.h"
 #include "ledger/JVPosting.h"
 #include "store/Company.h"
 #include "store/Error.h"
@@ -78,6 +81,17 @@ int main(int argc, char **argv)
                 throw *result.error;
             std::printf("posted     %8d (%lld ms), %d refused\n", int(result.posted),
                 timer.restart(), int(result.refused.size()));
+            // Receipts before returns, so that what is returned was received first.
+            for (const inventory::ReceiptFamily *family :
+                { &inventory::purchaseReceipts(), &inventory::purchaseReturns() }) {
+                store::DatabasePtr db = store::Database::open(dir);
+                const inventory::ReceiptPostingResult stock = inventory::postDocuments(
+                    *db, *family, inventory::unpostedDocuments(*db, *family));
+                if (stock.error)
+                    throw *stock.error;
+                std::printf("%-10s %8d (%lld ms), %d refused\n", qPrintable(family->headerTable),
+                    stock.posted, timer.restart(), int(stock.refused.size()));
+            }
         }
     } catch (const store::Error &e) {
         std::fprintf(stderr, "make_company: %s (%d)\n", qPrintable(e.text()), e.code());
