@@ -367,7 +367,7 @@ void ReceiptEditor::buildWindow()
     setPartyEntry(editVendorNo,
         { QStringLiteral("Vendor"), QStringLiteral("VendorID"), QStringLiteral("VendorNo"),
             QStringLiteral("VendorName"), QStringLiteral("Suspended"), QStringLiteral("供应商编号"),
-            QStringLiteral("供应商") });
+            QStringLiteral("供应商"), QStringLiteral(" 已经被暂停") });
     setLineGrid(DBGrid1, cboWarehouse);
 }
 

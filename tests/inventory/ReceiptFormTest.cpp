@@ -196,6 +196,9 @@ TEST_F(ReceiptForm, ASuspendedVendorIsRefusedByNumber)
     emit form.editVendorNo->editingFinished();
     EXPECT_EQ(script.lastMessage().text, "供应商编号 'V9' 未找到");
     EXPECT_TRUE(form.header()->fieldByName("VendorID")->isNull());
+    // Chosen in the drop-down.
+    EXPECT_EQ(refusal([&] { form.cboVendor->field()->setAsInteger(2); }),
+        "供应商 'V2: 供应商V2' 已经被暂停");
 }
 
 TEST_F(ReceiptForm, CancelPutsBackTheLinesAsTheyWere)
