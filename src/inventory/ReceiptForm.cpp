@@ -21,6 +21,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -403,6 +404,22 @@ void ReceiptEditor::connectEvents()
     ui::connectHandler(btnSalesman, &QPushButton::clicked, this, &ReceiptEditor::btnSalesmanClick);
     for (ui::DbLookupCombo *c : { cboVendor, cboWarehouse, cboSalesman })
         c->installEventFilter(this);
+    // Coming into the item number from another column of the line opens the item search, once
+    // the move is over.
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+        [this](const QModelIndex &current, const QModelIndex &previous) {
+            if (current.column() != colItemNo || !previous.isValid()
+                || previous.column() == colItemNo || !DBGrid1->hasFocus() || isRestoring()
+                || !isEditable())
+                return;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (DBGrid1->hasFocus() && DBGrid1->currentIndex().column() == colItemNo)
+                        ui::guarded([this] { pickLineItem(); });
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 // Opening ----------------------------------------------------------------------------------------

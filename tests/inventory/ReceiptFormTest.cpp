@@ -11,9 +11,11 @@
 #include "ui/DbLookupCombo.h"
 #include "ui/Errors.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 
 namespace {
 
@@ -251,6 +253,44 @@ TEST_F(ReceiptForm, AnItemIsTypedByNumberOrPicked)
     form.pickLineItem();
     EXPECT_EQ(offered, 11);
     EXPECT_EQ(form.lines()->fieldByName("ItemID")->asLargeInt(), 10);
+}
+
+// Enter goes along the line's editable columns and on to a new line, whose item column opens
+// the item search.
+TEST_F(ReceiptForm, LinesAreEnteredFromTheKeyboard)
+{
+    testsupport::MessageScript script;
+    int searches = 0;
+    inventory::setItemPicker([&](qint64, QWidget *) -> std::optional<qint64> {
+        ++searches;
+        return std::nullopt;
+    });
+    QPointer<inventory::TfrmInvReceipt> form = new inventory::TfrmInvReceipt(db());
+    form->newReceipt();
+    form->show();
+    QApplication::setActiveWindow(form);
+    form->cboSalesman->setFocus();
+    QTest::keyClick(form->cboSalesman, Qt::Key_PageDown);
+    ASSERT_TRUE(form->DBGrid1->hasFocus());
+    ASSERT_EQ(form->lines()->state(), store::DatasetState::Insert);
+    const auto typeInCell = [&](const char *text) {
+        for (const char *c = text; *c; ++c)
+            QTest::keyClick(QApplication::focusWidget(), *c);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    typeInCell("B");
+    EXPECT_EQ(form->DBGrid1->currentIndex().column(), ReceiptEditor::colUnitCost);
+    typeInCell("2.5");
+    EXPECT_EQ(form->DBGrid1->currentIndex().column(), ReceiptEditor::colQuantity);
+    typeInCell("4");
+    QCoreApplication::processEvents();
+    const QVariantList stored = linesOf("IRecDet", 0);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].toList(), (QVariantList { 1, 11, 4.0, 25000 }));
+    EXPECT_EQ(form->lines()->state(), store::DatasetState::Insert) << "the next line is started";
+    EXPECT_EQ(form->DBGrid1->currentIndex().column(), ReceiptEditor::colItemNo);
+    EXPECT_EQ(searches, 1) << "its item column opened the search";
+    delete form;
 }
 
 TEST_F(ReceiptForm, TheYearIsTypedAsTwoDigits)

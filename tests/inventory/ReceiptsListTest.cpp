@@ -1,6 +1,10 @@
 // The receipt and return lists: what they show, delete, filter, find, print and post on close.
 #include "ReceiptFixture.h"
 
+#include "core/ModuleContext.h"
+#include "core/Registry.h"
+#include "inventory/ReceiptForm.h"
+#include "inventory/ReceiptWindows.h"
 #include "inventory/ReceiptsFilterForm.h"
 #include "inventory/ReceiptsFindForm.h"
 #include "inventory/ReceiptsForm.h"
@@ -11,6 +15,7 @@
 #include "store/Table.h"
 #include "support/MessageScript.h"
 #include "ui/Errors.h"
+#include "ui/FormRegistry.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -191,6 +196,24 @@ TEST_F(ReceiptsList, TheReturnListHasItsOwnWords)
     list->mnuHelpClick();
     EXPECT_EQ(script.messages().size(), 1u) << "the return list's help shows nothing";
     delete list;
+}
+
+TEST_F(ReceiptsList, TheModuleOffersBothListsAndOpensAReceiptByItsWord)
+{
+    testsupport::MessageScript script;
+    core::ModuleContext context([this] { return db(); });
+    inventory::registerReceiptWindows(context);
+    QPointer<QWidget> list = core::registry().createWindow(u"frmUnInvReceipts");
+    ASSERT_NE(qobject_cast<inventory::TfrmUnInvReceipts *>(list.data()), nullptr);
+    delete list;
+    ASSERT_TRUE(core::registry().openDocument(QStringLiteral("进货"), QString(), 2));
+    auto *editor = ui::formRegistry().find<inventory::TfrmInvReceipt>(u"frmInvReceipt");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->windowTitle(), "进货单 1002");
+    EXPECT_TRUE(editor->lblPosted->isVisibleTo(editor));
+    EXPECT_FALSE(core::registry().hasDocumentOpener(QStringLiteral("进退货"), QString()));
+    inventory::unregisterReceiptWindows();
+    EXPECT_FALSE(core::registry().hasWindow(u"frmInvReceipts"));
 }
 
 } // namespace
