@@ -7,9 +7,12 @@ class ModuleContext;
 namespace inventory {
 
 // Offers everything the inventory has for the rest of the program: the item type tree, the item
-// list and editor, warehouses and stock count types, and the "item" picker. The context must
-// outlive the registration.
+// list and editor, warehouses and stock count types. The context must outlive the registration.
 void registerModule(core::ModuleContext &context);
 void unregisterModule();
+
+// The context the module was registered with; before that, one over the session's company in
+// which every right passes.
+core::ModuleContext &moduleContext();
 
 } // namespace inventory

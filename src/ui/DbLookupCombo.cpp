@@ -7,6 +7,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -68,6 +70,13 @@ void DbLookupCombo::setListFields(const QString &names)
     showField();
 }
 
+void DbLookupCombo::setDropDownWidth(int width)
+{
+    dropDownWidth_ = width;
+    view()->setMinimumWidth(width);
+    listDirty_ = true;
+}
+
 void DbLookupCombo::reload()
 {
     listDirty_ = true;
@@ -116,7 +125,7 @@ void DbLookupCombo::ensureList()
         int width = 0;
         for (int c = 0; c < items_->columnCount(); ++c)
             width += table->columnWidth(c);
-        table->setMinimumWidth(width + 4);
+        table->setMinimumWidth(std::max(width + 4, dropDownWidth_));
     }
 }
 

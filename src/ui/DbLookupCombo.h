@@ -39,6 +39,10 @@ public:
     void setListFields(const QString &names);
     QStringList listFields() const { return listFields_; }
 
+    // The least width of the dropped-down list in pixels (0: as wide as its contents).
+    void setDropDownWidth(int width);
+    int dropDownWidth() const { return dropDownWidth_; }
+
     // Reads the list again now.
     void reload();
 
@@ -61,6 +65,7 @@ private:
     QStandardItemModel *items_;
     QHash<QString, int> rowOfKey_;
     bool listDirty_ = true;
+    int dropDownWidth_ = 0;
 };
 
 } // namespace ui

@@ -114,8 +114,9 @@ void DbTree::dropEvent(QDropEvent *event)
     }
     const QModelIndex dragged = model_->indexOfKey(QString::fromUtf8(key));
     const QModelIndex target = indexAt(event->position().toPoint());
+    const bool copying = copyDrop_ && (event->modifiers() & Qt::ControlModifier);
     if (dragged.isValid())
-        guarded([&] { moveNode(dragged, target); });
+        guarded([&] { copying ? copyDrop_(dragged, target) : moveNode(dragged, target); });
     // The model has already moved the node; the view must not remove the dragged rows itself.
     event->setDropAction(Qt::CopyAction);
     event->accept();

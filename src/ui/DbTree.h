@@ -33,6 +33,10 @@ public:
     void removeNode(const QModelIndex &node);
     // Starts the in-place edit of the selected node's name.
     void editCurrentName();
+    // What a drop with Ctrl held does instead of moving (a tree that copies subtrees); without
+    // one, such a drop moves as any other.
+    using CopyDrop = std::function<void(const QModelIndex &dragged, const QModelIndex &target)>;
+    void setCopyDrop(CopyDrop copy) { copyDrop_ = std::move(copy); }
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
@@ -42,6 +46,7 @@ private:
     void followDataset(const QModelIndex &index);
 
     TypeTreeModel *model_;
+    CopyDrop copyDrop_;
     bool following_ = false;
 };
 

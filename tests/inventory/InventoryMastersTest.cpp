@@ -3,6 +3,7 @@
 #include "inventory/InventoryMasters.h"
 #include "InventoryFixture.h"
 #include "ledger/MasterForms.h"
+#include "report/Page.h"
 #include "store/Table.h"
 #include "support/MessageScript.h"
 #include "ui/Errors.h"
@@ -200,6 +201,23 @@ TEST_F(MastersFixture, CountTypesListInKeyOrderAndPrintNothing)
     EXPECT_TRUE(ui::guarded([&] { list->mnuHelpClick(); }));
     EXPECT_TRUE(script.asked().empty());
     delete list;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MastersFixture, TheWarehouseReportListsEveryWarehouseByName)
+{
+    addMaster(inventory::warehouseKind(), 1, QStringLiteral("乙仓"));
+    addMaster(inventory::warehouseKind(), 2, QStringLiteral("甲仓"));
+    const auto pages = ledger::prepareMasterList(db(), inventory::warehouseKind());
+    ASSERT_EQ(pages->pageCount(), 1);
+    EXPECT_EQ(
+        pages->page(0).itemNamed(QStringLiteral("lblTitle"))->text, QStringLiteral("仓库门市"));
+    EXPECT_TRUE(pages->page(0).hasText(QStringLiteral("名称")));
+    EXPECT_TRUE(pages->page(0).hasText(QStringLiteral("甲仓")));
+    EXPECT_TRUE(pages->page(0).hasText(QStringLiteral("乙仓")));
 }
 
 } // namespace
