@@ -4,13 +4,15 @@
 // database a connection text names (postgresql://user@host:port/dbname or the
 // keyword form; the database must exist and be empty), with the program's own
 // creation routine; with --generate, fills it with N accounts, customers and
-// items, N purchase receipts, and vendors, returns, invoices and vouchers in
-// proportion, for benchmarks; with --post, posts every unposted voucher through
-// the ledger's posting routine, so the company carries a posted ledger (GLActual
-// equal to the sums of GLHist), and every receipt and return through the stock
-// posting (stock on hand equal to the signed sums of the movements).
+// items, N purchase receipts, and vendors, returns, invoices, stock counts and
+// vouchers in proportion, for benchmarks; with --post, posts every unposted
+// voucher through the ledger's posting routine, so the company carries a posted
+// ledger (GLActual equal to the sums of GLHist), and every receipt, return and
+// stock count through the stock postings (stock on hand equal to the signed sums
+// of the movements).
 #include "generate/Generator.h"
 
+#include "inventory/StockCountPosting.h"
 #include "inventory/StockPosting.h"
 #include "ledger/JVPosting.h"
 #include "store/Company.h"
@@ -92,6 +94,13 @@ int main(int argc, char **argv)
                 std::printf("%-10s %8d (%lld ms), %d refused\n", qPrintable(family->headerTable),
                     stock.posted, timer.restart(), int(stock.refused.size()));
             }
+            store::DatabasePtr db = store::Database::open(dir);
+            const inventory::CountPostingResult counts
+                = inventory::postStockCounts(*db, inventory::unpostedStockCountIds(*db));
+            if (counts.error)
+                throw *counts.error;
+            std::printf("counts     %8d (%lld ms), %d refused\n", counts.posted, timer.restart(),
+                int(counts.refused.size()));
         }
     } catch (const store::Error &e) {
         std::fprintf(stderr, "make_company: %s (%d)\n", qPrintable(e.text()), e.code());

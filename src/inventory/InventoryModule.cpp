@@ -2,6 +2,7 @@
 
 #include "core/ModuleContext.h"
 #include "core/Registry.h"
+#include "inventory/CountWindows.h"
 #include "inventory/InventoryMasters.h"
 #include "inventory/ItemSearchForm.h"
 #include "inventory/ItemTypesTreeForm.h"
@@ -30,12 +31,14 @@ void registerModule(core::ModuleContext &context)
     context.registry().registerWindow(
         QStringLiteral("frmItems"), [ctx] { return new TfrmItems(ctx->company()); });
     registerItemSearch(context);
+    registerCountWindows(context);
     registerReceiptWindows(context);
 }
 
 void unregisterModule()
 {
     unregisterReceiptWindows();
+    unregisterCountWindows();
     unregisterItemSearch();
     core::registry().unregisterWindow(u"frmItems");
     core::registry().unregisterWindow(u"frmItemTypesTree");

@@ -2,6 +2,8 @@
 
 #include "core/ModuleContext.h"
 #include "core/Registry.h"
+#include "core/TypeTree.h"
+#include "inventory/ItemTypes.h"
 #include "store/Table.h"
 #include "ui/Application.h"
 #include "ui/Buttons.h"
@@ -45,38 +47,23 @@ namespace {
         return int(std::lround(value * scale));
     }
 
-    // The names below `node`: for each child in order, first the names below that child, then
-    // the child's own.
-    void collectSubTypes(
-        const ui::TypeTreeModel &model, const QModelIndex &node, QStringList &names)
+    // Whether `value` begins with `prefix`, letters compared as the case-insensitive indexes
+    // order them (ASCII letters in either case) when `caseInsensitive`.
+    bool beginsWith(const QString &value, const QString &prefix, bool caseInsensitive)
     {
-        for (int row = 0; row < model.rowCount(node); ++row) {
-            const QModelIndex child = model.index(row, 0, node);
-            collectSubTypes(model, child, names);
-            names << model.nameOf(child);
+        if (!caseInsensitive)
+            return value.startsWith(prefix);
+        if (value.size() < prefix.size())
+            return false;
+        for (int i = 0; i < prefix.size(); ++i) {
+            const char16_t a = value.at(i).unicode();
+            const char16_t b = prefix.at(i).unicode();
+            const auto fold
+                = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; };
+            if (fold(a) != fold(b))
+                return false;
         }
-    }
-
-    // The type rows bearing any of `names`. Each name is a quoted literal with its quotes
-    // doubled, which the store's filter parser reads back as one bound value.
-    QString buildTypeNameFilter(const QStringList &names)
-    {
-        QStringList terms;
-        for (const QString &name : names) {
-            QString quoted = name;
-            quoted.replace(QLatin1Char('\''), QLatin1String("''"));
-            terms << QStringLiteral("TypeName='%1'").arg(quoted);
-        }
-        return terms.join(QStringLiteral(" or "));
-    }
-
-    // The items of any of the types `ids`.
-    QString buildTypeIDFilter(const QStringList &ids)
-    {
-        QStringList terms;
-        for (const QString &id : ids)
-            terms << QStringLiteral("ItemTypeID=") + id;
-        return terms.join(QStringLiteral(" or "));
+        return true;
     }
 
     core::ModuleContext *&installedContext()
@@ -112,10 +99,15 @@ TfrmItemSearch::TfrmItemSearch(const store::DatabasePtr &db, QWidget *parent)
         QStringLiteral("ItemTypeID"), tblItemType, QStringLiteral("ItemTypeID"),
         QStringLiteral("TypeName"));
     dsItem = new ui::DataSource(tblItem, this);
+    tblItemSeek = new store::Table(db, QStringLiteral("Item"), this);
+    tblItemSeek->setObjectName(QStringLiteral("tblItemSeek"));
+    tblItemSeek->setIndexName(kItemNoIndex);
+    tblItemSeek->setReadOnly(true);
     dsItem->setObjectName(QStringLiteral("dsItem"));
     tblItemType->open();
     tblItemTypeFilter->open();
     tblItem->open();
+    tblItemSeek->open();
 
     auto *lblFindItemNo = new QLabel(QStringLiteral("商品编号"), this);
     editFindItemNo = new QLineEdit(this);
@@ -294,10 +286,22 @@ bool TfrmItemSearch::findPrefix(
     const QString &index, const QString &field, const QString &text, bool caseInsensitive)
 {
     useIndex(index);
-    store::LocateOptions prefix;
-    prefix.partialKey = true;
-    prefix.caseInsensitive = caseInsensitive;
-    return tblItem->locate(field, { text }, prefix);
+    // The rows that begin with `text` stand together in the index, right at the first key not
+    // below it: a seek there and a look at that one row answer the search in the time of one
+    // index lookup, where a scan for the prefix would read every row when none has it.
+    if (tblItemSeek->indexName().compare(index, Qt::CaseInsensitive) != 0)
+        tblItemSeek->setIndexName(index);
+    if (tblItemSeek->filter() != tblItem->filter())
+        tblItemSeek->setFilter(tblItem->filter());
+    if (tblItemSeek->filtered() != tblItem->filtered())
+        tblItemSeek->setFiltered(tblItem->filtered());
+    tblItemSeek->findNearest({ text });
+    if (tblItemSeek->isEmpty()
+        || !beginsWith(tblItemSeek->fieldByName(field)->asString(), text, caseInsensitive))
+        return false;
+    // Same order, same filter: the list's own seek lands on that row.
+    tblItem->findNearest({ text });
+    return true;
 }
 
 bool TfrmItemSearch::findItemNo(const QString &text)
@@ -319,7 +323,9 @@ void TfrmItemSearch::cboItemTypeChange(int item)
 {
     const QVariant type = item >= 0 ? cboItemType->itemData(item) : QVariant();
     if (type.isValid()) {
-        tblItem->setFilter(QStringLiteral("ItemTypeID = %1").arg(type.toLongLong()));
+        // That type only; an item without a type is not one of type 0.
+        tblItem->setFilter(
+            core::BuildTypeIDFilter({ type.toLongLong() }, QStringLiteral("ItemTypeID")));
         tblItem->setFiltered(true);
     } else {
         tblItem->setFiltered(false);
@@ -333,15 +339,17 @@ void TfrmItemSearch::DBTreeView1Click()
         return;
     ui::Hourglass hourglass;
     const ui::TypeTreeModel *model = DBTreeView1->treeModel();
+    const qint64 key = model->keyOf(node).toLongLong();
+    // Through the names, so a type of the same name elsewhere in the tree comes too.
     QStringList names { model->nameOf(node) };
-    collectSubTypes(*model, node, names);
-    tblItemTypeFilter->setFilter(buildTypeNameFilter(names));
+    names += core::CollectSubTypes(core::TypeTree::load(*db_, itemTypeKind()), key);
+    tblItemTypeFilter->setFilter(core::BuildTypeNameFilter(names, QStringLiteral("TypeName")));
     tblItemTypeFilter->setFiltered(true);
     tblItemTypeFilter->refresh();
-    QStringList ids;
+    QList<qint64> keys;
     for (tblItemTypeFilter->first(); !tblItemTypeFilter->eof(); tblItemTypeFilter->next())
-        ids << tblItemTypeFilter->fieldByName(QStringLiteral("ItemTypeID"))->asString();
-    tblItem->setFilter(buildTypeIDFilter(ids));
+        keys << tblItemTypeFilter->fieldByName(QStringLiteral("ItemTypeID"))->asLargeInt();
+    tblItem->setFilter(core::BuildTypeIDFilter(keys, QStringLiteral("ItemTypeID")));
     tblItem->setFiltered(true);
     tblItem->refresh();
 }

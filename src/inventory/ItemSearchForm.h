@@ -42,6 +42,7 @@ public:
     static TfrmItemSearch *instance(const store::DatabasePtr &db);
 
     store::Table *tblItem;
+    store::Table *tblItemSeek; // tblItem's order and filter, for the searches' seeks
     store::Table *tblItemType; // the type lookup: grid names, combo and tree
     store::Table *tblItemTypeFilter; // turns a branch's names into type keys
     ui::DataSource *dsItem;

@@ -8,9 +8,9 @@
 #include "ui/Errors.h"
 #include "ui/FormRegistry.h"
 #include "ui/Hourglass.h"
+#include "ui/PrefixSearch.h"
 #include "ui/Scaling.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,41 +18,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QValidator>
 
-#include <functional>
 namespace ledger {
 
 namespace {
-
-    // Each character typed into a search box must leave a text that begins some row: the search
-    // moves the list there, or the character is refused with a beep. Deleting edits the text
-    // without a search.
-    class PrefixSearch final : public QValidator
-    {
-    public:
-        PrefixSearch(
-            std::function<bool(const QString &)> find, const bool *deleting, QObject *parent)
-            : QValidator(parent)
-            , find_(std::move(find))
-            , deleting_(deleting)
-        { }
-
-        State validate(QString &input, int &) const override
-        {
-            if (*deleting_ || input.isEmpty())
-                return Acceptable;
-            if (!find_(input)) {
-                QApplication::beep();
-                return Invalid;
-            }
-            return Acceptable;
-        }
-
-    private:
-        std::function<bool(const QString &)> find_;
-        const bool *deleting_;
-    };
 
     struct TypeItem
     {
@@ -95,10 +64,12 @@ TfrmGLAccountSearch::TfrmGLAccountSearch(const store::DatabasePtr &db, QWidget *
     for (const TypeItem &item : typeItems)
         cboAccountType->addItem(QString::fromLatin1(item.text));
     cboAccountType->setCurrentIndex(-1);
-    editFindGLAccount->setValidator(new PrefixSearch(
-        [this](const QString &text) { return findNumber(text); }, &deleting_, this));
-    editFindAccountName->setValidator(
-        new PrefixSearch([this](const QString &text) { return findName(text); }, &deleting_, this));
+    // Each character typed must leave a text that begins some row, else it is refused with a
+    // beep; deleting edits the text without a search.
+    ui::PrefixSearch::attach(
+        editFindGLAccount, [this](const QString &text) { return findNumber(text); });
+    ui::PrefixSearch::attach(
+        editFindAccountName, [this](const QString &text) { return findName(text); });
     for (QWidget *w : { static_cast<QWidget *>(editFindGLAccount),
              static_cast<QWidget *>(editFindAccountName), static_cast<QWidget *>(cboAccountType) })
         w->installEventFilter(this);
@@ -153,8 +124,8 @@ TfrmGLAccountSearch::~TfrmGLAccountSearch()
     for (QWidget *w : { static_cast<QWidget *>(editFindGLAccount),
              static_cast<QWidget *>(editFindAccountName), static_cast<QWidget *>(cboAccountType) })
         w->removeEventFilter(this);
-    editFindGLAccount->setValidator(nullptr);
-    editFindAccountName->setValidator(nullptr);
+    ui::PrefixSearch::detach(editFindGLAccount);
+    ui::PrefixSearch::detach(editFindAccountName);
 }
 
 TfrmGLAccountSearch *TfrmGLAccountSearch::instance(const store::DatabasePtr &db)
@@ -231,9 +202,6 @@ bool TfrmGLAccountSearch::findName(const QString &text)
 bool TfrmGLAccountSearch::keyPreview(QWidget *target, QKeyEvent *event)
 {
     const bool searchBox = target == editFindGLAccount || target == editFindAccountName;
-    deleting_ = searchBox
-        && (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete
-            || event->matches(QKeySequence::Cut));
     if (searchBox && event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier) {
         DBGrid1->setFocus();
         return true;

@@ -66,8 +66,6 @@ protected:
 
 private:
     store::DatabasePtr db_;
-    // The key being typed into a search box deletes: its text is taken without a search.
-    bool deleting_ = false;
 };
 
 // The account column of a line grid: the picker on `db`, any type filter off, positioned on

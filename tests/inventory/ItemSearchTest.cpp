@@ -48,7 +48,8 @@ constexpr TypeRow types[] = { { 0, "整机", 0 }, { 1, "配件", 1 }, { 2, "电�
 constexpr ItemRow items[] = { { 1, "AB1", "电源适配器", "DYSPQ", 2, false },
     { 2, "ab2", "插头", "ctou", 4, false }, { 3, "B100", "整机甲", "ZJJ", 0, false },
     { 4, "C7", "线缆", "XL", 3, false }, { 5, "D9", "机箱电源", "JXDY", 5, false },
-    { 6, "E1", "安装服务", "AZFW", 6, true }, { 7, "F2", "螺丝 Screw", "LS", 1, false } };
+    { 6, "E1", "安装服务", "AZFW", 6, true }, { 7, "F2", "螺丝 Screw", "LS", 1, false },
+    { 8, "G3", "无类别", "WLB", -1, false } }; // -1: no type
 
 class ItemSearchTest : public testsupport::CompanyFixture
 {
@@ -65,7 +66,8 @@ protected:
                                       "ItemDescriptionPinYin, ItemTypeID, Suspended, "
                                       "SalesGLAccountID) VALUES (?, ?, ?, ?, ?, ?, 1)"),
                 { i.id, QString::fromUtf8(i.number), QString::fromUtf8(i.description),
-                    QString::fromUtf8(i.pinyin), i.type, i.suspended ? 1 : 0 });
+                    QString::fromUtf8(i.pinyin), i.type < 0 ? QVariant() : QVariant(i.type),
+                    i.suspended ? 1 : 0 });
         }
         previousBeeper = ui::setBeeper([this] { ++beeps; });
         picker = TfrmItemSearch::instance(db());
@@ -145,7 +147,7 @@ TEST_P(ItemPrefixTest, MovesToThePrefixOrBeepsAndKeepsTheBox)
     EXPECT_EQ(beeps, c.beeps);
 }
 
-// The list opens in number order, where capitals come first: AB1 B100 C7 D9 E1 F2 ab2.
+// The list opens in number order, where capitals come first: AB1 B100 C7 D9 E1 F2 G3 ab2.
 INSTANTIATE_TEST_SUITE_P(Search, ItemPrefixTest,
     ::testing::Values(SearchCase { "NumberCapitalsAsTyped", Box::Number, "AB", "AB", "AB1", 0 },
         SearchCase { "NumberSmallAsTyped", Box::Number, "ab", "ab", "ab2", 0 },
@@ -209,7 +211,8 @@ TEST_F(ItemSearchTest, TypeComboListsOneTypeAndTheTreeTheWholeBranch)
     } const cases[] = {
         // 配件 with its three levels, and the other 电源 by its name.
         { 1, { "F2" }, { "AB1", "C7", "D9", "F2", "ab2" } },
-        // Type 0 is a type like any other; the 电源 of 配件 comes in by name.
+        // Type 0 is a type like any other (G3, without a type, is not of it); the 电源 of 配件
+        // comes in by name.
         { 0, { "B100" }, { "AB1", "B100", "D9" } },
         // A name with a quote, and the level below it.
         { 3, { "C7" }, { "C7", "ab2" } },
@@ -226,7 +229,7 @@ TEST_F(ItemSearchTest, TypeComboListsOneTypeAndTheTreeTheWholeBranch)
         EXPECT_EQ(listed(), c.branch);
     }
     picker->cboItemTypeChange(-1);
-    EXPECT_EQ(listed().size(), 7);
+    EXPECT_EQ(listed().size(), 8);
 
     picker->cboItemTypeChange(picker->cboItemType->findData(1));
     QTest::keyClick(picker->cboItemType, Qt::Key_Delete);
