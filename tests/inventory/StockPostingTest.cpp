@@ -262,6 +262,16 @@ TEST_F(ReceiptPostingTest, AReceiptPostedMeanwhileIsNotPostedTwice)
     EXPECT_DOUBLE_EQ(onHand(10, 1), 5);
 }
 
+TEST_F(ReceiptPostingTest, ALongDescriptionIsCutToFiftyBytes)
+{
+    // "进货单: " is 8 bytes, the number 10, "   订单: " 9: 23 of the reference's 40 fit.
+    addDocument(purchaseReceipts(), 7, "1234567890", 1, 1, { { 10, 1, 10000 } },
+        QStringLiteral("订单订单订单订单订单订单订单订单订单订单"));
+    inventory::postDocument(*db(), purchaseReceipts(), 7);
+    EXPECT_EQ(movement(7, QStringLiteral("进货")).value(7).toString(),
+        QStringLiteral("进货单: 1234567890   订单: 订单订单订单订单订单订"));
+}
+
 // Returns -------------------------------------------------------------------------------------
 
 TEST_F(ReceiptPostingTest, AReturnLowersStockAndTakesItsValueOut)
