@@ -581,8 +581,7 @@ void ReceiptEditor::btnVendorClick()
 
 void ReceiptEditor::btnWarehouseClick()
 {
-    if (!rightGranted("Warehouses", "仓库门市"))
-        return;
+    // The master list checks the right "Warehouses" itself.
     ledger::openMasterListAt(
         warehouseKind(), header()->fieldByName(QStringLiteral("WarehouseID"))->asLargeInt());
 }
