@@ -4,6 +4,7 @@
 #include "core/DateText.h"
 #include "core/WindowCommands.h"
 #include "inventory/InventoryMasters.h"
+#include "inventory/ItemColumn.h"
 #include "inventory/ItemSearchForm.h"
 #include "inventory/ReceiptNumbering.h"
 #include "ledger/MasterForms.h"
@@ -17,20 +18,13 @@
 #include "ui/Errors.h"
 #include "ui/Hourglass.h"
 
-#include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
-#include <QScopedValueRollback>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -72,41 +66,6 @@ namespace {
     {
         return first + QStringLiteral("\r保存变化或者按下 Esc 键取消操作");
     }
-
-    // The item number cell: typed as text, with the item search's ellipsis inside its right edge.
-    class ItemCellDelegate final : public QStyledItemDelegate
-    {
-    public:
-        explicit ItemCellDelegate(ReceiptEditor *form)
-            : QStyledItemDelegate(form)
-            , form_(form)
-        { }
-
-        QWidget *createEditor(
-            QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
-        {
-            auto *edit = new QLineEdit(parent);
-            new ui::ByteWidthValidator(20, edit);
-            QPixmap dots(16, 16);
-            dots.fill(Qt::transparent);
-            {
-                QPainter p(&dots);
-                p.drawText(dots.rect(), Qt::AlignCenter, QStringLiteral("…"));
-            }
-            QAction *pick = edit->addAction(QIcon(dots), QLineEdit::TrailingPosition);
-            pick->setObjectName(QStringLiteral("actPickItem"));
-            pick->setToolTip(QStringLiteral("选择商品"));
-            ReceiptEditor *form = form_;
-            QObject::connect(pick, &QAction::triggered, form, [form, edit, this] {
-                emit const_cast<ItemCellDelegate *>(this)->closeEditor(edit, NoHint);
-                ui::guarded([form] { form->pickLineItem(); });
-            });
-            return edit;
-        }
-
-    private:
-        ReceiptEditor *form_;
-    };
 
     core::DocumentFamily receiptFamily(const QString &header, const QString &lines,
         const QString &key, const QString &formName, const QString &caption,
@@ -304,9 +263,9 @@ void ReceiptEditor::buildWindow()
         ui::GridColumn(QStringLiteral("UnitCost"), QStringLiteral("单位进价"), 80),
         ui::GridColumn(QStringLiteral("QtyReceived"), QStringLiteral("进货数量"), 80),
     });
-    DBGrid1->setItemDelegateForColumn(colItemNo, new ItemCellDelegate(this));
+    itemColumn_ = new ItemColumn(
+        DBGrid1, colItemNo, [this] { pickLineItem(); }, [this] { return isEditable(); });
     DBGrid1->horizontalHeader()->setSectionResizeMode(colDescription, QHeaderView::Stretch);
-    DBGrid1->viewport()->installEventFilter(this);
 
     PageControl1 = new QTabWidget(this);
     named(PageControl1, QStringLiteral("PageControl1"));
@@ -404,22 +363,6 @@ void ReceiptEditor::connectEvents()
     ui::connectHandler(btnSalesman, &QPushButton::clicked, this, &ReceiptEditor::btnSalesmanClick);
     for (ui::DbLookupCombo *c : { cboVendor, cboWarehouse, cboSalesman })
         c->installEventFilter(this);
-    // Coming into the item number from another column of the line opens the item search, once
-    // the move is over.
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-        [this](const QModelIndex &current, const QModelIndex &previous) {
-            if (current.column() != colItemNo || !previous.isValid()
-                || previous.column() == colItemNo || !DBGrid1->hasFocus() || isRestoring()
-                || !isEditable())
-                return;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    if (DBGrid1->hasFocus() && DBGrid1->currentIndex().column() == colItemNo)
-                        ui::guarded([this] { pickLineItem(); });
-                },
-                Qt::QueuedConnection);
-        });
 }
 
 // Opening ----------------------------------------------------------------------------------------
@@ -551,9 +494,12 @@ void ReceiptEditor::pickLineItem()
     const std::optional<qint64> chosen = pickItem(database(), item->asLargeInt(), this);
     if (!chosen)
         return;
-    QScopedValueRollback picking(pickingItem_, true);
+    if (DBGrid1->currentIndex().column() != colItemNo) {
+        itemColumn_->setQuiet(true);
+        focusGridColumn(colItemNo);
+        itemColumn_->setQuiet(false);
+    }
     item->setAsInteger(*chosen);
-    focusGridColumn(colUnitCost);
 }
 
 namespace {
@@ -621,12 +567,8 @@ bool ReceiptEditor::keyPreview(QWidget *target, QKeyEvent *event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    const bool inGrid = target && (target == DBGrid1 || DBGrid1->isAncestorOf(target));
-    if (inGrid && enter && mods == Qt::ControlModifier
-        && DBGrid1->currentIndex().column() == colItemNo) {
-        pickLineItem();
+    if (itemColumn_->handleKey(target, event))
         return true;
-    }
     // A vendor typed by number goes on to the warehouse.
     if (target == editVendorNo && enter && mods == Qt::NoModifier
         && !editVendorNo->text().isEmpty()) {
@@ -640,15 +582,6 @@ bool ReceiptEditor::keyPreview(QWidget *target, QKeyEvent *event)
 
 bool ReceiptEditor::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        const QModelIndex index = DBGrid1->indexAt(mouse->position().toPoint());
-        if (index.isValid() && index.column() == colItemNo) {
-            DBGrid1->setCurrentIndex(index);
-            ui::guarded([this] { pickLineItem(); });
-            return true;
-        }
-    }
     // Delete in a drop-down clears its field.
     if (event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {

@@ -24,6 +24,8 @@ class DbLookupCombo;
 
 namespace inventory {
 
+class ItemColumn;
+
 // Chooses the item of a line: gets the line's item (0: none) and returns the chosen ItemID, or
 // nothing when the user cancelled. By default the item search dialog (chooseItem); a test sets
 // its own, an empty one goes back to the dialog.
@@ -114,7 +116,7 @@ private:
     bool rowExists(const QString &table, const QString &key, const QVariant &value) const;
 
     ReceiptEditorWords words_;
-    bool pickingItem_ = false;
+    ItemColumn *itemColumn_ = nullptr;
 };
 
 // The purchase receipt editor (进货单).
