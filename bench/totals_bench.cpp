@@ -1,6 +1,7 @@
-// Opening the account totals and the ledger history on a company with 200 accounts and 100,000
-// ledger lines: the windows must read only what they show.
+// Opening the account totals, the budgets and the ledger history on a company with 200 accounts
+// and 100,000 ledger lines: the windows must read only what they show.
 #include "ledger/GLBalancesForm.h"
+#include "ledger/GLBudgetForm.h"
 #include "ledger/GLHistoryForm.h"
 #include "store/Company.h"
 #include "store/Database.h"
@@ -32,6 +33,11 @@ store::DatabasePtr company()
             d->exec(QStringLiteral("INSERT INTO GLActual (GLAccountID, GLYear, ActualBudget, "
                                    "Amount1, Amount6) VALUES (?, 2024, 'A', ?, ?)"),
                 { a, qint64(a) * 10000, qint64(-a) * 10000 });
+            for (int year : { 2024, 2025 }) {
+                d->exec(QStringLiteral("INSERT INTO GLBudget (GLAccountID, GLYear, ActualBudget, "
+                                       "OpeningBal, Amount1) VALUES (?, ?, 'B', ?, ?)"),
+                    { a, year, qint64(a) * 10000, qint64(a) * 20000 });
+            }
         }
         d->exec(
             QStringLiteral(
@@ -58,6 +64,18 @@ void BM_OpenAccountTotals(benchmark::State &state)
     }
 }
 BENCHMARK(BM_OpenAccountTotals)->Unit(benchmark::kMillisecond);
+
+void BM_OpenBudgets(benchmark::State &state)
+{
+    store::DatabasePtr db = company();
+    for (auto _ : state) {
+        ledger::TfrmGLBudget window(db);
+        window.show();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(window.qryGLAccnt->recordCount());
+    }
+}
+BENCHMARK(BM_OpenBudgets)->Unit(benchmark::kMillisecond);
 
 void BM_OpenLedgerHistory(benchmark::State &state)
 {

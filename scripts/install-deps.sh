@@ -5,6 +5,11 @@ set -euo pipefail
 packages=(cmake make ninja-build g++ qt6-base-dev qt6-serialport-dev libsqlite3-dev
           libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk xvfb xauth ccache sqlite3
           poppler-utils clang-format qt6-translations-l10n postgresql libpq-dev)
+# The trial-balance benchmark times the plain-text accounting tool `ledger` on the same book; it
+# is no dependency of the program and comes only when asked for: VELMORA_BENCH_TOOLS=1.
+if [ "${VELMORA_BENCH_TOOLS:-0}" = 1 ]; then
+  packages+=(ledger)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

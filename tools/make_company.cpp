@@ -1,4 +1,4 @@
-// make_company DIR|CONNECTION [--generate N] [--post]
+// make_company DIR|CONNECTION [--generate N] [--post] [--year-end]
 //
 // Creates an empty company in DIR (made when missing), or in the server
 // database a connection text names (postgresql://user@host:port/dbname or the
@@ -9,14 +9,20 @@
 // voucher through the ledger's posting routine, so the company carries a posted
 // ledger (GLActual equal to the sums of GLHist), and every receipt, return and
 // stock count through the stock postings (stock on hand equal to the signed sums
-// of the movements).
+// of the movements); with --year-end, carries the company's fiscal year into the
+// next through the ledger's year end (the fiscal year itself stays, as when the
+// user answers No to the closing question), or prints why it may not run;
+// --year-end alone runs on the company already in DIR.
 #include "generate/Generator.h"
 
 #include "inventory/StockCountPosting.h"
 #include "inventory/StockPosting.h"
 #include "ledger/JVPosting.h"
+#include "ledger/LedgerError.h"
+#include "ledger/YearEnd.h"
 #include "store/Company.h"
 #include "store/Error.h"
+#include "store/LockGuard.h"
 #include "store/ServerConnection.h"
 
 #include <QCoreApplication>
@@ -28,7 +34,8 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: make_company DIR|CONNECTION [--generate N] [--post]\n");
+    std::fprintf(
+        stderr, "usage: make_company DIR|CONNECTION [--generate N] [--post] [--year-end]\n");
     return 2;
 }
 
@@ -41,6 +48,7 @@ int main(int argc, char **argv)
     QString dir;
     int size = -1;
     bool post = false;
+    bool yearEnd = false;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--generate")) {
             bool ok = false;
@@ -49,6 +57,8 @@ int main(int argc, char **argv)
                 return usage();
         } else if (args[i] == QLatin1String("--post")) {
             post = true;
+        } else if (args[i] == QLatin1String("--year-end")) {
+            yearEnd = true;
         } else if (dir.isEmpty() && !args[i].startsWith(QLatin1Char('-'))) {
             dir = args[i];
         } else {
@@ -64,9 +74,13 @@ int main(int argc, char **argv)
             throw store::Error(store::code::notFound, QStringLiteral("无法建立目录 '%1'").arg(dir));
         QElapsedTimer timer;
         timer.start();
-        store::createCompanyTables(dir);
-        std::printf("created %s (%lld ms)\n", qPrintable(server ? dir : QDir(dir).absolutePath()),
-            timer.restart());
+        // --year-end alone works on the company already there.
+        const bool existing = yearEnd && size < 0 && !post;
+        if (!existing) {
+            store::createCompanyTables(dir);
+            std::printf("created %s (%lld ms)\n",
+                qPrintable(server ? dir : QDir(dir).absolutePath()), timer.restart());
+        }
         if (size > 0) {
             generate::Context context;
             context.db = store::Database::open(dir);
@@ -102,6 +116,17 @@ int main(int argc, char **argv)
             std::printf("counts     %8d (%lld ms), %d refused\n", counts.posted, timer.restart(),
                 int(counts.refused.size()));
         }
+        if (yearEnd) {
+            store::DatabasePtr db = store::Database::open(dir);
+            store::TableLockGuard lock(*db, { QStringLiteral("GLActual") });
+            const int fiscalYear = ledger::storedFiscalYear(*db);
+            const ledger::YearEndSummary summary = ledger::runYearEnd(*db, fiscalYear);
+            std::printf("year end   %8d (%lld ms), %d rows of %d written\n", summary.rows,
+                timer.restart(), summary.written, fiscalYear + 1);
+        }
+    } catch (const ledger::Error &e) {
+        std::fprintf(stderr, "make_company: %s\n", qPrintable(e.text()));
+        return 1;
     } catch (const store::Error &e) {
         std::fprintf(stderr, "make_company: %s (%d)\n", qPrintable(e.text()), e.code());
         return 1;

@@ -327,4 +327,20 @@ void setDmLookUps(TdmLookUps *module)
     installed() = module;
 }
 
+TdmLookUps &lookUpsOf(const store::DatabasePtr &company)
+{
+    TdmLookUps &module = dmLookUps();
+    if (company && store::Database::find(module.companyDir()) != company)
+        module.setCompanyDir(company->directory());
+    return module;
+}
+
+void refreshLookUps(const QString &tableName)
+{
+    for (store::Table *table : dmLookUps().tables()) {
+        if (table->isOpen() && table->tableName().compare(tableName, Qt::CaseInsensitive) == 0)
+            table->refresh();
+    }
+}
+
 } // namespace core

@@ -113,5 +113,10 @@ private:
 // on first use that lives as long as the application object.
 TdmLookUps &dmLookUps();
 void setDmLookUps(TdmLookUps *module);
+// The lookups module on the company of a form: pointed at `company` first when its tables are
+// on another company (or on none), which closes them. Throws store::Error as openTable().
+TdmLookUps &lookUpsOf(const store::DatabasePtr &company);
+// Re-reads every open lookup table on `tableName` (a company table), after a form wrote it.
+void refreshLookUps(const QString &tableName);
 
 } // namespace core

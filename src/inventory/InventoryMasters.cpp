@@ -53,8 +53,8 @@ namespace {
         "frmWarehouses", "frmWarehouse", "仓库门市", "Warehouses", "新仓库门市", "你想保存变化吗？",
         "确定(&O)", "查看(&V)", "仓库门市 帮助(&H)",
         "仓库门市：存放商品的任何地方，仓库、门市或分店，都可以作为一个仓库门市输入。",
-        "仓库门市已经存在", "无法删除 '", 770, false, warehouseControls, warehouseRules,
-        warehouseUses, warehouseColumns, "仓库门市",
+        "仓库门市已经存在", "", "无法删除 '", 770, false, warehouseControls, warehouseRules,
+        warehouseUses, warehouseColumns, nullptr, "仓库门市",
         "SELECT * FROM Warehse\nORDER BY WarehouseName", warehouseReport, warehouseRows };
 
     constexpr MasterControl adjustmentTypeControls[] = {
@@ -77,8 +77,8 @@ namespace {
     const MasterKind adjustmentTypes { "IAdjustType", "AdjustmentTypeID", "AdjTypeDescription", "",
         "frmInvAdjustmentTypes", "frmInvAdjustmentType", "库存盘点类型", "InvAdjustmentTypes",
         "新 库存调整类型", "你想保存变化吗？", "确定(&O)", "查看(&V)", "库存盘点类型 帮助(&H)", "",
-        "库存盘点类型已经存在", "无法删除 '", 0, false, adjustmentTypeControls, adjustmentTypeRules,
-        adjustmentTypeUses, adjustmentTypeColumns, "", "", {} };
+        "库存盘点类型已经存在", "", "无法删除 '", 0, false, adjustmentTypeControls,
+        adjustmentTypeRules, adjustmentTypeUses, adjustmentTypeColumns, nullptr, "", "", {} };
 
     const MasterKind *const kinds[] = { &warehouses, &adjustmentTypes };
 
@@ -99,7 +99,7 @@ void registerMasterWindows(core::ModuleContext &context)
     core::ModuleContext *ctx = &context;
     for (const MasterKind *kind : kinds) {
         context.registry().registerWindow(QLatin1String(kind->listName),
-            [ctx, kind] { return new ledger::TfrmMasterList(*kind, ctx->company()); });
+            [ctx, kind] { return new ledger::PlainMasterList(*kind, ctx->company()); });
     }
 }
 

@@ -158,17 +158,17 @@ TfrmItem::TfrmItem(const store::DatabasePtr &db, QWidget *parent)
     form->addRow(checks);
 
     auto *ledgerForm = new QFormLayout(ledgerPage);
-    const auto accountRow
-        = [&](const char *field, const char *number, const char *label, const char *suffix) {
-              auto *row = new ui::AccountEntryRow(
-                  dsItem, QLatin1String(field), QLatin1String(number), accounts, ledgerPage);
-              row->setMissingAccountText(QStringLiteral("科目未找到!"));
-              row->setNotFoundSuffix(QString::fromUtf8(suffix));
-              row->setPicker([](qint64 key) { ledger::openGLAccountsAt(key); });
-              ledgerForm->addRow(QString::fromUtf8(label), row);
-              controls_.insert(QLatin1String(field), row->edit());
-              return row;
-          };
+    const auto accountRow = [&](const char *field, const char *number, const char *label,
+                                const char *suffix) {
+        auto *row = new ui::AccountEntryRow(
+            dsItem, QLatin1String(field), QLatin1String(number), accounts, ledgerPage);
+        row->setMissingAccountText(QStringLiteral("科目未找到!"));
+        row->setUnknownNumberText(QStringLiteral("科目 '%1' 未找到") + QString::fromUtf8(suffix));
+        row->setPicker([](qint64 key) { ledger::openGLAccountsAt(key); });
+        ledgerForm->addRow(QString::fromUtf8(label), row);
+        controls_.insert(QLatin1String(field), row->edit());
+        return row;
+    };
     rowSalesGLAccount = accountRow("SalesGLAccountID", "SalesGLAccount", "销售收入:", "");
     rowCOGSGLAccount = accountRow("COGSGLAccountID", "COGSGLAccount", "销售费用:", "!");
     rowInventoryGLAccount

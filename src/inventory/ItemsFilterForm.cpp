@@ -174,11 +174,16 @@ void TfrmItemsFilter::btnOKClick()
 
 void TfrmItemsFilter::btnCancelClick()
 {
+    reject();
+}
+
+void TfrmItemsFilter::reject()
+{
     setTypeChoice(shownType_);
     if (shownSuspended_)
         shownSuspended_->setChecked(true);
     cboItemType->setFocus();
-    reject();
+    ui::Dialog::reject();
 }
 
 bool TfrmItemsFilter::keyPreview(QWidget *target, QKeyEvent *event)

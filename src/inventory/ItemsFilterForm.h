@@ -44,6 +44,8 @@ public:
     void btnResetClick() override;
     void btnOKClick();
     void btnCancelClick();
+    // Cancel and Escape alike.
+    void reject() override;
     void FormShow();
 
     bool keyPreview(QWidget *target, QKeyEvent *event) override;

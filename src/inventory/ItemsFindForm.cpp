@@ -209,9 +209,14 @@ void TfrmItemsFind::btnOKClick()
 
 void TfrmItemsFind::btnCancelClick()
 {
+    reject();
+}
+
+void TfrmItemsFind::reject()
+{
     clearAll();
     editItem->setFocus();
-    reject();
+    ui::Dialog::reject();
 }
 
 bool TfrmItemsFind::keyPreview(QWidget *target, QKeyEvent *event)

@@ -44,6 +44,8 @@ public:
     void editPinYinItemExit();
     void btnOKClick();
     void btnCancelClick();
+    // Cancel and Escape alike.
+    void reject() override;
 
     bool keyPreview(QWidget *target, QKeyEvent *event) override;
 

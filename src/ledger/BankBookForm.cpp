@@ -1,10 +1,14 @@
 #include "ledger/BankBookForm.h"
 
+#include "core/LookUpsData.h"
 #include "ledger/BankBook.h"
 #include "ui/Actions.h"
 #include "ui/Errors.h"
+#include "ui/Help.h"
 #include "ui/Hourglass.h"
+#include "ui/Scaling.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -12,9 +16,48 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
 namespace ledger {
+
+namespace {
+
+    constexpr int amountColumn = 3;
+    constexpr int balanceColumn = 4;
+
+    bool isMoneyColumn(int column)
+    {
+        return column == amountColumn || column == balanceColumn;
+    }
+
+    // The cells as the book draws them: the background cleared (the highlight on the selected
+    // row), amounts and balances right-aligned 3 pixels from the right edge, the other texts 2
+    // pixels in from the left.
+    class BankBookCells : public QStyledItemDelegate
+    {
+    public:
+        using QStyledItemDelegate::QStyledItemDelegate;
+
+        void paint(QPainter *painter, const QStyleOptionViewItem &option,
+            const QModelIndex &index) const override
+        {
+            const bool selected = option.state & QStyle::State_Selected;
+            const QPalette &palette = option.palette;
+            painter->save();
+            painter->fillRect(option.rect, selected ? palette.highlight() : palette.base());
+            painter->setPen(selected ? palette.highlightedText().color() : palette.text().color());
+            const bool money = isMoneyColumn(index.column());
+            const QRect text = option.rect.adjusted(money ? 0 : 2, 0, money ? -3 : 0, 0);
+            painter->drawText(text, Qt::AlignVCenter | (money ? Qt::AlignRight : Qt::AlignLeft),
+                index.data(Qt::DisplayRole).toString());
+            painter->restore();
+        }
+    };
+
+} // namespace
 
 TfrmBankBook::TfrmBankBook(const store::DatabasePtr &db, QWidget *parent)
     : ui::ListForm(QStringLiteral("frmBankBook"), parent)
@@ -32,54 +75,65 @@ TfrmBankBook::TfrmBankBook(const store::DatabasePtr &db, QWidget *parent)
     mnuRefresh = ui::addCommand(view, QStringLiteral("mnuRefresh"), QStringLiteral("刷新(&R)"),
         this, &TfrmBankBook::Refresh);
     QMenu *help = menu->addMenu(QStringLiteral("帮助(&H)"));
-    mnuHelp = new QAction(QStringLiteral("银行存折 帮助(&H)"), this);
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    help->addAction(mnuHelp);
+    mnuHelp = ui::addCommand(help, QStringLiteral("mnuHelp"), QStringLiteral("银行存折 帮助(&H)"),
+        this, &TfrmBankBook::mnuHelpClick);
 
-    cboBank = new QComboBox(this);
+    pnlTop = new QWidget(this);
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
+    cboBank = new QComboBox(pnlTop);
     cboBank->setObjectName(QStringLiteral("cboBank"));
     cboBank->setMinimumWidth(200);
     loadBanks();
+    cboBank->setCurrentIndex(-1);
     connect(cboBank, &QComboBox::activated, this, [this] { ui::guarded([this] { Refresh(); }); });
+    auto *topRow = new QHBoxLayout(pnlTop);
+    topRow->addWidget(new QLabel(QStringLiteral("银行:"), pnlTop));
+    topRow->addWidget(cboBank);
+    topRow->addStretch();
 
     StringGrid1 = new QTableWidget(1, 5, this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->setHorizontalHeaderLabels({ QStringLiteral("日期"), QStringLiteral("编号"),
-        QStringLiteral("摘要"), QStringLiteral("金额"), QStringLiteral("余额") });
+    const char *headings[] = { "日期", "编号", "摘要", "金额", "余额" };
     const int widths[] = { 58, 67, 278, 82, 82 };
-    int total = 0;
     for (int i = 0; i < 5; ++i) {
+        auto *heading = new QTableWidgetItem(QString::fromUtf8(headings[i]));
+        heading->setTextAlignment(
+            Qt::AlignVCenter | (isMoneyColumn(i) ? Qt::AlignHCenter : Qt::AlignLeft));
+        StringGrid1->setHorizontalHeaderItem(i, heading);
         StringGrid1->setColumnWidth(i, widths[i]);
-        total += widths[i];
     }
+    StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     StringGrid1->verticalHeader()->hide();
-    StringGrid1->verticalHeader()->setDefaultSectionSize(17);
+    StringGrid1->verticalHeader()->setMinimumSectionSize(1);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(ui::scaled(17));
     StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid1->setItemDelegate(new BankBookCells(StringGrid1));
 
-    auto *top = new QWidget(this);
-    auto *topRow = new QHBoxLayout(top);
-    topRow->addWidget(new QLabel(QStringLiteral("银行:"), top));
-    topRow->addWidget(cboBank);
-    topRow->addStretch();
-    setSizeRestorePanel(top);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->setMenuBar(menu);
-    layout->addWidget(top);
+    layout->addWidget(pnlTop);
     layout->addWidget(StringGrid1, 1);
-    resize(total + 4 + 20, 400);
+    resize(ui::listClientWidth(StringGrid1), 400);
+    // Scaled: each column, the row height, the height, and the width the list formula gives.
+    scaleListWindow(StringGrid1);
+    setSizeRestorePanel(pnlTop);
 }
 
 void TfrmBankBook::loadBanks()
 {
-    const QVariant chosen = cboBank->currentData();
+    const QVariant chosen = cboBank->currentIndex() < 0 ? QVariant() : cboBank->currentData();
+    core::TdmLookUps &lookUps = core::lookUpsOf(db_);
+    store::Table *banks = lookUps.openTable(lookUps.tblBank);
+    const store::Field *id = banks->fieldByName(QStringLiteral("BankID"));
+    const store::Field *name = banks->fieldByName(QStringLiteral("BankName"));
     cboBank->clear();
-    store::Statement st
-        = db_->prepare(QStringLiteral("SELECT BankID, BankName FROM Bank ORDER BY BankName"));
-    while (st.step())
-        cboBank->addItem(st.column(1).toString(), st.columnInt64(0));
+    const int count = banks->recordCount();
+    for (int row = 1; row <= count; ++row)
+        banks->withRow(row, [&] { cboBank->addItem(name->asString(), id->asLargeInt()); });
     cboBank->setCurrentIndex(chosen.isValid() ? cboBank->findData(chosen) : -1);
 }
 
@@ -96,7 +150,12 @@ void TfrmBankBook::SetBankID(qint64 id)
 
 void TfrmBankBook::SetDefaultBankID()
 {
-    SetBankID(ledger::defaultBankId(*db_));
+    SetBankID(defaultBankId(*db_));
+}
+
+void TfrmBankBook::mnuHelpClick()
+{
+    ui::showHelp(440, this);
 }
 
 void TfrmBankBook::Refresh()
@@ -105,23 +164,19 @@ void TfrmBankBook::Refresh()
     if (!bank)
         return;
     ui::Hourglass hourglass;
-    const QVector<ledger::BankBookRow> rows
-        = ledger::readBankBook(*db_, ledger::bankAccountOf(*db_, bank));
+    const QVector<BankBookRow> rows = readBankBook(*db_, bankAccountOf(*db_, bank));
+    StringGrid1->setUpdatesEnabled(false);
     StringGrid1->clearContents();
     StringGrid1->setRowCount(rows.isEmpty() ? 1 : int(rows.size()));
     const QLocale locale;
     for (int r = 0; r < rows.size(); ++r) {
-        const ledger::BankBookRow &row = rows[r];
-        const QString cells[]
-            = { locale.toString(row.date, QStringLiteral("dd MMM yy")), row.number, row.text,
-                  ledger::bankBookAmount(row.amount), ledger::bankBookAmount(row.balance) };
-        for (int c = 0; c < 5; ++c) {
-            auto *item = new QTableWidgetItem(cells[c]);
-            if (c >= 3)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            StringGrid1->setItem(r, c, item);
-        }
+        const BankBookRow &row = rows[r];
+        const QString cells[] = { locale.toString(row.date, QStringLiteral("dd MMM yy")),
+            row.number, row.text, bankBookAmount(row.amount), bankBookAmount(row.balance) };
+        for (int c = 0; c < 5; ++c)
+            StringGrid1->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
+    StringGrid1->setUpdatesEnabled(true);
     const int last = StringGrid1->rowCount() - 1;
     StringGrid1->selectRow(last);
     StringGrid1->scrollToBottom();

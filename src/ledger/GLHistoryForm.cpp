@@ -133,6 +133,11 @@ void TfrmGLHistory::buildWindow()
     file->addAction(mnuPrint);
     file->addSeparator();
     file->addAction(mnuExit);
+    // The history has no find: its records menu and find button exist hidden and do nothing.
+    mnuFind = action(this, "mnuFind", QStringLiteral("查询(&F)..."));
+    QMenu *records = MainMenu1->addMenu(QStringLiteral("记录(&R)"));
+    records->addAction(mnuFind);
+    records->menuAction()->setVisible(false);
     QMenu *view = MainMenu1->addMenu(QStringLiteral("查看(&V)"));
     view->addAction(mnuFilter);
     view->addSeparator();
@@ -145,7 +150,9 @@ void TfrmGLHistory::buildWindow()
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    ToolBar1->addAction(btnFilter);
+    btnFind = action(this, "btnFind", QStringLiteral("查询(&I)"));
+    btnFind->setVisible(false);
+    ToolBar1->addActions({ btnFind, btnFilter });
     setSizeRestorePanel(ToolBar1);
 
     PopupMenu1 = new QMenu(this);

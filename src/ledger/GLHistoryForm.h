@@ -49,6 +49,7 @@ public:
     QMenu *PopupMenu1;
     QAction *mnuPrint, *mnuExit, *mnuFilter, *mnuSource, *mnuJV, *mnuRefresh, *mnuGLHistoryHelp;
     QAction *btnFilter, *Source1, *JV1;
+    QAction *mnuFind, *btnFind; // hidden, without effect
 
     // The filter dialog's OK: the criteria (account, year, period as the filter text, the type
     // beside it); empty criteria switch the filter off. The table is re-read, FormShow runs.

@@ -2,6 +2,7 @@
 
 #include "core/ModuleContext.h"
 #include "ledger/AccountWindows.h"
+#include "ledger/CompanyForm.h"
 #include "ledger/JVForm.h"
 #include "ledger/MasterForms.h"
 #include "ledger/TotalsWindows.h"
@@ -15,6 +16,7 @@ void registerModule(core::ModuleContext &context)
     registerVoucherWindows(context);
     registerTotalsWindows(context);
     registerMasterWindows(context);
+    registerCompanyWindows(context);
     setAccountPicker([ctx = &context](qint64 current, QWidget *parent) {
         return ctx->pick(accountPickerKind(), current, parent);
     });
@@ -24,6 +26,7 @@ void unregisterModule()
 {
     setAccountPicker({});
     unregisterTotalsWindows();
+    unregisterCompanyWindows();
     unregisterMasterWindows();
     unregisterVoucherWindows();
     unregisterAccountWindows();

@@ -2,10 +2,8 @@
 
 #include "core/LookUpsData.h"
 #include "core/ModuleContext.h"
-#include "core/Registry.h"
 #include "core/WindowCommands.h"
 #include "ledger/AccountWindows.h"
-#include "ledger/BankBookForm.h"
 #include "report/DatasetSource.h"
 #include "report/ListFrame.h"
 #include "report/PreviewWindow.h"
@@ -13,6 +11,7 @@
 #include "store/Query.h"
 #include "store/Table.h"
 #include "store/Transaction.h"
+#include "ui/AccountEntryRow.h"
 #include "ui/Actions.h"
 #include "ui/Buttons.h"
 #include "ui/DataSource.h"
@@ -21,6 +20,7 @@
 #include "ui/DbLookupCombo.h"
 #include "ui/Errors.h"
 #include "ui/FormRegistry.h"
+#include "ui/Help.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
 #include "ui/Scaling.h"
@@ -28,19 +28,20 @@
 #include <QAction>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include <vector>
+
 namespace ledger {
 
 namespace {
@@ -56,30 +57,51 @@ namespace {
         return QString::fromUtf8(utf8);
     }
 
-    QString tableComponent(const ledger::MasterKind &kind)
+    QString tableComponent(const MasterKind &kind)
     {
         return QStringLiteral("tbl") + QLatin1String(kind.table);
     }
 
-    // The shared lookups show the master in other windows' combos; an open copy reads it again.
-    void refreshLookup(const ledger::MasterKind &kind)
+    // The lookups module's table component on company table `name`.
+    store::Table *lookupTable(core::TdmLookUps &lookUps, const char *name)
     {
-        ui::guarded([&] {
-            for (store::Table *lookup : core::dmLookUps().tables()) {
-                if (lookup->isOpen()
-                    && lookup->tableName().compare(QLatin1String(kind.table), Qt::CaseInsensitive)
-                        == 0)
-                    lookup->refresh();
-            }
-        });
+        for (store::Table *table : lookUps.tables()) {
+            if (table->tableName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return lookUps.openTable(table);
+        }
+        throw std::logic_error(std::string("no lookup table on ") + name);
+    }
+
+    // One letter, upper-cased before the box takes it, so what is stored is what is shown.
+    class CodeLetter : public QValidator
+    {
+    public:
+        using QValidator::QValidator;
+
+        State validate(QString &input, int &) const override
+        {
+            input = input.toUpper();
+            return input.isEmpty()
+                    || (input.size() == 1 && input[0] >= QLatin1Char('A')
+                        && input[0] <= QLatin1Char('Z'))
+                ? Acceptable
+                : Invalid;
+        }
+    };
+
+    // The list window of `kind` when it exists, for the editors that put it on their row.
+    MasterListForm *listOf(const MasterKind &kind)
+    {
+        return dynamic_cast<MasterListForm *>(
+            ui::formRegistry().find(QString::fromLatin1(kind.listName)));
     }
 
 } // namespace
 
-// TfrmMasterList ---------------------------------------------------------------------------------
+// MasterListForm ---------------------------------------------------------------------------------
 
-TfrmMasterList::TfrmMasterList(
-    const ledger::MasterKind &kind, const store::DatabasePtr &db, QWidget *parent)
+MasterListForm::MasterListForm(
+    const MasterKind &kind, const store::DatabasePtr &db, QWidget *parent)
     : ui::ListForm(QLatin1String(kind.listName), parent)
     , kind_(kind)
     , db_(db)
@@ -90,12 +112,10 @@ TfrmMasterList::TfrmMasterList(
     table = new store::Table(db, QLatin1String(kind.table), this);
     table->setObjectName(tableComponent(kind));
     table->setIndexName(QLatin1String(kind.nameIndex));
-    if (&kind == &ledger::bankKind()) {
-        currencyLookup_ = new store::Table(db, QStringLiteral("Currency"), this);
-        currencyLookup_->open();
-        table->addLookupField(QStringLiteral("CurrencyName"), store::FieldType::Text, 30,
-            QStringLiteral("CurrencyID"), currencyLookup_, QStringLiteral("CurrencyID"),
-            QStringLiteral("CurrencyName"));
+    if (const MasterLookup *lookup = kind.listLookup) {
+        table->addLookupField(QLatin1String(lookup->field), store::FieldType::Text, lookup->size,
+            QLatin1String(lookup->key), lookupTable(core::lookUpsOf(db), lookup->table),
+            QLatin1String(lookup->lookupKey), QLatin1String(lookup->result));
     }
     // Every deletion from the list's table passes the question and the guard, and takes the
     // rows that go with the master along.
@@ -104,11 +124,14 @@ TfrmMasterList::TfrmMasterList(
         if (!confirmed_ && !confirmDelete())
             throw ui::Abort();
         const qint64 id = row.fieldByName(QLatin1String(kind_.keyField))->asLargeInt();
-        if (const ledger::MasterUse *use = ledger::findMasterUse(*db_, kind_, id))
-            throw ui::UserError(ledger::masterInUseText(kind_, *use, name));
-        ledger::removeMasterDependents(*db_, kind_, id);
+        if (const MasterUse *use = findMasterUse(*db_, kind_, id))
+            throw ui::UserError(masterInUseText(kind_, *use, name));
+        removeMasterDependents(*db_, kind_, id);
     };
-    table->hooks.afterDelete = [this](store::Dataset &) { refreshLookup(kind_); };
+    table->hooks.afterDelete = [this](store::Dataset &) {
+        db_->flush();
+        core::refreshLookUps(QLatin1String(kind_.table));
+    };
     table->open();
     source = new ui::DataSource(table, this);
     source->setObjectName(QStringLiteral("ds") + QLatin1String(kind.table));
@@ -117,109 +140,91 @@ TfrmMasterList::TfrmMasterList(
     menu->setObjectName(QStringLiteral("MainMenu"));
     QMenu *file = menu->addMenu(QStringLiteral("文件(&F)"));
     mnuPrint = ui::addCommand(file, QStringLiteral("mnuPrint"), QStringLiteral("打印(&P)..."), this,
-        &TfrmMasterList::mnuPrintClick);
+        &MasterListForm::mnuPrintClick);
     file->addSeparator();
     mnuExit = ui::addCommand(file, QStringLiteral("mnuExit"), QStringLiteral("退出(&X)"), this,
-        &TfrmMasterList::mnuExitClick);
+        &MasterListForm::mnuExitClick);
     QMenu *record = menu->addMenu(QStringLiteral("记录(&R)"));
     mnuNew = ui::addCommand(record, QStringLiteral("mnuNew"), QStringLiteral("新建(&N)"), this,
-        &TfrmMasterList::mnuNewClick);
+        &MasterListForm::mnuNewClick);
     mnuEdit = ui::addCommand(record, QStringLiteral("mnuEdit"), QStringLiteral("编辑(&E)"), this,
-        &TfrmMasterList::mnuEditClick);
+        &MasterListForm::mnuEditClick);
     mnuDelete = ui::addCommand(record, QStringLiteral("mnuDelete"), QStringLiteral("删除(&D)"),
-        this, &TfrmMasterList::mnuDeleteClick);
-    QMenu *view = menu->addMenu(text(kind.viewMenu));
-    if (&kind == &ledger::bankKind()) {
-        ui::addCommand(view, QStringLiteral("mnuBankBook"), QStringLiteral("银行存折(&B)"), this,
-            &TfrmMasterList::mnuBankBookClick);
-        view->addSeparator();
-    }
+        this, &MasterListForm::mnuDeleteClick);
+    mnuView = menu->addMenu(text(kind.viewMenu));
     // The tax list's refresh has no key of its own.
-    mnuRefresh = ui::addCommand(view, QStringLiteral("mnuRefresh"), QStringLiteral("刷新(&R)"),
-        this, &TfrmMasterList::mnuRefreshClick,
-        &kind == &ledger::taxKind() ? QKeySequence() : QKeySequence(Qt::Key_F5));
+    mnuRefresh = ui::addCommand(mnuView, QStringLiteral("mnuRefresh"), QStringLiteral("刷新(&R)"),
+        this, &MasterListForm::mnuRefreshClick,
+        &kind == &taxKind() ? QKeySequence() : QKeySequence(Qt::Key_F5));
     QMenu *help = menu->addMenu(QStringLiteral("帮助(&H)"));
     mnuHelp = ui::addCommand(
-        help, QStringLiteral("mnuHelp"), text(kind.helpItem), this, &TfrmMasterList::mnuHelpClick);
+        help, QStringLiteral("mnuHelp"), text(kind.helpItem), this, &MasterListForm::mnuHelpClick);
 
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
     ui::addCommand(PopupMenu, QStringLiteral("popNew"), QStringLiteral("新建"), this,
-        &TfrmMasterList::mnuNewClick);
+        &MasterListForm::mnuNewClick);
     ui::addCommand(PopupMenu, QStringLiteral("popEdit"), QStringLiteral("编辑"), this,
-        &TfrmMasterList::mnuEditClick);
+        &MasterListForm::mnuEditClick);
     ui::addCommand(PopupMenu, QStringLiteral("popDelete"), QStringLiteral("删除"), this,
-        &TfrmMasterList::mnuDeleteClick);
-    if (&kind == &ledger::bankKind()) {
-        PopupMenu->addSeparator();
-        ui::addCommand(PopupMenu, QStringLiteral("popBankBook"), QStringLiteral("银行存折"), this,
-            &TfrmMasterList::mnuBankBookClick);
-    }
+        &MasterListForm::mnuDeleteClick);
 
     auto *toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("ToolBar"));
     toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     toolBar->setMovable(false);
     btnNew = ui::addCommand(toolBar, QStringLiteral("btnNew"), QStringLiteral("新建(&N)"), this,
-        &TfrmMasterList::mnuNewClick);
+        &MasterListForm::mnuNewClick);
     btnEdit = ui::addCommand(toolBar, QStringLiteral("btnEdit"), QStringLiteral("编辑(&E)"), this,
-        &TfrmMasterList::mnuEditClick);
+        &MasterListForm::mnuEditClick);
     btnDelete = ui::addCommand(toolBar, QStringLiteral("btnDelete"), QStringLiteral("删除(&D)"),
-        this, &TfrmMasterList::mnuDeleteClick);
+        this, &MasterListForm::mnuDeleteClick);
     setSizeRestorePanel(toolBar);
 
     DBGrid1 = new ui::DbGrid(source, this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     QList<ui::GridColumn> columns;
-    for (const ledger::MasterColumn &c : kind.columns)
-        columns.append(ui::GridColumn(QLatin1String(c.field), text(c.title), c.width));
+    for (const MasterColumn &c : kind.columns) {
+        columns.append(ui::GridColumn(QLatin1String(c.field), text(c.title), c.width)
+                           .withAlignment(c.centred ? Qt::AlignCenter : Qt::Alignment()));
+    }
     DBGrid1->setColumns(columns);
     DBGrid1->setReadOnly(true);
     ui::connectHandler(
-        DBGrid1, &QAbstractItemView::doubleClicked, this, &TfrmMasterList::mnuEditClick);
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint &at) { PopupMenu->popup(DBGrid1->mapToGlobal(at)); });
-    setListGrid(DBGrid1);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setMenuBar(menu);
-    layout->addWidget(toolBar);
-    layout->addWidget(DBGrid1, 1);
+        DBGrid1, &QAbstractItemView::doubleClicked, this, &MasterListForm::mnuEditClick);
+    layOutList(menu, toolBar, DBGrid1, PopupMenu);
     resize(ui::listClientWidth(DBGrid1), 320);
     scaleListWindow(DBGrid1);
 }
 
-void TfrmMasterList::FormShow()
+void MasterListForm::FormShow()
 {
     DBGrid1->setFocus();
     table->first();
     updateCaption();
 }
 
-qint64 TfrmMasterList::currentKey() const
+qint64 MasterListForm::currentKey() const
 {
     if (table->isEmpty())
         return 0;
     return table->fieldByName(QLatin1String(kind_.keyField))->asLargeInt();
 }
 
-bool TfrmMasterList::locateKey(qint64 key)
+bool MasterListForm::locateKey(qint64 key)
 {
     return table->locate(QLatin1String(kind_.keyField), { key });
 }
 
-void TfrmMasterList::mnuNewClick()
+void MasterListForm::mnuNewClick()
 {
     ui::Hourglass hourglass;
-    auto *editor = new TfrmMasterEdit(kind_, db_);
+    MasterEditForm *editor = createEditor();
     editor->NewRecord();
     editor->showModeless();
 }
 
-void TfrmMasterList::mnuEditClick()
+void MasterListForm::mnuEditClick()
 {
     const qint64 key = currentKey();
     if (!key) {
@@ -227,7 +232,7 @@ void TfrmMasterList::mnuEditClick()
         return;
     }
     ui::Hourglass hourglass;
-    auto *editor = new TfrmMasterEdit(kind_, db_);
+    MasterEditForm *editor = createEditor();
     if (!editor->EditRecord(key)) {
         delete editor;
         return;
@@ -235,7 +240,7 @@ void TfrmMasterList::mnuEditClick()
     editor->showModeless();
 }
 
-bool TfrmMasterList::confirmDelete()
+bool MasterListForm::confirmDelete()
 {
     const QString name = table->fieldByName(QLatin1String(kind_.nameField))->asString();
     return ui::Messages::ask(ui::MessageRequest(
@@ -245,7 +250,7 @@ bool TfrmMasterList::confirmDelete()
         == ui::Button::Ok;
 }
 
-void TfrmMasterList::mnuDeleteClick()
+void MasterListForm::mnuDeleteClick()
 {
     if (!currentKey())
         return;
@@ -259,53 +264,31 @@ void TfrmMasterList::mnuDeleteClick()
     transaction.commit();
 }
 
-void TfrmMasterList::mnuRefreshClick()
+void MasterListForm::mnuRefreshClick()
 {
     ui::Hourglass hourglass;
-    if (currencyLookup_)
-        currencyLookup_->refresh();
     table->refresh();
 }
 
-void TfrmMasterList::mnuPrintClick()
+void MasterListForm::mnuPrintClick()
 {
     if (!kind_.reportSql || !*kind_.reportSql)
         return;
     ui::Hourglass hourglass;
-    report::preview(ledger::prepareMasterList(db_, kind_));
+    std::unique_ptr<MasterListReport> printed = createReport();
+    printed->run();
+    report::preview(printed->pages());
 }
 
-void TfrmMasterList::mnuBankBookClick()
+void MasterListForm::mnuHelpClick()
 {
-    if (!ledger::accountContext().checkSecurity(
-            QStringLiteral("BankBook"), QStringLiteral("银行存折")))
-        return;
-    ui::Hourglass hourglass;
-    auto *book
-        = dynamic_cast<TfrmBankBook *>(core::findOrCreateWindow(QStringLiteral("frmBankBook")));
-    if (!book)
-        return;
-    if (const qint64 key = currentKey())
-        book->SetBankID(key);
-    else
-        book->SetDefaultBankID();
-    if (book->isVisible())
-        book->Refresh();
-    core::restoreAndShow(book);
+    ui::showHelp(kind_.helpContext, this);
 }
 
-void TfrmMasterList::mnuHelpClick()
-{
-    // Taxes have a help topic, not a dialog of their own.
-    if (*kind_.helpText)
-        ui::Messages::information(
-            text(kind_.helpText), text(kind_.caption) + QStringLiteral(" 帮助"));
-}
+// MasterEditForm ---------------------------------------------------------------------------------
 
-// TfrmMasterEdit ---------------------------------------------------------------------------------
-
-TfrmMasterEdit::TfrmMasterEdit(
-    const ledger::MasterKind &kind, const store::DatabasePtr &db, QWidget *parent)
+MasterEditForm::MasterEditForm(
+    const MasterKind &kind, const store::DatabasePtr &db, QWidget *parent)
     : ui::EditForm(QLatin1String(kind.editName), parent)
     , kind_(kind)
     , db_(db)
@@ -314,16 +297,20 @@ TfrmMasterEdit::TfrmMasterEdit(
     setSaveQuestion(text(kind.saveQuestion));
     setHelpContext(kind.helpContext);
 
+    core::TdmLookUps &lookUps = core::lookUpsOf(db);
+    store::Table *accounts = lookUps.openTable(lookUps.tblGLAccnt);
     table = new store::Table(db, QLatin1String(kind.table), this);
     table->setObjectName(tableComponent(kind));
+    for (const MasterControl &c : kind.controls) {
+        if (c.kind == ControlKind::Account) {
+            ui::AccountEntryRow::addNumberField(
+                *table, QLatin1String(c.lookup), QLatin1String(c.field), *accounts);
+        }
+    }
     table->open();
     source = new ui::DataSource(table, this);
     source->setObjectName(QStringLiteral("ds") + QLatin1String(kind.table));
     setRecordDataset(table);
-    accountLookup = new store::Table(db, QStringLiteral("GLAccnt"), this);
-    accountLookup->setIndexName(QStringLiteral("GLAccount"));
-    accountLookup->open();
-    auto *accounts = new ui::DataSource(accountLookup, this);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -337,47 +324,43 @@ TfrmMasterEdit::TfrmMasterEdit(
         tabs[i] = new QFormLayout(page);
     }
 
-    for (const ledger::MasterControl &c : kind.controls) {
+    for (const MasterControl &c : kind.controls) {
         QWidget *page = PageControl1->widget(c.tab);
         const QString field = QLatin1String(c.field);
         QWidget *control = nullptr;
         switch (c.kind) {
-        case ledger::ControlKind::Text:
-        case ledger::ControlKind::Number:
-        case ledger::ControlKind::Code: {
+        case ControlKind::Text:
+        case ControlKind::Number:
+        case ControlKind::Code: {
             auto *edit = new ui::DbEdit(source, field, page);
-            if (c.kind == ledger::ControlKind::Code) {
-                // One letter, shown and stored in upper case.
-                edit->setValidator(new QRegularExpressionValidator(
-                    QRegularExpression(QStringLiteral("[A-Za-z]?")), edit));
-                connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &typed) {
-                    if (typed != typed.toUpper())
-                        edit->setText(typed.toUpper());
-                });
-            }
+            edit->setObjectName(QLatin1String(c.name));
+            if (c.kind == ControlKind::Code)
+                edit->setValidator(new CodeLetter(edit));
             control = edit;
             tabs[c.tab]->addRow(text(c.label), edit);
             break;
         }
-        case ledger::ControlKind::Currency: {
-            currencyLookup = new store::Table(db, QStringLiteral("Currency"), this);
-            currencyLookup->setIndexName(QStringLiteral("CurrencyName1"));
-            currencyLookup->open();
+        case ControlKind::Currency: {
             auto *combo = new ui::DbLookupCombo(page);
+            combo->setObjectName(QLatin1String(c.name));
+            lookUps.openTable(lookUps.tblCurrency);
             combo->setDataSource(source);
             combo->setDataField(field);
-            combo->setListSource(new ui::DataSource(currencyLookup, this));
+            combo->setListSource(lookUps.dsCurrency);
             combo->setKeyField(QStringLiteral("CurrencyID"));
             combo->setListFields(QStringLiteral("CurrencyName"));
             auto *button = new QPushButton(QStringLiteral("..."), page);
             button->setObjectName(QStringLiteral("btnCurrency"));
-            button->setFixedWidth(32);
+            button->setFixedWidth(24);
+            button->setFocusPolicy(Qt::NoFocus);
             connect(button, &QPushButton::clicked, this, [this, field] {
                 ui::guarded([&] {
-                    ledger::openMasterListAt(
-                        ledger::currencyKind(), table->fieldByName(field)->asLargeInt());
+                    openMasterListAt(currencyKind(), table->fieldByName(field)->asLargeInt());
                 });
             });
+            // A bank's currency is fixed once a cheque is drawn on it.
+            table->fieldByName(field)->hooks.validate
+                = [this](store::Field &, const QVariant &value) { guardCurrencyChange(value); };
             auto *row = new QHBoxLayout;
             row->addWidget(combo, 1);
             row->addWidget(button);
@@ -385,186 +368,110 @@ TfrmMasterEdit::TfrmMasterEdit(
             control = combo;
             break;
         }
-        case ledger::ControlKind::Account: {
-            const QString lookup = QLatin1String(c.lookup);
-            auto *number = new QLineEdit(page);
-            number->setFixedWidth(90);
-            auto *combo = new ui::DbLookupCombo(page);
-            combo->setObjectName(QStringLiteral("cbo") + lookup);
-            combo->setDataSource(source);
-            combo->setDataField(field);
-            combo->setListSource(accounts);
-            combo->setKeyField(QStringLiteral("GLAccountID"));
-            combo->setListFields(QStringLiteral("AccountName;GLAccount"));
-            combo->view()->setMinimumWidth(270);
-            auto *button = new QPushButton(QStringLiteral("..."), page);
-            button->setObjectName(QStringLiteral("btn") + lookup);
-            button->setFixedWidth(32);
-            connect(button, &QPushButton::clicked, this, [this, field] {
-                ui::guarded(
-                    [&] { ledger::openGLAccountsAt(table->fieldByName(field)->asLargeInt()); });
-            });
-            connect(number, &QLineEdit::editingFinished, this,
-                [this, field] { ui::guarded([&] { accountNumberEntered(field); }); });
-            auto *row = new QHBoxLayout;
-            row->addWidget(number);
-            row->addWidget(combo, 1);
-            row->addWidget(button);
+        case ControlKind::Account: {
+            auto *row = new ui::AccountEntryRow(
+                source, field, QLatin1String(c.lookup), lookUps.dsGLAccnt, page);
+            row->setMissingAccountText(text(kind.missingAccount));
+            row->setPicker([](qint64 accountId) { openGLAccountsAt(accountId); });
             tabs[c.tab]->addRow(text(c.label), row);
-            accountBoxes_.insert(field, number);
-            control = number;
+            accountRows_.insert(field, row);
+            control = row->edit();
             break;
         }
         }
-        control->setObjectName(QLatin1String(c.name));
         if (*c.hint)
             control->setToolTip(text(c.hint));
         controls_.insert(field, control);
     }
 
-    btnOK = new QPushButton(text(kind.okCaption), this);
+    pnlButtons = new QWidget(this);
+    pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
+    btnOK = new QPushButton(text(kind.okCaption), pnlButtons);
     btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    btnCancel = new QPushButton(QStringLiteral("取消(&C)"), pnlButtons);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    ui::connectHandler(btnOK, &QPushButton::clicked, this, &TfrmMasterEdit::btnOKClick);
-    ui::connectHandler(btnCancel, &QPushButton::clicked, this, &TfrmMasterEdit::btnCancelClick);
+    ui::connectHandler(btnOK, &QPushButton::clicked, this, &MasterEditForm::btnOKClick);
+    ui::connectHandler(btnCancel, &QPushButton::clicked, this, &MasterEditForm::btnCancelClick);
+    auto *buttons = ui::buttonRow({ btnOK, btnCancel });
+    pnlButtons->setLayout(buttons);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
-    layout->addLayout(ui::buttonRow({ btnOK, btnCancel }));
+    layout->addWidget(pnlButtons);
     resize(440, kind.twoTabs ? 300 : 220);
+    scaleClientSize();
+    setSizeRestorePanel(pnlButtons);
 
-    connect(source, &ui::DataSource::stateChanged, this, [this] { updateCaption(); });
-    connect(source, &ui::DataSource::currentChanged, this, [this] {
-        updateCaption();
-        showAccountNumbers();
-    });
-    connect(source, &ui::DataSource::fieldChanged, this, [this](store::Field *field) {
-        updateCaption();
-        showAccountNumbers();
-        if (field && field->name() == QLatin1String("CurrencyID"))
-            ui::guarded([&] { guardCurrencyChange(); });
-    });
+    connect(source, &ui::DataSource::stateChanged, this, [this] { dsDataChange(); });
+    connect(source, &ui::DataSource::currentChanged, this, [this] { dsDataChange(); });
+    connect(source, &ui::DataSource::fieldChanged, this, [this] { dsDataChange(); });
 }
 
-TfrmMasterEdit::~TfrmMasterEdit()
+MasterEditForm::~MasterEditForm()
 {
     disconnect(source, nullptr, this, nullptr);
+    for (const MasterControl &c : kind_.controls) {
+        if (c.kind == ControlKind::Currency)
+            table->fieldByName(QLatin1String(c.field))->hooks.validate = nullptr;
+    }
 }
 
-QWidget *TfrmMasterEdit::controlOf(const QString &field) const
+QWidget *MasterEditForm::controlOf(const QString &field) const
 {
     return controls_.value(field);
 }
 
-qint64 TfrmMasterEdit::key() const
+ui::AccountEntryRow *MasterEditForm::accountRow(const QString &keyField) const
+{
+    return accountRows_.value(keyField);
+}
+
+qint64 MasterEditForm::key() const
 {
     return table->fieldByName(QLatin1String(kind_.keyField))->asLargeInt();
 }
 
-void TfrmMasterEdit::NewRecord()
+void MasterEditForm::NewRecord()
 {
     table->append();
-    updateCaption();
-    showAccountNumbers();
+    dsDataChange();
 }
 
-bool TfrmMasterEdit::EditRecord(qint64 id)
+bool MasterEditForm::EditRecord(qint64 id)
 {
-    const bool found = table->locate(QLatin1String(kind_.keyField), { id });
-    if (found && currencyLookup)
-        shownCurrency_.insert(QStringLiteral("CurrencyID"),
-            table->fieldByName(QStringLiteral("CurrencyID"))->value());
-    updateCaption();
-    showAccountNumbers();
-    return found;
+    if (!table->locate(QLatin1String(kind_.keyField), { id }))
+        return false;
+    table->edit();
+    dsDataChange();
+    return true;
 }
 
-void TfrmMasterEdit::updateCaption()
+void MasterEditForm::dsDataChange()
 {
     if (!table->isOpen())
         return;
     const QString name = table->fieldByName(QLatin1String(kind_.nameField))->asString();
-    if (table->state() == store::DatasetState::Insert || key() == 0)
-        setWindowTitle(name.isEmpty() ? text(kind_.newCaption) : name);
-    else
+    if (key() != 0)
         setWindowTitle(name);
+    else
+        setWindowTitle(name.isEmpty() ? text(kind_.newCaption) : name);
 }
 
-void TfrmMasterEdit::showAccountNumbers()
+void MasterEditForm::guardCurrencyChange(const QVariant &value)
 {
-    for (auto it = accountBoxes_.begin(); it != accountBoxes_.end(); ++it) {
-        QString number;
-        const store::Field *field = table->fieldByName(it.key());
-        if (!field->isNull()) {
-            store::Statement st = db_->prepare(
-                QStringLiteral("SELECT GLAccount FROM GLAccnt WHERE GLAccountID = ?"));
-            st.bind(1, field->asLargeInt());
-            if (st.step())
-                number = st.column(0).toString();
-        }
-        if (!it.value()->hasFocus() || it.value()->text() != number)
-            it.value()->setText(number);
-    }
+    // A new bank has no key and so no cheques.
+    const store::Field *current = table->fieldByName(QStringLiteral("CurrencyID"));
+    if (current->value() == value)
+        return;
+    if (bankChequeCount(*db_, key()) > 0)
+        throw ui::UserError(QStringLiteral("货币不能更该... \r付款结帐已经存在"));
 }
 
-void TfrmMasterEdit::accountNumberEntered(const QString &keyField)
-{
-    QLineEdit *box = accountBoxes_.value(keyField);
-    const QString typed = box->text();
-    store::Field *field = table->fieldByName(keyField);
-    QString shown;
-    if (!field->isNull()) {
-        store::Statement st
-            = db_->prepare(QStringLiteral("SELECT GLAccount FROM GLAccnt WHERE GLAccountID = ?"));
-        st.bind(1, field->asLargeInt());
-        if (st.step())
-            shown = st.column(0).toString();
-    }
-    if (typed == shown)
-        return;
-    if (typed.isEmpty()) {
-        if (!isEditing(table))
-            table->edit();
-        field->clear();
-        return;
-    }
-    store::Statement st
-        = db_->prepare(QStringLiteral("SELECT GLAccountID FROM GLAccnt WHERE GLAccount = ?"));
-    st.bind(1, typed);
-    if (!st.step()) {
-        box->setFocus();
-        throw ui::UserError(QStringLiteral("科目 '") + typed + QStringLiteral("' 未找到"), box);
-    }
-    const qint64 id = st.columnInt64(0);
-    if (!isEditing(table))
-        table->edit();
-    field->setAsInteger(id);
-}
-
-void TfrmMasterEdit::guardCurrencyChange()
-{
-    if (guarding_ || !currencyLookup)
-        return;
-    // A new bank has no key and so no cheques; the change is refused once a cheque is drawn.
-    const qint64 id = key();
-    if (!id || ledger::bankChequeCount(*db_, id) == 0) {
-        shownCurrency_.insert(QStringLiteral("CurrencyID"),
-            table->fieldByName(QStringLiteral("CurrencyID"))->value());
-        return;
-    }
-    guarding_ = true;
-    table->fieldByName(QStringLiteral("CurrencyID"))
-        ->setValue(shownCurrency_.value(QStringLiteral("CurrencyID")));
-    guarding_ = false;
-    throw ui::UserError(QStringLiteral("货币不能更该... \r付款结帐已经存在"));
-}
-
-void TfrmMasterEdit::SaveRecord()
+void MasterEditForm::SaveRecord()
 {
     if (!isEditing(table))
         return;
     source->updateRecord();
-    if (const auto failure = ledger::checkMasterRecord(*db_, kind_, *table)) {
+    if (const auto failure = checkMasterRecord(*db_, kind_, *table)) {
         QWidget *control = controlOf(failure->field);
         if (control) {
             for (QWidget *w = control->parentWidget(); w; w = w->parentWidget()) {
@@ -580,8 +487,7 @@ void TfrmMasterEdit::SaveRecord()
     // The highest key is read inside the write transaction; the key violation is the last guard.
     store::Transaction transaction(db_);
     if (table->state() == store::DatasetState::Insert)
-        table->fieldByName(QLatin1String(kind_.keyField))
-            ->setAsInteger(ledger::nextMasterKey(*db_, kind_));
+        table->fieldByName(QLatin1String(kind_.keyField))->setAsInteger(nextMasterKey(*db_, kind_));
     try {
         table->post();
     } catch (const store::Error &e) {
@@ -592,82 +498,52 @@ void TfrmMasterEdit::SaveRecord()
         throw;
     }
     transaction.commit();
-    refreshLookup(kind_);
+    db_->flush();
+    core::refreshLookUps(QLatin1String(kind_.table));
     ui::guarded([&] {
-        if (auto *list = dynamic_cast<TfrmMasterList *>(
-                ui::formRegistry().find(QString::fromLatin1(kind_.listName)))) {
+        if (MasterListForm *list = listOf(kind_)) {
             list->table->refresh();
             list->locateKey(key());
         }
     });
 }
 
-void TfrmMasterEdit::btnOKClick()
+void MasterEditForm::btnOKClick()
 {
     SaveRecord();
     close();
 }
 
-void TfrmMasterEdit::btnCancelClick()
+void MasterEditForm::btnCancelClick()
 {
     discardChanges();
     close();
 }
 
-void TfrmMasterEdit::discardChanges()
+void MasterEditForm::discardChanges()
 {
     if (isEditing(table))
         table->cancel();
 }
 
-bool TfrmMasterEdit::keyPreview(QWidget *target, QKeyEvent *event)
-{
-    // Escape in an account number box puts the account's number back.
-    if (event->type() == QEvent::KeyPress && event->key() == Qt::Key_Escape) {
-        for (QLineEdit *box : std::as_const(accountBoxes_)) {
-            if (box == target) {
-                box->clear();
-                showAccountNumbers();
-                return true;
-            }
-        }
-    }
-    return ui::EditForm::keyPreview(target, event);
-}
-
-void TfrmMasterEdit::FormShow()
+void MasterEditForm::FormShow()
 {
     PageControl1->setCurrentIndex(0);
     if (QWidget *name = controlOf(QLatin1String(kind_.nameField)))
         name->setFocus();
 }
 
-void TfrmMasterEdit::showEvent(QShowEvent *event)
+void MasterEditForm::showEvent(QShowEvent *event)
 {
     ui::EditForm::showEvent(event);
     if (!event->spontaneous())
         FormShow();
 }
 
-// Registration -----------------------------------------------------------------------------------
+// MasterListReport -------------------------------------------------------------------------------
 
-namespace {
-    const MasterKind *const kinds[] = { &currencyKind(), &taxKind(), &bankKind() };
-}
-
-void registerMasterWindows(core::ModuleContext &context)
-{
-    core::ModuleContext *ctx = &context;
-    for (const MasterKind *kind : kinds) {
-        context.registry().registerWindow(QLatin1String(kind->listName),
-            [ctx, kind] { return new TfrmMasterList(*kind, ctx->company()); });
-    }
-    context.registry().registerWindow(
-        QStringLiteral("frmBankBook"), [ctx] { return new TfrmBankBook(ctx->company()); });
-}
-
-std::shared_ptr<report::PreparedReport> prepareMasterList(
-    const store::DatabasePtr &db, const MasterKind &kind, const QDateTime &printTime)
+MasterListReport::MasterListReport(const MasterKind &kind, const store::DatabasePtr &db)
+    : query_(std::make_unique<store::Query>(db))
 {
     std::vector<report::ListColumn> columns;
     qreal x = 0;
@@ -675,20 +551,41 @@ std::shared_ptr<report::PreparedReport> prepareMasterList(
         columns.push_back(report::ListColumn { c.title, c.field, x, qreal(c.width) });
         x += c.width + 4;
     }
-    store::Query query(db);
-    query.setObjectName(QStringLiteral("qry") + QLatin1String(kind.table));
-    query.setSql(QString::fromUtf8(kind.reportSql));
-    query.open();
-    report::DatasetSource rows(query);
-    report::Report printed;
-    if (printTime.isValid())
-        printed.setPrintTime(printTime);
-    printed.setSource(&rows);
-    report::addStandardListFrame(printed, QString::fromUtf8(kind.reportTitle), columns);
-    report::addListDetail(printed, columns);
-    printed.prepare();
-    return printed.pages();
+    query_->setObjectName(QStringLiteral("qry") + QLatin1String(kind.table));
+    query_->setSql(QString::fromUtf8(kind.reportSql));
+    rows_ = std::make_unique<report::DatasetSource>(*query_);
+    setSource(rows_.get());
+    report::addStandardListFrame(*this, QString::fromUtf8(kind.reportTitle), columns);
+    report::addListDetail(*this, columns);
 }
+
+MasterListReport::~MasterListReport() = default;
+
+const report::PreparedReport &MasterListReport::run()
+{
+    query_->close();
+    query_->open();
+    return prepare();
+}
+
+// MasterHelpForm ---------------------------------------------------------------------------------
+
+MasterHelpForm::MasterHelpForm(const QString &name, const MasterKind &kind, QWidget *parent)
+    : ui::Dialog(name, parent)
+{
+    setWindowTitle(text(kind.caption) + QStringLiteral(" 帮助"));
+    lblHelp = new QLabel(text(kind.helpText), this);
+    lblHelp->setObjectName(QStringLiteral("lblHelp"));
+    lblHelp->setWordWrap(true);
+    btnOK = ui::okButton(this, &QDialog::accept);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblHelp);
+    layout->addLayout(ui::buttonRow({ btnOK }));
+    resize(360, 120);
+    setHelpContext(kind.helpContext);
+}
+
+// Commands ---------------------------------------------------------------------------------------
 
 QWidget *openMasterListAt(const MasterKind &kind, qint64 key)
 {
@@ -696,21 +593,33 @@ QWidget *openMasterListAt(const MasterKind &kind, qint64 key)
             QString::fromLatin1(kind.right), QString::fromUtf8(kind.caption)))
         return nullptr;
     ui::Hourglass hourglass;
-    auto *list = dynamic_cast<TfrmMasterList *>(
+    auto *list = dynamic_cast<MasterListForm *>(
         core::findOrCreateWindow(QString::fromLatin1(kind.listName)));
     if (!list)
         return core::notAvailable();
+    if (list->isVisible())
+        list->FormShow();
     core::restoreAndShow(list);
     if (!list->locateKey(key))
-        list->FormShow();
+        list->table->first();
     return list;
 }
 
-void unregisterMasterWindows()
+MasterEditForm *PlainMasterList::createEditor()
 {
-    for (const MasterKind *kind : kinds)
-        core::registry().unregisterWindow(QString::fromLatin1(kind->listName));
-    core::registry().unregisterWindow(u"frmBankBook");
+    return new MasterEditForm(kind(), database());
+}
+
+void PlainMasterList::mnuHelpClick()
+{
+    if (*kind().helpText)
+        ui::Messages::information(QString::fromUtf8(kind().helpText),
+            QString::fromUtf8(kind().caption) + QStringLiteral(" 帮助"));
+}
+
+std::unique_ptr<MasterListReport> PlainMasterList::createReport()
+{
+    return std::make_unique<MasterListReport>(kind(), database());
 }
 
 } // namespace ledger

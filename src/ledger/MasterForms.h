@@ -1,6 +1,8 @@
 #pragma once
 #include "ledger/MasterRecords.h"
+#include "report/Report.h"
 #include "store/Database.h"
+#include "ui/Dialog.h"
 #include "ui/EditForm.h"
 #include "ui/ListForm.h"
 
@@ -10,7 +12,7 @@
 #include <memory>
 
 class QAction;
-class QLineEdit;
+class QLabel;
 class QMenu;
 class QPushButton;
 class QTabWidget;
@@ -19,123 +21,177 @@ namespace core {
 class ModuleContext;
 }
 namespace report {
+class DatasetSource;
 class PreparedReport;
-}
+} // namespace report
 namespace store {
+class Query;
 class Table;
-}
+} // namespace store
 namespace ui {
+class AccountEntryRow;
 class DataSource;
 class DbGrid;
 class DbLookupCombo;
 } // namespace ui
+
+// What the currency, tax and bank windows share, driven by their ledger::MasterKind: the list
+// window, the editor, the printed list and the help dialog. The named windows (TfrmCurrencies,
+// TfrmCurrency, TrptCurrencies ...) are thin subclasses that tie a kind to these.
 namespace ledger {
 
-// The list window of one small master (currencies frmCurrencies, taxes frmTaxes, banks
-// frmBanks), driven by its ledger::MasterKind: a read-only grid of the table in name order,
-// new/edit opening a further editor each, delete through the guard, refresh, print, help.
-class TfrmMasterList : public ui::ListForm
+class MasterEditForm;
+class MasterListReport;
+
+// The list window of one master: a read-only grid of the table in name order; new and edit open
+// a further editor each; delete through the question and the guard; refresh, print, help.
+class MasterListForm : public ui::ListForm
 {
     Q_OBJECT
 public:
-    TfrmMasterList(
-        const ledger::MasterKind &kind, const store::DatabasePtr &db, QWidget *parent = nullptr);
+    MasterListForm(const MasterKind &kind, const store::DatabasePtr &db, QWidget *parent = nullptr);
 
-    const ledger::MasterKind &kind() const { return kind_; }
+    const MasterKind &kind() const { return kind_; }
+    const store::DatabasePtr &database() const { return db_; }
 
     store::Table *table; // tblCurrency, tblTax, tblBank
     ui::DataSource *source;
     ui::DbGrid *DBGrid1;
+    QMenu *mnuView;
     QMenu *PopupMenu;
     QAction *mnuPrint, *mnuExit, *mnuNew, *mnuEdit, *mnuDelete, *mnuRefresh, *mnuHelp;
     QAction *btnNew, *btnEdit, *btnDelete;
 
+    // Focuses the grid and goes to the first row.
     void FormShow();
     void mnuNewClick();
     void mnuEditClick();
     void mnuDeleteClick();
     void mnuRefreshClick();
     void mnuPrintClick();
-    void mnuHelpClick();
-    // 银行存折: the bank book on the current bank (right "BankBook").
-    void mnuBankBookClick();
+    virtual void mnuHelpClick();
     void mnuExitClick() { close(); }
     bool locateKey(qint64 key);
     qint64 currentKey() const;
     void editCurrentRow() override { mnuEditClick(); }
 
 protected:
+    // A new editor of the kind (TfrmCurrency ...), not yet shown.
+    virtual MasterEditForm *createEditor() = 0;
+    // The kind's printed list (TrptCurrencies ...).
+    virtual std::unique_ptr<MasterListReport> createReport() = 0;
     void formShown() override { FormShow(); }
 
 private:
     bool confirmDelete();
 
-    const ledger::MasterKind &kind_;
+    const MasterKind &kind_;
     store::DatabasePtr db_;
-    store::Table *currencyLookup_ = nullptr;
     bool confirmed_ = false;
 };
 
-// The editor of one small master (frmCurrency, frmTax, frmBank): the kind's controls on one or
-// two tabs, account rows of number box, lookup combo and chart button, the kind's checks in
-// order before the row is stored, a new row's key the highest plus one.
-class TfrmMasterEdit : public ui::EditForm
+// The editor of one master: the kind's controls on one or two tabs, each account as a
+// ui::AccountEntryRow over the lookups' accounts, the kind's checks in order before the row is
+// stored, a new row's key the highest plus one. An existing row opens in edit, so closing it asks
+// the save question whether or not anything was changed.
+class MasterEditForm : public ui::EditForm
 {
     Q_OBJECT
 public:
-    TfrmMasterEdit(
-        const ledger::MasterKind &kind, const store::DatabasePtr &db, QWidget *parent = nullptr);
-    ~TfrmMasterEdit() override;
+    MasterEditForm(const MasterKind &kind, const store::DatabasePtr &db, QWidget *parent = nullptr);
+    ~MasterEditForm() override;
+
+    const MasterKind &kind() const { return kind_; }
 
     store::Table *table;
     ui::DataSource *source;
-    store::Table *accountLookup;
-    store::Table *currencyLookup = nullptr;
     QTabWidget *PageControl1;
+    QWidget *pnlButtons;
     QPushButton *btnOK;
     QPushButton *btnCancel;
 
+    // A new row in insert mode.
     void NewRecord();
+    // The row with key `key`, in edit mode; false when there is none.
     bool EditRecord(qint64 key);
-    // An account row's number box was left: the number typed becomes the key (empty clears it);
-    // an unknown number keeps the focus there and fails with "科目 '<number>' 未找到".
-    void accountNumberEntered(const QString &keyField);
+    // The kind's checks, the new key and the post, in one transaction; then the lookups and the
+    // list are refreshed and the list put on the row. Throws ui::UserError.
     void SaveRecord();
     void btnOKClick();
     void btnCancelClick();
     void FormShow();
+    // The record changed: the caption follows it.
+    void dsDataChange();
     qint64 key() const;
+    ui::AccountEntryRow *accountRow(const QString &keyField) const;
 
     void saveChanges() override { SaveRecord(); }
     void discardChanges() override;
-    bool keyPreview(QWidget *target, QKeyEvent *event) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     QWidget *controlOf(const QString &field) const;
-    void updateCaption();
-    void showAccountNumbers();
-    void guardCurrencyChange();
+    void guardCurrencyChange(const QVariant &value);
 
-    const ledger::MasterKind &kind_;
+    const MasterKind &kind_;
     store::DatabasePtr db_;
     QHash<QString, QWidget *> controls_;
-    QHash<QString, QLineEdit *> accountBoxes_;
-    QHash<QString, QVariant> shownCurrency_;
-    bool guarding_ = false;
+    QHash<QString, ui::AccountEntryRow *> accountRows_;
 };
 
-// Registers frmCurrencies, frmTaxes and frmBanks.
+// The printed list of one master: the kind's query on A4 with its title, the column headings,
+// one line per row and the page number and print time at the foot.
+class MasterListReport : public report::Report
+{
+public:
+    MasterListReport(const MasterKind &kind, const store::DatabasePtr &db);
+    ~MasterListReport() override;
+
+    store::Query *query() const { return query_.get(); }
+    // Runs the query and lays out the pages.
+    const report::PreparedReport &run();
+
+private:
+    std::unique_ptr<store::Query> query_;
+    std::unique_ptr<report::DatasetSource> rows_;
+};
+
+// A help dialog of one paragraph (frmCurrenciesHelp, frmBanksHelp): the kind's caption and
+// " 帮助" as its title, the kind's help text and an OK button.
+class MasterHelpForm : public ui::Dialog
+{
+    Q_OBJECT
+public:
+    MasterHelpForm(const QString &name, const MasterKind &kind, QWidget *parent = nullptr);
+
+    QLabel *lblHelp;
+    QPushButton *btnOK;
+};
+
+// Registers frmCurrencies, frmTaxes, frmBanks and frmBankBook.
 void registerMasterWindows(core::ModuleContext &context);
 void unregisterMasterWindows();
+
+// A master list with no window class of its own: the kind's plain editor and printed list (the
+// inventory's warehouses and stock count types).
+class PlainMasterList : public MasterListForm
+{
+    Q_OBJECT
+public:
+    using MasterListForm::MasterListForm;
+    // The kind's help text in an information box; nothing when it has none.
+    void mnuHelpClick() override;
+
+protected:
+    MasterEditForm *createEditor() override;
+    std::unique_ptr<MasterListReport> createReport() override;
+};
+
 // The master list's command for the buttons of other editors: the right, the list created or
-// reused, restored and shown, then put on `key` (else its first row). nullptr when refused.
+// reused, restored and shown (its show handler run again when it was visible), then put on
+// `key`, else its first row. nullptr when refused.
 QWidget *openMasterListAt(const MasterKind &kind, qint64 key);
-// The printed list of a master (TrptCurrencies, TrptTaxes, TrptBanks): its query on A4 with the
-// title, the column headings, one line per row and the page number and print time at the foot.
-std::shared_ptr<report::PreparedReport> prepareMasterList(
-    const store::DatabasePtr &db, const MasterKind &kind, const QDateTime &printTime = {});
 
 } // namespace ledger

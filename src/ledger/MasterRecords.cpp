@@ -108,7 +108,7 @@ namespace {
     constexpr MasterColumn taxColumns[] = {
         { "TaxName", "名称", 140 },
         { "Rate", "税率", 40 },
-        { "TaxCode", "税代码", 50 },
+        { "TaxCode", "税代码", 50, true },
         { "TaxDescription", "摘要", 140 },
     };
     constexpr MasterColumn taxReport[] = {
@@ -147,6 +147,8 @@ namespace {
         { "BankName", "银行名称", 174 },
         { "CurrencyName", "货币", 132 },
     };
+    constexpr MasterLookup bankCurrencyName { "CurrencyName", "CurrencyID", "Currency",
+        "CurrencyID", "CurrencyName", 20 };
     constexpr MasterColumn bankReport[] = {
         { "BankName", "名称", 300 },
         { "CurrencyName", "货币", 200 },
@@ -156,19 +158,19 @@ namespace {
         "frmCurrencies", "frmCurrency", "货币", "Currencies", "New Currency", "需要保存变化吗?",
         "确认(&O)", "显示(&V)", "货币帮助(&H)",
         "货币：本软件可以处理多国货币的转换，对于大多数用户只使用人民币即可。",
-        "Currency already exists", "无法删除 '", 430, true, currencyControls, currencyRules,
-        currencyUses, currencyColumns, "货币", "SELECT * FROM Currency\nORDER BY CurrencyName",
-        currencyReport };
+        "Currency already exists", "科目不存在", "无法删除 '", 430, true, currencyControls,
+        currencyRules, currencyUses, currencyColumns, nullptr, "货币",
+        "SELECT * FROM Currency\nORDER BY CurrencyName", currencyReport };
 
     const MasterKind taxes { "Tax", "TaxID", "TaxName", "TaxName1", "frmTaxes", "frmTax", "税",
         "Taxes", "新税", "需要保存改变吗?", "确定(&O)", "查看(&V)", "税 帮助(&H)", "", "税已经存在",
-        "无法删除税 '", 270, false, taxControls, taxRules, taxUses, taxColumns, "税",
-        "SELECT * FROM Tax\nORDER BY TaxName", taxReport };
+        "科目未找到", "无法删除税 '", 270, false, taxControls, taxRules, taxUses, taxColumns,
+        nullptr, "税", "SELECT * FROM Tax\nORDER BY TaxName", taxReport };
 
     const MasterKind banks { "Bank", "BankID", "BankName", "BankName1", "frmBanks", "frmBank",
         "银行", "Banks", "新银行", "Do you want to save changes?", "确定(&O)", "查看(&V)",
-        "银行 帮助(&H)", "银行：您的开户银行。", "银行已经存在", "无法删除 '", 420, false,
-        bankControls, bankRules, bankUses, bankColumns, "Banks",
+        "银行 帮助(&H)", "银行：您的开户银行。", "银行已经存在", "科目未找到", "无法删除 '", 420,
+        false, bankControls, bankRules, bankUses, bankColumns, &bankCurrencyName, "Banks",
         "SELECT B.*, C.CurrencyName FROM Bank B INNER JOIN Currency C ON B.CurrencyID = "
         "C.CurrencyID\nORDER BY BankName",
         bankReport };

@@ -61,6 +61,19 @@ struct MasterColumn
     const char *field;
     const char *title;
     int width;
+    bool centred = false;
+};
+
+// A name the list shows beside a key of its rows, read from the lookups module: the list's
+// `field` is `result` of the row of lookup table `table` whose `lookupKey` is in `key`.
+struct MasterLookup
+{
+    const char *field;
+    const char *key;
+    const char *table;
+    const char *lookupKey;
+    const char *result;
+    int size;
 };
 
 struct MasterKind
@@ -80,6 +93,7 @@ struct MasterKind
     const char *helpItem;
     const char *helpText; // empty: no help dialog
     const char *duplicate; // the key violation's message
+    const char *missingAccount; // an account key set to a value naming no account
     const char *refusal; // "无法删除 '" or "无法删除税 '"
     int helpContext;
     bool twoTabs;
@@ -87,6 +101,7 @@ struct MasterKind
     std::span<const MasterRule> rules;
     std::span<const MasterUse> uses;
     std::span<const MasterColumn> columns;
+    const MasterLookup *listLookup; // nullptr: the list shows the table's own fields only
     const char *reportTitle;
     const char *reportSql;
     std::span<const MasterColumn> reportColumns; // printing does nothing without reportSql

@@ -4,11 +4,13 @@ namespace core {
 class ModuleContext;
 }
 
-// The account totals and the ledger history as the rest of the program reaches them.
+// The account totals, the budgets, the ledger history and the ledger report wizard as the rest of
+// the program reaches them.
 namespace ledger {
 
-// Registers the factories of frmGLBalances, frmGLHistory and frmGLHistoryFilter in the context's
-// registry, each made on the context's company. The context must outlive the registration.
+// Registers the factories of frmGLBalances, frmGLBudget, frmGLHistory, frmGLHistoryFilter and
+// frmGLReports in the context's registry, each made on the context's company. The context must
+// outlive the registration.
 void registerTotalsWindows(core::ModuleContext &context);
 void unregisterTotalsWindows();
 

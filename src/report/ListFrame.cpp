@@ -8,13 +8,15 @@ QRectF listCell(const ListColumn &column, qreal y)
 }
 
 Band &addStandardListFrame(Report &report, const QString &title,
-    std::span<const ListColumn> columns, PageNumbering numbering)
+    std::span<const ListColumn> columns, PageNumbering numbering,
+    QPageLayout::Orientation orientation)
 {
     report.title = title;
-    report.orientation = QPageLayout::Portrait;
+    report.orientation = orientation;
+    const qreal width = listBodyWidthOf(orientation);
 
     Band &titleBand = report.addBand(BandType::Title, 40);
-    titleBand.addSystem(SystemValue::Title, QRectF(0, 0, listBodyWidth, 30))
+    titleBand.addSystem(SystemValue::Title, QRectF(0, 0, width, 30))
         .aligned(Qt::AlignCenter)
         .pointSize(16)
         .bold()
@@ -27,16 +29,16 @@ Band &addStandardListFrame(Report &report, const QString &title,
             .bold()
             .named(QStringLiteral("lbl") + QString::fromUtf8(column.field));
     }
-    heads.addLine(QLineF(0, 21, listBodyWidth, 21));
+    heads.addLine(QLineF(0, 21, width, 21));
 
     Band &foot = report.addBand(BandType::PageFooter, 24);
-    foot.addLine(QLineF(0, 2, listBodyWidth, 2), 0.5);
+    foot.addLine(QLineF(0, 2, width, 2), 0.5);
     foot.addSystem(SystemValue::PrintDateTime, QRectF(0, 4, 300, listLineHeight),
             QStringLiteral("打印日期 %1"))
         .named(QStringLiteral("lblPrintDate"));
     const bool ofPages = numbering == PageNumbering::PageOfPages;
     foot.addSystem(ofPages ? SystemValue::PageOfPages : SystemValue::PageNumber,
-            QRectF(listBodyWidth - 200, 4, 200, listLineHeight),
+            QRectF(width - 200, 4, 200, listLineHeight),
             ofPages ? QStringLiteral("页 %1 / %2") : QStringLiteral("页 %1"))
         .aligned(Qt::AlignRight | Qt::AlignVCenter)
         .named(QStringLiteral("lblPage"));

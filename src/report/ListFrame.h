@@ -20,15 +20,22 @@ struct ListColumn
     const char *format = ""; // report::displayText format
 };
 
-// The printable width of A4 portrait inside the standard margins, and the
-// height of one list line.
+// The printable width of A4 portrait and of A4 landscape inside the standard
+// margins, and the height of one list line.
 constexpr qreal listBodyWidth = 718;
+constexpr qreal landscapeListBodyWidth = 1046;
 constexpr qreal listLineHeight = 18;
+
+constexpr qreal listBodyWidthOf(QPageLayout::Orientation orientation)
+{
+    return orientation == QPageLayout::Landscape ? landscapeListBodyWidth : listBodyWidth;
+}
 
 // How the page foot numbers the pages: "页 3" or "页 3 / 12".
 enum class PageNumbering { Page, PageOfPages };
 
-// The frame every printed list shares, on A4 portrait: the report's `title`
+// The frame every printed list shares, on A4 in `orientation` (the title,
+// rules and page foot span that page's width): the report's `title`
 // centred on the first page (item lblTitle); the column heads in bold with a
 // rule below on every page (lbl<field>); the page foot on every page, a rule,
 // "打印日期" with the print date and time at the left (lblPrintDate) and "页"
@@ -36,7 +43,8 @@ enum class PageNumbering { Page, PageOfPages };
 // font as it is when this is called. Returns the title band, 40 high, for a
 // list that adds a line below the title.
 Band &addStandardListFrame(Report &report, const QString &title,
-    std::span<const ListColumn> columns, PageNumbering numbering = PageNumbering::Page);
+    std::span<const ListColumn> columns, PageNumbering numbering = PageNumbering::Page,
+    QPageLayout::Orientation orientation = QPageLayout::Portrait);
 
 // The detail band of a list: one field per column, in the column's place,
 // alignment and format, each item named after its field.

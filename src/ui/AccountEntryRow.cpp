@@ -133,8 +133,7 @@ void AccountEntryRow::numberEntered()
         : QVariant();
     if (found.isNull()) {
         edit_->setFocus();
-        throw UserError(
-            QStringLiteral("科目 '") + typed + QStringLiteral("' 未找到") + notFoundSuffix_, edit_);
+        throw UserError(unknownFormat_.arg(typed), edit_);
     }
     if (link_.edit())
         field->setValue(found);

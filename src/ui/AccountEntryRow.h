@@ -22,7 +22,8 @@ class DbLookupCombo;
 //   source, as a save does) with a text other than that number: an empty text clears the key; a
 //   number names the account with exactly that GLAccount (case and length exact), whose key is
 //   stored; a number no account has keeps the focus in the box and throws
-//   UserError("科目 '<number>' 未找到"). Escape puts the account's number back.
+//   UserError("科目 '<number>' 未找到", or the form's own words). Escape puts the account's
+//   number back.
 // - Choosing in the combo stores the key; Delete there clears it.
 // - The button runs the picker the form sets, with the current key (0 when empty).
 // - The row owns the key field's validate hook: a key that is not null and names no account in
@@ -53,8 +54,8 @@ public:
 
     // What the button runs, with the current key (0 when empty).
     void setPicker(std::function<void(qint64 key)> picker) { picker_ = std::move(picker); }
-    // Appended to the refusal of a typed number no account has ("!" in some editors).
-    void setNotFoundSuffix(const QString &suffix) { notFoundSuffix_ = suffix; }
+    // The refusal of a typed number no account has; %1 is the number.
+    void setUnknownNumberText(const QString &format) { unknownFormat_ = format; }
     // The refusal of a key that names no account.
     void setMissingAccountText(const QString &text) { missingText_ = text; }
     QString missingAccountText() const { return missingText_; }
@@ -82,7 +83,7 @@ private:
     QString keyField_;
     QString numberField_;
     QString missingText_ = QStringLiteral("科目不存在");
-    QString notFoundSuffix_;
+    QString unknownFormat_ = QStringLiteral("科目 '%1' 未找到");
     QLineEdit *edit_;
     DbLookupCombo *combo_;
     QPushButton *button_;

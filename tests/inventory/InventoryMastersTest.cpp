@@ -28,7 +28,7 @@ protected:
     // Deletes master `id` from its list, answering OK; true when no error was shown.
     bool deleteFromList(const ledger::MasterKind &kind, qint64 id, testsupport::MessageScript &s)
     {
-        auto *list = new ledger::TfrmMasterList(kind, db());
+        auto *list = new ledger::PlainMasterList(kind, db());
         EXPECT_TRUE(list->locateKey(id));
         s.answer(ui::Button::Ok);
         const bool ok = ui::guarded([&] { list->mnuDeleteClick(); });
@@ -111,7 +111,7 @@ TEST_F(MastersFixture, AWarehouseGoesWithItsEmptyBalanceRowsAndOnlyThose)
     {
         // Cancel at the question touches nothing.
         testsupport::MessageScript script;
-        auto *list = new ledger::TfrmMasterList(inventory::warehouseKind(), db());
+        auto *list = new ledger::PlainMasterList(inventory::warehouseKind(), db());
         ASSERT_TRUE(list->locateKey(2));
         script.answer(ui::Button::Cancel);
         EXPECT_TRUE(ui::guarded([&] { list->mnuDeleteClick(); }));
@@ -158,7 +158,7 @@ TEST_P(MasterEditorTest, NewRowsTakeTheHighestKeyPlusOneAndNeedAName)
     const QString table = QLatin1String(c.kind->table);
     const QString key = QLatin1String(c.kind->keyField);
     const auto add = [&](const QString &name) {
-        auto *editor = new ledger::TfrmMasterEdit(*c.kind, db());
+        auto *editor = new ledger::MasterEditForm(*c.kind, db());
         editor->NewRecord();
         EXPECT_EQ(editor->windowTitle(), QString::fromUtf8(c.newCaption));
         EXPECT_TRUE(editor->findChild<QLineEdit *>(QLatin1String(c.control)));
@@ -193,7 +193,7 @@ TEST_F(MastersFixture, CountTypesListInKeyOrderAndPrintNothing)
 {
     addMaster(inventory::adjustmentTypeKind(), 2, QStringLiteral("报损单"));
     addMaster(inventory::adjustmentTypeKind(), 1, QStringLiteral("盘点单"));
-    auto *list = new ledger::TfrmMasterList(inventory::adjustmentTypeKind(), db());
+    auto *list = new ledger::PlainMasterList(inventory::adjustmentTypeKind(), db());
     list->FormShow();
     EXPECT_EQ(list->currentKey(), 1);
     testsupport::MessageScript script;
@@ -211,7 +211,8 @@ TEST_F(MastersFixture, TheWarehouseReportListsEveryWarehouseByName)
 {
     addMaster(inventory::warehouseKind(), 1, QStringLiteral("乙仓"));
     addMaster(inventory::warehouseKind(), 2, QStringLiteral("甲仓"));
-    const auto pages = ledger::prepareMasterList(db(), inventory::warehouseKind());
+    ledger::MasterListReport printed(inventory::warehouseKind(), db());
+    const report::PreparedReport *pages = &printed.run();
     ASSERT_EQ(pages->pageCount(), 1);
     EXPECT_EQ(
         pages->page(0).itemNamed(QStringLiteral("lblTitle"))->text, QStringLiteral("仓库门市"));

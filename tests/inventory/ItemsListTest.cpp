@@ -240,3 +240,26 @@ TEST_F(ItemsListTest, DrillsGoThroughTheRegistryToTheStockWindows)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ItemsListTest, CancellingTheFilterDialogPutsBackWhatItShowed)
+{
+    auto *list = open();
+    auto &dialog = inventory::TfrmItemsFilter::instance();
+    dialog.setList(list);
+    dialog.FormShow();
+    dialog.optSuspendedNo->setChecked(true);
+    dialog.btnOKClick();
+    dialog.FormShow();
+    dialog.setTypeChoice(1);
+    dialog.optSuspendedYes->setChecked(true);
+    dialog.reject(); // Escape
+    EXPECT_FALSE(dialog.typeChoice());
+    EXPECT_TRUE(dialog.optSuspendedNo->isChecked());
+    EXPECT_EQ(shown(list), (std::set<qint64> { 11, 12, 13, 14 }));
+    dialog.btnResetClick();
+    delete list;
+}
+
+} // namespace

@@ -75,6 +75,16 @@ TEST_F(BankBookTest, TheBalanceRunsOverEveryRowAndTheLast300AreShown)
     }
 }
 
+TEST_F(BankBookTest, With301MovementsTheFirstShownBalanceHoldsTheFirstTwo)
+{
+    for (int i = 1; i <= 301; ++i)
+        addHist(i, 6, QDate(2024, 1, 1).addDays(i), 10000 * i);
+    const QVector<ledger::BankBookRow> shown = ledger::readBankBook(*db(), 6);
+    ASSERT_EQ(shown.size(), 300);
+    EXPECT_EQ(shown.front().balance, Money::fromInt(1 + 2));
+    EXPECT_EQ(shown.back().balance, Money::fromInt(301 * 302 / 2));
+}
+
 TEST_F(BankBookTest, TenTenthsSumToExactlyOneAndNegativesShowInBrackets)
 {
     for (int i = 1; i <= 10; ++i)
@@ -118,6 +128,16 @@ TEST_F(BankBookTest, TheWindowShowsTheChosenBankAndKeepsItsRowsWithoutOne)
     addHist(1, 6, QDate(2024, 1, 1), 15000);
     addHist(2, 6, QDate(2024, 1, 2), 25000);
     auto *book = new ledger::TfrmBankBook(db());
+    QStringList headings;
+    QList<int> widths;
+    for (int c = 0; c < book->StringGrid1->columnCount(); ++c) {
+        headings << book->StringGrid1->horizontalHeaderItem(c)->text();
+        widths << book->StringGrid1->columnWidth(c);
+    }
+    EXPECT_EQ(headings, (QStringList { "日期", "编号", "摘要", "金额", "余额" }));
+    EXPECT_EQ(widths, (QList<int> { 58, 67, 278, 82, 82 }));
+    EXPECT_EQ(book->StringGrid1->horizontalHeaderItem(3)->textAlignment() & Qt::AlignHCenter,
+        Qt::AlignHCenter);
     book->SetDefaultBankID(); // no home currency: no bank
     EXPECT_EQ(book->bankId(), 0);
     book->Refresh();

@@ -1,5 +1,6 @@
 #include "GLAccountFixture.h"
 
+#include "core/LookUpsData.h"
 #include "store/Schema.h"
 #include "store/Sql.h"
 #include "ui/FormRegistry.h"
@@ -19,6 +20,8 @@ void GLAccountFixture::TearDown()
     for (const QPointer<QWidget> &window : windows)
         delete window.data();
     settle();
+    // The lookups let go of the company, which goes with the test.
+    core::dmLookUps().setCompanyDir(QString());
 }
 
 void GLAccountFixture::addAccount(const AccountSpec &a)

@@ -4,6 +4,7 @@
 #include "core/ModuleContext.h"
 #include "core/Registry.h"
 #include "ledger/AccountWindows.h"
+#include "ledger/GLAccountsFindForm.h"
 #include "ledger/GLBalancesForm.h"
 #include "ledger/GLBalancesReport.h"
 #include "ledger/GLHistoryForm.h"
@@ -25,6 +26,10 @@
 namespace {
 
 using ledger::PeriodAmounts;
+using ledger::TfrmGLAccountsFind;
+using ledger::TfrmGLBalances;
+using ledger::TfrmGLBalancesFilter;
+using ledger::TrptGLBalances;
 
 // "" for an empty figure, else the amount with two decimals.
 std::vector<QString> texts(const PeriodAmounts &figures)
@@ -246,8 +251,66 @@ TEST_F(GLBalancesTest, ReportSumsTheFiguresAsShownUnderTheFilter)
         }));
     const report::PreparedReport &pages = rpt.prepare();
     ASSERT_EQ(pages.pageCount(), 1);
-    EXPECT_TRUE(pages.page(0).hasText(QStringLiteral("合计报告:")));
-    EXPECT_TRUE(pages.page(0).hasText(QStringLiteral("180.00"))); // period 1: 150 + 30 balances
+    const report::Page &page = pages.page(0);
+    EXPECT_TRUE(page.hasText(QStringLiteral("合计报告:")));
+    EXPECT_TRUE(page.hasText(QStringLiteral("180.00"))); // period 1: 150 + 30 balances
+
+    // Title and page foot span the landscape page, as the columns do.
+    const report::TextItem *title = page.itemNamed(QStringLiteral("lblTitle"));
+    const report::TextItem *number = page.itemNamed(QStringLiteral("lblPage"));
+    const report::TextItem *december = page.itemNamed(QStringLiteral("lblPeriod12"));
+    ASSERT_TRUE(title && number && december);
+    EXPECT_NEAR(title->rect.center().x(), rpt.pageSize().width() / 2, 1.0);
+    EXPECT_GE(number->rect.right(), december->rect.right());
+    EXPECT_LE(december->rect.right(), rpt.pageSize().width());
+}
+
+TEST_F(GLBalancesTest, FindPutsTheListOnTheAccountsFirstYear)
+{
+    TfrmGLBalances *list = openTotals();
+    ASSERT_NE(list, nullptr);
+    testsupport::MessageScript script;
+    script.dialogOf<TfrmGLAccountsFind>([](TfrmGLAccountsFind &find) {
+        EXPECT_EQ(find.callerName(), QStringLiteral("frmGLBalances"));
+        find.editAccount->setText(QStringLiteral("1001"));
+        find.btnOK->click();
+    });
+    list->qryGLAccnt->last();
+    list->btnFind->trigger();
+    EXPECT_EQ(list->qryGLAccnt->fieldByName(QStringLiteral("GLAccount"))->asString(), "1001");
+    EXPECT_EQ(list->qryGLAccnt->fieldByName(QStringLiteral("GLYear"))->asInteger(), 2024);
+
+    // Under a year filter the account without totals is not in the list.
+    ledger::TotalsFilter year;
+    year.year = 2024;
+    list->applyFilter(year);
+    script.dialogOf<TfrmGLAccountsFind>([](TfrmGLAccountsFind &find) {
+        find.editAccount->setText(QStringLiteral("3000"));
+        find.btnOK->click();
+        EXPECT_TRUE(find.isVisible());
+        find.btnCancel->click();
+    });
+    list->mnuFind->trigger();
+    EXPECT_EQ(script.lastMessage().text, QStringLiteral("'未分配利润' not found"));
+}
+
+TEST_F(GLBalancesTest, DrillsNeedTheirRights)
+{
+    std::vector<QString> asked;
+    context.setCheckSecurity([&asked](const QString &right, const QString &description) {
+        asked.push_back(right + '/' + description);
+        return right == QStringLiteral("GLBalances");
+    });
+    TfrmGLBalances *list = openTotals();
+    ASSERT_NE(list, nullptr);
+    testsupport::MessageScript script;
+    list->mnuHistory->trigger();
+    list->mnuBudget->trigger();
+    EXPECT_EQ(asked,
+        (std::vector<QString> { "GLBalances/科目汇总", "GLHistory/历史记录", "GLBudget/预算" }));
+    EXPECT_EQ(ui::formRegistry().find(u"frmGLHistory"), nullptr);
+    EXPECT_EQ(ui::formRegistry().find(u"frmGLBudget"), nullptr);
+    EXPECT_TRUE(script.messages().empty()) << "the check says why itself";
 }
 
 TEST_F(GLBalancesTest, HistoryCommandOpensTheHistoryOnTheRowsAccount)

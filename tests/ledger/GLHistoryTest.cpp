@@ -7,16 +7,21 @@
 #include "ledger/AccountWindows.h"
 #include "ledger/GLHistoryForm.h"
 #include "ledger/GLHistoryReport.h"
+#include "ledger/JVForm.h"
 #include "ledger/TotalsWindows.h"
 #include "store/Table.h"
 #include "support/MessageScript.h"
+#include "ui/DbGrid.h"
 #include "ui/FormRegistry.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +94,7 @@ protected:
         auto *history
             = dynamic_cast<ledger::TfrmGLHistory *>(core::findOrCreateWindow(u"frmGLHistory"));
         history->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(history));
         return history;
     }
     ledger::TfrmGLHistoryFilter *filterDialog()
@@ -130,6 +136,37 @@ TEST_F(GLHistoryFilterTest, ListsTheLatestPeriodFirst)
     ledger::TfrmGLHistory *history = openHistory();
     EXPECT_EQ(history->windowTitle(), QStringLiteral("历史记录"));
     EXPECT_EQ(ids(*history->tblGLHist), (std::vector<int> { 6, 5, 4, 3, 2, 1 }));
+}
+
+// The calculated fields belong to the row the table stands on, whichever rows the grid painted
+// meanwhile (it reads rows beside the current one) and in either direction.
+TEST_F(GLHistoryFixture, CalculatedFieldsFollowTheCurrentRowWhileTheGridPaints)
+{
+    for (int i = 1; i <= 300; ++i)
+        addRow({ i, 1 + i % 3, 2000 + i / 12, 1 + i % 12, "总账", i % 2 ? "凭证" : "JVR", i, i });
+    ledger::TfrmGLHistory *history = openHistory();
+    store::Table &t = *history->tblGLHist;
+    const auto field = [&t](const char *name) { return t.fieldByName(QLatin1String(name)); };
+    int mismatches = 0;
+    const auto check = [&] {
+        history->DBGrid1->viewport()->repaint();
+        const QString period = QStringLiteral("%1/%2").arg(
+            field("GLPeriod")->asString(), field("GLYear")->asString());
+        const QString source = field("Source")->asString() + ' ' + field("TransType")->asString();
+        if (field("Periodppyyyy")->asString() != period
+            || field("SourceType")->asString() != source)
+            ++mismatches;
+    };
+    for (t.first(); !t.eof(); t.next())
+        check();
+    for (t.last(); !t.bof(); t.prior())
+        check();
+    t.last();
+    t.first();
+    check();
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(history->DBGrid1->datasetModel()->rowsRead(), 20) << "the grid painted its rows";
+    EXPECT_EQ(field("Periodppyyyy")->asString(), QStringLiteral("1/2025")); // GLHistID 300
 }
 
 struct FilterCase
@@ -345,7 +382,10 @@ TEST_F(GLHistoryFixture, VoucherCommandFindsReversalsInThePeriodBeforeAndWarnsWh
     testsupport::MessageScript script;
     history->mnuJV->trigger();
     EXPECT_TRUE(script.messages().empty());
-    EXPECT_TRUE(core::isFormOpen(u"frmJV"));
+    auto *editor = ui::formRegistry().find<ledger::TfrmJV>(u"frmJV");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->tblJV->fieldByName(QStringLiteral("JVID"))->asInteger(), 41);
+    EXPECT_EQ(editor->lblTotals->text(), QStringLiteral("借: 10.00   贷: (10.00)"));
 
     addRow({ 2, 1, 2024, 2, "总账", "凭证", 99, 5 });
     history->mnuRefresh->trigger();

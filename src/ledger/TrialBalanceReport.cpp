@@ -1,0 +1,83 @@
+#include "ledger/TrialBalanceReport.h"
+
+#include "ledger/FinancialStmtReport.h"
+#include "report/ListFrame.h"
+
+namespace ledger {
+
+namespace {
+
+    const char *const kAmountFormat = "#,###,##0.00#;(#,###,##0.00#)";
+    const int kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+    const int kRight = Qt::AlignRight | Qt::AlignVCenter;
+
+    const report::ListColumn kColumns[] = {
+        { "科目编号", "GLAccount", 0, 60, kLeft },
+        { "名称", "AccountName", 62, 190, kLeft },
+        { "类别", "AccountTypeName", 254, 64, kLeft },
+        { "兑换", "ActualChange", 320, 96, kRight, kAmountFormat },
+        { "余额", "ActualBalance", 420, 96, kRight, kAmountFormat },
+        { "兑换", "BudgetChange", 520, 96, kRight, kAmountFormat },
+        { "余额", "BudgetBalance", 620, 96, kRight, kAmountFormat },
+    };
+
+} // namespace
+
+TrptTrialBalance::TrptTrialBalance(const store::DatabasePtr &db, int period, int year)
+    : data_(computeTrialBalance(*db, year, period))
+    , rows_(std::make_unique<report::VectorSource>())
+{
+    QStringList fields;
+    for (const report::ListColumn &c : kColumns)
+        fields << QString::fromLatin1(c.field);
+    rows_->setFields(fields);
+    for (const TrialBalanceRow &r : data_.rows) {
+        rows_->append({ r.GLAccount, r.AccountName, r.AccountTypeName,
+            QVariant::fromValue(r.ActualChange), QVariant::fromValue(r.ActualBalance),
+            QVariant::fromValue(r.BudgetChange), QVariant::fromValue(r.BudgetBalance) });
+    }
+    setSource(rows_.get());
+
+    font = report::reportFont(9);
+    report::Band &title = report::addStandardListFrame(*this, QStringLiteral("试算表"), kColumns);
+    title.height = 52;
+    title.addLabel(periodLabel(period, year), QRectF(0, 32, 300, report::listLineHeight))
+        .named(QStringLiteral("lblPeriod"));
+
+    // Two heading lines: the spanning group headings over their two columns each.
+    report::Band &heads = addBand(report::BandType::ColumnHeader, 42);
+    heads.addLabel(QStringLiteral("----------- 实际 -----------"), QRectF(320, 2, 196, 18))
+        .aligned(Qt::AlignCenter)
+        .bold()
+        .named(QStringLiteral("lblActual"));
+    heads.addLabel(QStringLiteral("---------- 预算 -----------"), QRectF(520, 2, 196, 18))
+        .aligned(Qt::AlignCenter)
+        .bold()
+        .named(QStringLiteral("lblBudget"));
+    for (const report::ListColumn &column : kColumns) {
+        heads.addLabel(QString::fromUtf8(column.caption), report::listCell(column, 20))
+            .aligned(column.alignment)
+            .bold()
+            .named(QStringLiteral("lbl") + QString::fromLatin1(column.field));
+    }
+    heads.addLine(QLineF(0, 41, report::listBodyWidth, 41));
+
+    report::addListDetail(*this, kColumns);
+    report::Band &summary = addBand(report::BandType::Summary, 24);
+    summary.addLine(QLineF(0, 2, report::listBodyWidth, 2));
+    summary.addLabel(QStringLiteral("合计报告:"), report::listCell(kColumns[1], 4))
+        .named(QStringLiteral("lblSummary"));
+    for (std::size_t i = 0; i < data_.sums.size(); ++i) {
+        const report::ListColumn &column = kColumns[i + 3];
+        summary
+            .addExpr(
+                [sum = data_.sums[i]](const report::Context &) { return QVariant::fromValue(sum); },
+                report::listCell(column, 4), QString::fromLatin1(kAmountFormat))
+            .aligned(kRight)
+            .named(QStringLiteral("sum") + QString::fromLatin1(column.field));
+    }
+}
+
+TrptTrialBalance::~TrptTrialBalance() = default;
+
+} // namespace ledger

@@ -1,0 +1,49 @@
+// A budget for this year on every account of a generated chart, written through the budget
+// table as the budget editor writes it: ActualBudget "B", amounts at track-bar steps in the
+// account's natural direction.
+#include "generate/Generator.h"
+
+#include "ledger/GLBudget.h"
+#include "ledger/LedgerPeriods.h"
+
+#include "store/Table.h"
+#include "store/Transaction.h"
+
+#include <QDate>
+
+namespace {
+
+int generateBudgets(generate::Context &c)
+{
+    const int year = QDate::currentDate().year();
+    const Money scale = ledger::newBudgetBarScale();
+    store::Transaction tx(c.db);
+    store::Table t(c.db, "GLBudget");
+    t.open();
+    int written = 0;
+    store::Statement accounts
+        = c.db->prepare(QStringLiteral("SELECT GLAccountID, AccountType FROM GLAccnt"));
+    while (accounts.step()) {
+        const bool debit = ledger::isDebitAccount(accounts.column(1).toInt());
+        t.append();
+        t.fieldByName("GLAccountID")->setAsInteger(accounts.columnInt64(0));
+        t.fieldByName("GLYear")->setAsInteger(year);
+        t.fieldByName("ActualBudget")->setAsString(ledger::budgetKind());
+        t.fieldByName("OpeningBal")
+            ->setAsMoney(ledger::amountViaTrackBar(
+                int(c.random.bounded(ledger::trackBarMax)), scale, debit));
+        for (int n = 1; n <= ledger::periodsPerYear; ++n) {
+            t.fieldByName(ledger::amountField(n))
+                ->setAsMoney(ledger::amountViaTrackBar(
+                    int(c.random.bounded(ledger::trackBarMax / 4)), scale, debit));
+        }
+        t.post();
+        ++written;
+    }
+    tx.commit();
+    return written;
+}
+
+const generate::Registration budgets(QStringLiteral("budgets"), 15, &generateBudgets);
+
+} // namespace
