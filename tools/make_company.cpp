@@ -4,17 +4,19 @@
 // database a connection text names (postgresql://user@host:port/dbname or the
 // keyword form; the database must exist and be empty), with the program's own
 // creation routine; with --generate, fills it with N accounts, customers and
-// items, and invoices, stock counts and vouchers in proportion, for benchmarks; with --post,
-// posts every unposted voucher through the ledger's posting routine, so the
-// company carries a posted ledger (GLActual equal to the sums of GLHist), and
-// every unposted stock count into the stock history and the stock on hand; with
-// --year-end, carries the company's fiscal year into the next through the
-// ledger's year end (the fiscal year itself stays, as when the user answers No
-// to the closing question), or prints why it may not run; --year-end alone
-// runs on the company already in DIR.
+// items, N purchase receipts, and vendors, returns, invoices, stock counts and
+// vouchers in proportion, for benchmarks; with --post, posts every unposted
+// voucher through the ledger's posting routine, so the company carries a posted
+// ledger (GLActual equal to the sums of GLHist), and every receipt, return and
+// stock count through the stock postings (stock on hand equal to the signed sums
+// of the movements); with --year-end, carries the company's fiscal year into the
+// next through the ledger's year end (the fiscal year itself stays, as when the
+// user answers No to the closing question), or prints why it may not run;
+// --year-end alone runs on the company already in DIR.
 #include "generate/Generator.h"
 
 #include "inventory/StockCountPosting.h"
+#include "inventory/StockPosting.h"
 #include "ledger/JVPosting.h"
 #include "ledger/LedgerError.h"
 #include "ledger/YearEnd.h"
@@ -95,6 +97,17 @@ int main(int argc, char **argv)
                 throw *result.error;
             std::printf("posted     %8d (%lld ms), %d refused\n", int(result.posted),
                 timer.restart(), int(result.refused.size()));
+            // Receipts before returns, so that what is returned was received first.
+            for (const inventory::ReceiptFamily *family :
+                { &inventory::purchaseReceipts(), &inventory::purchaseReturns() }) {
+                store::DatabasePtr db = store::Database::open(dir);
+                const inventory::ReceiptPostingResult stock = inventory::postDocuments(
+                    *db, *family, inventory::unpostedDocuments(*db, *family));
+                if (stock.error)
+                    throw *stock.error;
+                std::printf("%-10s %8d (%lld ms), %d refused\n", qPrintable(family->headerTable),
+                    stock.posted, timer.restart(), int(stock.refused.size()));
+            }
             store::DatabasePtr db = store::Database::open(dir);
             const inventory::CountPostingResult counts
                 = inventory::postStockCounts(*db, inventory::unpostedStockCountIds(*db));

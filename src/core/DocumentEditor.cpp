@@ -631,7 +631,7 @@ void DocumentEditor::checkPartyKey(const QVariant &key) const
         throw ui::UserError(party_.partyWord + QStringLiteral("未找到"));
     if (row->suspended) {
         throw ui::UserError(party_.partyWord + QStringLiteral(" '") + row->number
-            + QStringLiteral(": ") + row->name + QStringLiteral("'") + QStringLiteral(" 已经暂停"));
+            + QStringLiteral(": ") + row->name + QStringLiteral("'") + party_.suspendedText);
     }
 }
 

@@ -70,6 +70,8 @@ struct PartyWords
     QString suspendedField = QStringLiteral("Suspended");
     QString numberWord; // "客户编号": "客户编号 '<typed>' 未找到"
     QString partyWord; // "客户": "客户未找到", "客户 '<no>: <name>' 已经暂停"
+    // What follows the party's number and name when a suspended one is chosen by key.
+    QString suspendedText = QStringLiteral(" 已经暂停");
 };
 
 // The document list an editor puts on the document it stored.

@@ -113,6 +113,8 @@ void PostingDialog::post()
 
     if (const QString refused = refusedText(); !refused.isEmpty())
         ui::Messages::warning(refused);
+    if (const QString warned = warningText(); !warned.isEmpty())
+        ui::Messages::warning(warned);
     if (outcome_.error)
         ui::Messages::error(*outcome_.error);
     accept();
@@ -156,6 +158,15 @@ QString PostingDialog::refusedText() const
         return {};
     QStringList lines { family_.refusedHeading };
     lines.append(outcome_.refused);
+    return lines.join(QLatin1Char('\r'));
+}
+
+QString PostingDialog::warningText() const
+{
+    if (outcome_.warnings.isEmpty())
+        return {};
+    QStringList lines { family_.warningHeading };
+    lines.append(outcome_.warnings);
     return lines.join(QLatin1Char('\r'));
 }
 

@@ -45,6 +45,8 @@ struct PostingFamily
     std::vector<PostingLock> locks;
     // The first line of the list of documents left unposted.
     QString refusedHeading;
+    // The first line of the list of documents posted with a warning.
+    QString warningHeading;
 };
 
 // What a run did.
@@ -52,6 +54,7 @@ struct PostingOutcome
 {
     int posted = 0;
     QStringList refused; // one line per document left unposted, with the reason
+    QStringList warnings; // one line per document posted with something to tell the user
     std::optional<QString> error; // what stopped the run part way (documents before it stay)
 };
 
@@ -63,8 +66,8 @@ struct PostingOutcome
 // copy holds it (Cancel releases the tables taken so far and passes the lock error on, the
 // dialog closing with Cancel). Once every lock is held the result is OK, whatever the run
 // meets: the run posts in batches under the hourglass with the progress bar moving at most a few
-// dozen times a second, the locks are released, the refused documents are listed and an error that
-// stopped the run is shown; the dialog closes with OK.
+// dozen times a second, the locks are released, the refused documents are listed, then those
+// posted with a warning, and an error that stopped the run is shown; the dialog closes with OK.
 //
 // A family's dialog derives from it, sets its documents (setDocuments) when it is made and
 // posts them in postDocument(), or runs its own engine in runPosting().
@@ -90,6 +93,8 @@ public:
 
     // The text listing the documents a run left unposted; empty when none.
     QString refusedText() const;
+    // The text listing the documents a run posted with a warning; empty when none.
+    QString warningText() const;
 
 protected:
     // The documents the run takes; sets the count label.

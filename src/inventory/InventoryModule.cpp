@@ -7,6 +7,7 @@
 #include "inventory/ItemSearchForm.h"
 #include "inventory/ItemTypesTreeForm.h"
 #include "inventory/ItemsForm.h"
+#include "inventory/ReceiptWindows.h"
 
 namespace inventory {
 
@@ -31,10 +32,12 @@ void registerModule(core::ModuleContext &context)
         QStringLiteral("frmItems"), [ctx] { return new TfrmItems(ctx->company()); });
     registerItemSearch(context);
     registerCountWindows(context);
+    registerReceiptWindows(context);
 }
 
 void unregisterModule()
 {
+    unregisterReceiptWindows();
     unregisterCountWindows();
     unregisterItemSearch();
     core::registry().unregisterWindow(u"frmItems");

@@ -1,0 +1,41 @@
+#include "inventory/ReceiptWindows.h"
+
+#include "core/ModuleContext.h"
+#include "core/Registry.h"
+#include "inventory/ReceiptForm.h"
+#include "inventory/ReceiptsForm.h"
+#include "inventory/StockMovement.h"
+#include "ui/Errors.h"
+#include "ui/Hourglass.h"
+
+namespace inventory {
+
+void registerReceiptWindows(core::ModuleContext &context)
+{
+    core::ModuleContext *ctx = &context;
+    core::Registry &registry = context.registry();
+    registry.registerWindow(QStringLiteral("frmInvReceipts"),
+        [ctx]() -> QWidget * { return new TfrmInvReceipts(ctx->company()); });
+    registry.registerWindow(QStringLiteral("frmUnInvReceipts"),
+        [ctx]() -> QWidget * { return new TfrmUnInvReceipts(ctx->company()); });
+    // The stock history names a receipt by its movement word alone; a return's rows open nothing.
+    registry.registerDocumentOpener(receiptWord(), QString(), [ctx](int id) {
+        ui::Hourglass hourglass;
+        if (!TfrmInvReceipt::showReceipt(ctx->company(), id))
+            throw ui::UserError(QStringLiteral("进货单未找到...\r可能已经被删除."));
+    });
+    setReceiptRightsCheck([ctx](const QString &right, const QString &description) {
+        return ctx->checkSecurity(right, description);
+    });
+}
+
+void unregisterReceiptWindows()
+{
+    core::Registry &registry = core::registry();
+    registry.unregisterWindow(u"frmInvReceipts");
+    registry.unregisterWindow(u"frmUnInvReceipts");
+    registry.unregisterDocumentOpener(receiptWord(), QString());
+    setReceiptRightsCheck({});
+}
+
+} // namespace inventory

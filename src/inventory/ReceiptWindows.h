@@ -1,0 +1,15 @@
+#pragma once
+
+namespace core {
+class ModuleContext;
+}
+
+namespace inventory {
+
+// Registers the receipt and return lists (frmInvReceipts, frmUnInvReceipts) and the opener of a
+// receipt by its movement word ("进货") for the stock history; the editors' party buttons check
+// rights through `context`, which must outlive the registration.
+void registerReceiptWindows(core::ModuleContext &context);
+void unregisterReceiptWindows();
+
+} // namespace inventory

@@ -1,0 +1,326 @@
+#include "inventory/StockPosting.h"
+
+#include "inventory/AverageCost.h"
+#include "inventory/StockMovement.h"
+#include "store/BatchRun.h"
+#include "store/Database.h"
+#include "store/Transaction.h"
+#include "store/Values.h"
+
+#include <stdexcept>
+
+namespace inventory {
+
+const ReceiptFamily &purchaseReceipts()
+{
+    static const ReceiptFamily f { QStringLiteral("IReceipt"), QStringLiteral("IRecDet"),
+        QStringLiteral("ReceiptID"), receiptWord(), StockDirection::In, QStringLiteral("进货单"),
+        QStringLiteral("PurchaseOrderNo"), QStringLiteral("   订单: ") };
+    return f;
+}
+
+const ReceiptFamily &purchaseReturns()
+{
+    static const ReceiptFamily f { QStringLiteral("UnIReceipt"), QStringLiteral("UnIRecDet"),
+        QStringLiteral("UnReceiptID"), returnWord(), StockDirection::Out,
+        QStringLiteral("进货退货单"), QStringLiteral("iReceiptNo"), QStringLiteral("   进货单: ") };
+    return f;
+}
+
+void StockPosting(
+    store::Database &db, const StockDocument &doc, const StockLine &line, qint64 movementId)
+{
+    const Money cost = homeUnitCost(line.unitCost, doc.exchangeRate);
+
+    StockMovement m;
+    m.itemId = line.itemId;
+    m.warehouseId = doc.warehouseId;
+    m.year = doc.year;
+    m.period = doc.period;
+    m.date = doc.date;
+    m.transType = doc.word;
+    m.quantity = line.quantity;
+    m.unitCost = cost;
+    m.description = doc.description;
+    m.sourceField = doc.sourceField;
+    m.sourceKey = doc.sourceKey;
+    writeMovement(db, movementId, m);
+
+    // The average sees the stock before this line, so a later line of the same item sees the
+    // quantity of the earlier one.
+    const double onHand = quantityOnHand(db, line.itemId);
+    store::Statement item
+        = db.prepare(QStringLiteral("SELECT WgtAvgCost FROM Item WHERE ItemID = ?"));
+    item.bind(1, line.itemId);
+    if (item.step()) {
+        const Money average = Money::fromRaw(item.columnInt64(0));
+        const std::optional<Money> next = doc.direction == StockDirection::In
+            ? averageAfterReceipt(average, onHand, line.quantity, cost)
+            : averageAfterReturn(average, onHand, line.quantity, cost);
+        if (next && *next != average) {
+            store::Statement update = db.prepare(
+                QStringLiteral("UPDATE Item SET WgtAvgCost = CAST(? AS BIGINT) WHERE ItemID = ?"));
+            update.bind(1, qint64(next->raw()));
+            update.bind(2, line.itemId);
+            update.run();
+        }
+    }
+
+    addToBalance(db, line.itemId, doc.warehouseId,
+        doc.direction == StockDirection::In ? line.quantity : -line.quantity);
+}
+
+QString movementDescription(
+    const ReceiptFamily &family, const QString &number, const QString &reference)
+{
+    QString text = family.kind + QStringLiteral(": ") + number;
+    if (!reference.isEmpty())
+        text += family.referenceLabel + reference;
+    return text;
+}
+
+QString ReceiptNote::text(const ReceiptFamily &family) const
+{
+    QString why;
+    switch (kind) {
+    case AlreadyPosted:
+        why = QStringLiteral("该单据已经被另一用户登帐");
+        break;
+    case NotFound:
+        why = QStringLiteral("该单据已经被另一用户删除");
+        break;
+    case LineWithoutItem:
+        why = QStringLiteral("商品编号未输入");
+        break;
+    case QuantityNotPositive:
+        why = QStringLiteral("数量必须大于0");
+        break;
+    case AmountOverflow:
+        why = QStringLiteral("金额超出范围, 无法登帐");
+        break;
+    case VendorMissing:
+        why = QStringLiteral("供应商不存在, 按输入的单价登帐");
+        break;
+    }
+    return QStringLiteral("%1 %2 (%3/%4): %5")
+        .arg(family.kind, number)
+        .arg(period)
+        .arg(year)
+        .arg(why);
+}
+
+namespace {
+
+    struct Header
+    {
+        QString number;
+        int year = 0;
+        int period = 0;
+        QDate date;
+        QString reference;
+        qint64 warehouseId = 0;
+        bool posted = false;
+        bool vendorFound = false;
+        std::optional<double> rate;
+    };
+
+    std::optional<Header> readHeader(store::Database &db, const ReceiptFamily &f, qint64 id)
+    {
+        // The vendor and its currency are joined leniently: a document whose vendor is gone is
+        // still posted, at its costs as entered.
+        store::Statement st = db.prepare(QStringLiteral(
+            "SELECT D.ReceiptNo, D.GLYear, D.GLPeriod, D.ReceiptDate, D.%1, D.WarehouseID,"
+            " D.Posted, V.VendorID, C.ExchangeRate"
+            " FROM %2 D LEFT JOIN Vendor V ON V.VendorID = D.VendorID"
+            " LEFT JOIN Currency C ON C.CurrencyID = V.CurrencyID"
+            " WHERE D.%3 = ?")
+                                             .arg(f.referenceField, f.headerTable, f.keyField));
+        st.bind(1, id);
+        if (!st.step())
+            return std::nullopt;
+        Header h;
+        h.number = st.column(0).toString();
+        h.year = int(st.columnInt64(1));
+        h.period = int(st.columnInt64(2));
+        h.date = store::dateFromStorage(st.column(3).toString());
+        h.reference = st.column(4).toString();
+        h.warehouseId = st.columnInt64(5);
+        h.posted = st.columnInt64(6) != 0;
+        h.vendorFound = !st.columnIsNull(7);
+        if (!st.columnIsNull(8))
+            h.rate = st.column(8).toDouble();
+        return h;
+    }
+
+    struct Line
+    {
+        bool hasItem = false;
+        bool hasQuantity = false;
+        StockLine stock;
+    };
+
+    std::vector<Line> readLines(store::Database &db, const ReceiptFamily &f, qint64 id)
+    {
+        store::Statement st = db.prepare(
+            QStringLiteral("SELECT ItemID, QtyReceived, UnitCost FROM %1 WHERE %2 = ? ORDER BY Seq")
+                .arg(f.lineTable, f.keyField));
+        st.bind(1, id);
+        std::vector<Line> lines;
+        while (st.step()) {
+            Line l;
+            l.hasItem = !st.columnIsNull(0);
+            l.hasQuantity = !st.columnIsNull(1);
+            l.stock.itemId = st.columnInt64(0);
+            l.stock.quantity = st.column(1).toDouble();
+            l.stock.unitCost = Money::fromRaw(st.columnInt64(2));
+            lines.push_back(l);
+        }
+        return lines;
+    }
+
+    ReceiptNote note(qint64 id, const std::optional<Header> &h, ReceiptNote::Kind kind)
+    {
+        ReceiptNote n;
+        n.id = id;
+        n.kind = kind;
+        if (h) {
+            n.number = h->number;
+            n.year = h->year;
+            n.period = h->period;
+        }
+        return n;
+    }
+
+    // How one document of a run ended.
+    struct Outcome
+    {
+        std::optional<ReceiptNote> refused;
+        std::optional<ReceiptNote> warning;
+        int movementRows = 0;
+    };
+
+    Outcome refusal(ReceiptNote why)
+    {
+        Outcome o;
+        o.refused = std::move(why);
+        return o;
+    }
+
+    // Reads and checks one document and writes it when it passes, without a transaction of its
+    // own. A refusal found by the checks writes nothing; one found while writing (an amount that
+    // does not fit) comes back with `rollback` set, the writes still to be rolled back.
+    Outcome postOne(store::Database &db, const ReceiptFamily &f, qint64 id, bool *rollback)
+    {
+        *rollback = false;
+        const std::optional<Header> h = readHeader(db, f, id);
+        if (!h)
+            return refusal(note(id, h, ReceiptNote::NotFound));
+        if (h->posted)
+            return refusal(note(id, h, ReceiptNote::AlreadyPosted));
+        const std::vector<Line> lines = readLines(db, f, id);
+        for (const Line &l : lines) {
+            if (!l.hasItem)
+                return refusal(note(id, h, ReceiptNote::LineWithoutItem));
+            // A receipt of 0 or less would move stock the wrong way under its word.
+            if (!l.hasQuantity || !(l.stock.quantity > 0))
+                return refusal(note(id, h, ReceiptNote::QuantityNotPositive));
+        }
+
+        Outcome outcome;
+        if (!h->vendorFound)
+            outcome.warning = note(id, h, ReceiptNote::VendorMissing);
+        {
+            store::Statement st = db.prepare(QStringLiteral("UPDATE %1 SET Posted = 1 WHERE %2 = ?")
+                                                 .arg(f.headerTable, f.keyField));
+            st.bind(1, id);
+            st.run();
+        }
+        if (lines.empty())
+            return outcome;
+
+        StockDocument doc;
+        doc.warehouseId = h->warehouseId;
+        doc.year = h->year;
+        doc.period = h->period;
+        doc.date = h->date;
+        doc.exchangeRate = h->rate;
+        doc.word = f.word;
+        doc.direction = f.direction;
+        doc.description = movementDescription(f, h->number, h->reference);
+        // A return's key goes into ReceiptID too: the word tells which table it belongs to.
+        doc.sourceField = QStringLiteral("ReceiptID");
+        doc.sourceKey = id;
+        try {
+            qint64 movementId = reserveMovementIds(db, int(lines.size()));
+            for (const Line &l : lines)
+                StockPosting(db, doc, l.stock, movementId++);
+        } catch (const std::overflow_error &) {
+            *rollback = true;
+            return refusal(note(id, h, ReceiptNote::AmountOverflow));
+        }
+        outcome.movementRows = int(lines.size());
+        return outcome;
+    }
+
+} // namespace
+
+std::vector<qint64> unpostedDocuments(store::Database &db, const ReceiptFamily &family)
+{
+    store::Statement st = db.prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE Posted = 0 OR Posted IS NULL ORDER BY %1")
+            .arg(family.keyField, family.headerTable));
+    std::vector<qint64> ids;
+    while (st.step())
+        ids.push_back(st.columnInt64(0));
+    return ids;
+}
+
+std::optional<ReceiptNote> postDocument(store::Database &db, const ReceiptFamily &family, qint64 id,
+    std::optional<ReceiptNote> *warning)
+{
+    store::Transaction tx(db);
+    bool rollback = false;
+    Outcome outcome = postOne(db, family, id, &rollback);
+    if (rollback)
+        tx.rollback();
+    else
+        tx.commit();
+    if (warning)
+        *warning = outcome.warning;
+    return outcome.refused;
+}
+
+ReceiptPostingResult postDocuments(store::Database &db, const ReceiptFamily &family,
+    const std::vector<qint64> &ids, const ReceiptProgress &progress)
+{
+    std::vector<Outcome> outcomes(ids.size());
+    const store::BatchRunResult run = store::runInBatches(
+        db, int(ids.size()),
+        [&](int i) {
+            bool rollback = false;
+            outcomes[i] = postOne(db, family, ids[i], &rollback);
+            if (rollback)
+                throw store::SkipDocument();
+        },
+        progress);
+    ReceiptPostingResult result;
+    for (int i = 0; i < run.committed; ++i) {
+        Outcome &o = outcomes[i];
+        if (o.refused) {
+            result.refused.push_back(*o.refused);
+            continue;
+        }
+        ++result.posted;
+        result.movementRows += o.movementRows;
+        if (o.warning)
+            result.warnings.push_back(*o.warning);
+    }
+    if (run.error) {
+        result.error = run.error;
+        result.failedId = ids[run.failedIndex];
+    }
+    db.endOfRun();
+    return result;
+}
+
+} // namespace inventory

@@ -1,0 +1,126 @@
+#pragma once
+#include "base/Money.h"
+#include "store/Error.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace store {
+class Database;
+}
+
+// Posting purchase receipts (IReceipt/IRecDet) and purchase returns (UnIReceipt/UnIRecDet) into
+// the stock: for every line a movement row, the item's moving average cost (AverageCost.h) and
+// the quantity on hand of the document's warehouse; the document is marked posted.
+//
+// Each document is posted whole or not at all: a run commits in batches (store::runInBatches)
+// in which a failed document is rolled back with everything it wrote, so a failure or a kill
+// leaves whole documents posted and never half of one. The table locks between copies of the
+// program are the caller's (the posting dialogs take them); these routines only write.
+namespace inventory {
+
+enum class StockDirection { In, Out };
+
+// What one family of stock documents posts with.
+struct ReceiptFamily
+{
+    QString headerTable; // "IReceipt"
+    QString lineTable; // "IRecDet"
+    QString keyField; // "ReceiptID": the document's key in both tables
+    QString word; // the movement word, "进货"
+    StockDirection direction = StockDirection::In;
+    QString kind; // "进货单": the movement description and the lists of refusals name it
+    QString referenceField; // "PurchaseOrderNo": added to the description when not empty
+    QString referenceLabel; // "   订单: "
+};
+
+const ReceiptFamily &purchaseReceipts();
+const ReceiptFamily &purchaseReturns();
+
+// The stock step of one document line (the per-line routine every stock document shares):
+// writes the movement row `movementId`, recomputes the item's average cost from its quantity on
+// hand in all warehouses before the line (an item that no longer exists keeps no average: the
+// step is skipped) and moves the line's quantity into or out of the warehouse's balance.
+struct StockDocument
+{
+    qint64 warehouseId = 0;
+    int year = 0;
+    int period = 0;
+    QDate date;
+    std::optional<double> exchangeRate; // the vendor currency's rate; nothing: home currency
+    QString word;
+    StockDirection direction = StockDirection::In;
+    QString description;
+    QString sourceField; // IHist's field for the document's key ("ReceiptID")
+    qint64 sourceKey = 0;
+};
+struct StockLine
+{
+    qint64 itemId = 0;
+    double quantity = 0;
+    Money unitCost; // in the vendor's currency
+};
+// Throws std::overflow_error (an amount that does not fit) and store::Error, with the caller's
+// transaction to be rolled back.
+void StockPosting(
+    store::Database &db, const StockDocument &doc, const StockLine &line, qint64 movementId);
+
+// The description of a document's movements: "进货单: 1001", with "   订单: PO-7" when the
+// reference is not empty (cut to 50 bytes when stored).
+QString movementDescription(
+    const ReceiptFamily &family, const QString &number, const QString &reference);
+
+// Why a document was left unposted, or what its posting warns of.
+struct ReceiptNote
+{
+    enum Kind {
+        AlreadyPosted, // posted meanwhile (by another copy of the program)
+        NotFound, // deleted meanwhile
+        LineWithoutItem, // a line names no item
+        QuantityNotPositive, // a line's quantity is empty, 0 or below
+        AmountOverflow, // a cost or a value does not fit in an amount
+        VendorMissing, // a warning: posted at the costs as entered, its vendor being gone
+    };
+    qint64 id = 0;
+    QString number;
+    int year = 0;
+    int period = 0;
+    Kind kind = NotFound;
+
+    // One line of the list shown to the user: "进货单 1001 (3/2024): 数量必须大于0".
+    QString text(const ReceiptFamily &family) const;
+};
+
+struct ReceiptPostingResult
+{
+    int posted = 0; // documents posted
+    int movementRows = 0; // IHist rows written for them
+    std::vector<ReceiptNote> refused; // left unposted, nothing written for them
+    std::vector<ReceiptNote> warnings; // posted, with something the user should know
+    // A store error that stopped the run: the documents before it stay posted, the one it
+    // happened on (`failedId`) is untouched and the ones after it were not tried.
+    std::optional<store::Error> error;
+    qint64 failedId = 0;
+};
+
+// Every document of the family not posted (an empty Posted counts as not posted), by key. A
+// document whose vendor was deleted is among them: it is posted at its costs as entered and
+// named in the warnings, rather than waiting unseen for ever.
+std::vector<qint64> unpostedDocuments(store::Database &db, const ReceiptFamily &family);
+
+// Posts the document `id` in one transaction (a savepoint inside the caller's). Returns the
+// refusal when it is left unposted (nothing written then); a warning goes to `warning`.
+// Throws store::Error with nothing written.
+std::optional<ReceiptNote> postDocument(store::Database &db, const ReceiptFamily &family, qint64 id,
+    std::optional<ReceiptNote> *warning = nullptr);
+
+// Posts `ids` in this order, in batches of about 100 ms of work. Throws nothing.
+using ReceiptProgress = std::function<void(int done)>;
+ReceiptPostingResult postDocuments(store::Database &db, const ReceiptFamily &family,
+    const std::vector<qint64> &ids, const ReceiptProgress &progress = {});
+
+} // namespace inventory
