@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSpacerItem>
 
 #include <cstdio>
@@ -50,6 +51,33 @@ namespace {
         return QMessageBox::NoIcon;
     }
 
+    // A dialog owned by the application has no parent window: when it closes, the window manager
+    // hands the focus to the main window, and the editor that asked lies behind it with no key
+    // reaching it. The window and widget that had the focus get it back.
+    class FocusReturn
+    {
+    public:
+        FocusReturn()
+            : window(QApplication::activeWindow())
+            , widget(QApplication::focusWidget())
+        { }
+        FocusReturn(const FocusReturn &) = delete;
+        FocusReturn &operator=(const FocusReturn &) = delete;
+        ~FocusReturn()
+        {
+            if (!window || !window->isVisible())
+                return;
+            window->raise();
+            window->activateWindow();
+            if (widget && widget->isVisible() && widget->window() == window)
+                widget->setFocus(Qt::OtherFocusReason);
+        }
+
+    private:
+        QPointer<QWidget> window;
+        QPointer<QWidget> widget;
+    };
+
     class ScreenPrompter final : public Prompter
     {
     public:
@@ -58,6 +86,7 @@ namespace {
             if (headless())
                 refuseHeadless(request.caption + QStringLiteral(": ") + request.text);
             const std::unique_ptr<QMessageBox> box = makeMessageBox(request);
+            const FocusReturn focusReturn;
             box->exec();
             return static_cast<Button>(box->standardButton(box->clickedButton()));
         }
@@ -67,6 +96,7 @@ namespace {
             if (headless())
                 refuseHeadless(QString::fromLatin1(dialog.metaObject()->className())
                     + QStringLiteral(" ") + dialog.windowTitle());
+            const FocusReturn focusReturn;
             return dialog.exec();
         }
     };
