@@ -490,6 +490,19 @@ bool DocumentEditor::inGrid(const QWidget *w) const
     return grid_ && w && (w == grid_ || grid_->isAncestorOf(w));
 }
 
+bool DocumentEditor::atLastCell() const
+{
+    const QModelIndex current = grid_->currentIndex();
+    const QAbstractItemModel *model = grid_->model();
+    if (!current.isValid() || current.row() + 1 < model->rowCount())
+        return false;
+    for (int column = model->columnCount() - 1; column >= 0; --column) {
+        if (!grid_->isColumnHidden(column))
+            return current.column() >= column;
+    }
+    return true;
+}
+
 void DocumentEditor::focusGridColumn(int column)
 {
     QAbstractItemModel *model = grid_->model();
@@ -554,6 +567,13 @@ bool DocumentEditor::keyPreview(QWidget *target, QKeyEvent *event)
             return true;
         }
         if (event->key() == Qt::Key_PageDown && mods == Qt::NoModifier) {
+            mnuNewLineClick();
+            return true;
+        }
+        // Tab from the last cell of the last line moves past the line's end, as Enter does; the
+        // view would wrap to the first line and, entering its item column, offer to change it.
+        if (event->key() == Qt::Key_Tab && mods == Qt::NoModifier && atLastCell()) {
+            commitControls();
             mnuNewLineClick();
             return true;
         }

@@ -266,6 +266,7 @@ protected:
 private:
     void connectEvents();
     bool inGrid(const QWidget *w) const;
+    bool atLastCell() const;
     void focusMoved(QWidget *old, QWidget *now);
     void partyNumberEntered();
     void showPartyNumber();

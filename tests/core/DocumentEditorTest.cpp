@@ -737,6 +737,16 @@ TEST_F(DocumentFrame, LinesAreEnteredFromTheKeyboard)
 
     editor->lines()->cancel();
     editor->DBGrid1->setFocus();
+    const int lastColumn = editor->DBGrid1->model()->columnCount() - 1;
+    editor->DBGrid1->setCurrentIndex(editor->DBGrid1->model()->index(0, lastColumn));
+    QTest::keyClick(editor->DBGrid1, Qt::Key_Tab);
+    EXPECT_EQ(editor->lines()->state(), store::DatasetState::Insert)
+        << "Tab from the last cell starts a new line instead of wrapping to the first";
+    EXPECT_EQ(editor->DBGrid1->currentIndex().row(), 1);
+    EXPECT_EQ(editor->DBGrid1->currentIndex().column(), 0);
+    editor->lines()->cancel();
+    EXPECT_EQ(storedLines(id), "1:2:3.0:50000") << "the first line kept its values";
+    editor->DBGrid1->setFocus();
     editor->DBGrid1->setCurrentIndex(editor->DBGrid1->model()->index(0, 0));
     QTest::keyClick(editor->DBGrid1, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_TRUE(editor->editGLYear->hasFocus());
