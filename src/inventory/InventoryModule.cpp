@@ -3,6 +3,7 @@
 #include "core/ModuleContext.h"
 #include "core/Registry.h"
 #include "inventory/CountWindows.h"
+#include "inventory/InvReportsForm.h"
 #include "inventory/InventoryMasters.h"
 #include "inventory/ItemSearchForm.h"
 #include "inventory/ItemTypesTreeForm.h"
@@ -33,10 +34,13 @@ void registerModule(core::ModuleContext &context)
     registerItemSearch(context);
     registerCountWindows(context);
     registerReceiptWindows(context);
+    context.registry().registerWindow(
+        QStringLiteral("frmInvReports"), [ctx] { return new TfrmInvReports(ctx->company()); });
 }
 
 void unregisterModule()
 {
+    core::registry().unregisterWindow(u"frmInvReports");
     unregisterReceiptWindows();
     unregisterCountWindows();
     unregisterItemSearch();

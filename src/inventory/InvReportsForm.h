@@ -1,0 +1,75 @@
+#pragma once
+#include "inventory/StockValue.h"
+#include "store/Database.h"
+#include "ui/Form.h"
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace inventory {
+
+class ValueReport;
+
+// The stock report wizard (frmInvReports, "库存报表"): choose one of the five stock value
+// reports, then a warehouse and/or an item type where the report offers them, and preview.
+// Made once and kept: Cancel hides it, showing it again starts over on the report list with
+// both boxes empty.
+class TfrmInvReports : public ui::Form
+{
+    Q_OBJECT
+public:
+    explicit TfrmInvReports(store::DatabasePtr db, QWidget *parent = nullptr);
+    ~TfrmInvReports() override;
+
+    // Where a made report goes, its query open; by default its pages are prepared and shown in
+    // the standard preview. Tests install their own; an empty function goes back to the preview.
+    using ReportShower = std::function<void(ValueReport &)>;
+    static void setReportShower(ReportShower show);
+
+    // Components.
+    QWidget *PanelReports;
+    QWidget *PanelOptions;
+    QWidget *panelBottom;
+    QListWidget *lboReports;
+    QLabel *lblReportTitle;
+    QLabel *lblWarehouse;
+    QComboBox *cboWarehouse;
+    QLabel *lblItemType;
+    QComboBox *cboItemType;
+    QPushButton *btnBack;
+    QPushButton *btnNext;
+    QPushButton *btnCancel;
+
+    // The key chosen in the box; nothing when the box is empty (0 is a key like any other).
+    std::optional<qint64> SelectedWarehouseID() const;
+    std::optional<qint64> SelectedItemTypeID() const;
+
+    // Handlers.
+    void FormShow();
+    void btnNextClick();
+    void btnBackClick();
+    void btnCancelClick();
+
+    bool keyPreview(QWidget *target, QKeyEvent *event) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildWindow();
+    void connectEvents();
+    void loadLookups();
+    ValueReportKind chosenKind() const;
+    void showOptions();
+    void runReport();
+
+    store::DatabasePtr db_;
+};
+
+} // namespace inventory
