@@ -8,6 +8,7 @@
 #include "inventory/ItemTypesTreeForm.h"
 #include "inventory/ItemsForm.h"
 #include "inventory/ReceiptWindows.h"
+#include "inventory/StockWindows.h"
 
 namespace inventory {
 
@@ -33,10 +34,12 @@ void registerModule(core::ModuleContext &context)
     registerItemSearch(context);
     registerCountWindows(context);
     registerReceiptWindows(context);
+    registerStockWindows(context);
 }
 
 void unregisterModule()
 {
+    unregisterStockWindows();
     unregisterReceiptWindows();
     unregisterCountWindows();
     unregisterItemSearch();
