@@ -9,6 +9,7 @@
 #include "inventory/ItemTypesTreeForm.h"
 #include "inventory/ItemsForm.h"
 #include "inventory/ReceiptWindows.h"
+#include "inventory/StockWindows.h"
 
 namespace inventory {
 
@@ -34,6 +35,7 @@ void registerModule(core::ModuleContext &context)
     registerItemSearch(context);
     registerCountWindows(context);
     registerReceiptWindows(context);
+    registerStockWindows(context);
     context.registry().registerWindow(
         QStringLiteral("frmInvReports"), [ctx] { return new TfrmInvReports(ctx->company()); });
 }
@@ -41,6 +43,7 @@ void registerModule(core::ModuleContext &context)
 void unregisterModule()
 {
     core::registry().unregisterWindow(u"frmInvReports");
+    unregisterStockWindows();
     unregisterReceiptWindows();
     unregisterCountWindows();
     unregisterItemSearch();

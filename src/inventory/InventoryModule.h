@@ -7,7 +7,8 @@ class ModuleContext;
 namespace inventory {
 
 // Offers everything the inventory has for the rest of the program: the item type tree, the item
-// list and editor, warehouses and stock count types. The context must outlive the registration.
+// list and editor, warehouses, stock count types, receipts and returns, the stock totals and
+// the stock history. The context must outlive the registration.
 void registerModule(core::ModuleContext &context);
 void unregisterModule();
 

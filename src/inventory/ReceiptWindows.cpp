@@ -18,11 +18,17 @@ void registerReceiptWindows(core::ModuleContext &context)
         [ctx]() -> QWidget * { return new TfrmInvReceipts(ctx->company()); });
     registry.registerWindow(QStringLiteral("frmUnInvReceipts"),
         [ctx]() -> QWidget * { return new TfrmUnInvReceipts(ctx->company()); });
-    // The stock history names a receipt by its movement word alone; a return's rows open nothing.
+    // The stock history names a receipt or a return by its movement word alone; both keep the
+    // document's key in the row's ReceiptID.
     registry.registerDocumentOpener(receiptWord(), QString(), [ctx](int id) {
         ui::Hourglass hourglass;
         if (!TfrmInvReceipt::showReceipt(ctx->company(), id))
             throw ui::UserError(QStringLiteral("进货单未找到...\r可能已经被删除."));
+    });
+    registry.registerDocumentOpener(returnWord(), QString(), [ctx](int id) {
+        ui::Hourglass hourglass;
+        if (!TfrmUnInvReceipt::showReceipt(ctx->company(), id))
+            throw ui::UserError(QStringLiteral("进货退货单未找到...\r可能已经被删除."));
     });
     setReceiptRightsCheck([ctx](const QString &right, const QString &description) {
         return ctx->checkSecurity(right, description);
@@ -35,6 +41,7 @@ void unregisterReceiptWindows()
     registry.unregisterWindow(u"frmInvReceipts");
     registry.unregisterWindow(u"frmUnInvReceipts");
     registry.unregisterDocumentOpener(receiptWord(), QString());
+    registry.unregisterDocumentOpener(returnWord(), QString());
     setReceiptRightsCheck({});
 }
 

@@ -7,8 +7,8 @@ class ModuleContext;
 namespace inventory {
 
 // Registers the receipt and return lists (frmInvReceipts, frmUnInvReceipts) and the opener of a
-// receipt by its movement word ("进货") for the stock history; the editors' party buttons check
-// rights through `context`, which must outlive the registration.
+// receipt and of a return by their movement words ("进货", "进退货") for the stock history; the
+// editors' party buttons check rights through `context`, which must outlive the registration.
 void registerReceiptWindows(core::ModuleContext &context);
 void unregisterReceiptWindows();
 

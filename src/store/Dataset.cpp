@@ -512,7 +512,8 @@ int Dataset::count(const QString &extraWhere, const QVariantList &extraBinds)
         where.append(extraWhere);
         binds += extraBinds;
     }
-    QString sql = QLatin1String("SELECT count(*) FROM ") + source().from;
+    QString sql = QLatin1String("SELECT count(*) FROM ")
+        + (extraWhere.isEmpty() ? countFrom() : source().from);
     if (!where.isEmpty())
         sql += QLatin1String(" WHERE ") + joinWhere(where);
     try {

@@ -241,6 +241,11 @@ protected:
     virtual void addConditions(QStringList &where, QVariantList &binds) const;
     // Called before each read, to recreate a source that went away.
     virtual void checkSource() { }
+    // What the count of the dataset's rows (recordCount) reads: by default the source's own
+    // `from`. A source whose joins neither add nor drop rows may name its main table instead
+    // while the conditions in force read only that table's columns, so a count costs a scan of
+    // one index instead of the joins. Counts with a search or paging condition read `from`.
+    virtual QString countFrom() const { return source().from; }
     virtual bool isReadOnly() const { return true; }
     // Whether the data fields and their columns are known (a filter text can
     // be read now).

@@ -198,7 +198,7 @@ TEST_F(ReceiptsList, TheReturnListHasItsOwnWords)
     delete list;
 }
 
-TEST_F(ReceiptsList, TheModuleOffersBothListsAndOpensAReceiptByItsWord)
+TEST_F(ReceiptsList, TheModuleOffersBothListsAndOpensAReceiptOrReturnByItsWord)
 {
     testsupport::MessageScript script;
     core::ModuleContext context([this] { return db(); });
@@ -211,7 +211,12 @@ TEST_F(ReceiptsList, TheModuleOffersBothListsAndOpensAReceiptByItsWord)
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->windowTitle(), "进货单 1002");
     EXPECT_TRUE(editor->lblPosted->isVisibleTo(editor));
-    EXPECT_FALSE(core::registry().hasDocumentOpener(QStringLiteral("进退货"), QString()));
+    // A return's rows keep its key in ReceiptID beside their own word.
+    addDocument(purchaseReturns(), 7, "1004", 1, 1, { { 10, 1, 10000 } });
+    ASSERT_TRUE(core::registry().openDocument(QStringLiteral("进退货"), QString(), 7));
+    auto *returned = ui::formRegistry().find<inventory::TfrmUnInvReceipt>(u"frmUnInvReceipt");
+    ASSERT_NE(returned, nullptr);
+    EXPECT_EQ(returned->windowTitle(), "进货退货单 1004");
     inventory::unregisterReceiptWindows();
     EXPECT_FALSE(core::registry().hasWindow(u"frmInvReceipts"));
 }
