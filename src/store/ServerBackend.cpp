@@ -54,12 +54,19 @@ ServerStatement::ServerStatement(ServerBackend &backend, const QString &sql)
     binds_.resize(text_.names.size());
 }
 
+QVariant ServerStatement::boundForm(int index, const QVariant &value) const
+{
+    if (text_.globs.value(index - 1) && value.isValid() && !value.isNull())
+        return globToRegex(value.toString());
+    return value;
+}
+
 void ServerStatement::bind(int index, const QVariant &value)
 {
     if (index < 1 || index > binds_.size())
         throw Error(
             code::unknownName, QStringLiteral("SQL 语句没有第 %1 个参数: %2").arg(index).arg(sql_));
-    binds_[index - 1] = value;
+    binds_[index - 1] = boundForm(index, value);
 }
 
 bool ServerStatement::bindNamed(const QString &name, const QVariant &value)
@@ -68,7 +75,7 @@ bool ServerStatement::bindNamed(const QString &name, const QVariant &value)
     bool found = false;
     for (int i = 0; i < text_.names.size(); ++i) {
         if (text_.names[i] == key) {
-            binds_[i] = value;
+            binds_[i] = boundForm(i + 1, value);
             found = true;
         }
     }
