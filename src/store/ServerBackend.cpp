@@ -214,19 +214,13 @@ ServerResult ServerBackend::runWrite(const QString &sql, const QVariantList &bin
     // A failed statement aborts the server's whole transaction, where SQLite
     // undoes the statement alone and lets the transaction go on (a caller
     // that catches a key violation and writes otherwise); a savepoint around
-    // each write keeps SQLite's behaviour.
-    execScript(QStringLiteral("SAVEPOINT velmora_statement"));
+    // each write keeps SQLite's behaviour. It travels with the statement, so
+    // it costs no round trip of its own.
     try {
-        ServerResult r = run(sql, binds);
-        execScript(QStringLiteral("RELEASE SAVEPOINT velmora_statement"));
-        return r;
+        return connection_.execInSavepoint(sql, binds, QStringLiteral("velmora_statement"));
     } catch (const Error &e) {
-        if (e.code() != code::connectionLost) {
-            try {
-                execScript(QStringLiteral("ROLLBACK TO SAVEPOINT velmora_statement;"
-                                          " RELEASE SAVEPOINT velmora_statement"));
-            } catch (const Error &) { }
-        }
+        if (e.code() == code::connectionLost)
+            connectionLost();
         throw;
     }
 }
