@@ -5,6 +5,7 @@
 #include "shell/Session.h"
 #include "shell/ShellHooks.h"
 #include "store/Error.h"
+#include "store/ServerConnection.h"
 #include "store/Table.h"
 #include "ui/Application.h"
 #include "ui/Buttons.h"
@@ -155,6 +156,10 @@ void TfrmImport::stepIt()
 void TfrmImport::runImport()
 {
     summary_ = {};
+    // The safety copy, the rights switch and the logo of an import are files in the company
+    // directory, which a company on a database server does not have.
+    if (store::isConnectionText(shell::session().CompanyDir))
+        throw ui::UserError(importServerRefusal);
     const shell::Disconnect disconnect(*TableOld);
     TableOld->setDirectory(OldDataDir);
     try {

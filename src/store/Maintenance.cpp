@@ -5,6 +5,8 @@
 #include "store/LockError.h"
 #include "store/LockFile.h"
 #include "store/Schema.h"
+#include "store/ServerConnection.h"
+#include "store/ServerMaintenance.h"
 #include "store/Sql.h"
 
 #include <QDir>
@@ -526,6 +528,8 @@ namespace {
 
 bool repairTable(const QString &dir, const QString &table, RepairReport *report)
 {
+    if (isConnectionText(dir))
+        return server::repairTable(dir, table, report);
     const TableDef &def = definition(table);
     Session s(dir);
     RepairReport found;
@@ -539,6 +543,8 @@ bool repairTable(const QString &dir, const QString &table, RepairReport *report)
 
 QStringList repairCompany(const QString &dir, RepairReport *report)
 {
+    if (isConnectionText(dir))
+        return server::repairCompany(dir, report);
     Session s(dir);
     RepairReport found;
     if (report)
@@ -579,6 +585,8 @@ QStringList repairCompany(const QString &dir, RepairReport *report)
 
 void optimiseTable(const QString &dir, const QString &table)
 {
+    if (isConnectionText(dir))
+        return server::optimiseTable(dir, table);
     const TableDef &def = definition(table);
     Session s(dir);
     requireTable(s, def);
@@ -591,6 +599,8 @@ void optimiseTable(const QString &dir, const QString &table)
 
 void optimiseCompany(const QString &dir)
 {
+    if (isConnectionText(dir))
+        return server::optimiseCompany(dir);
     Session s(dir);
     s.exec(QStringLiteral("VACUUM"));
     s.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));

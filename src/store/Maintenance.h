@@ -13,6 +13,9 @@
 // still has it open (Database::closeAll first). A "company.DAT" that is not a
 // database at all throws code::damagedTable and is left as it is. Each call
 // either succeeds or throws store::Error with a message for the user.
+//
+// `dir` may be the connection text of a company on a database server; what
+// the calls do there is said in ServerMaintenance.h.
 namespace store {
 
 // A table rebuilt from the rows that could still be read.

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <optional>
@@ -410,6 +411,7 @@ void Query::materialize()
 
     // The result's columns and where they come from.
     QList<FieldDef> defs;
+    QList<int> hidden; // result columns the snapshot drops
     {
         Statement probe = [&] {
             try {
@@ -424,8 +426,18 @@ void Query::materialize()
         }();
         if (!probe.isReadOnly())
             throw Error(code::invalidUse, QStringLiteral("查询只能读取数据: %1").arg(select));
+        // On a server every company table has a rowid column, which "*" and
+        // "T.*" would show; SQLite's rowid shows only where the text names it.
+        static const QRegularExpression namesRowid(
+            QStringLiteral("\\browid\\b"), QRegularExpression::CaseInsensitiveOption);
+        const bool hideRowids = db.isServer() && !namesRowid.match(select).hasMatch();
         QSet<QString> seen;
         for (int i = 0; i < probe.columnCount(); ++i) {
+            if (hideRowids && probe.columnOrigin(i) == u"rowid"
+                && !probe.columnTable(i).isEmpty()) {
+                hidden.append(i);
+                continue;
+            }
             QString name = probe.columnName(i);
             for (int n = 1; seen.contains(name.toLower()); ++n)
                 name = probe.columnName(i) + QStringLiteral("_%1").arg(n);
@@ -453,6 +465,8 @@ void Query::materialize()
             QStringList names;
             for (const FieldDef &d : std::as_const(defs))
                 names.append(sql::quote(d.name));
+            for (int i = 0; i < hidden.size(); ++i)
+                names.insert(hidden[i], sql::quote(QStringLiteral("_hidden%1").arg(i)));
             columns = QStringLiteral(" (%1)").arg(names.join(QLatin1String(", ")));
         }
         Statement create = db.prepare(QStringLiteral("CREATE TEMP TABLE %1%2 AS %3")
@@ -474,14 +488,19 @@ void Query::materialize()
         }
         create.run();
     }
-    if (db.isServer())
+    if (db.isServer()) {
         // Rows are numbered in the order the statement gave them, as SQLite's rowid numbers
-        // them: the new column is filled in that order when the table is rewritten.
-        // (A statement that selects a rowid of its own keeps it.)
-        db.execScript(
-            QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS rowid bigint GENERATED "
-                           "ALWAYS AS IDENTITY")
-                .arg(snapshotTable()));
+        // them: the new column is filled in that order when the table is rewritten (a
+        // temporary table is always read from its start). A statement that selects a rowid
+        // of its own keeps it.
+        QStringList changes;
+        for (int i = 0; i < hidden.size(); ++i)
+            changes.append(QStringLiteral("DROP COLUMN _hidden%1").arg(i));
+        changes.append(
+            QStringLiteral("ADD COLUMN IF NOT EXISTS rowid bigint GENERATED ALWAYS AS IDENTITY"));
+        db.execScript(QStringLiteral("ALTER TABLE %1 %2")
+                          .arg(snapshotTable(), changes.join(QLatin1String(", "))));
+    }
     epoch_ = db.epoch();
 
     source_ = Source {};

@@ -54,12 +54,19 @@ ServerStatement::ServerStatement(ServerBackend &backend, const QString &sql)
     binds_.resize(text_.names.size());
 }
 
+QVariant ServerStatement::boundForm(int index, const QVariant &value) const
+{
+    if (text_.globs.value(index - 1) && value.isValid() && !value.isNull())
+        return globToRegex(value.toString());
+    return value;
+}
+
 void ServerStatement::bind(int index, const QVariant &value)
 {
     if (index < 1 || index > binds_.size())
         throw Error(
             code::unknownName, QStringLiteral("SQL 语句没有第 %1 个参数: %2").arg(index).arg(sql_));
-    binds_[index - 1] = value;
+    binds_[index - 1] = boundForm(index, value);
 }
 
 bool ServerStatement::bindNamed(const QString &name, const QVariant &value)
@@ -68,7 +75,7 @@ bool ServerStatement::bindNamed(const QString &name, const QVariant &value)
     bool found = false;
     for (int i = 0; i < text_.names.size(); ++i) {
         if (text_.names[i] == key) {
-            binds_[i] = value;
+            binds_[i] = boundForm(i + 1, value);
             found = true;
         }
     }
@@ -207,19 +214,13 @@ ServerResult ServerBackend::runWrite(const QString &sql, const QVariantList &bin
     // A failed statement aborts the server's whole transaction, where SQLite
     // undoes the statement alone and lets the transaction go on (a caller
     // that catches a key violation and writes otherwise); a savepoint around
-    // each write keeps SQLite's behaviour.
-    execScript(QStringLiteral("SAVEPOINT velmora_statement"));
+    // each write keeps SQLite's behaviour. It travels with the statement, so
+    // it costs no round trip of its own.
     try {
-        ServerResult r = run(sql, binds);
-        execScript(QStringLiteral("RELEASE SAVEPOINT velmora_statement"));
-        return r;
+        return connection_.execInSavepoint(sql, binds, QStringLiteral("velmora_statement"));
     } catch (const Error &e) {
-        if (e.code() != code::connectionLost) {
-            try {
-                execScript(QStringLiteral("ROLLBACK TO SAVEPOINT velmora_statement;"
-                                          " RELEASE SAVEPOINT velmora_statement"));
-            } catch (const Error &) { }
-        }
+        if (e.code() == code::connectionLost)
+            connectionLost();
         throw;
     }
 }

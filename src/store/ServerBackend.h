@@ -44,6 +44,9 @@ public:
     bool isReadOnly() const { return readOnly_; }
 
 private:
+    // `value` of parameter `index` as the server takes it.
+    QVariant boundForm(int index, const QVariant &value) const;
+
     ServerBackend &backend_;
     QString sql_;
     ServerSqlText text_;

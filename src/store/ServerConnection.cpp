@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <libpq-fe.h>
 
+#include <utility>
 #include <vector>
 
 namespace store {
@@ -361,14 +362,18 @@ QString ServerConnection::preparedName(const QString &sql, const std::vector<Oid
         execScript(QStringLiteral("DEALLOCATE ALL"));
         prepared_.clear();
     }
-    const QString name = QStringLiteral("s%1").arg(++preparedCount_);
-    PGresult *r = PQprepare(conn_, name.toLatin1().constData(), sql.toUtf8().constData(),
-        int(types.size()), types.data());
+    unprepared_ = key;
+    return QStringLiteral("s%1").arg(++preparedCount_);
+}
+
+void ServerConnection::prepare(const Bound &b, const QString &sql)
+{
+    PGresult *r = PQprepare(conn_, b.name.toLatin1().constData(), sql.toUtf8().constData(),
+        int(b.types.size()), b.types.data());
     if (PQresultStatus(r) != PGRES_COMMAND_OK)
         fail(r, sql);
     PQclear(r);
-    prepared_.insert(key, name);
-    return name;
+    prepared_.insert(b.key, b.name);
 }
 
 void ServerConnection::checkConnected() const
@@ -379,31 +384,124 @@ void ServerConnection::checkConnected() const
                 .arg(server_));
 }
 
+ServerConnection::Bound ServerConnection::bound(const QString &sql, const QVariantList &binds)
+{
+    Bound b;
+    b.texts.reserve(binds.size());
+    b.values.reserve(binds.size());
+    b.types.reserve(binds.size());
+    for (const QVariant &v : binds) {
+        b.types.push_back(typeOf(v));
+        if (!v.isValid() || v.isNull()) {
+            b.values.push_back(nullptr);
+        } else {
+            b.texts.push_back(textOf(v));
+            b.values.push_back(b.texts.back().constData());
+        }
+    }
+    unprepared_.clear();
+    b.name = preparedName(sql, b.types);
+    b.key = std::exchange(unprepared_, QString());
+    return b;
+}
+
 ServerResult ServerConnection::exec(const QString &sql, const QVariantList &binds)
 {
     checkConnected();
-    std::vector<QByteArray> texts;
-    std::vector<const char *> values;
-    std::vector<Oid> types;
-    texts.reserve(binds.size());
-    values.reserve(binds.size());
-    types.reserve(binds.size());
-    for (const QVariant &v : binds) {
-        types.push_back(typeOf(v));
-        if (!v.isValid() || v.isNull()) {
-            values.push_back(nullptr);
-        } else {
-            texts.push_back(textOf(v));
-            values.push_back(texts.back().constData());
-        }
-    }
-    const QString name = preparedName(sql, types);
-    PGresult *r = PQexecPrepared(
-        conn_, name.toLatin1().constData(), int(values.size()), values.data(), nullptr, nullptr, 0);
+    const Bound b = bound(sql, binds);
+    if (!b.key.isEmpty())
+        prepare(b, sql);
+    PGresult *r = PQexecPrepared(conn_, b.name.toLatin1().constData(), int(b.values.size()),
+        b.values.data(), nullptr, nullptr, 0);
     const ExecStatusType status = PQresultStatus(r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         fail(r, sql);
     return ServerResult(r);
+}
+
+ServerResult ServerConnection::execInSavepoint(
+    const QString &sql, const QVariantList &binds, const QString &savepoint)
+{
+    checkConnected();
+    const Bound b = bound(sql, binds);
+    const QByteArray open = QStringLiteral("SAVEPOINT %1").arg(savepoint).toUtf8();
+    const QByteArray release = QStringLiteral("RELEASE SAVEPOINT %1").arg(savepoint).toUtf8();
+    // Sent without waiting: the server runs them in order, and a failure
+    // skips what follows up to the sync.
+    if (!PQenterPipelineMode(conn_))
+        fail(nullptr, sql);
+    // A statement new to the connection is prepared in the savepoint as well:
+    // a text the server cannot read must not end the transaction either.
+    const bool fresh = !b.key.isEmpty();
+    const int run = fresh ? 2 : 1; // the statement's place in the pipeline
+    const bool sent
+        = PQsendQueryParams(conn_, open.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)
+        && (!fresh
+            || PQsendPrepare(conn_, b.name.toLatin1().constData(), sql.toUtf8().constData(),
+                int(b.types.size()), b.types.data()))
+        && PQsendQueryPrepared(conn_, b.name.toLatin1().constData(), int(b.values.size()),
+            b.values.data(), nullptr, nullptr, 0)
+        && PQsendQueryParams(conn_, release.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)
+        && PQpipelineSync(conn_);
+    // Every result is read up to the sync's, whatever happened, so that the
+    // connection leaves pipeline mode idle. The first failure is kept.
+    PGresult *statement = nullptr;
+    PGresult *failure = nullptr;
+    int query = 0;
+    for (bool synced = !sent; !synced;) {
+        PGresult *r = PQgetResult(conn_);
+        if (!r) {
+            // The end of one query's results.
+            if (++query > run + 2 || !isConnected())
+                break;
+            continue;
+        }
+        switch (PQresultStatus(r)) {
+        case PGRES_PIPELINE_SYNC:
+            synced = true;
+            PQclear(r);
+            break;
+        case PGRES_COMMAND_OK:
+        case PGRES_TUPLES_OK:
+            // A statement prepared stays prepared whatever the transaction does.
+            if (fresh && query == 1)
+                prepared_.insert(b.key, b.name);
+            if (query == run && !statement)
+                statement = r;
+            else
+                PQclear(r);
+            break;
+        case PGRES_PIPELINE_ABORTED:
+            PQclear(r);
+            break;
+        default:
+            if (!failure)
+                failure = r;
+            else
+                PQclear(r);
+            break;
+        }
+    }
+    if (!PQexitPipelineMode(conn_)) {
+        // Results are left unread: the connection can serve no other statement.
+        PQclear(statement);
+        PQclear(failure);
+        PQfinish(conn_);
+        conn_ = nullptr;
+        prepared_.clear();
+        checkConnected(); // throws code::connectionLost
+    }
+    if (!sent || failure || !statement) {
+        PQclear(statement);
+        if (isConnected() && PQtransactionStatus(conn_) == PQTRANS_INERROR) {
+            try {
+                execScript(QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1")
+                               .arg(savepoint));
+            } catch (const Error &) { }
+        }
+        fail(failure, sql);
+    }
+    return ServerResult(statement);
 }
 
 QList<ServerConnection::Column> ServerConnection::describe(const QString &sql)

@@ -89,6 +89,13 @@ public:
     // connection code::connectionLost until reconnect() (so no statement of
     // a transaction that died with the connection runs on its own).
     ServerResult exec(const QString &sql, const QVariantList &binds = {});
+    // Runs one statement with `binds` inside a savepoint of the open
+    // transaction (SAVEPOINT `savepoint`, the statement, RELEASE), the three
+    // sent together in one round trip. When the statement fails, its changes
+    // alone are undone (ROLLBACK TO the savepoint) and the transaction goes
+    // on; the error is thrown as exec() throws it.
+    ServerResult execInSavepoint(
+        const QString &sql, const QVariantList &binds, const QString &savepoint);
     // The result columns of `sql` without running it: name, and the table
     // and field a column comes from (empty for expressions).
     struct Column
@@ -119,12 +126,29 @@ public:
 private:
     void connect();
     void checkConnected() const;
+    // The name of the prepared statement of `sql` for parameters of `types`;
+    // a statement not prepared yet gets a new name and leaves its cache key
+    // in unprepared_.
     QString preparedName(const QString &sql, const std::vector<unsigned int> &types);
+    // The statement for `binds`, with their texts for libpq; `key` is set
+    // when the statement is still to be prepared under `name`.
+    struct Bound
+    {
+        QString name;
+        QString key;
+        std::vector<unsigned int> types;
+        std::vector<QByteArray> texts;
+        std::vector<const char *> values;
+    };
+    Bound bound(const QString &sql, const QVariantList &binds);
+    // Prepares the statement of `b` and keeps it. Throws as exec().
+    void prepare(const Bound &b, const QString &sql);
 
     QString text_;
     QString server_;
     pg_conn *conn_ = nullptr;
     QHash<QString, QString> prepared_;
+    QString unprepared_;
     QHash<quint64, std::pair<QString, QString>> origins_; // (table oid, column) -> names
     int lockTimeout_ = -1;
     int preparedCount_ = 0;

@@ -8,7 +8,9 @@
 // difference, so that modules write their SQL once. Everything else the
 // modules write is the common subset: ?, ?N and :name parameters, names in
 // any letter case, || between texts, coalesce, nullif, substr, CAST(... AS
-// INTEGER), COLLATE NOCASE, LIMIT/OFFSET, INSERT ... ON CONFLICT.
+// INTEGER), COLLATE NOCASE, LIMIT/OFFSET, INSERT ... ON CONFLICT, LIKE (letter
+// case ignored) and GLOB, and ORDER BY with SQLite's place for nulls (the
+// server's statements are rewritten so, see toServerSql).
 //
 // What the helpers do not hide: the number of rows a statement changed comes
 // from Database::changedRows() (no SQL asks the engine), the rowid of a new

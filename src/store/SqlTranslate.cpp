@@ -1034,6 +1034,17 @@ QString translateSql(const QString &sqlText, const SqlColumnLookup &columns)
         }
     if (!isWord(nodes[sig.front()], "SELECT"))
         throw SqlError(QStringLiteral("只能执行 SELECT 查询"), nodes[sig.front()].pos);
+    // A SELECT without columns: SQLite refuses it, the server would give rows
+    // of nothing.
+    size_t k = 1;
+    while (k < sig.size() && (isWord(nodes[sig[k]], "DISTINCT") || isWord(nodes[sig[k]], "ALL")))
+        ++k;
+    if (k + 1 < sig.size() && isWord(nodes[sig[k]], "TOP") && nodes[sig[k + 1]].type == T::Number)
+        k += 2;
+    if (k >= sig.size() || isWord(nodes[sig[k]], "FROM") || endsClause(nodes[sig[k]])
+        || isOp(nodes[sig[k]], ";"))
+        throw SqlError(QStringLiteral("SELECT 后缺少要查询的列"),
+            k < sig.size() ? nodes[sig[k]].pos : int(sqlText.size()));
     return Translator(columns).renderStatement(nodes);
 }
 

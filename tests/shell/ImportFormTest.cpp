@@ -277,6 +277,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImportRefusal,
             [](const QString &) {
                 return QStringLiteral("Error reading from data source...\r\r旧数据 'Customer");
             } },
+        RefusalCase { "CompanyOnAServer",
+            [](ImportRefusal &t, auto &) {
+                t.buildOldCompany();
+                shell::session().CompanyDir = QStringLiteral("postgresql://nobody@/nowhere");
+                return nothing();
+            },
+            false, [](const QString &) { return shell::importServerRefusal; } },
         RefusalCase { "Cancelled",
             [](ImportRefusal &t, testsupport::MessageScript &script) {
                 t.buildOldCompany();

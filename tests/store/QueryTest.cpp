@@ -1,5 +1,6 @@
 #include "store/Query.h"
 #include "store/Error.h"
+#include "store/Schema.h"
 #include "store/Table.h"
 #include "store/Transaction.h"
 #include "support/CompanyFixture.h"
@@ -47,6 +48,9 @@ TEST_F(QueryFixture, RunsItsLinesAndTypesColumnsFromTheirTables)
     q.first();
     // "A.*" repeats GLAccountID; the second copy gets its own name.
     EXPECT_NE(q.findField("GLAccountID_1"), nullptr);
+    // "*" shows the table's fields and nothing the store keeps beside them.
+    EXPECT_EQ(q.findField("rowid"), nullptr);
+    EXPECT_EQ(q.fields().size(), 4 + store::Schema::company().table("GLActual")->fields.size());
     EXPECT_EQ(q.fieldByName("Amount1")->type(), store::FieldType::Currency);
     EXPECT_EQ(q.fieldByName("Amount1")->asMoney(), Money::fromRaw(12345));
     EXPECT_EQ(q.fieldByName("Amount1")->asString(), "1.2345");

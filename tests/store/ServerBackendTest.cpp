@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <tuple>
 #include <unistd.h>
+#include <vector>
 
 using store::ServerBackend;
 using store::ServerStatement;
@@ -61,6 +63,29 @@ TEST_F(ServerBackendTest, SavepointsKeepWholeDocuments)
     EXPECT_EQ(count(*theirs, QStringLiteral("JVDet")), 2);
     EXPECT_EQ(mine->exec(QStringLiteral("UPDATE JVDet SET GLAmount = 5"), {}), 2);
     EXPECT_EQ(mine->changedRows(), 2);
+}
+
+TEST_F(ServerBackendTest, FailedWriteIsUndoneAloneAndTheTransactionGoesOn)
+{
+    const QString insert = QStringLiteral("INSERT INTO JVDet (JVID, Seq) VALUES (?, ?)");
+    mine->begin(1);
+    mine->exec(insert, { 1, 1 });
+    for (const auto &[sql, binds, expected] : std::vector<std::tuple<QString, QVariantList, int>> {
+             { insert, { 1, 1 }, code::keyViolation },
+             { QStringLiteral("UPDATE JVDet SET GLAmount = ? WHERE JVID = 1"), { "x" },
+                 code::invalidValue },
+             { QStringLiteral("UPDATE JVDet SET NoSuchField = 1"), {}, code::engine } }) {
+        try {
+            mine->exec(sql, binds);
+            ADD_FAILURE() << sql.toStdString();
+        } catch (const store::Error &e) {
+            EXPECT_EQ(e.code(), expected) << e.text().toStdString();
+        }
+        EXPECT_TRUE(mine->connection().inTransaction());
+        mine->exec(insert, { 1, int(count(*mine, QStringLiteral("JVDet"))) + 1 });
+    }
+    mine->commit(1);
+    EXPECT_EQ(count(*theirs, QStringLiteral("JVDet")), 4);
 }
 
 TEST_F(ServerBackendTest, WritingTransactionsTakeTurns)

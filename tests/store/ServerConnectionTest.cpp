@@ -9,6 +9,7 @@
 #include "support/TestServer.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <csignal>
 #include <optional>
@@ -52,8 +53,32 @@ INSTANTIATE_TEST_SUITE_P(Forms, ServerSqlTest,
             "SELECT 'a:b ? c''d', \"glaccount\" FROM \"glaccnt\"", "" },
         SqlCase { "cast_untouched", "SELECT x::bigint", "SELECT x::bigint", "" },
         SqlCase { "comments", "-- why? :not\nSELECT ? /* :no ? */",
-            "-- why? :not\nSELECT $1 /* :no ? */", "" }),
+            "-- why? :not\nSELECT $1 /* :no ? */", "" },
+        SqlCase { "like_ignores_case", "a LIKE ? ESCAPE '\\' AND b not like 'x%'",
+            "a ILIKE $1 ESCAPE '\\' AND b not ILIKE 'x%'", "" },
+        SqlCase { "glob_parameters", "\"Name\" GLOB ? OR x NOT GLOB :p OR y = :p",
+            "\"name\" ~ $1 OR x !~ $2 OR y = $3", ",:p,:p" },
+        SqlCase { "order_nulls", "SELECT a FROM t ORDER BY a, b DESC, c desc nulls first LIMIT ?",
+            "SELECT a FROM t ORDER BY a NULLS FIRST, b DESC NULLS LAST, c desc nulls first LIMIT "
+            "$1",
+            "" },
+        SqlCase { "order_nested",
+            "SELECT (SELECT x FROM u ORDER BY f(x, y) DESC), row_number() OVER (ORDER BY z ROWS "
+            "UNBOUNDED PRECEDING) FROM t ORDER BY 1 COLLATE NOCASE;",
+            "SELECT (SELECT x FROM u ORDER BY f(x, y) DESC NULLS LAST), row_number() OVER (ORDER "
+            "BY z NULLS FIRST ROWS UNBOUNDED PRECEDING) FROM t ORDER BY 1 COLLATE NOCASE NULLS "
+            "FIRST;",
+            "" },
+        SqlCase { "glob_literal", "Name GLOB 'O''B*' AND Glob_Field NOT  glob '[a-c]?'",
+            "Name ~ '^O\\''B.*$' AND Glob_Field !~ '^[a-c].$'", "" }),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ServerSql, MarksTheParametersThatHoldGlobPatterns)
+{
+    const store::ServerSqlText out
+        = store::toServerSql(QStringLiteral("a GLOB ? AND b = ? AND c GLOB :p AND d = :p"));
+    EXPECT_EQ(out.globs, QList<bool>({ true, false, true, false }));
+}
 
 // A fresh database on the test server per test; skipped without a server.
 class ServerTest : public ::testing::Test
@@ -157,6 +182,36 @@ TEST_F(ServerTest, ValuesComeBackInStoredForm)
         r.value(0, 6), QVariant(123456789012346.0)); // fractional numeric: real, as avg() on SQLite
     EXPECT_FALSE(r.value(0, 7).isValid());
     EXPECT_EQ(r.columnName(3), u"jvamount");
+}
+
+TEST_F(ServerTest, GlobPatternsMatchWhatSQLiteMatches)
+{
+    const QStringList patterns { "abc", "a*", "*c", "a?c", "*", "", "a[bx]c", "a[^b]c", "[a-c]*",
+        "[]]*", "[^]]*", "[a-]*", "[-a]*", "[!-/]*", "[z-a]*", "[a-c-e]*", "a[", "a[b", "*[*]",
+        "*[?]*", "*[[]*", "a.c", "a+c", "(a)", "\\*", "$*", "a^c", "a|b", "%_", "中*", "[中文]*",
+        "a\nb*", "{1}", "*.*" };
+    const QStringList texts { "abc", "ABC", "a", "", "xbc", "a.c", "axc", "]", "-", "e", "d", "/x",
+        "a*", "a?", "a[", "(a)", "\\x", "$", "a^c", "a|b", "%_", "中文", "文", "a\nbc", "{1}",
+        "x.y" };
+    sqlite3 *lite = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &lite), SQLITE_OK);
+    sqlite3_stmt *glob = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(lite, "SELECT ?2 GLOB ?1", -1, &glob, nullptr), SQLITE_OK);
+    for (const QString &p : patterns) {
+        const QString regex = store::globToRegex(p);
+        for (const QString &t : texts) {
+            const QByteArray pattern = p.toUtf8(), text = t.toUtf8();
+            sqlite3_bind_text(glob, 1, pattern.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(glob, 2, text.constData(), -1, SQLITE_TRANSIENT);
+            ASSERT_EQ(sqlite3_step(glob), SQLITE_ROW);
+            const qint64 expected = sqlite3_column_int64(glob, 0);
+            sqlite3_reset(glob);
+            EXPECT_EQ(scalar(QStringLiteral("SELECT ($1::text ~ $2)::int"), { t, regex }), expected)
+                << p.toStdString() << " on " << t.toStdString() << " as " << regex.toStdString();
+        }
+    }
+    sqlite3_finalize(glob);
+    sqlite3_close(lite);
 }
 
 struct ErrorCase
