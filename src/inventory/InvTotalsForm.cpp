@@ -158,7 +158,12 @@ void TfrmInvTotals::buildWindow()
     layout->setMenuBar(MainMenu1);
     layout->addWidget(ToolBar1);
     layout->addWidget(splitter, 1);
-    resize(ui::listClientWidth(DBGrid1) + 180, 420);
+    // The tree takes a fixed share; the grid gets the width of its columns, so the last column
+    // (the quantity on hand, in the totals) shows without scrolling.
+    const int treeWidth = ui::scaled(180);
+    const int gridWidth = ui::listClientWidth(DBGrid1) + 2 * DBGrid1->frameWidth();
+    splitter->setSizes({ treeWidth, gridWidth });
+    resize(treeWidth + splitter->handleWidth() + gridWidth, 420);
 
     const struct
     {

@@ -182,7 +182,12 @@ TfrmItems::TfrmItems(const store::DatabasePtr &db, QWidget *parent)
     layout->setMenuBar(menu);
     layout->addWidget(ToolBar);
     layout->addWidget(splitter, 1);
-    resize(ui::listClientWidth(DBGrid1) + 180, 420);
+    // The tree takes a fixed share; the grid gets the width of its columns, so the last column
+    // (the quantity on hand, in the totals) shows without scrolling.
+    const int treeWidth = ui::scaled(180);
+    const int gridWidth = ui::listClientWidth(DBGrid1) + 2 * DBGrid1->frameWidth();
+    splitter->setSizes({ treeWidth, gridWidth });
+    resize(treeWidth + splitter->handleWidth() + gridWidth, 420);
 }
 
 TfrmItems::~TfrmItems()
