@@ -5,10 +5,13 @@
 #include "ui/Help.h"
 #include "ui/Scaling.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QTableView>
+#include <QToolBar>
 #include <QWidget>
 
 namespace ui {
@@ -154,13 +157,45 @@ void FormBehaviour::setSizeRestorePanel(QWidget *panel)
     panelWatch_ = panel ? new PanelWatch(this, panel) : nullptr;
 }
 
+namespace {
+
+    // Tool buttons draw their caption without its accelerator and take no Alt key of their own;
+    // Alt and the letter of "新建(&N)" presses the one enabled tool button that has it, as the
+    // buttons of a dialog do. Menu titles and real shortcuts are served before a key gets here.
+    bool pressToolButton(QWidget *window, QKeyEvent *event)
+    {
+        const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+        if (mods != Qt::AltModifier || event->key() < Qt::Key_A || event->key() > Qt::Key_Z)
+            return false;
+        const QKeySequence wanted(QKeyCombination(Qt::AltModifier, Qt::Key(event->key())));
+        QAction *found = nullptr;
+        for (QToolBar *bar : window->findChildren<QToolBar *>()) {
+            if (!bar->isVisible())
+                continue;
+            for (QAction *action : bar->actions()) {
+                if (!action->isVisible() || !action->isEnabled()
+                    || QKeySequence::mnemonic(action->text()) != wanted)
+                    continue;
+                if (found && found != action)
+                    return false;
+                found = action;
+            }
+        }
+        if (!found)
+            return false;
+        found->trigger();
+        return true;
+    }
+
+} // namespace
+
 bool FormBehaviour::keyPreview(QWidget *target, QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
         ui::showHelp(ui::helpContext(target), window_);
         return true;
     }
-    return false;
+    return pressToolButton(window_, event);
 }
 
 void FormBehaviour::scaleOnFirstShow()

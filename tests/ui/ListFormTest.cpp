@@ -8,6 +8,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -42,6 +43,36 @@ TfrmItems *openItems()
         = ui::formRegistry().findOrCreate<TfrmItems>(u"FRMITEMS", [] { return new TfrmItems; });
     list->showModeless();
     return list;
+}
+
+TEST(ListForm, AltAndAToolButtonsLetterPressesIt)
+{
+    TfrmItems *list = openItems();
+    auto *bar = new QToolBar(list);
+    list->layout()->addWidget(bar);
+    int news = 0, filters = 0;
+    QAction *btnNew = bar->addAction(QStringLiteral("新建(&N)"), [&] { ++news; });
+    bar->addAction(QStringLiteral("筛选(&T)"), [&] { ++filters; });
+    QAction *btnDisabled = bar->addAction(QStringLiteral("删除(&D)"));
+    btnDisabled->setEnabled(false);
+    bar->show();
+
+    list->grdItems->setFocus();
+    QTest::keyClick(list->grdItems, Qt::Key_N, Qt::AltModifier);
+    QTest::keyClick(list->editSearch, Qt::Key_T, Qt::AltModifier);
+    QTest::keyClick(list->grdItems, Qt::Key_N);
+    EXPECT_EQ(news, 1) << "Alt+N pressed 新建; N alone did not";
+    EXPECT_EQ(filters, 1);
+
+    bar->addAction(QStringLiteral("下一个(&N)"), [&] { ++news; });
+    QTest::keyClick(list->grdItems, Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(news, 1) << "two buttons with one letter: neither is pressed";
+    btnNew->setEnabled(false);
+    QTest::keyClick(list->grdItems, Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(news, 2) << "a disabled button gives way";
+    QTest::keyClick(list->grdItems, Qt::Key_D, Qt::AltModifier);
+    delete bar;
+    list->close();
 }
 
 TEST(ListForm, ClosingHidesAndTheNextOpenReusesIt)

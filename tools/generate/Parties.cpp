@@ -1,4 +1,4 @@
-// Customer types and customers, numbered through their counter as the
+// Salesmen, customer types and customers, numbered through their counter as the
 // customer editor numbers them.
 #include "generate/Generator.h"
 
@@ -49,6 +49,28 @@ int generateCustomers(generate::Context &c)
     return c.size;
 }
 
+// A few salesmen: stock counts and receipts name the person who handled them.
+int generateSalesmen(generate::Context &c)
+{
+    store::Transaction tx(c.db);
+    store::Table t(c.db, "Salesman");
+    t.open();
+    const char *lastNames[] = { "王", "李", "张", "刘", "陈" };
+    const char *firstNames[] = { "伟", "芳", "娜", "敏", "静" };
+    const int count = 5;
+    for (int i = 0; i < count; ++i) {
+        t.append();
+        t.fieldByName("SalesmanID")->setAsInteger(i + 1);
+        t.fieldByName("LastName")->setAsString(QString::fromUtf8(lastNames[i]));
+        t.fieldByName("FirstName")->setAsString(QString::fromUtf8(firstNames[i]));
+        t.fieldByName("JobTitle")->setAsString(QStringLiteral("业务员"));
+        t.post();
+    }
+    tx.commit();
+    return count;
+}
+
+const generate::Registration salesmen(QStringLiteral("salesmen"), 28, &generateSalesmen);
 const generate::Registration customers(QStringLiteral("customers"), 30, &generateCustomers);
 
 } // namespace

@@ -35,8 +35,10 @@ int generateStockCounts(generate::Context &c)
         counts.append();
         counts.fieldByName("AdjustmentID")->setAsInteger(id);
         counts.fieldByName("GLYear")->setAsInteger(year);
-        counts.fieldByName("GLPeriod")->setAsInteger(n % 12 + 1);
-        counts.fieldByName("AdjDate")->setAsDate(QDate(year, 1, 1).addDays(n % 360));
+        // Counts spread over the year, each in the period of its date.
+        const QDate date = QDate(year, 1, 1).addDays((n * 29) % 360);
+        counts.fieldByName("GLPeriod")->setAsInteger(date.month());
+        counts.fieldByName("AdjDate")->setAsDate(date);
         counts.fieldByName("AdjDescription")->setAsString(QStringLiteral("盘点%1").arg(n + 1));
         counts.fieldByName("WarehouseID")
             ->setAsInteger(warehouses[int(c.random.bounded(qsizetype(warehouses.size())))]);
