@@ -75,14 +75,9 @@ BatchRunResult runInBatches(Database &db, int count, const std::function<void(in
         if (next < count && limit < 0 && options.pauseMs > 0 && db.transactionDepth() == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(options.pauseMs));
     }
-    // What the run committed goes into the company file at once.
-    if (result.batches > 0) {
-        try {
-            db.flush();
-        } catch (const Error &) {
-            // What is committed stays committed; the next checkpoint takes it.
-        }
-    }
+    // Each commit is durable in the log already; copying the log into the company file is left
+    // to the checkpoint the store runs when the program is idle (Database::checkpointPages), so
+    // the run is over as soon as its last batch is committed.
     result.committed = next;
     return result;
 }

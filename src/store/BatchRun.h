@@ -57,10 +57,11 @@ struct BatchRunResult
 // free of undo journaling for every page a document touches.
 //
 // `progress(done)` is called once per document, the first time the run gets
-// past it. A run that committed anything ends with Database::flush(). A
-// batch that cannot be begun (another copy holds the write lock
-// past the busy timeout) or committed ends the run like a failing document.
-// Throws nothing.
+// past it. The run leaves its log to the store's idle checkpoint (see
+// Database::checkpointPages); a caller that needs the company file itself up
+// to date calls Database::flush() after it. A batch that cannot be begun
+// (another copy holds the write lock past the busy timeout) or committed ends
+// the run like a failing document. Throws nothing.
 BatchRunResult runInBatches(Database &db, int count, const std::function<void(int index)> &work,
     const std::function<void(int done)> &progress = {}, const BatchRunOptions &options = {});
 

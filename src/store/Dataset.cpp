@@ -488,10 +488,11 @@ QList<Dataset::Row> Dataset::select(
         while (st.step()) {
             Row r;
             r.rowid = st.columnInt64(0);
-            r.values.reserve(fields_.size());
-            for (int c = 0; c < columns; ++c)
-                r.values.append(st.column(c + 1));
+            // Filled in place: a detail that follows its master reads every row of it this way.
             r.values.resize(fields_.size());
+            QVariant *values = r.values.data();
+            for (int c = 0; c < columns; ++c)
+                values[c] = st.column(c + 1);
             rows.append(std::move(r));
         }
     } catch (const Error &e) {
@@ -665,6 +666,7 @@ void Dataset::rethrowRead(const Error &e) const
 
 void Dataset::invalidate()
 {
+    followedMaster_ = false;
     win_.clear();
     winExact_ = true;
     curIdx_ = -1;
@@ -1014,6 +1016,7 @@ bool Dataset::loadWindowAt(int recNo)
 
 void Dataset::afterMove()
 {
+    followedMaster_ = false;
     runHook(hooks.afterScroll);
     if (disabled_ == 0)
         emit currentChanged();
@@ -1023,9 +1026,11 @@ void Dataset::afterMove()
 void Dataset::first()
 {
     checkBrowseMode();
-    syncVersion(true);
-    // Rows from the start still at hand (a detail that followed its master has
-    // just read them) are not read again.
+    // A detail that has just followed its master read its first rows with that
+    // move: other copies' commits count from then, as for scrolling, so a
+    // master-detail walk does not ask the engine twice per master row.
+    syncVersion(!followedMaster_);
+    // Rows from the start still at hand are not read again.
     if (winFirstRecNo_ == 1 && winAtBof_) {
         hasCur_ = !win_.empty();
         cur_ = hasCur_ ? win_.front() : Row {};
@@ -1631,6 +1636,7 @@ void Dataset::masterChanged()
         return;
     checkBrowseMode();
     reposition(false);
+    followedMaster_ = true;
 }
 
 void Dataset::onTablesChanged()

@@ -81,6 +81,9 @@ public:
 
     // Moves. In edit or insert state a move first posts the row when a field
     // was changed, else cancels it (as a form expects when the user scrolls).
+    // first() asks for other copies' commits (Database::strictChangeDetection)
+    // except straight after its master moved: then it shows the rows that move
+    // read and asks as scrolling does.
     void first();
     void last();
     void next();
@@ -351,6 +354,9 @@ private:
     int count_ = -1;
     quint64 seenVersion_ = 0;
     bool changeUnannounced_ = false;
+    // The window holds the rows read when the master last moved, and this
+    // dataset has not moved since: first() takes them as the read of that move.
+    bool followedMaster_ = false;
 
     const Row *peek_ = nullptr;
     Row *calcRow_ = nullptr;

@@ -4,6 +4,9 @@
 #include "store/Database.h"
 #include "support/CompanyFixture.h"
 
+#include <QElapsedTimer>
+#include <QTest>
+
 #include <map>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -85,6 +88,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, Batches,
         BatchCase { "OtherExceptionAfterSkip", 0, { { 1, 's' }, { 2, 'x' } }, "0", 2, 1, 2 },
         BatchCase { "FailingFirst", 10000, { { 0, 'e' } }, "", 0, 0, 0 }),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A run ends with its last commit; the log it wrote goes into the company file
+// at the store's checkpoint once the program idles.
+TEST(BatchesLog, GoesIntoTheCompanyFileOnceTheProgramIdles)
+{
+    SKIP_ON_SERVER("the server keeps no log of ours");
+    testsupport::TempCompany company;
+    store::Database &db = *company.db();
+    const QString notes(3000, QLatin1Char('n'));
+    const store::BatchRunResult r = store::runInBatches(db, 1500, [&](int i) {
+        db.exec("INSERT INTO Item (ItemID, ItemNo, ItemDescription, SalesGLAccountID, Notes)"
+                " VALUES (?, ?, 'item', 1, ?)",
+            { i, QString::number(i), notes });
+    });
+    ASSERT_EQ(r.committed, 1500);
+    EXPECT_GE(db.logPages(), store::Database::checkpointPages) << "the run does not wait for it";
+    QElapsedTimer waited;
+    waited.start();
+    while (db.logPages() > 0 && waited.elapsed() < 30000)
+        QTest::qWait(store::Database::idleCheckpointMs / 4);
+    EXPECT_EQ(db.logPages(), 0);
+}
 
 TEST(BatchesOfCopies, ABatchThatCannotBeginEndsTheRunWithTheLockError)
 {
