@@ -145,8 +145,9 @@ public:
     // another connection (another copy of the program) committed before it
     // reads, and every dataset of the company drops its cached rows when one
     // did, so reads see what the other copies wrote: searches, counts, first
-    // and last, edits and deletes ask each time; scrolling and field reads,
-    // which come by the thousand, at most every externalCheckInterval ms.
+    // and last, edits and deletes ask each time; scrolling, field reads and a
+    // detail's first() straight after its master moved, which come by the
+    // thousand, at most every externalCheckInterval ms.
     // Off, rows another copy writes show after refresh().
     static void setStrictChangeDetection(bool on);
     static bool strictChangeDetection();
