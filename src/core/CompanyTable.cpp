@@ -155,23 +155,45 @@ void repairTable(store::Database &db, const QString &table)
     // entries are taken out and the new table and its indexes take over their names. The pages
     // of the damaged copy are reclaimed by the VACUUM below.
     db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(fresh.name)));
-    {
-        store::Transaction tx(db);
-        db.execScript(store::sql::createTable(fresh));
-        for (const QString &sql : store::sql::createIndexes(fresh))
+    const auto makeFresh = [&] {
+        db.execScript(store::sql::createTable(fresh, db.dialect()));
+        for (const QString &sql : store::sql::createIndexes(fresh, db.dialect()))
             db.execScript(sql);
         if (!columns.isEmpty() && !rows.isEmpty()) {
             QStringList quotedColumns;
             for (const QString &c : std::as_const(columns))
                 quotedColumns.append(quoted(c));
             const QString insert
-                = QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
+                = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT DO NOTHING")
                       .arg(quoted(fresh.name), quotedColumns.join(u','),
                           QStringList(columns.size(), QStringLiteral("?")).join(u','));
             for (const QVariantList &row : std::as_const(rows))
                 db.exec(insert, row);
         }
         repairStep(QStringLiteral("filled"));
+    };
+    if (db.isServer()) {
+        // The server changes tables inside a transaction like rows and never leaves a damaged
+        // tree to step around: the old table is dropped and the new one takes its names.
+        store::Transaction tx(db);
+        makeFresh();
+        db.execScript(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(def.name)));
+        repairStep(QStringLiteral("removed"));
+        db.execScript(QStringLiteral("ALTER TABLE %1 RENAME TO %2")
+                          .arg(quoted(fresh.name), quoted(def.name)));
+        for (const store::IndexDef &ix : def.indexes) {
+            db.execScript(
+                QStringLiteral("ALTER INDEX %1 RENAME TO %2")
+                    .arg(quoted(fresh.name + u'$' + ix.name), quoted(def.name + u'$' + ix.name)));
+        }
+        repairStep(QStringLiteral("renamed"));
+        tx.commit();
+        repairStep(QStringLiteral("committed"));
+        return;
+    }
+    {
+        store::Transaction tx(db);
+        makeFresh();
         db.execScript(QStringLiteral("PRAGMA writable_schema=ON"));
         try {
             db.exec(QStringLiteral("DELETE FROM sqlite_master WHERE tbl_name = ? COLLATE NOCASE"),

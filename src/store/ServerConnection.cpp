@@ -339,6 +339,10 @@ void ServerConnection::setLockTimeout(int ms)
         || state == QLatin1String("40001"))
         throw Error(code::lockFailed,
             QStringLiteral("无法锁定帐套数据库: 另一任务正在更新 (%1)").arg(message));
+    // Integer arithmetic that leaves 64 bits (a checked sum of amounts): SQLite's failure and
+    // words, so that callers recognise it on either back end.
+    if (state == QLatin1String("22003"))
+        throw Error(code::engine, QStringLiteral("integer overflow (%1)").arg(message));
     if (state.startsWith(QLatin1String("22")))
         throw Error(code::invalidValue, message);
     if (context.isEmpty())

@@ -3,6 +3,7 @@
 #include "core/CompanyTable.h"
 
 #include "store/Error.h"
+#include "store/ServerConnection.h"
 #include "support/CompanyFixture.h"
 
 #include <QFile>
@@ -30,9 +31,14 @@ protected:
         store::Database::closeAll(dir());
     }
 
-    // What a plain connection sees in the file.
+    // What a plain connection sees in the company (SQL of its own back end).
     QVariant peek(const QString &sql) const
     {
+        if (testsupport::companiesOnServer()) {
+            store::ServerConnection server(dir());
+            const store::ServerResult result = server.exec(sql);
+            return result.rowCount() ? QVariant(result.value(0, 0).toString()) : QVariant();
+        }
         sqlite3 *raw = nullptr;
         sqlite3_open_v2(QFile::encodeName(dir() + "/company.DAT").constData(), &raw,
             SQLITE_OPEN_READONLY, nullptr);
@@ -45,6 +51,13 @@ protected:
         sqlite3_close(raw);
         return value;
     }
+    static QString indexCount()
+    {
+        return testsupport::companiesOnServer()
+            ? QStringLiteral("SELECT count(*) FROM pg_indexes WHERE tablename = 'company'")
+            : QStringLiteral(
+                "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Company'");
+    }
 };
 
 // Another copy runs the repair and dies at `step`; the company must still open, with its row
@@ -52,9 +65,7 @@ protected:
 TEST_P(CompanyTableRepair, KilledBetweenStepsLeavesAnOpenableCompany)
 {
     const QString step = QString::fromLatin1(GetParam());
-    const QString indexes
-        = peek("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Company'")
-              .toString();
+    const QString indexes = peek(indexCount()).toString();
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -81,15 +92,15 @@ TEST_P(CompanyTableRepair, KilledBetweenStepsLeavesAnOpenableCompany)
     table.close();
     store::Database::closeAll(dir());
     // Sound; pages of the old table that only the VACUUM after the commit hands back cost space.
-    for (const QString &line : peek("PRAGMA quick_check").toString().split(u'\n')) {
-        EXPECT_TRUE(line == "ok" || line == "*** in database main ***"
-            || QRegularExpression("^Page \\d+ is never used$").match(line).hasMatch())
-            << line.toStdString();
+    // (The server keeps its files whole by itself.)
+    if (!testsupport::companiesOnServer()) {
+        for (const QString &line : peek("PRAGMA quick_check").toString().split(u'\n')) {
+            EXPECT_TRUE(line == "ok" || line == "*** in database main ***"
+                || QRegularExpression("^Page \\d+ is never used$").match(line).hasMatch())
+                << line.toStdString();
+        }
     }
-    EXPECT_EQ(peek("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = "
-                   "'Company'")
-                  .toString(),
-        indexes);
+    EXPECT_EQ(peek(indexCount()).toString(), indexes);
     EXPECT_EQ(peek("SELECT WarehouseName FROM Warehse").toString(), QStringLiteral("总库"));
 }
 

@@ -228,14 +228,26 @@ protected:
         return editor;
     }
 
-    // The lines of `id` as "Seq:ItemID:Quantity:UnitPrice", in Seq order.
+    // The lines of `id` as "Seq:ItemID:Quantity:UnitPrice", in Seq order (read row by row, so the
+    // same on either back end).
     QString storedLines(qint64 id) const
     {
-        return scalar("SELECT group_concat(Seq || ':' || ItemID || ':' || Quantity || ':'"
-                      " || UnitPrice, ' ') FROM (SELECT * FROM ARInvDet WHERE ARInvoiceID = ?"
-                      " ORDER BY Seq)",
-            { id })
-            .toString();
+        QStringList lines;
+        store::Statement st = db()->prepare("SELECT Seq, ItemID, Quantity, UnitPrice FROM ARInvDet"
+                                            " WHERE ARInvoiceID = ? ORDER BY Seq");
+        st.bind(1, id);
+        while (st.step()) {
+            QStringList parts;
+            for (int i = 0; i < 4; ++i) {
+                // A Float as SQL's text of a REAL writes it: 1.0, 2.5.
+                const QVariant v = st.column(i);
+                const bool whole
+                    = v.typeId() == QMetaType::Double && v.toDouble() == qint64(v.toDouble());
+                parts.append(whole ? QString::number(v.toDouble(), 'f', 1) : v.toString());
+            }
+            lines.append(parts.join(u':'));
+        }
+        return lines.join(u' ');
     }
     QVariant storedAmount(qint64 id) const
     {

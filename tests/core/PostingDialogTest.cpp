@@ -4,9 +4,9 @@
 #include "core/ProgressThrottle.h"
 #include "store/Database.h"
 #include "store/Error.h"
-#include "store/LockFile.h"
 #include "support/CompanyFixture.h"
 #include "support/MessageScript.h"
+#include "support/OtherCopyLocks.h"
 #include "ui/Form.h"
 
 #include <QLabel>
@@ -71,20 +71,20 @@ protected:
     }
 };
 
-// A table lock held by another copy of the program: a lock file of its own conflicts with the
+// A table lock held by another copy of the program: locks of its own conflict with the
 // program's connection as another process's would.
 class OtherCopy
 {
 public:
     OtherCopy(const QString &companyDir, const QString &table)
-        : lock_(std::make_unique<store::LockFile>(companyDir))
+        : lock_(std::make_unique<testsupport::OtherCopyLocks>(companyDir))
     {
         EXPECT_TRUE(lock_->tryLockTable(table, store::LockMode::Exclusive));
     }
     void quit() { lock_.reset(); }
 
 private:
-    std::unique_ptr<store::LockFile> lock_;
+    std::unique_ptr<testsupport::OtherCopyLocks> lock_;
 };
 
 class PostingFrame : public testsupport::CompanyFixture
@@ -98,9 +98,12 @@ protected:
     }
     QString postedIds() const
     {
-        return scalar("SELECT group_concat(ARInvoiceID, ' ') FROM (SELECT ARInvoiceID FROM ARInv"
-                      " WHERE Posted = 1 ORDER BY ARInvoiceID)")
-            .toString();
+        QStringList ids;
+        store::Statement st
+            = db()->prepare("SELECT ARInvoiceID FROM ARInv WHERE Posted = 1 ORDER BY ARInvoiceID");
+        while (st.step())
+            ids.append(QString::number(st.columnInt64(0)));
+        return ids.join(u' ');
     }
     bool anyLockHeld() const
     {

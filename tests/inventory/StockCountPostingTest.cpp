@@ -5,8 +5,8 @@
 
 #include "inventory/InvAdjustmentsPostForm.h"
 #include "inventory/StockCountPosting.h"
-#include "store/LockFile.h"
 #include "support/MessageScript.h"
+#include "support/OtherCopyLocks.h"
 #include "ui/FormRegistry.h"
 
 #include <QLabel>
@@ -277,10 +277,9 @@ class StockCountPostingLocks : public StockCountPosting,
 
 TEST_P(StockCountPostingLocks, GivingUpALockPostsNothingAndReleasesTheOther)
 {
-    SKIP_ON_SERVER("another copy's lock is a lock file of its own");
     const LockCase &c = GetParam();
     addCount(1, 1, { { 1, 4 } });
-    store::LockFile other(dir());
+    testsupport::OtherCopyLocks other(dir());
     ASSERT_TRUE(other.tryLockTable(QString::fromUtf8(c.table), store::LockMode::Exclusive));
     TfrmInvAdjustmentsPost dialog(db());
     testsupport::MessageScript script;

@@ -1,5 +1,5 @@
 #pragma once
-#include "store/LockFile.h"
+#include "support/OtherCopyLocks.h"
 // A company for the voucher window tests: a small chart, the company's
 // period settings, a fixed today, and the windows of each test freed at
 // its end (an open voucher editor would block the posting of the next).
@@ -39,12 +39,11 @@ struct CompanyPeriods
 };
 
 // A table lock held by "another copy of the program": a lock of its own on
-// the table's byte of the company's lock file, released when it goes.
+// the table (in the lock file, or the server's advisory locks), released when
+// it goes.
 class OtherCopyLock
 {
 public:
-    // A lock file of its own conflicts with the program's connection just as
-    // another process's would.
     OtherCopyLock(const QString &companyDir, const QString &table)
         : lock_(companyDir)
     {
@@ -53,7 +52,7 @@ public:
     }
 
 private:
-    store::LockFile lock_;
+    testsupport::OtherCopyLocks lock_;
 };
 
 class JVFormsFixture : public LedgerFixture

@@ -58,7 +58,7 @@ protected:
             QVariant(qint64(0)))
             << "a period that history touched is empty in GLActual";
         EXPECT_EQ(scalar("SELECT count(*) FROM (SELECT GLYear, GLPeriod FROM GLHist"
-                         " GROUP BY 1, 2 HAVING sum(Amount) <> 0)")
+                         " GROUP BY 1, 2 HAVING sum(Amount) <> 0) unbalanced")
                       .toInt(),
             0)
             << "a period's total is not zero";
@@ -79,7 +79,8 @@ TEST_P(PostingInvariants, LedgerEqualsHistoryAndUnpostingEmptiesBoth)
     ASSERT_EQ(int(ids.size()), c.count);
     ASSERT_EQ(ledger::countUnpostedVouchers(*db()), c.count);
     EXPECT_EQ(scalar("SELECT count(*) FROM JV WHERE JVAmount <>"
-                     " (SELECT sum(max(GLAmount, 0)) FROM JVDet d WHERE d.JVID = JV.JVID)")
+                     " (SELECT sum(CASE WHEN GLAmount > 0 THEN GLAmount ELSE 0 END) FROM JVDet d"
+                     " WHERE d.JVID = JV.JVID)")
                   .toInt(),
         0)
         << "JVAmount is the total of the debit lines";
@@ -254,9 +255,12 @@ TEST_P(Refusals, VoucherIsListedAndNothingOfItWritten)
     EXPECT_TRUE(posted(after));
     EXPECT_EQ(rowCount("GLHist"), 4);
     EXPECT_EQ(actualAmounts(), historyAmounts());
-    EXPECT_EQ(scalar("SELECT count(*) FROM GLActual WHERE typeof(Amount3) <> 'integer'"
-                     " OR typeof(Amount4) NOT IN ('integer', 'null')"),
-        QVariant(qint64(0)));
+    // Amounts stay integers (ten-thousandths), never a REAL, on either back end.
+    store::Statement amounts = db()->prepare("SELECT Amount3, Amount4 FROM GLActual");
+    while (amounts.step()) {
+        EXPECT_EQ(amounts.column(0).typeId(), QMetaType::LongLong);
+        EXPECT_TRUE(amounts.columnIsNull(1) || amounts.column(1).typeId() == QMetaType::LongLong);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Refusals,
@@ -328,9 +332,10 @@ TEST_F(Posting, ZeroLineHoldsZeroInItsPeriod)
 {
     const qint64 id = addVoucher(withLines({}, { { 1, 10000 }, { 3, 0 }, { 2, -10000 } }));
     ASSERT_EQ(ledger::postVoucher(*db(), id), std::nullopt);
-    EXPECT_EQ(scalar("SELECT typeof(Amount3) || ':' || Amount3 || ':' || typeof(Amount4)"
-                     " FROM GLActual WHERE GLAccountID = 3"),
-        QVariant(QString("integer:0:null")));
+    const QVariant amount3 = scalar("SELECT Amount3 FROM GLActual WHERE GLAccountID = 3");
+    EXPECT_EQ(amount3.typeId(), QMetaType::LongLong);
+    EXPECT_EQ(amount3.toLongLong(), 0);
+    EXPECT_TRUE(scalar("SELECT Amount4 FROM GLActual WHERE GLAccountID = 3").isNull());
     EXPECT_EQ(rowCount("GLActual"), 3);
 }
 
@@ -373,6 +378,16 @@ TEST_F(Posting, VoucherWithoutLinesIsPostedWithNoRows)
 // comes after the voucher was marked posted and its history rows written.
 void failTotalsOf(store::Database &db, int account)
 {
+    if (testsupport::companiesOnServer()) {
+        db.execScript(
+            QStringLiteral("CREATE FUNCTION fail_totals() RETURNS trigger LANGUAGE plpgsql AS"
+                           " $$BEGIN IF NEW.glaccountid = %1 THEN RAISE EXCEPTION 'disk full';"
+                           " END IF; RETURN NEW; END$$;"
+                           "CREATE TRIGGER fail_totals BEFORE INSERT OR UPDATE ON glactual"
+                           " FOR EACH ROW EXECUTE FUNCTION fail_totals();")
+                .arg(account));
+        return;
+    }
     db.execScript(
         QStringLiteral("CREATE TEMP TRIGGER failInsert BEFORE INSERT ON main.GLActual"
                        " WHEN NEW.GLAccountID = %1 BEGIN SELECT RAISE(ABORT, 'disk full'); END;"
@@ -461,11 +476,11 @@ TEST_F(Posting, UnpostingHistoryWithoutVoucherIdWritesOffsettingRows)
     EXPECT_EQ(u.offsetRowsWritten, 4);
     EXPECT_FALSE(posted(id));
     EXPECT_EQ(rowCount("GLHist"), 8);
-    EXPECT_EQ(scalar("SELECT group_concat(GLAccountID || ':' || GLYear || '/' || GLPeriod || ':'"
-                     " || TransType || ':' || Amount, ' ') FROM (SELECT * FROM GLHist"
-                     " WHERE GLHistID > 4 ORDER BY GLHistID)"),
-        QVariant(QString("1:2024/12:凭证:-120000 1:2025/1:凭证颠倒:120000"
-                         " 2:2024/12:凭证:120000 2:2025/1:凭证颠倒:-120000")));
+    EXPECT_EQ(rowsText("SELECT GLAccountID || ':' || GLYear || '/' || GLPeriod || ':'"
+                       " || TransType || ':' || Amount FROM GLHist"
+                       " WHERE GLHistID > 4 ORDER BY GLHistID"),
+        QString("1:2024/12:凭证:-120000 1:2025/1:凭证颠倒:120000"
+                " 2:2024/12:凭证:120000 2:2025/1:凭证颠倒:-120000"));
     EXPECT_EQ(scalar("SELECT count(*) FROM GLHist WHERE GLHistID > 4 AND JVID IS NULL"
                      " AND UNARInvoiceID = 5 AND ARInvoicePAYID = 6 AND ARInvoicePOSPAYID = 7"),
         QVariant(qint64(4)));

@@ -1,6 +1,8 @@
 #include "LedgerFixture.h"
 
 #include "store/Database.h"
+#include "store/Schema.h"
+#include "store/Sql.h"
 
 namespace ledgertest {
 
@@ -38,8 +40,12 @@ qint64 LedgerFixture::addSimpleVoucher(int year, int period, qint64 amount, qint
 
 std::vector<std::string> LedgerFixture::dump(const QString &table) const
 {
-    store::Statement st
-        = db()->prepare(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2, 3").arg(table));
+    // The schema's fields by name: "*" would add the rowid column a server company's tables have.
+    QStringList columns;
+    for (const store::FieldDef &f : store::Schema::company().tableOrThrow(table).fields)
+        columns.append(store::sql::quote(f.name));
+    store::Statement st = db()->prepare(
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY 1, 2, 3").arg(columns.join(u','), table));
     std::vector<std::string> rows;
     while (st.step()) {
         QStringList fields;

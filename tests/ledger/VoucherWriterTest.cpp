@@ -48,14 +48,14 @@ TEST_F(VoucherWriter, WritesTheHeaderNumberedInItsPeriodThenTheLinesInOrder)
     EXPECT_EQ(w.jvNumber, 1002);
     EXPECT_EQ(w.jvAmount, m(20000));
     EXPECT_EQ(w.lines, 3);
-    EXPECT_EQ(scalar("SELECT group_concat(Seq || ':' || GLAccountID || ':' || GLAmount, ' ')"
-                     " FROM (SELECT * FROM JVDet WHERE JVID = ? ORDER BY Seq)",
+    EXPECT_EQ(rowsText("SELECT Seq || ':' || GLAccountID || ':' || GLAmount"
+                       " FROM JVDet WHERE JVID = ? ORDER BY Seq",
                   { w.jvId }),
         "1:5:-2000000 2:1:1000000 3:9:1000000");
     EXPECT_EQ(scalar("SELECT GLYear || '/' || GLPeriod || ' ' || JVNumber || ' ' || Source || ' '"
                      " || TransType || ' ' || TransDate || ' ' || TransDescription || ' '"
                      " || CustomerID || ' ' || ARInvoiceID || ' ' || JVAmount || ' ' || Posted"
-                     " || ' ' || AutoReverse || ' ' || coalesce(VendorID, '-')"
+                     " || ' ' || AutoReverse || ' ' || coalesce(CAST(VendorID AS TEXT), '-')"
                      " FROM JV WHERE JVID = ?",
                   { w.jvId }),
         "2006/3 1002 销售 单据 2006-03-20 销售单据 INV0001 7 42 2000000 0 0 -");

@@ -247,7 +247,9 @@ INSTANTIATE_TEST_SUITE_P(Codes, ServerErrorTest,
         ErrorCase { "table_exists", "CREATE TABLE JV (x integer)", code::tableExists },
         ErrorCase {
             "not_a_number", "INSERT INTO JVDet (JVID, Seq) VALUES ('x', 2)", code::invalidValue },
-        ErrorCase { "unknown_column", "SELECT NoSuchField FROM JVDet", code::engine }),
+        ErrorCase { "unknown_column", "SELECT NoSuchField FROM JVDet", code::engine },
+        ErrorCase {
+            "sum_beyond_64_bits", "SELECT CAST(9223372036854775807 AS bigint) + 1", code::engine }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ServerTest, LostConnectionNamesTheServerAndWritesNothing)

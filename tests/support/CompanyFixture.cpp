@@ -82,4 +82,14 @@ QVariant CompanyFixture::scalar(const QString &sql, const QVariantList &binds) c
     return st.step() ? st.column(0) : QVariant();
 }
 
+QString CompanyFixture::rowsText(const QString &sql, const QVariantList &binds) const
+{
+    store::Statement st = db()->prepare(sql);
+    st.bindAll(binds);
+    QStringList rows;
+    while (st.step())
+        rows.append(st.column(0).toString());
+    return rows.join(QLatin1Char(' '));
+}
+
 } // namespace testsupport

@@ -50,6 +50,10 @@ protected:
     int rowCount(const QString &table) const;
     // One value read with plain SQL (stored form).
     QVariant scalar(const QString &sql, const QVariantList &binds = {}) const;
+    // The first column of each row of `sql` as text, joined by spaces: what
+    // SQLite's group_concat(x, ' ') over an ordered subquery gives, on either
+    // back end.
+    QString rowsText(const QString &sql, const QVariantList &binds = {}) const;
 
 private:
     TempCompany company_;
