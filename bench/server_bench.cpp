@@ -1,0 +1,408 @@
+// A company on a PostgreSQL server beside the same company on SQLite: posting 10,000 vouchers on
+// each; four copies at once on the server (one posting, three saving new vouchers numbered from
+// JVCtl); two copies both starting a posting run; the voucher list over 100,000 vouchers opening.
+//
+// Needs a server: scripts/pg-test-server.sh start DIR, then VELMORA_TEST_SERVER set to the
+// connection text it prints. Without one the server cases are skipped.
+//
+// Goals: the server within 3x of SQLite per voucher for one copy; with four copies 0 duplicate
+// numbers, 0 vouchers posted twice and the savers' longest wait under 200 ms; the second of two
+// posting copies meets the lock (the dialog's Cancel/Retry question), never a second run; the
+// list open under 100 ms.
+#include "generate/JVGenerator.h"
+#include "ledger/JVPosting.h"
+#include "ledger/JVsForm.h"
+#include "store/Company.h"
+#include "store/Database.h"
+#include "store/LockError.h"
+#include "store/LockGuard.h"
+#include "support/TestServer.h"
+#include "ui/DbGrid.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using testsupport::TempServerDatabase;
+
+constexpr int voucherCount = 10000;
+constexpr int accountCount = 200;
+constexpr int fiscalYear = 2024;
+constexpr int listVouchers = 100000;
+
+bool haveServer()
+{
+    return !testsupport::testServer().isEmpty();
+}
+
+// Makes the generated company in `where` (a directory or a connection text): the tables, then
+// 10,000 unposted vouchers of 4 lines on 200 accounts, the same vouchers on either back end.
+void generateCompany(const QString &where)
+{
+    store::createCompanyTables(where);
+    {
+        store::DatabasePtr db = store::Database::open(where);
+        ledger::VoucherGeneration g;
+        g.year = fiscalYear;
+        g.accounts = accountCount;
+        ledger::generateVouchers(*db, voucherCount, g);
+    }
+    store::Database::closeAll(where);
+}
+
+const QString &sqliteTemplate()
+{
+    static QTemporaryDir dir;
+    static const QString file = [] {
+        generateCompany(dir.path());
+        return store::Database::companyFile(dir.path());
+    }();
+    return file;
+}
+
+const TempServerDatabase &serverTemplate()
+{
+    static const TempServerDatabase made = [] {
+        TempServerDatabase db;
+        generateCompany(db.connectionText());
+        return db;
+    }();
+    return made;
+}
+
+// A fresh copy of the generated company on one back end; where() is its directory or
+// connection text.
+class Company
+{
+public:
+    explicit Company(bool onServer)
+    {
+        if (onServer) {
+            server_ = std::make_unique<TempServerDatabase>(serverTemplate().name());
+            return;
+        }
+        if (!QFile::copy(sqliteTemplate(), dir_.filePath(QStringLiteral("company.DAT"))))
+            throw std::runtime_error("cannot copy the template company");
+    }
+    ~Company() { store::Database::closeAll(where()); }
+    QString where() const { return server_ ? server_->connectionText() : dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<TempServerDatabase> server_;
+};
+
+double msSince(std::chrono::steady_clock::time_point started)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+        .count();
+}
+
+// The posting dialog's run: its table locks (JV, then GLActual), then the vouchers that were
+// waiting when it opened.
+ledger::PostingResult postAsTheDialog(store::Database &db)
+{
+    store::TableLockGuard locks(db, { QStringLiteral("JV"), QStringLiteral("GLActual") });
+    return ledger::postUnpostedVouchers(db);
+}
+
+// Arg: 0 SQLite, 1 the server. One copy posts the 10,000 vouchers.
+void BM_PostTenThousand(benchmark::State &state)
+{
+    const bool onServer = state.range(0) == 1;
+    if (onServer && !haveServer()) {
+        state.SkipWithError(testsupport::noServerMessage);
+        return;
+    }
+    onServer ? (void)serverTemplate() : (void)sqliteTemplate();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto company = std::make_unique<Company>(onServer);
+        store::DatabasePtr db = store::Database::open(company->where());
+        state.ResumeTiming();
+        const ledger::PostingResult r = postAsTheDialog(*db);
+        state.PauseTiming();
+        if (r.posted != voucherCount || r.error)
+            state.SkipWithError("not every voucher was posted");
+        db.reset();
+        company.reset();
+        state.ResumeTiming();
+    }
+    state.counters["s/voucher"] = benchmark::Counter(double(voucherCount),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PostTenThousand)
+    ->ArgName("server")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
+
+// What a forked copy reports through its pipe.
+struct CopyReport
+{
+    double longestMs = -1; // -1: the copy failed
+    double count = 0; // saves made, or vouchers posted
+    double lockRefused = 0; // 1 when its posting met the other copy's lock
+};
+
+// Runs `body` in a forked copy of the program and hands its report back through a pipe.
+template <typename Body> pid_t forkCopy(int reportFd[2], Body body)
+{
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    ::close(reportFd[0]);
+    CopyReport report;
+    try {
+        report = body();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "copy %d: %s\n", int(::getpid()), e.what());
+        report.longestMs = -1;
+    }
+    (void)!::write(reportFd[1], &report, sizeof report);
+    ::_exit(0);
+}
+
+CopyReport readReport(int fd)
+{
+    CopyReport report;
+    if (::read(fd, &report, sizeof report) != sizeof report)
+        report.longestMs = -1;
+    ::close(fd);
+    return report;
+}
+
+// One value counted with plain SQL on a new connection.
+qint64 count(const QString &where, const QString &sql)
+{
+    store::DatabasePtr db = store::Database::open(where);
+    store::Statement st = db->prepare(sql);
+    return st.step() ? st.columnInt64(0) : -1;
+}
+
+// Four copies at once on the server: one posts the 10,000 vouchers while three save new vouchers
+// one at a time (numbers from JVCtl, one write transaction each, as the voucher editor saves).
+void BM_ServerPostWhileThreeSave(benchmark::State &state)
+{
+    if (!haveServer()) {
+        state.SkipWithError(testsupport::noServerMessage);
+        return;
+    }
+    (void)serverTemplate();
+    constexpr int savers = 3;
+    double longestMs = 0, saves = 0, duplicates = 0, postedTwice = 0, postMs = 0, posted = 0;
+    for (auto _ : state) {
+        Company company(true);
+        const QString where = company.where();
+        int stop[2];
+        if (::pipe(stop) != 0)
+            throw std::runtime_error("pipe");
+        std::vector<std::pair<pid_t, int>> copies;
+        for (int s = 0; s < savers; ++s) {
+            int report[2];
+            if (::pipe(report) != 0)
+                throw std::runtime_error("pipe");
+            const pid_t pid = forkCopy(report, [&] {
+                ::close(stop[1]);
+                ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
+                store::DatabasePtr db = store::Database::open(where);
+                ledger::VoucherGeneration g;
+                g.year = fiscalYear;
+                g.accounts = accountCount;
+                CopyReport r;
+                r.longestMs = 0;
+                char byte = 0;
+                // Until the posting copy closes the pipe (end of file).
+                for (int i = 0; ::read(stop[0], &byte, 1) < 0; ++i) {
+                    g.seed = unsigned(1000 * (s + 2) + i);
+                    const auto started = std::chrono::steady_clock::now();
+                    ledger::generateVouchers(*db, 1, g);
+                    r.longestMs = std::max(r.longestMs, msSince(started));
+                    ++r.count;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+                return r;
+            });
+            ::close(report[1]);
+            copies.emplace_back(pid, report[0]);
+        }
+        ::close(stop[0]);
+        {
+            store::DatabasePtr db = store::Database::open(where);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const auto started = std::chrono::steady_clock::now();
+            // The run takes the vouchers waiting when it starts: the 10,000 and what the savers
+            // stored before.
+            const ledger::PostingResult r = postAsTheDialog(*db);
+            postMs = msSince(started);
+            posted = r.posted;
+            if (r.posted < voucherCount || r.error) {
+                std::fprintf(stderr, "posting: %d posted, %s\n", r.posted,
+                    r.error ? r.error->what() : "no error");
+                state.SkipWithError("not every voucher was posted");
+            }
+        }
+        ::close(stop[1]); // every saver reads the end of the pipe
+        for (const auto &[pid, fd] : copies) {
+            const CopyReport r = readReport(fd);
+            ::waitpid(pid, nullptr, 0);
+            if (r.longestMs < 0)
+                state.SkipWithError("a saving copy failed");
+            longestMs = std::max(longestMs, r.longestMs);
+            saves += r.count;
+        }
+        store::Database::closeAll(where);
+        duplicates = double(
+            count(where, QStringLiteral("SELECT count(*) - count(DISTINCT JVNumber) FROM JV")));
+        // A voucher posted twice has more history rows than lines.
+        postedTwice = double(count(where,
+            QStringLiteral("SELECT count(*) FROM JV j WHERE (SELECT count(*) FROM GLHist h"
+                           " WHERE h.JVID = j.JVID) > (SELECT count(*) FROM JVDet d"
+                           " WHERE d.JVID = j.JVID)")));
+    }
+    state.counters["post ms"] = postMs;
+    state.counters["posted"] = posted;
+    state.counters["saves"] = saves;
+    state.counters["saver longest ms"] = longestMs;
+    state.counters["duplicate numbers"] = duplicates;
+    state.counters["posted twice"] = postedTwice;
+}
+BENCHMARK(BM_ServerPostWhileThreeSave)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Two copies start a posting run at once. The first takes the locks and posts; the second meets
+// them (LockError after the busy time: the dialog's Cancel/Retry question) and posts nothing.
+void BM_ServerTwoCopiesPost(benchmark::State &state)
+{
+    if (!haveServer()) {
+        state.SkipWithError(testsupport::noServerMessage);
+        return;
+    }
+    (void)serverTemplate();
+    double refused = 0, posted = 0, postedTwice = 0;
+    for (auto _ : state) {
+        Company company(true);
+        const QString where = company.where();
+        std::vector<std::pair<pid_t, int>> copies;
+        for (int c = 0; c < 2; ++c) {
+            int report[2];
+            if (::pipe(report) != 0)
+                throw std::runtime_error("pipe");
+            const pid_t pid = forkCopy(report, [&] {
+                store::DatabasePtr db = store::Database::open(where);
+                // The second copy starts a moment later, while the first runs.
+                if (c == 1)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                CopyReport r;
+                r.longestMs = 0;
+                try {
+                    r.count = postAsTheDialog(*db).posted;
+                } catch (const store::LockError &) {
+                    r.lockRefused = 1;
+                }
+                return r;
+            });
+            ::close(report[1]);
+            copies.emplace_back(pid, report[0]);
+        }
+        refused = posted = 0;
+        for (const auto &[pid, fd] : copies) {
+            const CopyReport r = readReport(fd);
+            ::waitpid(pid, nullptr, 0);
+            if (r.longestMs < 0)
+                state.SkipWithError("a posting copy failed");
+            refused += r.lockRefused;
+            posted += r.count;
+        }
+        postedTwice = double(count(where,
+            QStringLiteral("SELECT count(*) FROM JV j WHERE (SELECT count(*) FROM GLHist h"
+                           " WHERE h.JVID = j.JVID) > (SELECT count(*) FROM JVDet d"
+                           " WHERE d.JVID = j.JVID)")));
+    }
+    state.counters["lock questions"] = refused;
+    state.counters["vouchers posted"] = posted;
+    state.counters["posted twice"] = postedTwice;
+}
+BENCHMARK(BM_ServerTwoCopiesPost)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// A company holding 100,000 vouchers (headers only: the list shows headers), written with one
+// statement both back ends take.
+void addListVouchers(const QString &where)
+{
+    store::DatabasePtr db = store::Database::open(where);
+    db->exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+        "INSERT INTO JV (JVID, JVNumber, GLYear, GLPeriod, TransDate, Source, TransType,"
+        " TransDescription, JVAmount, Posted) "
+        "SELECT i, 1000 + i, 2024, 1 + i % 12, '2024-03-15', '总账', '凭证',"
+        " '凭证 ' || i, (i % 1000) * 12345, 0 FROM n")
+                 .arg(listVouchers));
+}
+
+// Arg: 0 SQLite, 1 the server. The voucher list window opened over 100,000 vouchers, to its
+// first paint.
+void BM_VoucherListOpen(benchmark::State &state)
+{
+    const bool onServer = state.range(0) == 1;
+    if (onServer && !haveServer()) {
+        state.SkipWithError(testsupport::noServerMessage);
+        return;
+    }
+    static QTemporaryDir dir;
+    static std::unique_ptr<TempServerDatabase> server;
+    QString where = dir.path();
+    if (onServer) {
+        if (!server) {
+            server = std::make_unique<TempServerDatabase>();
+            store::createCompanyTables(server->connectionText());
+            addListVouchers(server->connectionText());
+        }
+        where = server->connectionText();
+    } else if (!QFile::exists(store::Database::companyFile(where))) {
+        store::createCompanyTables(where);
+        addListVouchers(where);
+    }
+    const store::DatabasePtr db = store::Database::open(where);
+    for (auto _ : state) {
+        auto *list = new ledger::TfrmJVs(db);
+        list->resize(900, 600);
+        list->show();
+        benchmark::DoNotOptimize(list->DBGrid1->grab());
+        state.PauseTiming();
+        delete list;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_VoucherListOpen)->ArgName("server")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
