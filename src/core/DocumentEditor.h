@@ -8,7 +8,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
+#include <type_traits>
 
 class QAction;
 class QKeyEvent;
@@ -302,5 +304,19 @@ private:
     bool restoring_ = false;
     SavedLines savedLines_;
 };
+
+// Shows an editor made for one document, or deletes it when preparing it failed: `prepare`
+// threw, or answered false (no such document). Returns the shown editor, or nullptr.
+//   return core::showPrepared(new TfrmJV(db), [&](TfrmJV &f) { return f.openVoucher(id); });
+template <class Editor, class Prepare> Editor *showPrepared(Editor *editor, Prepare prepare)
+{
+    std::unique_ptr<Editor> owned(editor);
+    if constexpr (std::is_void_v<std::invoke_result_t<Prepare, Editor &>>)
+        prepare(*owned);
+    else if (!prepare(*owned))
+        return nullptr;
+    owned->showModeless();
+    return owned.release();
+}
 
 } // namespace core

@@ -276,26 +276,14 @@ bool TfrmInvAdjustment::openCount(qint64 adjustmentId)
 
 TfrmInvAdjustment *TfrmInvAdjustment::showNew(const store::DatabasePtr &db)
 {
-    auto *form = new TfrmInvAdjustment(db);
-    try {
-        form->newCount();
-    } catch (...) {
-        delete form;
-        throw;
-    }
-    form->showModeless();
-    return form;
+    return core::showPrepared(
+        new TfrmInvAdjustment(db), [](TfrmInvAdjustment &f) { f.newCount(); });
 }
 
 TfrmInvAdjustment *TfrmInvAdjustment::showCount(const store::DatabasePtr &db, qint64 adjustmentId)
 {
-    auto *form = new TfrmInvAdjustment(db);
-    if (!form->openCount(adjustmentId)) {
-        delete form;
-        return nullptr;
-    }
-    form->showModeless();
-    return form;
+    return core::showPrepared(
+        new TfrmInvAdjustment(db), [&](TfrmInvAdjustment &f) { return f.openCount(adjustmentId); });
 }
 
 void TfrmInvAdjustment::assignNewDocument()

@@ -607,26 +607,13 @@ TfrmInvReceipt::TfrmInvReceipt(store::DatabasePtr db, QWidget *parent)
 TfrmInvReceipt *TfrmInvReceipt::showNew(const store::DatabasePtr &db)
 {
     ui::Hourglass hourglass;
-    auto *form = new TfrmInvReceipt(db);
-    try {
-        form->newReceipt();
-    } catch (...) {
-        delete form;
-        throw;
-    }
-    form->showModeless();
-    return form;
+    return core::showPrepared(new TfrmInvReceipt(db), [](TfrmInvReceipt &f) { f.newReceipt(); });
 }
 
 TfrmInvReceipt *TfrmInvReceipt::showReceipt(const store::DatabasePtr &db, qint64 id)
 {
-    auto *form = new TfrmInvReceipt(db);
-    if (!form->openReceipt(id)) {
-        delete form;
-        return nullptr;
-    }
-    form->showModeless();
-    return form;
+    return core::showPrepared(
+        new TfrmInvReceipt(db), [&](TfrmInvReceipt &f) { return f.openReceipt(id); });
 }
 
 TfrmUnInvReceipt::TfrmUnInvReceipt(store::DatabasePtr db, QWidget *parent)
@@ -636,26 +623,14 @@ TfrmUnInvReceipt::TfrmUnInvReceipt(store::DatabasePtr db, QWidget *parent)
 TfrmUnInvReceipt *TfrmUnInvReceipt::showNew(const store::DatabasePtr &db)
 {
     ui::Hourglass hourglass;
-    auto *form = new TfrmUnInvReceipt(db);
-    try {
-        form->newReceipt();
-    } catch (...) {
-        delete form;
-        throw;
-    }
-    form->showModeless();
-    return form;
+    return core::showPrepared(
+        new TfrmUnInvReceipt(db), [](TfrmUnInvReceipt &f) { f.newReceipt(); });
 }
 
 TfrmUnInvReceipt *TfrmUnInvReceipt::showReceipt(const store::DatabasePtr &db, qint64 id)
 {
-    auto *form = new TfrmUnInvReceipt(db);
-    if (!form->openReceipt(id)) {
-        delete form;
-        return nullptr;
-    }
-    form->showModeless();
-    return form;
+    return core::showPrepared(
+        new TfrmUnInvReceipt(db), [&](TfrmUnInvReceipt &f) { return f.openReceipt(id); });
 }
 
 } // namespace inventory

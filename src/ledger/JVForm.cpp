@@ -329,26 +329,12 @@ bool TfrmJV::openVoucherByNumber(int year, int period, qint64 number)
 
 TfrmJV *TfrmJV::showNew(const store::DatabasePtr &db)
 {
-    auto *form = new TfrmJV(db);
-    try {
-        form->newVoucher();
-    } catch (...) {
-        delete form;
-        throw;
-    }
-    form->showModeless();
-    return form;
+    return core::showPrepared(new TfrmJV(db), [](TfrmJV &f) { f.newVoucher(); });
 }
 
 TfrmJV *TfrmJV::showVoucher(const store::DatabasePtr &db, qint64 jvId)
 {
-    auto *form = new TfrmJV(db);
-    if (!form->openVoucher(jvId)) {
-        delete form;
-        return nullptr;
-    }
-    form->showModeless();
-    return form;
+    return core::showPrepared(new TfrmJV(db), [&](TfrmJV &f) { return f.openVoucher(jvId); });
 }
 
 // Voucher header ---------------------------------------------------------------------------------
