@@ -257,12 +257,18 @@ BENCHMARK(BM_PostVouchersEachCommitted)
 // runs the program would be idle, which is when the store checkpoints; the
 // benchmark says so with endOfRun(), outside the timing. Argument 0 runs the
 // same with the engine's defaults (8 MiB page cache, the automatic
-// checkpoint inside the commit that fills the log) for comparison.
+// checkpoint inside the commit that fills the log) for comparison. The
+// second argument says how the runs are dated: 1, as a company's year goes
+// by (run k falls in the period k * 12 / 100 leads to, so the history grows
+// at its end as it does in use); 0, every run spread over all twelve periods,
+// the worst case, in which each run's rows land in every account's every
+// period of the GLHist indexes.
 void BM_PostIntoLongHistory(benchmark::State &state)
 {
     constexpr int runs = 100;
     constexpr int perRun = 1000;
     const bool engineDefaults = state.range(0) == 0;
+    const bool chronological = state.range(1) == 1;
     QList<double> ms;
     for (auto _ : state) {
         QTemporaryDir dir;
@@ -276,6 +282,8 @@ void BM_PostIntoLongHistory(benchmark::State &state)
             g.year = fiscalYear;
             g.accounts = accountCount;
             g.seed = unsigned(run + 1);
+            if (chronological)
+                g.firstPeriod = g.lastPeriod = 1 + run * 12 / runs;
             ledger::generateVouchers(*db, perRun, g);
             db->endOfRun();
             QElapsedTimer clock;
@@ -294,8 +302,11 @@ void BM_PostIntoLongHistory(benchmark::State &state)
     state.counters["last/first"] = last / first;
 }
 BENCHMARK(BM_PostIntoLongHistory)
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({ "tuned", "dated" })
+    ->Args({ 0, 0 })
+    ->Args({ 1, 0 })
+    ->Args({ 0, 1 })
+    ->Args({ 1, 1 })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
