@@ -7,7 +7,7 @@
 #   pg-test-server.sh stop DIR    stops it; DIR may then be removed
 #
 # The server listens on a Unix socket in DIR only (no TCP), trusts local
-# connections and skips fsync: it is for tests, never for a company's data.
+# connections (but those of the role velmora_pw, which need its password) and skips fsync: it is for tests, never for a company's data.
 # The server refuses to run as root, so under root the cluster belongs to the
 # system user "postgres" (made by the postgresql package).
 set -euo pipefail
@@ -49,6 +49,15 @@ start)
   if [ ! -f "$data/PG_VERSION" ]; then
     as_owner "$bin/initdb" -D "$data" -U "$superuser" -A trust -E UTF8 --locale=C.UTF-8 \
       >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log" >&2; exit 1; }
+  fi
+  # One role signs in with a password (the tests make it and set the password), so the
+  # password question can be tried; every other local connection is trusted.
+  hba="$data/pg_hba.conf"
+  if ! grep -q '^local all velmora_pw ' "$hba"; then
+    as_owner sed -i '1i local all velmora_pw scram-sha-256' "$hba"
+    if as_owner "$bin/pg_ctl" -D "$data" status >/dev/null 2>&1; then
+      as_owner "$bin/pg_ctl" -D "$data" reload >/dev/null
+    fi
   fi
   if ! as_owner "$bin/pg_ctl" -D "$data" status >/dev/null 2>&1; then
     as_owner "$bin/pg_ctl" -D "$data" -l "$dir/server.log" -w -t 60 \

@@ -13,6 +13,7 @@
 #include "store/Company.h"
 #include "store/Database.h"
 #include "store/Error.h"
+#include "store/ServerCompany.h"
 #include "store/ServerConnection.h"
 #include "ui/Application.h"
 #include "ui/Errors.h"
@@ -784,16 +785,31 @@ void TfrmKorvanta::mnuOrganizeCompaniesClick()
 
 bool TfrmKorvanta::OpenCompany(const QString &name, const QString &directory)
 {
-    // QDir("") is the current folder; an empty directory names none.
-    if (directory.isEmpty() || !QDir(directory).exists()) {
+    const bool server = store::isConnectionText(directory);
+    // QDir("") is the current folder; an empty directory names none. A server company is
+    // no path: a server that cannot be reached is named by the connection's own error.
+    if (!server && (directory.isEmpty() || !QDir(directory).exists())) {
         ui::Messages::error(
             openErrorHead(name, directory) + QStringLiteral("...\r指定的路径不存在."));
         return false;
     }
-    if (!store::isCompanyDirectory(directory)) {
+    const auto noDatabase = [&] {
         ui::Messages::error(
             openErrorHead(name, directory) + QStringLiteral("...\r指定的路径没有包含数据库."));
         return false;
+    };
+    if (server && !store::Database::find(directory)) {
+        try {
+            store::ServerConnection probe(directory);
+            if (!store::isServerCompany(probe))
+                return noDatabase();
+        } catch (const store::Error &e) {
+            ui::Messages::error(
+                openErrorHead(name, directory) + QStringLiteral("...\r\r") + e.text());
+            return false;
+        }
+    } else if (!store::isCompanyDirectory(directory)) {
+        return noDatabase();
     }
     bool repaired = false;
     if (engineActive_) {

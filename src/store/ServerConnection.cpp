@@ -3,6 +3,7 @@
 #include "store/Error.h"
 #include "store/ServerSql.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <libpq-fe.h>
 
@@ -31,6 +32,14 @@ namespace {
     {
         static ServerConnection::PasswordPrompt prompt;
         return prompt;
+    }
+
+    // The password a connection text was last opened with after a question, so the program's
+    // later connections to the same company do not ask again. Held in memory only.
+    QHash<QString, QByteArray> &givenPasswords()
+    {
+        static QHash<QString, QByteArray> passwords;
+        return passwords;
     }
 
     QString trimmed(const char *message)
@@ -243,7 +252,12 @@ void ServerConnection::connect()
     std::vector<const char *> keys { "connect_timeout", "application_name", "dbname",
         "client_encoding" };
     std::vector<const char *> values { "10", "Velmora", text.constData(), "UTF8" };
-    QByteArray password;
+    QByteArray password = givenPasswords().value(text_);
+    bool remembered = !password.isNull();
+    if (remembered) {
+        keys.push_back("password");
+        values.push_back(password.constData());
+    }
     for (;;) {
         keys.push_back(nullptr);
         values.push_back(nullptr);
@@ -252,6 +266,8 @@ void ServerConnection::connect()
         values.pop_back();
         if (PQstatus(conn) == CONNECTION_OK) {
             conn_ = conn;
+            if (!password.isNull())
+                givenPasswords().insert(text_, password);
             // The server's notices ("... does not exist, skipping") are
             // for people at a console; the store reports by its errors.
             PQsetNoticeProcessor(
@@ -260,7 +276,18 @@ void ServerConnection::connect()
         }
         const QString reason = trimmed(PQerrorMessage(conn));
         const bool needsPassword = PQconnectionNeedsPassword(conn) && password.isNull();
+        const bool refused = remembered && PQconnectionUsedPassword(conn);
         PQfinish(conn);
+        if (refused) {
+            // The password changed on the server since it was given: ask again.
+            givenPasswords().remove(text_);
+            remembered = false;
+            password = QByteArray();
+            keys.pop_back();
+            values.pop_back();
+            if (passwordPrompt())
+                continue;
+        }
         if (needsPassword && passwordPrompt()) {
             if (const std::optional<QString> given = passwordPrompt()(server_)) {
                 password = given->toUtf8();

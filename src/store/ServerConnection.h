@@ -66,7 +66,9 @@ class ServerConnection
 public:
     // Asked for a password when the server wants one and the password file
     // has none: gets the server's name, returns the password or nothing to
-    // give up. The password is used for this connection and not kept.
+    // give up. A password that let a connection in is kept in memory for the
+    // program's later connections with the same connection text (never
+    // written anywhere); when the server refuses it, the question comes again.
     using PasswordPrompt = std::function<std::optional<QString>(const QString &server)>;
     static void setPasswordPrompt(PasswordPrompt prompt);
 

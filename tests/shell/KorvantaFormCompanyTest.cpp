@@ -2,6 +2,9 @@
 // or damaged, the repair of a damaged settings table, and switching companies.
 #include "KorvantaFormFixture.h"
 
+#include "store/ServerCompany.h"
+#include "store/ServerConnection.h"
+#include "support/TestServer.h"
 #include "ui/EditForm.h"
 #include "ui/ListForm.h"
 
@@ -93,7 +96,7 @@ TEST_F(KorvantaFormTest, SampleEntryWithoutCompanyRunsTheSampleDialog)
 
 // --- Opening what cannot be opened ----------------------------------------------------------
 
-enum class Fault { MissingFolder, NoCompanyFile, NotADatabase, NoTables };
+enum class Fault { MissingFolder, NoCompanyFile, NotADatabase, NoTables, UnreachableServer };
 
 struct OpenCase
 {
@@ -108,6 +111,8 @@ QString brokenCompany(const QString &dir, Fault fault)
 {
     if (fault == Fault::MissingFolder)
         return dir;
+    if (fault == Fault::UnreachableServer)
+        return QStringLiteral("host=/nonexistent/velmora port=5999 dbname=x");
     QDir().mkpath(dir);
     QFile file(dir + QStringLiteral("/company.DAT"));
     if (fault == Fault::NotADatabase) {
@@ -188,8 +193,45 @@ INSTANTIATE_TEST_SUITE_P(Open, OpenFailureTest,
         OpenCase { "NotADatabase", Fault::NotADatabase,
             { "打开数据库出错 '<dir>'...\r\r", "打开帐套出错 '<dir>'...\r\r" },
             { "\r\r系统程序正在试图修复数据库.", "" } },
-        OpenCase { "NoTables", Fault::NoTables, { "打开帐套出错 '<dir>'...\r\r" }, { "" } }),
+        OpenCase { "NoTables", Fault::NoTables, { "打开帐套出错 '<dir>'...\r\r" }, { "" } },
+        // A connection text is no path: the server is named by the connection's error.
+        OpenCase { "UnreachableServer", Fault::UnreachableServer,
+            { "打开帐套出错 '<dir>'...\r\r无法连接数据库服务器 /nonexistent/velmora:5999/x" },
+            { "" } }),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(KorvantaFormTest, ServerCompanyOpensAtStart)
+{
+    if (testsupport::testServer().isEmpty())
+        GTEST_SKIP() << testsupport::noServerMessage;
+    testsupport::TempServerDatabase server;
+    {
+        store::ServerConnection connection(server.connectionText());
+        store::createServerCompanyTables(connection);
+    }
+    registerCompany(QStringLiteral("服务器"), server.connectionText());
+    shell::TfrmKorvanta &w = start({ server.connectionText() });
+    EXPECT_TRUE(script.messages().empty());
+    EXPECT_TRUE(w.tblCompany->isOpen());
+    EXPECT_EQ(loginCalls, 1);
+    script.answer(Button::No);
+    w.close();
+}
+
+TEST_F(KorvantaFormTest, ServerDatabaseWithoutCompanyIsRefused)
+{
+    if (testsupport::testServer().isEmpty())
+        GTEST_SKIP() << testsupport::noServerMessage;
+    testsupport::TempServerDatabase server;
+    const QString text = server.connectionText();
+    registerCompany(QStringLiteral("服务器"), text);
+    shell::TfrmKorvanta &w = start({ text });
+    const auto messages = script.messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text,
+        QStringLiteral("打开帐套出错 '%1'...\r指定的路径没有包含数据库.").arg(text));
+    EXPECT_FALSE(w.tblCompany->isOpen());
+}
 
 // Overwrites the first page of the settings table of the company in `dir`.
 void damageSettingsTable(const QString &dir)

@@ -286,6 +286,61 @@ TEST_F(ServerTest, UnreachableServerIsNamed)
     }
 }
 
+// The password question: asked when the server wants a password, once for all the program's
+// connections with the same text, and again when the server no longer takes it.
+TEST_F(ServerTest, PasswordIsAskedOnceAndAgainWhenRefused)
+{
+    const QString role = QStringLiteral("velmora_pw");
+    conn->execScript(QStringLiteral("DO $$ BEGIN"
+                                    " IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = "
+                                    "'velmora_pw') THEN CREATE ROLE velmora_pw LOGIN; END IF;"
+                                    " END $$; ALTER ROLE velmora_pw PASSWORD 'first'"));
+    const QString text = db->connectionText() + QStringLiteral(" user=") + role;
+    QStringList answers { QStringLiteral("first") };
+    int asked = 0;
+    ServerConnection::setPasswordPrompt([&](const QString &) -> std::optional<QString> {
+        ++asked;
+        if (answers.isEmpty())
+            return std::nullopt;
+        return answers.takeFirst();
+    });
+    struct ResetPrompt
+    {
+        ~ResetPrompt() { ServerConnection::setPasswordPrompt({}); }
+    } reset;
+    try {
+        ServerConnection probe(text);
+    } catch (const store::Error &e) {
+        // A cluster made before the password role existed trusts every local role.
+        if (asked == 0)
+            GTEST_SKIP() << "the test server takes velmora_pw without a password";
+        FAIL() << e.text().toStdString();
+    }
+    if (asked == 0)
+        GTEST_SKIP() << "the test server takes velmora_pw without a password";
+    EXPECT_EQ(asked, 1);
+    {
+        ServerConnection second(text);
+        ServerConnection third(text);
+        EXPECT_EQ(asked, 1);
+    }
+    conn->execScript(QStringLiteral("ALTER ROLE velmora_pw PASSWORD 'second'"));
+    answers = { QStringLiteral("second") };
+    {
+        ServerConnection again(text);
+        EXPECT_EQ(asked, 2);
+    }
+    // Giving up the question is the connection's failure, naming the server.
+    conn->execScript(QStringLiteral("ALTER ROLE velmora_pw PASSWORD 'third'"));
+    try {
+        ServerConnection refused(text);
+        FAIL() << "connected without the password";
+    } catch (const store::Error &e) {
+        EXPECT_EQ(e.code(), code::notFound);
+        EXPECT_EQ(asked, 3);
+    }
+}
+
 // Locks ------------------------------------------------------------------------
 
 class ServerLocksTest : public ServerTest
