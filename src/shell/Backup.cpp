@@ -73,13 +73,32 @@ QString backupFolder(const QString &companyDir)
     return joinPath(companyDir, backupFolderName);
 }
 
+namespace {
+
+    // host:port/dbname of a server company, where the host may be a socket directory, made one
+    // plain file name.
+    QString serverFileName(const QString &connectionText)
+    {
+        QString name = store::serverNameOf(connectionText);
+        static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9_.-]+"));
+        name.replace(unsafe, QStringLiteral("_"));
+        return name;
+    }
+
+} // namespace
+
 QString serverBackupFile(const QString &connectionText)
 {
-    QString name = store::serverNameOf(connectionText);
-    // host:port/dbname, where the host may be a socket directory: one plain file name.
-    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9_.-]+"));
-    name.replace(unsafe, QStringLiteral("_"));
-    return QDir(backupFolder(connectionText)).filePath(name + QStringLiteral(".dump"));
+    return QDir(backupFolder(connectionText))
+        .filePath(serverFileName(connectionText) + QStringLiteral(".dump"));
+}
+
+QString companyFilesFolder(const QString &companyDir)
+{
+    if (!store::isConnectionText(companyDir))
+        return companyDir;
+    return joinPath(
+        joinPath(session().programDir(), serverCompaniesFolderName), serverFileName(companyDir));
 }
 
 QString pgDumpProgram()
@@ -92,30 +111,50 @@ bool canBackUp(const QString &companyDir)
     return !store::isConnectionText(companyDir) || !pgDumpProgram().isEmpty();
 }
 
+QString dumpServerDatabase(const QString &connectionText, const QString &target)
+{
+    const QString program = pgDumpProgram();
+    if (program.isEmpty())
+        return QStringLiteral("找不到 pg_dump");
+    const QString part = partName(QFileInfo(target).path(), QFileInfo(target).fileName());
+    QProcess dump;
+    // The connection text goes as an argument, never through a shell; a password comes from
+    // the server's password file, never from a question nobody sees.
+    dump.start(program,
+        { QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
+            QStringLiteral("--file=") + part, QStringLiteral("--dbname=") + connectionText });
+    QString why;
+    if (!dump.waitForStarted(-1)) {
+        why = QStringLiteral("无法运行 pg_dump: %1").arg(dump.errorString());
+    } else {
+        dump.closeWriteChannel();
+        dump.waitForFinished(-1);
+        if (dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {
+            const QString said = QString::fromLocal8Bit(dump.readAllStandardError()).trimmed();
+            why = said.isEmpty() ? QStringLiteral("pg_dump 失败 (退出码 %1)").arg(dump.exitCode())
+                                 : said;
+        } else if (!moveInto(part, target)) {
+            why = QStringLiteral("无法改名为 '%1'").arg(target);
+        }
+    }
+    if (!why.isEmpty())
+        QFile::remove(part);
+    return why;
+}
+
 namespace {
 
     QStringList dumpServerCompany(const QString &connectionText)
     {
-        const QString program = pgDumpProgram();
-        if (program.isEmpty())
+        if (pgDumpProgram().isEmpty())
             return {};
-        {
-            const QString target = serverBackupFile(connectionText);
-            const QString folder = QFileInfo(target).path();
-            if (!QDir(folder).exists() && !QDir().mkpath(folder))
-                return {};
-            const QString part = partName(folder, QFileInfo(target).fileName());
-            // The connection text goes as an argument, never through a shell.
-            const int code = QProcess::execute(program,
-                { QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
-                    QStringLiteral("--file=") + part,
-                    QStringLiteral("--dbname=") + connectionText });
-            if (code != 0 || !moveInto(part, target)) {
-                QFile::remove(part);
-                return {};
-            }
-            return { QFileInfo(target).fileName() };
-        }
+        const QString target = serverBackupFile(connectionText);
+        const QString folder = QFileInfo(target).path();
+        if (!QDir(folder).exists() && !QDir().mkpath(folder))
+            return {};
+        if (!dumpServerDatabase(connectionText, target).isEmpty())
+            return {};
+        return { QFileInfo(target).fileName() };
     }
 
 } // namespace

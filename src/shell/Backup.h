@@ -22,6 +22,21 @@ QString backupFolder(const QString &companyDir);
 // after the server and database.
 QString serverBackupFile(const QString &connectionText);
 
+// The folder that holds a company's own files beside its tables (the rights switch "Users.ini",
+// the invoice logo): `companyDir` itself for a company directory; for a server company
+// (`companyDir` a connection text), which has no directory, a folder of its own under
+// "服务器帐套" in the program's folder, named after the server and database like
+// serverBackupFile(). Not created here.
+inline const QString serverCompaniesFolderName = QStringLiteral("服务器帐套");
+QString companyFilesFolder(const QString &companyDir);
+
+// Dumps the server company `connectionText` with pg_dump (custom format) into `target`, whose
+// folder must exist: into a hidden ".part" file first, renamed to `target` once pg_dump ends
+// well, so a half-made file never passes for a backup (an older `target` stays whole until
+// then). Returns what failed, empty when the dump is made: "找不到 pg_dump" when the PATH has
+// none, else pg_dump's own complaint.
+QString dumpServerDatabase(const QString &connectionText, const QString &target);
+
 // The pg_dump program found on the PATH; empty when there is none, and then a server company
 // is not backed up at exit (nor asked about).
 QString pgDumpProgram();

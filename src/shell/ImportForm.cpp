@@ -1,11 +1,11 @@
 #include "shell/ImportForm.h"
 
 #include "core/Registry.h"
+#include "shell/Backup.h"
 #include "shell/CompanyTable.h"
 #include "shell/Session.h"
 #include "shell/ShellHooks.h"
 #include "store/Error.h"
-#include "store/ServerConnection.h"
 #include "store/Table.h"
 #include "ui/Application.h"
 #include "ui/Buttons.h"
@@ -156,10 +156,6 @@ void TfrmImport::stepIt()
 void TfrmImport::runImport()
 {
     summary_ = {};
-    // The safety copy, the rights switch and the logo of an import are files in the company
-    // directory, which a company on a database server does not have.
-    if (store::isConnectionText(shell::session().CompanyDir))
-        throw ui::UserError(importServerRefusal);
     const shell::Disconnect disconnect(*TableOld);
     TableOld->setDirectory(OldDataDir);
     try {
@@ -216,8 +212,9 @@ void TfrmImport::runImport()
             // The switch applies even when its file cannot be written.
             shell::session().SecurityOn
                 = shell::importedSecurity(OldDataDir, summary_.usersHaveRows);
-            shell::writeSecurity(companyDir, shell::session().SecurityOn);
-            shell::importLogo(OldDataDir, companyDir);
+            const QString filesDir = shell::companyFilesFolder(companyDir);
+            shell::writeSecurity(filesDir, shell::session().SecurityOn);
+            shell::importLogo(OldDataDir, filesDir);
             stepIt();
         }
     }

@@ -33,16 +33,16 @@ void registerImportWindow();
 //
 // Before anything changes OK checks every old table, asks, makes sure no other copy of the
 // program has the company open and that no module window is visible, and copies the company
-// into its folder "导入前备份". The tables are then emptied and refilled in one transaction, so a
+// into the folder "导入前备份" of its files folder (backupBeforeImport): a company directory's
+// file through the engine's backup, a server company through pg_dump, without which a server
+// company is not imported. The tables are then emptied and refilled in one transaction, so a
 // failure part way leaves the company as it was. Old rows a conversion leaves out are counted
-// and shown at the end; rights stay on when the imported Users table holds a row. A company on
-// a database server is refused before anything is read (importServerRefusal).
+// and shown at the end; rights stay on when the imported Users table holds a row. The rights
+// switch and the logo go into the company's files folder (companyFilesFolder(): a server
+// company's folder beside the program).
 //
 // The main window's company table (`tblCompany`, found through the forms registry) is closed
 // while the import runs and opened again afterwards, whatever the outcome.
-inline const QString importServerRefusal
-    = QStringLiteral("旧版本的数据只能导入目录中的帐套, 不能导入数据库服务器上的帐套");
-
 class TfrmImport : public ui::Dialog
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "shell/ImportRules.h"
 
 #include "base/Money.h"
+#include "shell/Backup.h"
 #include "shell/IniFile.h"
 #include "shell/Session.h"
 #include "store/Error.h"
@@ -725,40 +726,66 @@ void Importer::importTable(const QString &fileName)
 
 // --- Around the import
 
+namespace {
+
+    // A consistent copy of a company file into `folder`, under a hidden name first.
+    void backUpCompanyFile(store::Database &db, const QString &folder)
+    {
+        const QString name = QFileInfo(db.filePath()).fileName();
+        const QString target = QDir(folder).filePath(name);
+        const QString part
+            = QDir(folder).filePath(QLatin1Char('.') + name + QStringLiteral(".part"));
+        QString why;
+        try {
+            // The company's own connection is the source: it sees the committed state and no
+            // other copy writes while the import holds the company.
+            store::snapshotDatabase(db, part);
+        } catch (const store::Error &e) {
+            why = e.text();
+        }
+        if (why.isEmpty()) {
+            QFile::remove(target + QStringLiteral("-wal"));
+            QFile::remove(target + QStringLiteral("-shm"));
+            if (std::rename(
+                    QFile::encodeName(part).constData(), QFile::encodeName(target).constData())
+                != 0)
+                why = QStringLiteral("rename");
+        }
+        if (!why.isEmpty()) {
+            QFile::remove(part);
+            copyFailed(QStringLiteral("无法备份当前帐套到 '%1': %2").arg(folder, why));
+        }
+    }
+
+} // namespace
+
 QString backupBeforeImport(store::Database &db)
 {
     const QString companyDir = db.directory();
-    const QString folder = joinPath(companyDir, importBackupFolderName);
+    const QString filesDir = companyFilesFolder(companyDir);
+    const QString folder = joinPath(filesDir, importBackupFolderName);
+    // Without pg_dump there is no safety copy of a server company, so no import either.
+    if (db.isServer() && pgDumpProgram().isEmpty())
+        copyFailed(QStringLiteral("无法备份服务器上的帐套: 找不到 pg_dump"));
     if (!QDir().mkpath(folder))
         copyFailed(QStringLiteral("无法建立备份目录 '%1'").arg(folder));
 
-    const QString name = QFileInfo(db.filePath()).fileName();
-    const QString target = QDir(folder).filePath(name);
-    const QString part = QDir(folder).filePath(QLatin1Char('.') + name + QStringLiteral(".part"));
-    QString why;
-    try {
-        // The company's own connection is the source: it sees the committed state and no other
-        // copy writes while the import holds the company.
-        store::snapshotDatabase(db, part);
-    } catch (const store::Error &e) {
-        why = e.text();
-    }
-    if (why.isEmpty()) {
-        QFile::remove(target + QStringLiteral("-wal"));
-        QFile::remove(target + QStringLiteral("-shm"));
-        if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData())
-            != 0)
-            why = QStringLiteral("rename");
-    }
-    if (!why.isEmpty()) {
-        QFile::remove(part);
-        copyFailed(QStringLiteral("无法备份当前帐套到 '%1': %2").arg(folder, why));
+    if (db.isServer()) {
+        // pg_dump reads the committed state through a connection of its own; no other copy
+        // writes while the import holds the company.
+        const QString target
+            = QDir(folder).filePath(QFileInfo(serverBackupFile(companyDir)).fileName());
+        const QString why = dumpServerDatabase(companyDir, target);
+        if (!why.isEmpty())
+            copyFailed(QStringLiteral("无法备份服务器上的帐套到 '%1': %2").arg(folder, why));
+    } else {
+        backUpCompanyFile(db, folder);
     }
 
     // The files beside the tables that the import replaces; one the company lacks now is
     // lacking from the backup too.
     for (const QString &file : { QStringLiteral("Users.ini"), QStringLiteral("invlogo.bmp") }) {
-        const QString source = fileIn(companyDir, file);
+        const QString source = fileIn(filesDir, file);
         const QString copy = QDir(folder).filePath(file);
         if (source.isEmpty())
             QFile::remove(copy);
@@ -783,21 +810,21 @@ bool importedSecurity(const QString &oldDataDir, bool usersHaveRows)
     return old || usersHaveRows;
 }
 
-void writeSecurity(const QString &companyDir, bool on)
+void writeSecurity(const QString &folder, bool on)
 {
-    IniFile(joinPath(companyDir, QStringLiteral("Users.ini")))
+    IniFile(joinPath(folder, QStringLiteral("Users.ini")))
         .writeBool(securitySection, securityKey, on);
 }
 
-void importLogo(const QString &oldDataDir, const QString &companyDir)
+void importLogo(const QString &oldDataDir, const QString &folder)
 {
     const QString logo = QStringLiteral("invlogo.bmp");
     const QString source = fileIn(oldDataDir, logo);
     if (source.isEmpty())
         return;
-    const QString target = joinPath(companyDir, logo);
+    const QString target = joinPath(folder, logo);
     // One logo only, whatever letter case the company's present one has.
-    const QString present = fileIn(companyDir, logo);
+    const QString present = fileIn(folder, logo);
     replaceFile(source, target);
     if (!present.isEmpty() && QFileInfo(present).fileName() != logo)
         QFile::remove(present);

@@ -42,7 +42,9 @@ QString oldDataDirectory(const QString &programDir);
 // characters at most), "From " and the path up to 26, else the folder's name alone.
 QString importHeading(const QString &oldDataDir);
 
-// The folder in the company directory that receives a copy of the company before an import.
+// The folder in the company's files folder (companyFilesFolder(): the company directory, or a
+// server company's folder beside the program) that receives a copy of the company before an
+// import.
 inline const QString importBackupFolderName = QStringLiteral("导入前备份");
 
 // --- The conversions
@@ -238,25 +240,26 @@ private:
     ImportSummary summary_;
 };
 
-// Copies the company aside before an import: a consistent copy of its database (through the
-// engine's online backup, committed data only) and its "Users.ini" and "invlogo.bmp", which the
-// import replaces, into the folder "导入前备份" of the company directory. A copy made before is
-// replaced only once the new one is whole. Returns the folder; throws std::runtime_error
-// (UTF-8 text) when the copy cannot be made.
+// Copies the company aside before an import, into the folder "导入前备份" of its files folder
+// (companyFilesFolder()): a consistent copy of a company file (through the engine's online
+// backup, committed data only), or a pg_dump archive (custom format) of a server company, and
+// the "Users.ini" and "invlogo.bmp" the import replaces. A copy made before is replaced only
+// once the new one is whole. Returns the folder; throws std::runtime_error (UTF-8 text) when
+// the copy cannot be made, before anything is written for a server company without pg_dump.
 QString backupBeforeImport(store::Database &db);
 
 // The rights switch after an import: the Boolean "Security" of section "General" of the old
 // "Users.ini" (false when there is none), kept on when the refilled Users table holds a row
 // (else anyone could use every command of a company that has users).
 bool importedSecurity(const QString &oldDataDir, bool usersHaveRows);
-// Writes the switch under the same section and key into "Users.ini" of the company directory.
-// Throws shell::IniWriteError.
-void writeSecurity(const QString &companyDir, bool on);
+// Writes the switch under the same section and key into "Users.ini" of `folder` (the company's
+// files folder). Throws shell::IniWriteError.
+void writeSecurity(const QString &folder, bool on);
 
-// Copies "invlogo.bmp" of the old folder into the company directory, replacing one there;
-// nothing when the old folder has none. Throws std::runtime_error (UTF-8 text) when the copy
-// fails.
-void importLogo(const QString &oldDataDir, const QString &companyDir);
+// Copies "invlogo.bmp" of the old folder into `folder` (the company's files folder), replacing
+// one there; nothing when the old folder has none. Throws std::runtime_error (UTF-8 text) when
+// the copy fails.
+void importLogo(const QString &oldDataDir, const QString &folder);
 
 // The text that tells which old rows an import left out; empty when none was.
 QString droppedRowsText(const ImportSummary &summary);

@@ -1,6 +1,7 @@
 // The backup copy at exit: which files go, how the database is copied, what stays.
 #include "shell/Backup.h"
 #include "FileBytes.h"
+#include "shell/Session.h"
 #include "store/Company.h"
 #include "store/Database.h"
 #include "store/Transaction.h"
@@ -160,6 +161,22 @@ TEST(BackupFolder, JoinsWithOneSlash)
         shell::backupFolder(QStringLiteral("/data/A")), QStringLiteral("/data/A/商业数据备份"));
     EXPECT_EQ(
         shell::backupFolder(QStringLiteral("/data/A/")), QStringLiteral("/data/A/商业数据备份"));
+}
+
+// A company directory keeps its own files; each server company gets a folder of its own beside
+// the program, one plain name made of its server and database.
+TEST(CompanyFilesFolder, IsTheDirectoryOrAServerCompanysFolderBesideTheProgram)
+{
+    shell::session().setProgramDir(QStringLiteral("/opt/velmora"));
+    EXPECT_EQ(shell::companyFilesFolder(QStringLiteral("/data/A")), QStringLiteral("/data/A"));
+    const QString a = shell::companyFilesFolder(QStringLiteral("postgresql://u@db.example:5433/a"));
+    const QString b
+        = shell::companyFilesFolder(QStringLiteral("host=/tmp/pg sock dbname=b user=u"));
+    shell::session().reset();
+    EXPECT_EQ(a, QStringLiteral("/opt/velmora/服务器帐套/db.example_5433_a"));
+    EXPECT_EQ(QFileInfo(b).path(), QStringLiteral("/opt/velmora/服务器帐套"));
+    EXPECT_FALSE(QFileInfo(b).fileName().contains(QLatin1Char('/')));
+    EXPECT_NE(a, b);
 }
 
 } // namespace

@@ -1,25 +1,32 @@
 // The import dialog: its checks and refusals before anything changes, and a whole import with
-// the files beside the tables, the backup and the report of rows left out.
+// the files beside the tables, the backup and the report of rows left out. With the companies
+// on the test server (VELMORA_TEST_BACKEND=server) the same cases import a server company,
+// whose safety copy is a pg_dump archive and whose files lie in its folder beside the program.
 #include "shell/ImportForm.h"
 #include "CompanyTestSupport.h"
 #include "OldCompanyBuilder.h"
 #include "core/Registry.h"
+#include "shell/Backup.h"
 #include "shell/Commands.h"
 #include "shell/CompanyTable.h"
 #include "shell/IniFile.h"
 #include "shell/Session.h"
-#include "store/LockFile.h"
 #include "support/CompanyFixture.h"
+#include "support/EnvGuard.h"
 #include "support/MessageScript.h"
+#include "support/OtherCopyLocks.h"
 #include "support/TempDir.h"
 #include "ui/FormRegistry.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -92,15 +99,50 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    QString backupDir() const { return QDir(dir()).filePath(shell::importBackupFolderName); }
+    // The company directory, or the server company's folder beside the program.
+    QString filesDir() const { return shell::companyFilesFolder(dir()); }
+    QString filePath(const QString &name) const { return QDir(filesDir()).filePath(name); }
+    QString backupDir() const { return filePath(shell::importBackupFolderName); }
 
     void expectUntouched()
     {
-        EXPECT_EQ(scalar("SELECT group_concat(GLAccount) FROM GLAccnt").toString(), "9000");
+        EXPECT_EQ(rowsText("SELECT GLAccount FROM GLAccnt"), "9000");
         EXPECT_EQ(rowCount("Customer"), 0);
         EXPECT_EQ(rowCount("ARInvPOS"), 1);
         EXPECT_TRUE(tblCompany_->isOpen()) << "the main window's company table is open again";
-        EXPECT_FALSE(QFile::exists(QDir(dir()).filePath("Users.ini")));
+        EXPECT_FALSE(QFile::exists(filePath("Users.ini")));
+        // No backup, nor a half-made one under its hidden name.
+        EXPECT_EQ(
+            QDir(backupDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList());
+    }
+
+    // The accounts of the safety copy: the copied company file, or the pg_dump archive restored
+    // into a database of its own.
+    QString backedUpAccounts() const
+    {
+        if (!testsupport::companiesOnServer())
+            return testsupport::companyScalar(backupDir(), "SELECT GLAccount FROM GLAccnt")
+                .toString();
+        const QString dump
+            = QDir(backupDir()).filePath(QFileInfo(shell::serverBackupFile(dir())).fileName());
+        QFile archive(dump);
+        if (!archive.open(QIODevice::ReadOnly) || archive.read(5) != "PGDMP")
+            return QStringLiteral("no pg_dump archive at ") + dump;
+        const QString restore = QStandardPaths::findExecutable(QStringLiteral("pg_restore"));
+        if (restore.isEmpty())
+            return QStringLiteral("no pg_restore to read the archive with");
+        const testsupport::TempServerDatabase copy;
+        if (QProcess::execute(restore,
+                { QStringLiteral("--no-owner"), QStringLiteral("--dbname=") + copy.connectionText(),
+                    dump })
+            != 0)
+            return QStringLiteral("pg_restore failed");
+        const QString accounts
+            = testsupport::companyScalar(copy.connectionText(), "SELECT GLAccount FROM GLAccnt")
+                  .toString();
+        store::Database::closeAll(copy.connectionText());
+        return accounts;
     }
 
     QWidget *main_ = nullptr;
@@ -114,7 +156,8 @@ TEST_F(ImportFormTest, ImportReplacesTheDataAndKeepsACopyAside)
 {
     buildOldCompany();
     writeFile(QDir(oldDir()).filePath("invlogo.bmp"), "old logo");
-    writeFile(QDir(dir()).filePath("invlogo.bmp"), "present logo");
+    ASSERT_TRUE(QDir().mkpath(filesDir()));
+    writeFile(filePath("invlogo.bmp"), "present logo");
     // Windows: a hidden list is released, the hidden date picker stays.
     QPointer<QWidget> hiddenList = new QWidget;
     hiddenList->setObjectName("frmJVs");
@@ -156,15 +199,13 @@ TEST_F(ImportFormTest, ImportReplacesTheDataAndKeepsACopyAside)
 
     // No "Users.ini" in the old folder, but users: rights stay on.
     EXPECT_TRUE(shell::session().SecurityOn);
-    EXPECT_EQ(
-        shell::IniFile(QDir(dir()).filePath("Users.ini")).readString("General", "Security"), "1");
-    EXPECT_EQ(readFile(QDir(dir()).filePath("invlogo.bmp")), "old logo");
+    EXPECT_EQ(shell::IniFile(filePath("Users.ini")).readString("General", "Security"), "1");
+    EXPECT_EQ(readFile(filePath("invlogo.bmp")), "old logo");
 
     // The copy aside holds the company as it was.
     EXPECT_EQ(readFile(QDir(backupDir()).filePath("invlogo.bmp")), "present logo");
     EXPECT_FALSE(QFile::exists(QDir(backupDir()).filePath("Users.ini")));
-    EXPECT_EQ(testsupport::companyScalar(backupDir(), "SELECT GLAccount FROM GLAccnt").toString(),
-        "9000");
+    EXPECT_EQ(backedUpAccounts(), "9000");
 
     EXPECT_TRUE(hiddenList.isNull());
     EXPECT_EQ(ui::formRegistry().find(u"frmCalendar"), calendar.get());
@@ -195,6 +236,7 @@ struct RefusalCase
     bool asked; // the question came before the refusal
     // The last message, given the old data's folder; empty: nothing after the question.
     std::function<QString(const QString &oldDir)> message;
+    bool serverOnly = false; // a case of a server company's safety copy
 };
 
 void PrintTo(const RefusalCase &c, std::ostream *os)
@@ -212,6 +254,8 @@ public:
 TEST_P(ImportRefusal, NothingChanges)
 {
     const RefusalCase &c = GetParam();
+    if (c.serverOnly && !testsupport::companiesOnServer())
+        GTEST_SKIP() << "a server company's case";
     testsupport::MessageScript script;
     const std::shared_ptr<void> kept = c.arrange(*this, script);
     shell::TfrmImport dialog;
@@ -230,7 +274,6 @@ TEST_P(ImportRefusal, NothingChanges)
         EXPECT_EQ(messages.back().kind, ui::MessageKind::Error);
     }
     expectUntouched();
-    EXPECT_FALSE(QDir(backupDir()).exists());
 }
 
 // A visible list window and a hidden one made after it (so a walk from the last window meets
@@ -261,6 +304,34 @@ std::shared_ptr<void> nothing()
     return {};
 }
 
+// A PATH of one folder, holding a "pg_dump" that starts writing its archive and fails, or
+// nothing at all.
+struct PgDumpOnPath
+{
+    testsupport::TempDir folder;
+    testsupport::EnvGuard path { "PATH", folder.path() };
+    explicit PgDumpOnPath(bool failing)
+    {
+        if (!failing)
+            return;
+        QFile script(folder.file("pg_dump"));
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(
+            "#!/bin/sh\n"
+            "for a; do case \"$a\" in --file=*) echo half > \"${a#--file=}\";; esac; done\n"
+            "echo 'pg_dump: error: connection refused' >&2\n"
+            "exit 1\n");
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+};
+
+std::shared_ptr<void> pgDump(ImportRefusal &t, testsupport::MessageScript &script, bool failing)
+{
+    t.buildOldCompany();
+    script.answer(ui::Button::Ok);
+    return std::static_pointer_cast<void>(std::make_shared<PgDumpOnPath>(failing));
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, ImportRefusal,
     ::testing::Values(RefusalCase { "NoOldData", [](auto &, auto &) { return nothing(); }, false,
                           [](const QString &old) {
@@ -277,13 +348,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImportRefusal,
             [](const QString &) {
                 return QStringLiteral("Error reading from data source...\r\r旧数据 'Customer");
             } },
-        RefusalCase { "CompanyOnAServer",
-            [](ImportRefusal &t, auto &) {
-                t.buildOldCompany();
-                shell::session().CompanyDir = QStringLiteral("postgresql://nobody@/nowhere");
-                return nothing();
-            },
-            false, [](const QString &) { return shell::importServerRefusal; } },
         RefusalCase { "Cancelled",
             [](ImportRefusal &t, testsupport::MessageScript &script) {
                 t.buildOldCompany();
@@ -296,8 +360,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImportRefusal,
                 t.buildOldCompany();
                 script.answer(ui::Button::Ok);
                 // What another running copy holds on the company.
-                auto other = std::make_shared<store::LockFile>(t.dir());
-                EXPECT_TRUE(other->tryLockCompany(store::LockMode::Shared));
+                auto other = std::make_shared<testsupport::OtherCopyLocks>(t.dir());
+                EXPECT_TRUE(other->locks().tryLockCompany(store::LockMode::Shared));
                 return std::static_pointer_cast<void>(other);
             },
             true,
@@ -313,6 +377,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImportRefusal,
             true,
             [](const QString &) {
                 return QStringLiteral("All forms must be closed before running this option");
-            } }));
+            } },
+        // An import that replaces 55 tables never runs without a safety copy.
+        RefusalCase { "NoPgDump", [](auto &t, auto &script) { return pgDump(t, script, false); },
+            true,
+            [](const QString &) {
+                return QStringLiteral("无法备份服务器上的帐套: 找不到 pg_dump");
+            },
+            true },
+        RefusalCase { "PgDumpFails", [](auto &t, auto &script) { return pgDump(t, script, true); },
+            true,
+            [](const QString &) {
+                return QStringLiteral(
+                    "无法备份服务器上的帐套到 '%1': pg_dump: error: connection refused")
+                    .arg(QDir(shell::companyFilesFolder(shell::session().CompanyDir))
+                             .filePath(shell::importBackupFolderName));
+            },
+            true }));
 
 } // namespace

@@ -1,11 +1,16 @@
 // The importer without its window: an older company made by hand replaces the company's 55
-// tables through the conversions, in one transaction.
+// tables through the conversions, in one transaction; on a server company it gives the rows it
+// gives in a company directory.
 #include "OldCompanyBuilder.h"
 #include "shell/ImportRules.h"
+#include "store/Company.h"
 #include "store/Error.h"
+#include "store/Schema.h"
+#include "store/Sql.h"
 #include "store/Table.h"
 #include "support/CompanyFixture.h"
 #include "support/TempDir.h"
+#include "support/TestServer.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +145,7 @@ private:
 
 TEST_F(ImportTest, OlderLayoutsAreConvertedIntoTheCompany)
 {
+    SKIP_ON_SERVER("its checks are SQLite's SQL; ImportOnServer compares the rows");
     {
         testsupport::OldCompanyBuilder old(oldDir());
         buildOlderCompany(old);
@@ -339,6 +345,65 @@ TEST_F(ImportTest, MissingTablesAreNoFaultOfTheCheck)
 
     testsupport::OldCompanyBuilder(oldDir()).drop("Company");
     EXPECT_THROW(shell::checkOldData(old), store::Error) << "without Company nothing is imported";
+}
+
+// Every row of `table` in the order written, each field by the schema as text ("NULL" for
+// none), so a company directory and a server company can be compared.
+QStringList rowsOf(store::Database &db, const QString &table)
+{
+    QStringList fields;
+    for (const store::FieldDef &f : store::Schema::company().tableOrThrow(table).fields)
+        fields.append(store::sql::quote(f.name));
+    store::Statement st
+        = db.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                         .arg(fields.join(QLatin1Char(',')), store::sql::quote(table)));
+    QStringList rows;
+    while (st.step()) {
+        QStringList values;
+        for (int i = 0; i < fields.size(); ++i)
+            values.append(st.columnIsNull(i) ? QStringLiteral("NULL") : st.column(i).toString());
+        rows.append(values.join(QLatin1Char('|')));
+    }
+    return rows;
+}
+
+TEST(ImportOnServer, GivesTheRowsOfACompanyDirectory)
+{
+    if (testsupport::testServer().isEmpty())
+        GTEST_SKIP() << testsupport::noServerMessage;
+    const testsupport::TempDir program;
+    const QString oldDir = program.file("DataOld");
+    {
+        testsupport::OldCompanyBuilder old(oldDir);
+        buildOlderCompany(old);
+    }
+    const testsupport::TempDir folder;
+    const testsupport::TempServerDatabase server;
+    const auto import = [&oldDir](const QString &companyDir) {
+        store::createCompanyTables(companyDir);
+        store::Table table;
+        table.setDatabase(store::Database::open(companyDir));
+        shell::OldTable old;
+        old.setDirectory(oldDir);
+        return shell::Importer(table, old).run();
+    };
+    const shell::ImportSummary onFolder = import(folder.path());
+    const shell::ImportSummary onServer = import(server.connectionText());
+
+    EXPECT_EQ(onServer.dropped, onFolder.dropped);
+    EXPECT_EQ(onServer.missing, onFolder.missing);
+    EXPECT_EQ(onServer.usersHaveRows, onFolder.usersHaveRows);
+    const store::DatabasePtr folderDb = store::Database::open(folder.path());
+    const store::DatabasePtr serverDb = store::Database::open(server.connectionText());
+    int rows = 0;
+    for (const QString &table : shell::importRefillOrder()) {
+        const QStringList expected = rowsOf(*folderDb, table);
+        EXPECT_EQ(rowsOf(*serverDb, table), expected) << table.toStdString();
+        rows += expected.size();
+    }
+    EXPECT_GE(rows, 20) << "the old company was imported";
+    store::Database::closeAll(server.connectionText());
+    store::Database::closeAll(folder.path());
 }
 
 } // namespace
