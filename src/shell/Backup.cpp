@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
@@ -119,7 +120,14 @@ QString dumpServerDatabase(const QString &connectionText, const QString &target)
     const QString part = partName(QFileInfo(target).path(), QFileInfo(target).fileName());
     QProcess dump;
     // The connection text goes as an argument, never through a shell; a password comes from
-    // the server's password file, never from a question nobody sees.
+    // the server's password file or the one given at open, through pg_dump's environment (not
+    // its command line, which other users can read), never from a question nobody sees.
+    const QByteArray password = store::ServerConnection::givenPassword(connectionText);
+    if (!password.isNull()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PGPASSWORD"), QString::fromUtf8(password));
+        dump.setProcessEnvironment(environment);
+    }
     dump.start(program,
         { QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
             QStringLiteral("--file=") + part, QStringLiteral("--dbname=") + connectionText });

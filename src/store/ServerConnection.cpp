@@ -226,6 +226,11 @@ int ServerResult::changedRows() const
 
 // ServerConnection ------------------------------------------------------------
 
+QByteArray ServerConnection::givenPassword(const QString &connectionText)
+{
+    return givenPasswords().value(connectionText);
+}
+
 void ServerConnection::setPasswordPrompt(PasswordPrompt prompt)
 {
     passwordPrompt() = std::move(prompt);

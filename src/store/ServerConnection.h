@@ -71,6 +71,10 @@ public:
     // written anywhere); when the server refuses it, the question comes again.
     using PasswordPrompt = std::function<std::optional<QString>(const QString &server)>;
     static void setPasswordPrompt(PasswordPrompt prompt);
+    // The password kept for `connectionText` after a question (null when none
+    // was asked), for the server's own tools the program runs, which take it
+    // through their environment.
+    static QByteArray givenPassword(const QString &connectionText);
 
     // Connects. Throws store::Error(code::notFound) naming the server with
     // libpq's reason when it cannot.

@@ -4,6 +4,7 @@
 #include "shell/Session.h"
 #include "store/Company.h"
 #include "store/Database.h"
+#include "store/ServerConnection.h"
 #include "store/Transaction.h"
 #include "support/QtPrinters.h"
 #include "support/TempDir.h"
@@ -17,6 +18,7 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -203,4 +205,41 @@ TEST(ServerBackup, IsAPgDumpArchiveInTheProgramsBackupFolder)
     EXPECT_EQ(dump.read(5), "PGDMP"); // the custom archive format
     dump.close();
     QFile::remove(file);
+}
+
+// A password given at the question reaches pg_dump through its environment; a connection text
+// nobody answered the question for gets no password.
+TEST(ServerBackup, TakesThePasswordGivenAtOpen)
+{
+    if (testsupport::testServer().isEmpty())
+        GTEST_SKIP() << testsupport::noServerMessage;
+    if (shell::pgDumpProgram().isEmpty())
+        GTEST_SKIP() << "no pg_dump";
+    const testsupport::TempServerDatabase server;
+    store::ServerConnection(server.connectionText())
+        .execScript(QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE "
+                                   "rolname = 'velmora_pw') THEN CREATE ROLE velmora_pw LOGIN;"
+                                   " END IF; END $$; ALTER ROLE velmora_pw PASSWORD 'backup'"));
+    const QString text = server.connectionText() + QStringLiteral(" user=velmora_pw");
+    int asked = 0;
+    store::ServerConnection::setPasswordPrompt([&](const QString &) -> std::optional<QString> {
+        ++asked;
+        return QStringLiteral("backup");
+    });
+    store::ServerConnection { text };
+    store::ServerConnection::setPasswordPrompt({});
+    if (asked == 0)
+        GTEST_SKIP() << "the test server takes velmora_pw without a password";
+
+    const TempDir folder;
+    const QString file = folder.file(QStringLiteral("company.dump"));
+    EXPECT_EQ(shell::dumpServerDatabase(text, file), QString());
+    QFile dump(file);
+    ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
+    EXPECT_EQ(dump.read(5), "PGDMP");
+
+    const QString other = folder.file(QStringLiteral("other.dump"));
+    EXPECT_NE(
+        shell::dumpServerDatabase(text + QStringLiteral(" connect_timeout=5"), other), QString());
+    EXPECT_FALSE(QFile::exists(other));
 }
