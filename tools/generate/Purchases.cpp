@@ -49,8 +49,8 @@ int writeDocuments(generate::Context &c, const QString &header, const QString &l
     };
     store::Transaction tx(c.db);
     generate::RowWriter doc(*c.db, header,
-        { key, "ReceiptNo", "GLYear", "GLPeriod", "ReceiptDate", "VendorID", "WarehouseID", "Posted",
-            reference });
+        { key, "ReceiptNo", "GLYear", "GLPeriod", "ReceiptDate", "VendorID", "WarehouseID",
+            "Posted", reference });
     generate::RowWriter lines(
         *c.db, lineTable, { key, "Seq", "ItemID", "QtyReceived", "UnitCost" });
     const int year = QDate::currentDate().year();
