@@ -20,6 +20,7 @@
 #include "ledger/JVPosting.h"
 #include "ledger/LedgerError.h"
 #include "ledger/YearEnd.h"
+#include "store/BatchRun.h"
 #include "store/Company.h"
 #include "store/Error.h"
 #include "store/LockGuard.h"
@@ -31,6 +32,10 @@
 #include <cstdio>
 
 namespace {
+
+// Long enough for a run of a few hundred thousand documents to commit once, short enough that
+// a far larger run keeps its log to a bounded size.
+constexpr int generationBatchMs = 30000;
 
 int usage()
 {
@@ -81,9 +86,15 @@ int main(int argc, char **argv)
             std::printf("created %s (%lld ms)\n",
                 qPrintable(server ? dir : QDir(dir).absolutePath()), timer.restart());
         }
+        // The company is this program's alone while it is made: its postings
+        // commit in long batches rather than in the program's short ones, which
+        // keep other copies' waits short, so that a page many documents write
+        // (an index's, a balance's) goes to the log about once per run.
+        store::DatabasePtr db = store::Database::open(dir);
+        store::setBatchLength(*db, generationBatchMs);
         if (size > 0) {
             generate::Context context;
-            context.db = store::Database::open(dir);
+            context.db = db;
             context.size = size;
             for (const generate::Generator &g : generate::generators()) {
                 const int rows = g.run(context);
@@ -91,8 +102,7 @@ int main(int argc, char **argv)
             }
         }
         if (post) {
-            const ledger::PostingResult result
-                = ledger::postUnpostedVouchers(*store::Database::open(dir));
+            const ledger::PostingResult result = ledger::postUnpostedVouchers(*db);
             if (result.error)
                 throw *result.error;
             std::printf("posted     %8d (%lld ms), %d refused\n", int(result.posted),
@@ -100,7 +110,6 @@ int main(int argc, char **argv)
             // Receipts before returns, so that what is returned was received first.
             for (const inventory::ReceiptFamily *family :
                 { &inventory::purchaseReceipts(), &inventory::purchaseReturns() }) {
-                store::DatabasePtr db = store::Database::open(dir);
                 const inventory::ReceiptPostingResult stock = inventory::postDocuments(
                     *db, *family, inventory::unpostedDocuments(*db, *family));
                 if (stock.error)
@@ -108,7 +117,6 @@ int main(int argc, char **argv)
                 std::printf("%-10s %8d (%lld ms), %d refused\n", qPrintable(family->headerTable),
                     stock.posted, timer.restart(), int(stock.refused.size()));
             }
-            store::DatabasePtr db = store::Database::open(dir);
             const inventory::CountPostingResult counts
                 = inventory::postStockCounts(*db, inventory::unpostedStockCountIds(*db));
             if (counts.error)
@@ -117,7 +125,6 @@ int main(int argc, char **argv)
                 int(counts.refused.size()));
         }
         if (yearEnd) {
-            store::DatabasePtr db = store::Database::open(dir);
             store::TableLockGuard lock(*db, { QStringLiteral("GLActual") });
             const int fiscalYear = ledger::storedFiscalYear(*db);
             const ledger::YearEndSummary summary = ledger::runYearEnd(*db, fiscalYear);

@@ -12,13 +12,28 @@ namespace {
 
     enum class Failure { None, Skip, Stop };
 
+    // Kept on the connection's object, so that every run on it sees it and a
+    // company opened afresh starts from the default.
+    constexpr const char *batchLengthProperty = "store.batchMs";
+
 } // namespace
+
+void setBatchLength(Database &db, int ms)
+{
+    db.setProperty(batchLengthProperty, ms > 0 ? QVariant(ms) : QVariant());
+}
+
+int batchLength(const Database &db)
+{
+    const QVariant ms = db.property(batchLengthProperty);
+    return ms.isValid() ? ms.toInt() : defaultBatchMs;
+}
 
 BatchRunResult runInBatches(Database &db, int count, const std::function<void(int index)> &work,
     const std::function<void(int done)> &progress, const BatchRunOptions &options)
 {
     using Clock = std::chrono::steady_clock;
-    const auto budget = std::chrono::milliseconds(options.batchMs);
+    const auto budget = std::chrono::milliseconds(options.batchMs.value_or(batchLength(db)));
     BatchRunResult result;
     int next = 0; // first document not committed
     int reported = 0; // documents passed on to progress

@@ -20,12 +20,20 @@ public:
     { }
 };
 
+// The batch length of runs on `db` that name none in their options: 100 ms
+// (defaultBatchMs) unless set. A program that holds a company alone (one
+// generating a new company) sets it much longer, so that a page that many
+// documents of a run write goes to the log once rather than once per batch.
+inline constexpr int defaultBatchMs = 100;
+void setBatchLength(Database &db, int ms);
+int batchLength(const Database &db);
+
 struct BatchRunOptions
 {
     // A batch ends once this much time went into it (at least one document
     // each), so another copy of the program waits for the write lock at most
-    // about that long.
-    int batchMs = 100;
+    // about that long. Nothing: batchLength(db).
+    std::optional<int> batchMs;
     // The pause after each committed batch in which another copy waiting for
     // the write lock gets it (its busy handler polls every 2 ms at most).
     int pauseMs = 3;

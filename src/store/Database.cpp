@@ -15,6 +15,7 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include <array>
 #include <cstring>
 #include <sqlite3.h>
 #include <system_error>
@@ -889,6 +890,30 @@ void Database::queueChangeSignal()
         Qt::QueuedConnection);
 }
 
+namespace {
+
+    // "SAVEPOINT sp<n>" or "RELEASE sp<n>": a counter or a posted document takes a savepoint
+    // each time, so the texts of the first levels are made once.
+    QString savepointSql(bool release, int level)
+    {
+        constexpr int kept = 16;
+        static const auto make = [](const char *verb) {
+            std::array<QString, kept> texts;
+            for (int i = 0; i < kept; ++i)
+                texts[size_t(i)] = QStringLiteral("%1 sp%2").arg(QLatin1String(verb)).arg(i);
+            return texts;
+        };
+        static const std::array<QString, kept> savepoints = make("SAVEPOINT");
+        static const std::array<QString, kept> releases = make("RELEASE");
+        if (level >= 0 && level < kept)
+            return (release ? releases : savepoints)[size_t(level)];
+        return QStringLiteral("%1 sp%2")
+            .arg(QLatin1String(release ? "RELEASE" : "SAVEPOINT"))
+            .arg(level);
+    }
+
+} // namespace
+
 int Database::begin()
 {
     ensureOpen();
@@ -907,7 +932,7 @@ int Database::begin()
     } else {
         // A savepoint outside any transaction would start a new one of its own.
         requireLiveTransaction();
-        prepare(QStringLiteral("SAVEPOINT sp%1").arg(depth_)).run();
+        prepare(savepointSql(false, depth_)).run();
     }
     return ++depth_;
 }
@@ -933,7 +958,7 @@ void Database::commit(int level)
     if (level == 1)
         prepare(QStringLiteral("COMMIT")).run();
     else
-        prepare(QStringLiteral("RELEASE sp%1").arg(level - 1)).run();
+        prepare(savepointSql(true, level - 1)).run();
     --depth_;
 }
 

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <map>
+#include <optional>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -87,6 +88,53 @@ INSTANTIATE_TEST_SUITE_P(Cases, Batches,
         BatchCase { "StoreErrorKeepsTheOnesBefore", 10000, { { 4, 'e' } }, "0,1,2,3", 4, 0, 4 },
         BatchCase { "OtherExceptionAfterSkip", 0, { { 1, 's' }, { 2, 'x' } }, "0", 2, 1, 2 },
         BatchCase { "FailingFirst", 10000, { { 0, 'e' } }, "", 0, 0, 0 }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A run that names no batch length takes the one its database was given; one
+// that names a length keeps it. Each document takes longer than the shortest
+// length, so that length commits each on its own.
+struct LengthCase
+{
+    const char *name;
+    int databaseMs; // 0: left at the default
+    std::optional<int> runMs;
+    int batches;
+};
+
+void PrintTo(const LengthCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class BatchLength : public testsupport::CompanyFixture,
+                    public ::testing::WithParamInterface<LengthCase>
+{
+};
+
+TEST_P(BatchLength, ARunTakesTheDatabasesLengthUnlessItNamesOne)
+{
+    const LengthCase &c = GetParam();
+    store::setBatchLength(*db(), c.databaseMs);
+    store::BatchRunOptions options;
+    options.batchMs = c.runMs;
+    options.pauseMs = 0;
+    const store::BatchRunResult r = store::runInBatches(
+        *db(), 4,
+        [&](int i) {
+            db()->exec("INSERT INTO JV (JVID, JVNumber) VALUES (?, ?)", { i, 1000 + i });
+            QTest::qSleep(3);
+        },
+        {}, options);
+    EXPECT_EQ(r.committed, 4);
+    EXPECT_EQ(r.batches, c.batches);
+    EXPECT_EQ(store::batchLength(*db()), c.databaseMs > 0 ? c.databaseMs : store::defaultBatchMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BatchLength,
+    ::testing::Values(LengthCase { "ShortOnTheDatabase", 1, std::nullopt, 4 },
+        LengthCase { "LongOnTheDatabase", 60000, std::nullopt, 1 },
+        LengthCase { "TheRunsOwnWins", 1, 60000, 1 },
+        LengthCase { "TheRunsOwnWinsOverALongOne", 60000, 0, 4 }),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A run ends with its last commit; the log it wrote goes into the company file

@@ -6,7 +6,6 @@
 #include "ledger/GLBudget.h"
 #include "ledger/LedgerPeriods.h"
 
-#include "store/Table.h"
 #include "store/Transaction.h"
 
 #include <QDate>
@@ -18,26 +17,24 @@ int generateBudgets(generate::Context &c)
     const int year = QDate::currentDate().year();
     const Money scale = ledger::newBudgetBarScale();
     store::Transaction tx(c.db);
-    store::Table t(c.db, "GLBudget");
-    t.open();
+    QStringList fields { "GLAccountID", "GLYear", "ActualBudget", "OpeningBal" };
+    for (int n = 1; n <= ledger::periodsPerYear; ++n)
+        fields.append(ledger::amountField(n));
+    generate::RowWriter t(*c.db, QStringLiteral("GLBudget"), fields);
     int written = 0;
     store::Statement accounts
         = c.db->prepare(QStringLiteral("SELECT GLAccountID, AccountType FROM GLAccnt"));
+    QVariantList row;
     while (accounts.step()) {
         const bool debit = ledger::isDebitAccount(accounts.column(1).toInt());
-        t.append();
-        t.fieldByName("GLAccountID")->setAsInteger(accounts.columnInt64(0));
-        t.fieldByName("GLYear")->setAsInteger(year);
-        t.fieldByName("ActualBudget")->setAsString(ledger::budgetKind());
-        t.fieldByName("OpeningBal")
-            ->setAsMoney(ledger::amountViaTrackBar(
-                int(c.random.bounded(ledger::trackBarMax)), scale, debit));
+        row = { accounts.columnInt64(0), year, ledger::budgetKind(),
+            QVariant::fromValue(ledger::amountViaTrackBar(
+                int(c.random.bounded(ledger::trackBarMax)), scale, debit)) };
         for (int n = 1; n <= ledger::periodsPerYear; ++n) {
-            t.fieldByName(ledger::amountField(n))
-                ->setAsMoney(ledger::amountViaTrackBar(
-                    int(c.random.bounded(ledger::trackBarMax / 4)), scale, debit));
+            row.append(QVariant::fromValue(ledger::amountViaTrackBar(
+                int(c.random.bounded(ledger::trackBarMax / 4)), scale, debit)));
         }
-        t.post();
+        t.add(row);
         ++written;
     }
     tx.commit();

@@ -1,11 +1,14 @@
 #pragma once
+#include "base/Money.h"
 #include "store/Database.h"
+#include "store/Schema.h"
 
 #include <QList>
 #include <QRandomGenerator>
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 // Generators of company data for benchmarks and manual checks. Each family of
 // tables has one generator in its own file that registers itself; they run
@@ -36,6 +39,24 @@ QList<Generator> generators();
 struct Registration
 {
     Registration(const QString &name, int order, std::function<int(Context &)> run);
+};
+
+// Appends rows to one table through one INSERT of the named fields, each value
+// turned into its stored form as a Table field stores it (store::toStorage);
+// the fields not named stay null, as a Table's append leaves them. The
+// generators write hundreds of thousands of rows: a Table's dataset and its
+// look-ups of fields by name cost as much as the inserts themselves.
+class RowWriter
+{
+public:
+    RowWriter(store::Database &db, const QString &table, const QStringList &fields);
+    // One row, `values` in the order of the fields.
+    void add(const QVariantList &values);
+
+private:
+    store::Database &db_;
+    QString sql_;
+    std::vector<const store::FieldDef *> fields_;
 };
 
 // The first value of `sql` (plain SQL over the company), null when none.

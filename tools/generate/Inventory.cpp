@@ -6,6 +6,8 @@
 #include "store/Table.h"
 #include "store/Transaction.h"
 
+#include <QDate>
+
 #include <vector>
 
 namespace {
@@ -85,25 +87,17 @@ int generateItems(generate::Context &c)
         countTypes.post();
     }
 
-    store::Table t(c.db, "Item");
-    t.open();
+    generate::RowWriter t(*c.db, QStringLiteral("Item"),
+        { "ItemID", "ItemNo", "ItemDescription", "ItemDescriptionPinYin", "SalesGLAccountID",
+            "COGSGLAccountID", "InventoryGLAccountID", "UnitPrice", "WgtAvgCost", "Suspended",
+            "ItemTypeID", "ItemDanWei" });
     for (int i = 0; i < c.size; ++i) {
         const inventory::ItemKey key = inventory::takeItemNumbers(*c.db);
         const Money price = Money::fromRaw(qint64(c.random.bounded(100, 100000)) * 100);
-        t.append();
-        t.fieldByName("ItemID")->setAsInteger(key.itemId);
-        t.fieldByName("ItemNo")->setAsString(key.itemNo);
-        t.fieldByName("ItemDescription")->setAsString(QStringLiteral("商品%1").arg(i + 1));
-        t.fieldByName("ItemDescriptionPinYin")->setAsString(QStringLiteral("SP%1").arg(i + 1));
-        t.fieldByName("SalesGLAccountID")->setAsInteger(sales);
-        t.fieldByName("COGSGLAccountID")->setAsInteger(cogs);
-        t.fieldByName("InventoryGLAccountID")->setAsInteger(stock);
-        t.fieldByName("UnitPrice")->setAsMoney(price);
-        t.fieldByName("WgtAvgCost")->setAsMoney(price * 0.6L);
-        t.fieldByName("Suspended")->setAsBool(false);
-        t.fieldByName("ItemTypeID")->setAsInteger(types[size_t(i) % types.size()]);
-        t.fieldByName("ItemDanWei")->setAsString(QStringLiteral("个"));
-        t.post();
+        t.add({ key.itemId, key.itemNo, QStringLiteral("商品%1").arg(i + 1),
+            QStringLiteral("SP%1").arg(i + 1), sales, cogs, stock, QVariant::fromValue(price),
+            QVariant::fromValue(price * 0.6L), false, types[size_t(i) % types.size()],
+            QStringLiteral("个") });
     }
     tx.commit();
     return c.size;

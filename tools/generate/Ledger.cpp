@@ -4,8 +4,9 @@
 #include "generate/JVGenerator.h"
 
 #include "store/Counter.h"
-#include "store/Table.h"
 #include "store/Transaction.h"
+
+#include <QDate>
 
 namespace {
 
@@ -28,18 +29,10 @@ constexpr Top tops[] = {
 int generateAccounts(generate::Context &c)
 {
     store::Transaction tx(c.db);
-    store::Table t(c.db, "GLAccnt");
-    t.open();
+    generate::RowWriter t(*c.db, QStringLiteral("GLAccnt"),
+        { "GLAccountID", "GLAccount", "AccountName", "AccountType", "Suspended", "GLA_parent" });
     auto add = [&](int id, const QString &number, const QString &name, int type, int parent) {
-        t.append();
-        t.fieldByName("GLAccountID")->setAsInteger(id);
-        t.fieldByName("GLAccount")->setAsString(number);
-        t.fieldByName("AccountName")->setAsString(name);
-        t.fieldByName("AccountType")->setAsInteger(type);
-        t.fieldByName("Suspended")->setAsBool(false);
-        if (parent)
-            t.fieldByName("GLA_parent")->setAsInteger(parent);
-        t.post();
+        t.add({ id, number, name, type, false, parent ? QVariant(parent) : QVariant() });
     };
     int id = 0;
     for (const Top &top : tops)

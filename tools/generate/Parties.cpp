@@ -6,6 +6,8 @@
 #include "store/Table.h"
 #include "store/Transaction.h"
 
+#include <QDate>
+
 #include <limits>
 
 namespace {
@@ -25,25 +27,17 @@ int generateCustomers(generate::Context &c)
         types.fieldByName("TypeName")->setAsString(QString::fromUtf8(typeNames[i]));
         types.post();
     }
-    store::Table t(c.db, "Customer");
-    t.open();
+    generate::RowWriter t(*c.db, QStringLiteral("Customer"),
+        { "CustomerNo", "CustomerID", "CustomerName", "City", "Phone", "CurrencyID", "CreditLimit",
+            "NetDays", "COD", "Suspended", "CustomerTypeID" });
     for (int i = 0; i < c.size; ++i) {
-        t.append();
-        t.fieldByName("CustomerNo")
-            ->setAsString(QString::number(
-                store::takeNumber(*c.db, "CustCtl", "NextCustomerNo", store::documentNumbers)));
-        t.fieldByName("CustomerID")
-            ->setAsInteger(store::takeNumber(*c.db, "CustCtl", "NextCustomerID", partyIds));
-        t.fieldByName("CustomerName")->setAsString(QStringLiteral("客户%1有限公司").arg(i + 1));
-        t.fieldByName("City")->setAsString(QStringLiteral("城市%1").arg(i % 17));
-        t.fieldByName("Phone")->setAsString(QStringLiteral("010-%1").arg(60000000 + i));
-        t.fieldByName("CurrencyID")->setAsInteger(1);
-        t.fieldByName("CreditLimit")->setAsMoney(Money::fromInt(10000 * (1 + i % 5)));
-        t.fieldByName("NetDays")->setAsInteger(30);
-        t.fieldByName("COD")->setAsBool(false);
-        t.fieldByName("Suspended")->setAsBool(false);
-        t.fieldByName("CustomerTypeID")->setAsInteger(i % 3 + 1);
-        t.post();
+        const QString number = QString::number(
+            store::takeNumber(*c.db, "CustCtl", "NextCustomerNo", store::documentNumbers));
+        const qint64 id = store::takeNumber(*c.db, "CustCtl", "NextCustomerID", partyIds);
+        t.add({ number, id, QStringLiteral("客户%1有限公司").arg(i + 1),
+            QStringLiteral("城市%1").arg(i % 17), QStringLiteral("010-%1").arg(60000000 + i), 1,
+            QVariant::fromValue(Money::fromInt(10000 * (1 + i % 5))), 30, false, false,
+            i % 3 + 1 });
     }
     tx.commit();
     return c.size;

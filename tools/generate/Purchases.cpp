@@ -4,7 +4,6 @@
 
 #include "inventory/ReceiptNumbering.h"
 #include "store/Counter.h"
-#include "store/Table.h"
 #include "store/Transaction.h"
 
 #include <QDate>
@@ -18,23 +17,16 @@ constexpr store::NumberRule partyIds { 1, std::numeric_limits<int>::max(), 10000
 int generateVendors(generate::Context &c)
 {
     store::Transaction tx(c.db);
-    store::Table t(c.db, "Vendor");
-    t.open();
+    generate::RowWriter t(*c.db, QStringLiteral("Vendor"),
+        { "VendorID", "VendorNo", "VendorName", "City", "CurrencyID", "NetDays", "Suspended" });
     const int count = std::max(3, c.size / 10);
     for (int i = 0; i < count; ++i) {
-        t.append();
-        t.fieldByName("VendorID")
-            ->setAsInteger(store::takeNumber(*c.db, "VendCtl", "NextVendorID", partyIds));
-        t.fieldByName("VendorNo")
-            ->setAsString(QString::number(
-                store::takeNumber(*c.db, "VendCtl", "NextVendorNo", store::documentNumbers)));
-        t.fieldByName("VendorName")->setAsString(QStringLiteral("供应商%1有限公司").arg(i + 1));
-        t.fieldByName("City")->setAsString(QStringLiteral("城市%1").arg(i % 13));
+        const qint64 id = store::takeNumber(*c.db, "VendCtl", "NextVendorID", partyIds);
+        const QString number = QString::number(
+            store::takeNumber(*c.db, "VendCtl", "NextVendorNo", store::documentNumbers));
         // One vendor in five sells in the generated foreign currency.
-        t.fieldByName("CurrencyID")->setAsInteger(i % 5 == 4 ? 2 : 1);
-        t.fieldByName("NetDays")->setAsInteger(30);
-        t.fieldByName("Suspended")->setAsBool(false);
-        t.post();
+        t.add({ id, number, QStringLiteral("供应商%1有限公司").arg(i + 1),
+            QStringLiteral("城市%1").arg(i % 13), i % 5 == 4 ? 2 : 1, 30, false });
     }
     tx.commit();
     return count;
@@ -56,36 +48,27 @@ int writeDocuments(generate::Context &c, const QString &header, const QString &l
         return from[int(c.random.bounded(qsizetype(from.size())))];
     };
     store::Transaction tx(c.db);
-    store::Table doc(c.db, header);
-    store::Table lines(c.db, lineTable);
-    doc.open();
-    lines.open();
+    generate::RowWriter doc(*c.db, header,
+        { key, "ReceiptNo", "GLYear", "GLPeriod", "ReceiptDate", "VendorID", "WarehouseID",
+            "Posted", reference });
+    generate::RowWriter lines(
+        *c.db, lineTable, { key, "Seq", "ItemID", "QtyReceived", "UnitCost" });
     const int year = QDate::currentDate().year();
     for (int n = 0; n < count; ++n) {
         const inventory::ReceiptKey k = inventory::AllocateReceiptNo(*c.db);
-        doc.append();
-        doc.fieldByName(key)->setAsInteger(k.receiptId);
-        doc.fieldByName("ReceiptNo")->setAsString(k.receiptNo);
-        doc.fieldByName("GLYear")->setAsInteger(year);
-        doc.fieldByName("GLPeriod")->setAsInteger(n % 12 + 1);
-        doc.fieldByName("ReceiptDate")->setAsDate(QDate(year, n % 12 + 1, 1 + n % 28));
-        doc.fieldByName("VendorID")->setAsInteger(pick(vendors));
-        doc.fieldByName("WarehouseID")->setAsInteger(pick(warehouses));
-        doc.fieldByName("Posted")->setAsBool(false);
-        if (n % 3 == 0)
-            doc.fieldByName(reference)->setAsString(QStringLiteral("PO%1").arg(n + 1));
-        doc.post();
+        // The draws in the order the fields were always filled: the same seed writes the same
+        // documents.
+        const int vendor = pick(vendors);
+        const int warehouse = pick(warehouses);
+        doc.add({ k.receiptId, k.receiptNo, year, n % 12 + 1, QDate(year, n % 12 + 1, 1 + n % 28),
+            vendor, warehouse, false,
+            n % 3 == 0 ? QVariant(QStringLiteral("PO%1").arg(n + 1)) : QVariant() });
         const int lineCount = int(c.random.bounded(1, 6));
         for (int s = 0; s < lineCount; ++s) {
-            lines.append();
-            lines.fieldByName(key)->setAsInteger(k.receiptId);
-            lines.fieldByName("Seq")->setAsInteger(s + 1);
-            lines.fieldByName("ItemID")->setAsInteger(pick(items));
-            lines.fieldByName("QtyReceived")
-                ->setAsFloat(returns ? c.random.bounded(1, 4) : c.random.bounded(5, 100));
-            lines.fieldByName("UnitCost")
-                ->setAsMoney(Money::fromRaw(qint64(c.random.bounded(100, 60000)) * 100));
-            lines.post();
+            const int item = pick(items);
+            const int quantity = returns ? c.random.bounded(1, 4) : c.random.bounded(5, 100);
+            const Money cost = Money::fromRaw(qint64(c.random.bounded(100, 60000)) * 100);
+            lines.add({ k.receiptId, s + 1, item, quantity, QVariant::fromValue(cost) });
         }
     }
     tx.commit();

@@ -3,8 +3,9 @@
 #include "generate/Generator.h"
 
 #include "store/Counter.h"
-#include "store/Table.h"
 #include "store/Transaction.h"
+
+#include <QDate>
 
 namespace {
 
@@ -16,47 +17,30 @@ int generateInvoices(generate::Context &c)
     if (customers.isEmpty() || items.isEmpty())
         return 0;
     store::Transaction tx(c.db);
-    store::Table inv(c.db, "ARInv");
-    store::Table lines(c.db, "ARInvDet");
-    inv.open();
-    lines.open();
+    // An invoice row follows its lines, which make up its amount.
+    generate::RowWriter inv(*c.db, QStringLiteral("ARInv"),
+        { "ARInvoiceID", "InvoiceNo", "CustomerID", "WarehouseID", "InvoiceDate", "GLYear",
+            "GLPeriod", "Printed", "Posted", "ExchangeRate", "InvoiceAmount", "Owing" });
+    generate::RowWriter lines(*c.db, QStringLiteral("ARInvDet"),
+        { "ARInvoiceID", "Seq", "ItemID", "Quantity", "UnitPrice" });
     const int count = std::max(3, c.size / 10);
     const int year = QDate::currentDate().year();
     for (int n = 0; n < count; ++n) {
-        inv.append();
-        inv.fieldByName("ARInvoiceID")
-            ->setAsInteger(store::takeCounter(*c.db, "ARInvCtl", "NextInvoiceID"));
-        inv.fieldByName("InvoiceNo")
-            ->setAsString(QString::number(
-                store::takeNumber(*c.db, "ARInvCtl", "NextInvoiceNo", store::invoiceNumbers)));
-        inv.fieldByName("CustomerID")
-            ->setAsInteger(customers[int(c.random.bounded(qsizetype(customers.size())))]);
-        inv.fieldByName("WarehouseID")->setAsInteger(1);
-        inv.fieldByName("InvoiceDate")->setAsDate(QDate(year, 1, 1).addDays(n % 360));
-        inv.fieldByName("GLYear")->setAsInteger(year);
-        inv.fieldByName("GLPeriod")->setAsInteger(n % 12 + 1);
-        inv.fieldByName("Printed")->setAsBool(false);
-        inv.fieldByName("Posted")->setAsBool(false);
-        inv.fieldByName("ExchangeRate")->setAsFloat(1);
-        const int id = inv.fieldByName("ARInvoiceID")->asInteger();
+        const qint64 id = store::takeCounter(*c.db, "ARInvCtl", "NextInvoiceID");
+        const QString number = QString::number(
+            store::takeNumber(*c.db, "ARInvCtl", "NextInvoiceNo", store::invoiceNumbers));
+        const int customer = customers[int(c.random.bounded(qsizetype(customers.size())))];
         Money total;
         const int lineCount = int(c.random.bounded(1, 6));
         for (int s = 0; s < lineCount; ++s) {
             const Money price = Money::fromRaw(qint64(c.random.bounded(100, 100000)) * 100);
             const int qty = int(c.random.bounded(1, 20));
-            lines.append();
-            lines.fieldByName("ARInvoiceID")->setAsInteger(id);
-            lines.fieldByName("Seq")->setAsInteger(s + 1);
-            lines.fieldByName("ItemID")->setAsInteger(
-                items[int(c.random.bounded(qsizetype(items.size())))]);
-            lines.fieldByName("Quantity")->setAsFloat(qty);
-            lines.fieldByName("UnitPrice")->setAsMoney(price);
-            lines.post();
+            const int item = items[int(c.random.bounded(qsizetype(items.size())))];
+            lines.add({ id, s + 1, item, qty, QVariant::fromValue(price) });
             total += price * qty;
         }
-        inv.fieldByName("InvoiceAmount")->setAsMoney(total);
-        inv.fieldByName("Owing")->setAsMoney(total);
-        inv.post();
+        inv.add({ id, number, customer, 1, QDate(year, 1, 1).addDays(n % 360), year, n % 12 + 1,
+            false, false, 1.0, QVariant::fromValue(total), QVariant::fromValue(total) });
     }
     tx.commit();
     return count;
