@@ -358,10 +358,11 @@ namespace {
         const core::YearPeriod when { h.yearValue(), h.periodValue() };
         const core::YearPeriod next = nextPeriod(when.year, when.period);
         const int rows = int(lines.size()) * (h.autoReverse ? 2 : 1);
-        // The numbers first: reading the counter is the one answer the
-        // writes may wait for, so that on a server all of them go together.
-        const qint64 firstId = rows > 0 ? numbers.reserve(rows) : 0;
+        // On a server the voucher's writes go together, the counter's among
+        // them. The numbers first: reading the counter (at the first voucher
+        // of a batch) is the one answer the writes may wait for.
         store::QueuedWrites queued(db);
+        const qint64 firstId = rows > 0 ? numbers.reserve(rows) : 0;
         {
             store::Statement st
                 = db.prepare(QStringLiteral("UPDATE JV SET Posted = 1 WHERE JVID = ?"));
