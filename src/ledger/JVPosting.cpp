@@ -6,6 +6,7 @@
 #include "store/AutoInc.h"
 #include "store/BatchRun.h"
 #include "store/Database.h"
+#include "store/QueuedWrites.h"
 #include "store/SqlDialect.h"
 #include "store/Transaction.h"
 #include "store/Values.h"
@@ -40,27 +41,46 @@ namespace {
         qint64 amount = 0; // ten-thousandths; an empty amount counts as 0
     };
 
-    std::optional<Header> readHeader(store::Database &db, qint64 jvId)
+    // The header fields as selected, after the JVID.
+    const QString &headerFields()
     {
-        store::Statement st = db.prepare(QStringLiteral(
-            "SELECT GLYear, GLPeriod, JVNumber, Source, TransType, TransDate, TransDescription,"
+        static const QString fields = QStringLiteral(
+            "GLYear, GLPeriod, JVNumber, Source, TransType, TransDate, TransDescription,"
             " VendorID, APInvoiceID, ChequeID, CustomerID, ARInvoiceID, PaymentID,"
-            " UNARInvoiceID, ARInvoicePAYID, ARInvoicePOSPAYID, Posted, AutoReverse"
-            " FROM JV WHERE JVID = ?"));
-        st.bind(1, jvId);
-        if (!st.step())
-            return std::nullopt;
+            " UNARInvoiceID, ARInvoicePAYID, ARInvoicePOSPAYID, Posted, AutoReverse");
+        return fields;
+    }
+
+    // The header in the row of `st`, its fields from column `first` on.
+    Header headerAt(const store::Statement &st, int first, qint64 jvId)
+    {
         Header h;
         h.jvId = jvId;
         QVariant *fields[] = { &h.year, &h.period, &h.number, &h.source, &h.transType, &h.date,
             &h.description, &h.vendorId, &h.apInvoiceId, &h.chequeId, &h.customerId, &h.arInvoiceId,
             &h.paymentId, &h.unArInvoiceId, &h.arInvoicePayId, &h.arInvoicePosPayId };
-        int i = 0;
+        int i = first;
         for (QVariant *f : fields)
             *f = st.column(i++);
         h.posted = st.columnInt64(i++) != 0;
         h.autoReverse = st.columnInt64(i) != 0;
         return h;
+    }
+
+    Line lineAt(const store::Statement &st, int first)
+    {
+        return { !st.columnIsNull(first), st.columnInt64(first), st.columnInt64(first + 1) };
+    }
+
+    std::optional<Header> readHeader(store::Database &db, qint64 jvId)
+    {
+        static const QString sql
+            = QStringLiteral("SELECT %1 FROM JV WHERE JVID = ?").arg(headerFields());
+        store::Statement st = db.prepare(sql);
+        st.bind(1, jvId);
+        if (!st.step())
+            return std::nullopt;
+        return headerAt(st, 0, jvId);
     }
 
     std::vector<Line> readLines(store::Database &db, qint64 jvId)
@@ -70,9 +90,98 @@ namespace {
         st.bind(1, jvId);
         std::vector<Line> lines;
         while (st.step())
-            lines.push_back({ !st.columnIsNull(0), st.columnInt64(0), st.columnInt64(1) });
+            lines.push_back(lineAt(st, 0));
         return lines;
     }
+
+    // One voucher as the posting reads it: the header (none when the voucher is gone) and the
+    // lines in their order.
+    struct Voucher
+    {
+        std::optional<Header> header;
+        std::vector<Line> lines;
+    };
+
+    // The vouchers of a posting run read a window at a time: one query for the headers and one
+    // for the lines of the next `size` vouchers, where reading each alone took two round trips
+    // to a server. The window is read inside the run's transaction and forgotten when a new one
+    // begins; the run's own writes touch no other voucher of the window (a voucher that comes
+    // twice starts a new window at its second place), so each voucher is posted from what it
+    // holds in that transaction, as if read alone.
+    class VoucherWindow
+    {
+    public:
+        static constexpr int size = 32;
+
+        VoucherWindow(store::Database &db, const std::vector<qint64> &ids)
+            : db_(db)
+            , ids_(ids)
+        { }
+
+        void forget() { from_ = to_ = next_ = 0; }
+
+        // The voucher ids[index]; each index once per transaction, in order.
+        Voucher take(int index)
+        {
+            if (index < next_ || index >= to_)
+                read(index);
+            next_ = index + 1;
+            return std::move(window_[size_t(index - from_)]);
+        }
+
+    private:
+        static QString inList()
+        {
+            QString list;
+            for (int i = 0; i < size; ++i)
+                list += i ? QStringLiteral(", ?") : QStringLiteral("?");
+            return list;
+        }
+
+        void read(int index)
+        {
+            from_ = to_ = index;
+            QHash<qint64, int> place; // JVID -> place in the window
+            while (to_ < int(ids_.size()) && to_ - from_ < size && !place.contains(ids_[to_])) {
+                place.insert(ids_[to_], to_ - from_);
+                ++to_;
+            }
+            window_.assign(size_t(to_ - from_), Voucher());
+            // A window cut short repeats its first voucher: the texts stay the same.
+            const auto bindIds = [&](store::Statement &st) {
+                for (int i = 0; i < size; ++i)
+                    st.bind(i + 1, ids_[size_t(from_ + (i < to_ - from_ ? i : 0))]);
+            };
+            static const QString headers
+                = QStringLiteral("SELECT JVID, %1 FROM JV WHERE JVID IN (%2)")
+                      .arg(headerFields(), inList());
+            static const QString lines
+                = QStringLiteral("SELECT JVID, GLAccountID, GLAmount FROM JVDet WHERE JVID IN (%1) "
+                                 "ORDER BY JVID, Seq")
+                      .arg(inList());
+            {
+                store::Statement st = db_.prepare(headers);
+                bindIds(st);
+                while (st.step()) {
+                    const qint64 jvId = st.columnInt64(0);
+                    Voucher &v = window_[size_t(place.value(jvId))];
+                    if (!v.header) // the first row, as a read of the voucher alone takes
+                        v.header = headerAt(st, 1, jvId);
+                }
+            }
+            store::Statement st = db_.prepare(lines);
+            bindIds(st);
+            while (st.step())
+                window_[size_t(place.value(st.columnInt64(0)))].lines.push_back(lineAt(st, 1));
+        }
+
+        store::Database &db_;
+        const std::vector<qint64> &ids_;
+        int from_ = 0; // the window holds ids_[from_, to_)
+        int to_ = 0;
+        int next_ = 0; // the first index not taken yet
+        std::vector<Voucher> window_;
+    };
 
     std::optional<Refusal> check(const Header &h, const std::vector<Line> &lines, Money *sum)
     {
@@ -106,10 +215,11 @@ namespace {
     {
     };
 
-    // SQLite's message for an integer result that does not fit.
-    QString overflowText()
+    // SQLite's message for an integer result that does not fit (the server's
+    // failure is given the same words).
+    bool isOverflow(const store::Error &e)
     {
-        return QStringLiteral("integer overflow");
+        return e.code() == store::code::engine && e.text().startsWith(u"integer overflow");
     }
 
     // Appends history rows of one voucher.
@@ -214,7 +324,7 @@ namespace {
             try {
                 st.run();
             } catch (const store::Error &e) {
-                if (e.code() == store::code::engine && e.text().startsWith(overflowText()))
+                if (isOverflow(e))
                     throw TotalOverflow {};
                 throw;
             }
@@ -242,31 +352,44 @@ namespace {
     // Writes one checked voucher into the ledger, without a transaction of its
     // own; throws TotalOverflow or store::Error part way, so the caller rolls
     // back. Returns the history rows written.
-    int writePosting(store::Database &db, const Header &h, const std::vector<Line> &lines)
+    int writePosting(store::Database &db, const Header &h, const std::vector<Line> &lines,
+        store::AutoIncRun &numbers)
     {
         const core::YearPeriod when { h.yearValue(), h.periodValue() };
         const core::YearPeriod next = nextPeriod(when.year, when.period);
         const int rows = int(lines.size()) * (h.autoReverse ? 2 : 1);
+        // On a server the voucher's writes go together, the counter's among
+        // them. The numbers first: reading the counter (at the first voucher
+        // of a batch) is the one answer the writes may wait for.
+        store::QueuedWrites queued(db);
+        const qint64 firstId = rows > 0 ? numbers.reserve(rows) : 0;
         {
             store::Statement st
                 = db.prepare(QStringLiteral("UPDATE JV SET Posted = 1 WHERE JVID = ?"));
             st.bind(1, h.jvId);
             st.run();
         }
-        if (rows == 0)
-            return 0;
-        HistoryWriter history(db, h, store::reserveAutoInc(db, QStringLiteral("GLHist"), rows));
-        const QVariant reversal(reversalType());
-        for (const Line &l : lines) {
-            history.write(l.account, when, h.transType, l.amount, false);
-            if (h.autoReverse)
-                history.write(l.account, next, reversal, -l.amount, false);
+        if (rows > 0) {
+            HistoryWriter history(db, h, firstId);
+            const QVariant reversal(reversalType());
+            for (const Line &l : lines) {
+                history.write(l.account, when, h.transType, l.amount, false);
+                if (h.autoReverse)
+                    history.write(l.account, next, reversal, -l.amount, false);
+            }
+            TotalsWriter totals(db);
+            for (const Line &l : lines) {
+                totals.add(l.account, when, l.amount);
+                if (h.autoReverse)
+                    totals.add(l.account, next, -l.amount);
+            }
         }
-        TotalsWriter totals(db);
-        for (const Line &l : lines) {
-            totals.add(l.account, when, l.amount);
-            if (h.autoReverse)
-                totals.add(l.account, next, -l.amount);
+        try {
+            queued.flush();
+        } catch (const store::Error &e) {
+            if (isOverflow(e))
+                throw TotalOverflow {};
+            throw;
         }
         return rows;
     }
@@ -282,22 +405,27 @@ namespace {
     // found by the checks writes nothing; one found while writing (a total
     // that overflows) comes back with the writes still to be rolled back,
     // `rollback` set.
-    Outcome postOne(store::Database &db, qint64 jvId, bool *rollback)
+    Outcome postOne(store::Database &db, qint64 jvId, const Voucher &v, store::AutoIncRun &numbers,
+        bool *rollback)
     {
         *rollback = false;
-        const std::optional<Header> h = readHeader(db, jvId);
+        const std::optional<Header> &h = v.header;
         if (!h)
             return { refusal(jvId, h, Refusal::NotFound, Money()) };
-        const std::vector<Line> lines = readLines(db, jvId);
         Money sum;
-        if (const std::optional<Refusal> reason = check(*h, lines, &sum))
+        if (const std::optional<Refusal> reason = check(*h, v.lines, &sum))
             return { refusal(jvId, h, *reason, sum) };
         try {
-            return { std::nullopt, writePosting(db, *h, lines) };
+            return { std::nullopt, writePosting(db, *h, v.lines, numbers) };
         } catch (const TotalOverflow &) {
             *rollback = true;
             return { refusal(jvId, h, Refusal::AmountOverflow, Money()) };
         }
+    }
+
+    store::AutoIncRun historyNumbers(store::Database &db)
+    {
+        return store::AutoIncRun(db, QStringLiteral("GLHist"));
     }
 
 } // namespace
@@ -369,7 +497,11 @@ std::optional<RefusedVoucher> postVoucher(store::Database &db, qint64 jvId)
 {
     store::Transaction tx(db);
     bool rollback = false;
-    Outcome outcome = postOne(db, jvId, &rollback);
+    Voucher v { readHeader(db, jvId), {} };
+    if (v.header)
+        v.lines = readLines(db, jvId);
+    store::AutoIncRun numbers = historyNumbers(db);
+    Outcome outcome = postOne(db, jvId, v, numbers, &rollback);
     if (rollback)
         tx.rollback();
     else
@@ -382,15 +514,22 @@ PostingResult postVouchers(
 {
     const int total = int(ids.size());
     std::vector<Outcome> outcomes(ids.size());
+    VoucherWindow window(db, ids);
+    store::AutoIncRun numbers = historyNumbers(db);
+    store::BatchRunOptions options;
+    options.batchBegun = [&] {
+        window.forget();
+        numbers.forget();
+    };
     const store::BatchRunResult run = store::runInBatches(
         db, total,
         [&](int i) {
             bool rollback = false;
-            outcomes[i] = postOne(db, ids[i], &rollback);
+            outcomes[i] = postOne(db, ids[i], window.take(i), numbers, &rollback);
             if (rollback)
                 throw store::SkipDocument();
         },
-        progress ? [&](int done) { progress(done, total); } : std::function<void(int)>());
+        progress ? [&](int done) { progress(done, total); } : std::function<void(int)>(), options);
     PostingResult result;
     for (int i = 0; i < run.committed; ++i) {
         if (outcomes[i].refused) {

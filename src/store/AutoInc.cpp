@@ -6,6 +6,7 @@
 #include "store/Transaction.h"
 
 #include <optional>
+#include <utility>
 
 namespace store {
 
@@ -75,6 +76,27 @@ qint64 reserveAutoInc(Database &db, const QString &table, int count)
     if (own)
         own->commit();
     return last + 1;
+}
+
+AutoIncRun::AutoIncRun(Database &db, QString table)
+    : db_(db)
+    , table_(std::move(table))
+{ }
+
+qint64 AutoIncRun::reserve(int count)
+{
+    if (last_ == 0 || db_.transactionDepth() == 0) {
+        const qint64 first = reserveAutoInc(db_, table_, count);
+        last_ = db_.transactionDepth() > 0 ? first + count - 1 : 0;
+        return first;
+    }
+    if (count < 1)
+        throw Error(code::invalidUse, QStringLiteral("自动编号数目无效: %1").arg(count));
+    // reserveAutoInc() left the counter stored.
+    writeCounter(db_, counted(table_), last_ + count, true);
+    const qint64 first = last_ + 1;
+    last_ += count;
+    return first;
 }
 
 qint64 lastAutoInc(Database &db, const QString &table)

@@ -26,4 +26,25 @@ qint64 lastAutoInc(Database &db, const QString &table);
 // upwards, see Table's append), or to give back a reservation whose row was refused.
 void setLastAutoInc(Database &db, const QString &table, qint64 value);
 
+// Values of one table's AutoInc field for a run of documents inside one transaction: the first
+// reserve() reads the counter as reserveAutoInc() does, each later one counts on from what it
+// reserved last and only writes the counter back (a write that QueuedWrites can carry), so a run
+// reads it once. The values and the counter come out as with reserveAutoInc() for each document.
+// Valid while the transaction it first reserved in is open and nothing else moves the counter in
+// it: a run that commits or rolls back makes a new one (or forget()s) for its next transaction.
+// Outside a transaction each reserve() is reserveAutoInc() in a transaction of its own.
+class AutoIncRun
+{
+public:
+    AutoIncRun(Database &db, QString table);
+    qint64 reserve(int count = 1);
+    // The next reserve() reads the counter again.
+    void forget() { last_ = 0; }
+
+private:
+    Database &db_;
+    QString table_;
+    qint64 last_ = 0; // the last value reserved; 0 before the first reserve()
+};
+
 } // namespace store

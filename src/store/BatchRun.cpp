@@ -63,6 +63,8 @@ BatchRunResult runInBatches(Database &db, int count, const std::function<void(in
         bool inWork = false; // else beginning or committing the batch
         try {
             Transaction batch(db);
+            if (options.batchBegun)
+                options.batchBegun();
             const auto started = Clock::now();
             while (i < end && (limit >= 0 || i == next || Clock::now() - started < budget)) {
                 inWork = true;

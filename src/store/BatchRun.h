@@ -37,6 +37,10 @@ struct BatchRunOptions
     // The pause after each committed batch in which another copy waiting for
     // the write lock gets it (its busy handler polls every 2 ms at most).
     int pauseMs = 3;
+    // Called when a batch's transaction has begun, before its first document: what the work read
+    // ahead in an earlier transaction (or learnt from one rolled back) is not to be trusted any
+    // more, since another copy may have written in between.
+    std::function<void()> batchBegun;
 };
 
 struct BatchRunResult

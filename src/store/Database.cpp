@@ -436,10 +436,12 @@ bool Database::strictChangeDetection()
 void Database::ensureOpen()
 {
     if (serverText_) {
-        if (!server_)
+        if (!server_) {
             server_ = std::make_unique<ServerBackend>(dir_, busyTimeout_);
-        else if (depth_ == 0)
+            server_->queueWrites(queueing_ > 0);
+        } else if (depth_ == 0) {
             server_->ensureConnected();
+        }
         return;
     }
     if (db_)
@@ -913,6 +915,19 @@ namespace {
     }
 
 } // namespace
+
+void Database::queueWrites(bool on)
+{
+    queueing_ += on ? 1 : -1;
+    if (server_)
+        server_->queueWrites(queueing_ > 0);
+}
+
+void Database::flushQueuedWrites()
+{
+    if (server_)
+        server_->flushQueued();
+}
 
 int Database::begin()
 {

@@ -284,6 +284,7 @@ signals:
 private:
     friend class Statement;
     friend class Transaction;
+    friend class QueuedWrites;
     Database(QString dir, QString path);
     static DatabasePtr openIn(const QString &dir, bool create, bool *created);
     void ensureOpen();
@@ -300,6 +301,10 @@ private:
     static int busyHandler(void *self, int count);
     static int walHook(void *self, sqlite3 *db, const char *name, int pages);
     void checkpoint() noexcept;
+
+    // QueuedWrites support.
+    void queueWrites(bool on);
+    void flushQueuedWrites();
 
     // Transaction guard support.
     int begin();
@@ -331,6 +336,7 @@ private:
     QTimer *idleCheckpoint_ = nullptr;
     bool autoIncReady_ = false;
     QSet<QString> writable_; // tables checkWritable passed in this transaction
+    int queueing_ = 0; // QueuedWrites alive
 };
 
 } // namespace store

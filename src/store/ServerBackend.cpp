@@ -41,22 +41,14 @@ namespace {
 ServerStatement::ServerStatement(ServerBackend &backend, const QString &sql)
     : backend_(backend)
     , sql_(sql)
-    , text_(toServerSql(sql))
+    , text_(backend.translated(sql))
 {
-    readOnly_ = !writes(sql);
-    // An INSERT answers with the rowid of its rows, which lastInsertRowid()
-    // gives, as SQLite's does.
-    if (firstWord(sql) == u"INSERT"
-        && !sql.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive)) {
-        text_.text += QLatin1String(" RETURNING rowid");
-        returnsRowid_ = true;
-    }
-    binds_.resize(text_.names.size());
+    binds_.resize(text_->server.names.size());
 }
 
 QVariant ServerStatement::boundForm(int index, const QVariant &value) const
 {
-    if (text_.globs.value(index - 1) && value.isValid() && !value.isNull())
+    if (text_->server.globs.value(index - 1) && value.isValid() && !value.isNull())
         return globToRegex(value.toString());
     return value;
 }
@@ -72,9 +64,10 @@ void ServerStatement::bind(int index, const QVariant &value)
 bool ServerStatement::bindNamed(const QString &name, const QVariant &value)
 {
     const QString key = QLatin1Char(':') + name;
+    const QStringList &names = text_->server.names;
     bool found = false;
-    for (int i = 0; i < text_.names.size(); ++i) {
-        if (text_.names[i] == key) {
+    for (int i = 0; i < names.size(); ++i) {
+        if (names[i] == key) {
             binds_[i] = boundForm(i + 1, value);
             found = true;
         }
@@ -84,7 +77,8 @@ bool ServerStatement::bindNamed(const QString &name, const QVariant &value)
 
 QString ServerStatement::parameterName(int index) const
 {
-    return index >= 1 && index <= text_.names.size() ? text_.names[index - 1] : QString();
+    const QStringList &names = text_->server.names;
+    return index >= 1 && index <= names.size() ? names[index - 1] : QString();
 }
 
 bool ServerStatement::step()
@@ -92,15 +86,17 @@ bool ServerStatement::step()
     if (!ran_) {
         ran_ = true;
         row_ = -1;
-        result_
-            = readOnly_ ? backend_.run(text_.text, binds_) : backend_.runWrite(text_.text, binds_);
-        // A query's snapshot is a temporary table no other copy sees.
-        static const QRegularExpression temporary(
-            QStringLiteral("\\bTEMP\\b|\\bpg_temp\\."), QRegularExpression::CaseInsensitiveOption);
-        if (!readOnly_ && !temporary.match(sql_).hasMatch())
+        const ServerStatementText &t = *text_;
+        if (t.queueable && backend_.queueing_ && backend_.connection_.inTransaction()) {
+            backend_.queue(t, binds_);
+            return false;
+        }
+        result_ = t.readOnly ? backend_.run(t.server.text, binds_)
+                             : backend_.runWrite(t.server.text, binds_);
+        if (!t.readOnly && !t.temporary)
             backend_.noteWrite(backend_.connection_.inTransaction());
-        backend_.lastChanged_ = readOnly_ ? backend_.lastChanged_ : result_.changedRows();
-        if (returnsRowid_) {
+        backend_.lastChanged_ = t.readOnly ? backend_.lastChanged_ : result_.changedRows();
+        if (t.returnsRowid) {
             const int rows = result_.rowCount();
             if (rows > 0)
                 backend_.lastRowid_ = result_.value(rows - 1, 0).toLongLong();
@@ -126,14 +122,16 @@ void ServerStatement::clearBindings()
 
 const QList<ServerConnection::Column> &ServerStatement::description() const
 {
-    if (!described_)
-        described_ = backend_.connection_.describe(text_.text);
+    if (!described_) {
+        backend_.flushQueued();
+        described_ = backend_.connection_.describe(text_->server.text);
+    }
     return *described_;
 }
 
 int ServerStatement::columnCount() const
 {
-    return ran_ && !returnsRowid_ ? result_.columnCount() : int(description().size());
+    return ran_ && !text_->returnsRowid ? result_.columnCount() : int(description().size());
 }
 
 QVariant ServerStatement::column(int index) const
@@ -153,7 +151,8 @@ bool ServerStatement::columnIsNull(int index) const
 
 QString ServerStatement::columnName(int index) const
 {
-    return ran_ && !returnsRowid_ ? result_.columnName(index) : description().value(index).name;
+    return ran_ && !text_->returnsRowid ? result_.columnName(index)
+                                        : description().value(index).name;
 }
 
 QString ServerStatement::columnTable(int index) const
@@ -196,8 +195,84 @@ void ServerBackend::connectionLost()
         locks_->connectionLost();
 }
 
+std::shared_ptr<const ServerStatementText> ServerBackend::translated(const QString &sql)
+{
+    if (const auto it = translations_.constFind(sql); it != translations_.constEnd())
+        return *it;
+    auto t = std::make_shared<ServerStatementText>();
+    t->server = toServerSql(sql);
+    t->readOnly = !writes(sql);
+    // An INSERT answers with the rowid of its rows, which lastInsertRowid()
+    // gives, as SQLite's does.
+    if (firstWord(sql) == u"INSERT"
+        && !sql.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive)) {
+        t->server.text += QLatin1String(" RETURNING rowid");
+        t->returnsRowid = true;
+    }
+    // A query's snapshot is a temporary table no other copy sees.
+    static const QRegularExpression temporary(
+        QStringLiteral("\\bTEMP\\b|\\bpg_temp\\."), QRegularExpression::CaseInsensitiveOption);
+    t->temporary = !t->readOnly && temporary.match(sql).hasMatch();
+    t->queueable = !t->readOnly
+        && (t->returnsRowid || !sql.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive));
+    // Bounded: queries built from user choices vary.
+    if (translations_.size() >= 400)
+        translations_.clear();
+    translations_.insert(sql, t);
+    return t;
+}
+
+void ServerBackend::queue(const ServerStatementText &t, const QVariantList &binds)
+{
+    if (int(queuedRowids_.size()) >= queuedWritesMax)
+        flushQueued();
+    connection_.queue(t.server.text, binds);
+    queuedRowids_.push_back(t.returnsRowid);
+    if (!t.temporary)
+        noteWrite(true);
+}
+
+void ServerBackend::queueWrites(bool on)
+{
+    queueing_ = on;
+}
+
+void ServerBackend::flushQueued()
+{
+    if (!connection_.hasQueued())
+        return;
+    const std::vector<bool> rowids = std::exchange(queuedRowids_, {});
+    std::vector<ServerResult> results;
+    try {
+        results = connection_.sendQueued(QStringLiteral("velmora_queued"));
+    } catch (const Error &e) {
+        if (e.code() == code::connectionLost)
+            connectionLost();
+        throw;
+    }
+    for (size_t i = 0; i < results.size(); ++i) {
+        lastChanged_ = results[i].changedRows();
+        const int rows = results[i].rowCount();
+        if (rowids[i] && rows > 0)
+            lastRowid_ = results[i].value(rows - 1, 0).toLongLong();
+    }
+}
+
+qint64 ServerBackend::lastInsertRowid()
+{
+    flushQueued();
+    return lastRowid_;
+}
+
+int ServerBackend::changedRows()
+{
+    flushQueued();
+    return lastChanged_;
+}
+
 ServerResult ServerBackend::run(const QString &sql, const QVariantList &binds)
 {
+    flushQueued();
     try {
         return connection_.exec(sql, binds);
     } catch (const Error &e) {
@@ -211,6 +286,7 @@ ServerResult ServerBackend::runWrite(const QString &sql, const QVariantList &bin
 {
     if (!connection_.inTransaction())
         return run(sql, binds);
+    flushQueued();
     // A failed statement aborts the server's whole transaction, where SQLite
     // undoes the statement alone and lets the transaction go on (a caller
     // that catches a key violation and writes otherwise); a savepoint around
@@ -231,11 +307,12 @@ int ServerBackend::exec(const QString &sql, const QVariantList &binds)
     for (int i = 0; i < binds.size() && i < st.parameterCount(); ++i)
         st.bind(i + 1, binds[i]);
     st.step();
-    return st.isReadOnly() ? 0 : lastChanged_;
+    return st.isReadOnly() ? 0 : changedRows();
 }
 
 void ServerBackend::execScript(const QString &sql)
 {
+    flushQueued();
     try {
         connection_.execScript(toServerSql(sql).text);
     } catch (const Error &e) {
@@ -293,6 +370,9 @@ void ServerBackend::commit(int level)
 
 void ServerBackend::rollback(int level) noexcept
 {
+    // Queued writes belong to the innermost level (a savepoint sends them).
+    connection_.dropQueued();
+    queuedRowids_.clear();
     if (!connection_.isConnected())
         return;
     try {

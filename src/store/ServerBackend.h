@@ -3,15 +3,34 @@
 #include "store/ServerLocks.h"
 #include "store/ServerSql.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace store {
 
 class ServerBackend;
+
+// What the server back end makes of one statement text of the store: its
+// server form and what kind of statement it is. Made once per text and
+// shared by every statement of that text.
+struct ServerStatementText
+{
+    ServerSqlText server;
+    bool readOnly = true;
+    // An INSERT without a RETURNING of its own: the server form answers
+    // with the rowids of its rows (lastInsertRowid).
+    bool returnsRowid = false;
+    // A write of a temporary table, which no other copy sees.
+    bool temporary = false;
+    // A write whose rows nobody reads (no RETURNING of its own): it may wait
+    // in the queue of queued writes.
+    bool queueable = false;
+};
 
 // A statement of a server company as Statement runs it: parameters bound one
 // by one (1-based, or by name), run at the first step(), its rows then read
@@ -24,7 +43,7 @@ public:
 
     void bind(int index, const QVariant &value);
     bool bindNamed(const QString &name, const QVariant &value);
-    int parameterCount() const { return int(text_.names.size()); }
+    int parameterCount() const { return int(text_->server.names.size()); }
     QString parameterName(int index) const;
 
     // Runs the statement at the first call; true while a row is ready.
@@ -41,7 +60,7 @@ public:
     // Before the first step these come from the statement's description.
     QString columnTable(int index) const;
     QString columnOrigin(int index) const;
-    bool isReadOnly() const { return readOnly_; }
+    bool isReadOnly() const { return text_->readOnly; }
 
 private:
     // `value` of parameter `index` as the server takes it.
@@ -49,12 +68,10 @@ private:
 
     ServerBackend &backend_;
     QString sql_;
-    ServerSqlText text_;
+    std::shared_ptr<const ServerStatementText> text_;
     QVariantList binds_;
     ServerResult result_;
     bool ran_ = false;
-    bool readOnly_ = true;
-    bool returnsRowid_ = false;
     int row_ = -1;
     mutable std::optional<QList<ServerConnection::Column>> described_;
     const QList<ServerConnection::Column> &description() const;
@@ -93,9 +110,19 @@ public:
     int exec(const QString &sql, const QVariantList &binds);
     void execScript(const QString &sql);
     bool tableExists(const QString &table);
-    qint64 lastInsertRowid() const { return lastRowid_; }
+    qint64 lastInsertRowid();
     // Rows the last INSERT, UPDATE or DELETE changed.
-    int changedRows() const { return lastChanged_; }
+    int changedRows();
+
+    // Queued writes: while on, inside a transaction, a write
+    // whose rows nobody reads waits in the connection, and the queue goes to
+    // the server in one round trip when flushed: by flushQueued(), by any
+    // other statement, savepoint or commit, or when it is full. A failure
+    // among them is thrown there and undoes all of them; a rollback drops
+    // them. lastInsertRowid() and changedRows() flush first.
+    void queueWrites(bool on);
+    void flushQueued();
+    static constexpr int queuedWritesMax = 64;
 
     void setBusyTimeout(int ms);
 
@@ -112,6 +139,9 @@ public:
 
 private:
     friend class ServerStatement;
+    void queue(const ServerStatementText &t, const QVariantList &binds);
+    // The server form of `sql`, translated at its first use.
+    std::shared_ptr<const ServerStatementText> translated(const QString &sql);
     ServerResult run(const QString &sql, const QVariantList &binds);
     ServerResult runWrite(const QString &sql, const QVariantList &binds);
     void connectionLost();
@@ -122,6 +152,10 @@ private:
     qint64 lastRowid_ = 0;
     int lastChanged_ = 0;
     bool wrote_ = false;
+    bool queueing_ = false;
+    // Whether each queued write answers with its rowids.
+    std::vector<bool> queuedRowids_;
+    QHash<QString, std::shared_ptr<const ServerStatementText>> translations_;
 };
 
 } // namespace store

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -382,14 +383,22 @@ void ServerConnection::setLockTimeout(int ms)
     throw Error(code::engine, QStringLiteral("%1 (%2)").arg(message, context));
 }
 
-QString ServerConnection::preparedName(const QString &sql, const std::vector<Oid> &types)
+QString ServerConnection::preparedKey(const QString &sql, const std::vector<Oid> &types)
 {
     // The same text with values of other kinds is another statement: the
     // parameters' types are fixed when it is prepared.
-    QString key = sql;
+    QString key;
+    key.reserve(sql.size() + 1 + qsizetype(types.size()));
+    key += sql;
     key += QChar(0);
     for (const Oid t : types)
         key += QChar(char16_t(t));
+    return key;
+}
+
+QString ServerConnection::preparedName(const QString &sql, const std::vector<Oid> &types)
+{
+    QString key = preparedKey(sql, types);
     const auto it = prepared_.constFind(key);
     if (it != prepared_.constEnd())
         return *it;
@@ -420,9 +429,8 @@ void ServerConnection::checkConnected() const
                 .arg(server_));
 }
 
-ServerConnection::Bound ServerConnection::bound(const QString &sql, const QVariantList &binds)
+void ServerConnection::bindValues(Bound &b, const QVariantList &binds)
 {
-    Bound b;
     b.texts.reserve(binds.size());
     b.values.reserve(binds.size());
     b.types.reserve(binds.size());
@@ -435,6 +443,12 @@ ServerConnection::Bound ServerConnection::bound(const QString &sql, const QVaria
             b.values.push_back(b.texts.back().constData());
         }
     }
+}
+
+ServerConnection::Bound ServerConnection::bound(const QString &sql, const QVariantList &binds)
+{
+    Bound b;
+    bindValues(b, binds);
     unprepared_.clear();
     b.name = preparedName(sql, b.types);
     b.key = std::exchange(unprepared_, QString());
@@ -538,6 +552,139 @@ ServerResult ServerConnection::execInSavepoint(
         fail(failure, sql);
     }
     return ServerResult(statement);
+}
+
+void ServerConnection::queue(const QString &sql, const QVariantList &binds)
+{
+    Queued q { sql, {} };
+    bindValues(q.bound, binds);
+    queued_.push_back(std::move(q));
+}
+
+std::vector<ServerResult> ServerConnection::sendQueued(const QString &savepoint)
+{
+    std::vector<Queued> writes = std::exchange(queued_, {});
+    std::vector<ServerResult> results;
+    if (writes.empty())
+        return results;
+    checkConnected();
+    // Names first, outside the pipeline: a text new to the connection is
+    // prepared in it once, before its first run.
+    QHash<QString, QString> fresh; // key -> name, prepared in this round trip
+    for (Queued &q : writes) {
+        q.bound.key = preparedKey(q.sql, q.bound.types);
+        if (!prepared_.contains(q.bound.key) && !fresh.contains(q.bound.key))
+            fresh.insert(q.bound.key, QString());
+    }
+    // Bounded like SQLite's cache: queries built from user choices vary.
+    if (!fresh.isEmpty() && prepared_.size() + fresh.size() > 400) {
+        execScript(QStringLiteral("DEALLOCATE ALL"));
+        prepared_.clear();
+        for (Queued &q : writes)
+            fresh.insert(q.bound.key, QString());
+    }
+
+    // What each query of the pipeline is, in the order sent.
+    enum class Kind { Other, Prepare, Write };
+    struct Sent
+    {
+        Kind kind;
+        int write; // index into `writes` (Prepare, Write)
+    };
+    std::vector<Sent> sent;
+    sent.reserve(writes.size() * 2 + 2);
+    const QByteArray open = QStringLiteral("SAVEPOINT %1").arg(savepoint).toUtf8();
+    const QByteArray release = QStringLiteral("RELEASE SAVEPOINT %1").arg(savepoint).toUtf8();
+    if (!PQenterPipelineMode(conn_))
+        fail(nullptr, writes.front().sql);
+    bool ok = PQsendQueryParams(conn_, open.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    sent.push_back({ Kind::Other, -1 });
+    std::vector<QByteArray> names(writes.size());
+    for (int i = 0; ok && i < int(writes.size()); ++i) {
+        Bound &b = writes[size_t(i)].bound;
+        auto it = fresh.find(b.key);
+        if (it != fresh.end() && it->isEmpty()) {
+            *it = QStringLiteral("s%1").arg(++preparedCount_);
+            ok = PQsendPrepare(conn_, it->toLatin1().constData(),
+                writes[size_t(i)].sql.toUtf8().constData(), int(b.types.size()), b.types.data());
+            sent.push_back({ Kind::Prepare, i });
+        }
+        b.name = it != fresh.end() ? *it : prepared_.value(b.key);
+        names[size_t(i)] = b.name.toLatin1();
+        ok = ok
+            && PQsendQueryPrepared(conn_, names[size_t(i)].constData(), int(b.values.size()),
+                b.values.data(), nullptr, nullptr, 0);
+        sent.push_back({ Kind::Write, i });
+    }
+    ok = ok
+        && PQsendQueryParams(conn_, release.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    sent.push_back({ Kind::Other, -1 });
+    ok = ok && PQpipelineSync(conn_);
+
+    // Every result is read up to the sync's, whatever happened, so that the
+    // connection leaves pipeline mode idle. The first failure is kept.
+    results.resize(writes.size());
+    PGresult *failure = nullptr;
+    int failed = 0; // the write that failed, or whose preparing did
+    size_t query = 0;
+    for (bool synced = !ok; !synced;) {
+        PGresult *r = PQgetResult(conn_);
+        if (!r) {
+            // The end of one query's results.
+            if (++query > sent.size() || !isConnected())
+                break;
+            continue;
+        }
+        const Sent what = query < sent.size() ? sent[query] : Sent { Kind::Other, -1 };
+        switch (PQresultStatus(r)) {
+        case PGRES_PIPELINE_SYNC:
+            synced = true;
+            PQclear(r);
+            break;
+        case PGRES_COMMAND_OK:
+        case PGRES_TUPLES_OK:
+            // A statement prepared stays prepared whatever the transaction does.
+            if (what.kind == Kind::Prepare) {
+                const Bound &b = writes[size_t(what.write)].bound;
+                prepared_.insert(b.key, b.name);
+                PQclear(r);
+            } else if (what.kind == Kind::Write) {
+                results[size_t(what.write)] = ServerResult(r);
+            } else {
+                PQclear(r);
+            }
+            break;
+        case PGRES_PIPELINE_ABORTED:
+            PQclear(r);
+            break;
+        default:
+            if (!failure) {
+                failure = r;
+                failed = std::max(what.write, 0);
+            } else {
+                PQclear(r);
+            }
+            break;
+        }
+    }
+    if (!PQexitPipelineMode(conn_)) {
+        // Results are left unread: the connection can serve no other statement.
+        PQclear(failure);
+        PQfinish(conn_);
+        conn_ = nullptr;
+        prepared_.clear();
+        checkConnected(); // throws code::connectionLost
+    }
+    if (!ok || failure) {
+        if (isConnected() && PQtransactionStatus(conn_) == PQTRANS_INERROR) {
+            try {
+                execScript(QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1")
+                               .arg(savepoint));
+            } catch (const Error &) { }
+        }
+        fail(failure, writes[size_t(failed)].sql);
+    }
+    return results;
 }
 
 QList<ServerConnection::Column> ServerConnection::describe(const QString &sql)

@@ -112,6 +112,20 @@ public:
     };
     QList<Column> describe(const QString &sql);
 
+    // Keeps a write with `binds` to be sent later by sendQueued(); nothing
+    // goes to the server yet.
+    void queue(const QString &sql, const QVariantList &binds);
+    bool hasQueued() const { return !queued_.empty(); }
+    // Sends the writes queue() kept, in order, inside one savepoint of the
+    // open transaction (SAVEPOINT `savepoint`, the writes, RELEASE), all in
+    // one round trip, and returns their results. When one fails, none of
+    // them stands (ROLLBACK TO the savepoint), the transaction goes on, and
+    // the first failure is thrown as exec() throws it. The queue is empty
+    // afterwards either way.
+    std::vector<ServerResult> sendQueued(const QString &savepoint);
+    // Forgets the writes queue() kept (their transaction is rolled back).
+    void dropQueued() { queued_.clear(); }
+
     // Runs statements separated by ';' without parameters in one round trip.
     void execScript(const QString &sql);
     // True while a transaction is open on the server.
@@ -147,6 +161,9 @@ private:
         std::vector<const char *> values;
     };
     Bound bound(const QString &sql, const QVariantList &binds);
+    // The parameters of `binds` as libpq takes them.
+    static void bindValues(Bound &b, const QVariantList &binds);
+    static QString preparedKey(const QString &sql, const std::vector<unsigned int> &types);
     // Prepares the statement of `b` and keeps it. Throws as exec().
     void prepare(const Bound &b, const QString &sql);
 
@@ -155,6 +172,12 @@ private:
     pg_conn *conn_ = nullptr;
     QHash<QString, QString> prepared_;
     QString unprepared_;
+    struct Queued
+    {
+        QString sql;
+        Bound bound;
+    };
+    std::vector<Queued> queued_;
     QHash<quint64, std::pair<QString, QString>> origins_; // (table oid, column) -> names
     int lockTimeout_ = -1;
     int preparedCount_ = 0;

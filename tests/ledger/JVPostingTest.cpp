@@ -3,6 +3,7 @@
 #include "generate/JVGenerator.h"
 #include "ledger/JVPosting.h"
 #include "ledger/LedgerError.h"
+#include "store/AutoInc.h"
 #include "store/Database.h"
 
 #include "ledger/AccountUsage.h"
@@ -254,6 +255,11 @@ TEST_P(Refusals, VoucherIsListedAndNothingOfItWritten)
     EXPECT_TRUE(posted(before));
     EXPECT_TRUE(posted(after));
     EXPECT_EQ(rowCount("GLHist"), 4);
+    // The history numbers run on past the refused voucher (one whose writes were rolled back
+    // included) without a gap or a repeat, and the counter says so.
+    EXPECT_EQ(scalar("SELECT count(DISTINCT GLHistID) FROM GLHist"), QVariant(qint64(4)));
+    EXPECT_EQ(scalar("SELECT max(GLHistID) FROM GLHist"), QVariant(qint64(4)));
+    EXPECT_EQ(store::lastAutoInc(*db(), "GLHist"), 4);
     EXPECT_EQ(actualAmounts(), historyAmounts());
     // Amounts stay integers (ten-thousandths), never a REAL, on either back end.
     store::Statement amounts = db()->prepare("SELECT Amount3, Amount4 FROM GLActual");

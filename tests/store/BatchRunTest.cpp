@@ -45,9 +45,20 @@ TEST_P(Batches, EveryDocumentIsWholeAndFailuresEndTheRun)
     store::BatchRunOptions options;
     options.batchMs = c.batchMs;
     options.pauseMs = 0;
+    // What a document read ahead must be forgotten whenever the run goes on in a new
+    // transaction: after each commit and before a batch is done again.
+    int last = -1; // the document done last
+    bool begun = false; // batchBegun since then
+    options.batchBegun = [&] {
+        EXPECT_GT(db()->transactionDepth(), 0);
+        begun = true;
+    };
     const store::BatchRunResult r = store::runInBatches(
         *db(), 6,
         [&](int i) {
+            EXPECT_TRUE(begun || i == last + 1) << "document " << i << " after " << last;
+            last = i;
+            begun = false;
             ++runs[i];
             db()->exec("INSERT INTO JV (JVID, JVNumber) VALUES (?, ?)", { i, 1000 + i });
             db()->exec("INSERT INTO JVDet (JVID, Seq, GLAmount) VALUES (?, 1, 0)", { i });

@@ -147,6 +147,76 @@ TEST_F(ServerBackendTest, StatementsBindByNameAndTellTheRowid)
     EXPECT_FALSE(sel.step());
 }
 
+// Queued writes go together; a failure among them undoes all of them and the transaction goes on.
+TEST_F(ServerBackendTest, QueuedWritesStandOrFallTogether)
+{
+    const QString insert = QStringLiteral("INSERT INTO JVDet (JVID, Seq) VALUES (?, ?)");
+    const auto queue = [&](const QString &sql, const QVariantList &binds) {
+        ServerStatement st(*mine, sql);
+        for (int i = 0; i < binds.size(); ++i)
+            st.bind(i + 1, binds[i]);
+        EXPECT_FALSE(st.step());
+    };
+    mine->begin(1);
+    mine->exec(insert, { 1, 1 });
+    mine->queueWrites(true);
+    struct Case
+    {
+        const char *what;
+        QString sql; // the failing write, after a good one
+        QVariantList binds;
+        int expected;
+    };
+    for (const Case &c :
+        std::vector<Case> { { "key violation", insert, { 1, 1 }, code::keyViolation },
+            { "bad value", QStringLiteral("UPDATE JVDet SET GLAmount = ? WHERE JVID = 1"), { "x" },
+                code::invalidValue },
+            { "text the server cannot read", QStringLiteral("UPDATE JVDet SET NoSuchField = 1"), {},
+                code::engine } }) {
+        for (int again = 0; again < 2; ++again) { // a text that failed is prepared anew
+            queue(insert, { 7, 1 });
+            queue(c.sql, c.binds);
+            queue(insert, { 8, 1 });
+            try {
+                mine->flushQueued();
+                ADD_FAILURE() << c.what;
+            } catch (const store::Error &e) {
+                EXPECT_EQ(e.code(), c.expected) << c.what << ": " << e.text().toStdString();
+            }
+            EXPECT_TRUE(mine->connection().inTransaction());
+            EXPECT_EQ(count(*mine, QStringLiteral("JVDet")), 1) << c.what;
+        }
+    }
+    // More than one queue's worth, the same new text many times, and a read that sends them
+    // first.
+    for (int i = 0; i < ServerBackend::queuedWritesMax * 2 + 3; ++i)
+        queue(QStringLiteral("INSERT INTO JVDet (JVID, Seq, GLAmount) VALUES (?, ?, 5)"),
+            { 2, i + 1 });
+    EXPECT_EQ(count(*mine, QStringLiteral("JVDet")), ServerBackend::queuedWritesMax * 2 + 4);
+    // The rows the last write changed and the last rowid are those of the queued writes.
+    queue(QStringLiteral("UPDATE JVDet SET GLAmount = 6 WHERE JVID = 2"), {});
+    EXPECT_EQ(mine->changedRows(), ServerBackend::queuedWritesMax * 2 + 3);
+    queue(insert, { 3, 1 });
+    const qint64 rowid = mine->lastInsertRowid();
+    ServerStatement sel(*mine, QStringLiteral("SELECT JVID FROM JVDet WHERE rowid = ?"));
+    sel.bind(1, rowid);
+    ASSERT_TRUE(sel.step());
+    EXPECT_EQ(sel.columnInt64(0), 3);
+    // A rollback drops what is still queued; nothing of it reaches a later transaction.
+    queue(insert, { 4, 1 });
+    mine->rollback(1);
+    mine->begin(1);
+    queue(insert, { 5, 1 });
+    mine->commit(1); // the commit sends the queue
+    mine->queueWrites(false);
+    EXPECT_EQ(count(*theirs, QStringLiteral("JVDet")), 1);
+    // Outside a transaction a write runs at once.
+    mine->queueWrites(true);
+    queue(insert, { 6, 1 });
+    mine->queueWrites(false);
+    EXPECT_EQ(count(*theirs, QStringLiteral("JVDet")), 2);
+}
+
 TEST_F(ServerBackendTest, LostConnectionComesBackWithTheCompanyLock)
 {
     mine->begin(1);

@@ -284,6 +284,34 @@ TEST_F(CompanyFixture, ReservedAutoIncValuesAreSharedWithTableAppends)
         errorCode([&] { store::reserveAutoInc(*db(), "NoSuchTable"); }), store::code::notFound);
 }
 
+// A run's reservations read the counter once per transaction and come out as reserving each alone.
+TEST_F(CompanyFixture, AReservationRunCountsOnWithinItsTransaction)
+{
+    store::AutoIncRun run(*db(), QStringLiteral("GLHist"));
+    EXPECT_EQ(run.reserve(2), 1); // outside a transaction: a transaction of its own
+    {
+        store::Transaction tx(db());
+        EXPECT_EQ(run.reserve(3), 3);
+        EXPECT_EQ(store::lastAutoInc(*db(), "GLHist"), 5);
+        EXPECT_EQ(run.reserve(), 6);
+        EXPECT_EQ(store::lastAutoInc(*db(), "GLHist"), 6);
+        EXPECT_EQ(errorCode([&] { run.reserve(0); }), store::code::invalidUse);
+        tx.commit();
+    }
+    {
+        store::Transaction tx(db());
+        run.forget(); // a new transaction: another copy may have moved the counter
+        store::setLastAutoInc(*db(), "GLHist", 20);
+        EXPECT_EQ(run.reserve(2), 21);
+        EXPECT_EQ(run.reserve(2), 23);
+    } // rolled back
+    run.forget();
+    store::Transaction tx(db());
+    EXPECT_EQ(run.reserve(), 7);
+    tx.commit();
+    EXPECT_EQ(store::lastAutoInc(*db(), "GLHist"), 7);
+}
+
 TEST_F(CompanyFixture, TableWritesJoinTheOpenTransaction)
 {
     Table bank(db(), "Bank");

@@ -3,6 +3,7 @@
 #include "store/LockError.h"
 #include "store/LockFile.h"
 #include "store/LockGuard.h"
+#include "store/QueuedWrites.h"
 #include "store/Table.h"
 #include "support/CompanyFixture.h"
 
@@ -37,6 +38,47 @@ TEST_F(CompanyFixture, TransactionRollsBackUnlessCommitted)
     } catch (const std::runtime_error &) { }
     EXPECT_EQ(rowCount("Bank"), 1);
     EXPECT_EQ(db()->transactionDepth(), 0);
+}
+
+// Queued writes on either back end: by the flush at the latest they are written or their failure
+// is thrown, the transaction goes on after a failure, and a rollback drops them.
+TEST_F(CompanyFixture, QueuedWritesAreWrittenByTheFlushAndDroppedByARollback)
+{
+    const QString insert = QStringLiteral("INSERT INTO Bank (BankID) VALUES (?)");
+    const auto write = [&](int id) {
+        store::Statement st = db()->prepare(insert);
+        st.bind(1, id);
+        st.run();
+    };
+    {
+        store::Transaction tx(db());
+        store::QueuedWrites queued(*db());
+        write(1);
+        write(2);
+        queued.flush();
+        EXPECT_EQ(db()->exec(QStringLiteral("UPDATE Bank SET BankName = 'x'")), 2);
+        try {
+            write(1);
+            queued.flush();
+            ADD_FAILURE() << "a key violation went unreported";
+        } catch (const store::Error &e) {
+            EXPECT_EQ(e.code(), store::code::keyViolation) << e.text().toStdString();
+        }
+        write(3);
+        EXPECT_EQ(db()->changedRows(), 1);
+        tx.commit();
+    }
+    EXPECT_EQ(rowCount("Bank"), 3);
+    {
+        store::Transaction tx(db());
+        store::QueuedWrites queued(*db());
+        write(4);
+    }
+    {
+        store::Transaction tx(db());
+        tx.commit();
+    }
+    EXPECT_EQ(rowCount("Bank"), 3);
 }
 
 TEST_F(CompanyFixture, NestedTransactionsAreSavepoints)
