@@ -898,20 +898,23 @@ namespace {
     // each time, so the texts of the first levels are made once.
     QString savepointSql(bool release, int level)
     {
-        constexpr int kept = 16;
-        static const auto make = [](const char *verb) {
-            std::array<QString, kept> texts;
-            for (int i = 0; i < kept; ++i)
-                texts[size_t(i)] = QStringLiteral("%1 sp%2").arg(QLatin1String(verb)).arg(i);
-            return texts;
+        const auto text = [](bool release, int level) {
+            return QStringLiteral("%1 sp%2")
+                .arg(QLatin1String(release ? "RELEASE" : "SAVEPOINT"))
+                .arg(level);
         };
-        static const std::array<QString, kept> savepoints = make("SAVEPOINT");
-        static const std::array<QString, kept> releases = make("RELEASE");
+        constexpr int kept = 16;
+        static const auto made = [&text] {
+            std::array<std::array<QString, kept>, 2> texts;
+            for (int i = 0; i < kept; ++i) {
+                texts[0][size_t(i)] = text(false, i);
+                texts[1][size_t(i)] = text(true, i);
+            }
+            return texts;
+        }();
         if (level >= 0 && level < kept)
-            return (release ? releases : savepoints)[size_t(level)];
-        return QStringLiteral("%1 sp%2")
-            .arg(QLatin1String(release ? "RELEASE" : "SAVEPOINT"))
-            .arg(level);
+            return made[size_t(release)][size_t(level)];
+        return text(release, level);
     }
 
 } // namespace

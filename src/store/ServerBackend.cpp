@@ -202,10 +202,10 @@ std::shared_ptr<const ServerStatementText> ServerBackend::translated(const QStri
     auto t = std::make_shared<ServerStatementText>();
     t->server = toServerSql(sql);
     t->readOnly = !writes(sql);
+    const bool ownReturning = sql.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive);
     // An INSERT answers with the rowid of its rows, which lastInsertRowid()
     // gives, as SQLite's does.
-    if (firstWord(sql) == u"INSERT"
-        && !sql.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive)) {
+    if (firstWord(sql) == u"INSERT" && !ownReturning) {
         t->server.text += QLatin1String(" RETURNING rowid");
         t->returnsRowid = true;
     }
@@ -213,8 +213,7 @@ std::shared_ptr<const ServerStatementText> ServerBackend::translated(const QStri
     static const QRegularExpression temporary(
         QStringLiteral("\\bTEMP\\b|\\bpg_temp\\."), QRegularExpression::CaseInsensitiveOption);
     t->temporary = !t->readOnly && temporary.match(sql).hasMatch();
-    t->queueable = !t->readOnly
-        && (t->returnsRowid || !sql.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive));
+    t->queueable = !t->readOnly && !ownReturning;
     // Bounded: queries built from user choices vary.
     if (translations_.size() >= 400)
         translations_.clear();

@@ -472,86 +472,12 @@ ServerResult ServerConnection::exec(const QString &sql, const QVariantList &bind
 ServerResult ServerConnection::execInSavepoint(
     const QString &sql, const QVariantList &binds, const QString &savepoint)
 {
-    checkConnected();
-    const Bound b = bound(sql, binds);
-    const QByteArray open = QStringLiteral("SAVEPOINT %1").arg(savepoint).toUtf8();
-    const QByteArray release = QStringLiteral("RELEASE SAVEPOINT %1").arg(savepoint).toUtf8();
-    // Sent without waiting: the server runs them in order, and a failure
-    // skips what follows up to the sync.
-    if (!PQenterPipelineMode(conn_))
-        fail(nullptr, sql);
-    // A statement new to the connection is prepared in the savepoint as well:
-    // a text the server cannot read must not end the transaction either.
-    const bool fresh = !b.key.isEmpty();
-    const int run = fresh ? 2 : 1; // the statement's place in the pipeline
-    const bool sent
-        = PQsendQueryParams(conn_, open.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)
-        && (!fresh
-            || PQsendPrepare(conn_, b.name.toLatin1().constData(), sql.toUtf8().constData(),
-                int(b.types.size()), b.types.data()))
-        && PQsendQueryPrepared(conn_, b.name.toLatin1().constData(), int(b.values.size()),
-            b.values.data(), nullptr, nullptr, 0)
-        && PQsendQueryParams(conn_, release.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)
-        && PQpipelineSync(conn_);
-    // Every result is read up to the sync's, whatever happened, so that the
-    // connection leaves pipeline mode idle. The first failure is kept.
-    PGresult *statement = nullptr;
-    PGresult *failure = nullptr;
-    int query = 0;
-    for (bool synced = !sent; !synced;) {
-        PGresult *r = PQgetResult(conn_);
-        if (!r) {
-            // The end of one query's results.
-            if (++query > run + 2 || !isConnected())
-                break;
-            continue;
-        }
-        switch (PQresultStatus(r)) {
-        case PGRES_PIPELINE_SYNC:
-            synced = true;
-            PQclear(r);
-            break;
-        case PGRES_COMMAND_OK:
-        case PGRES_TUPLES_OK:
-            // A statement prepared stays prepared whatever the transaction does.
-            if (fresh && query == 1)
-                prepared_.insert(b.key, b.name);
-            if (query == run && !statement)
-                statement = r;
-            else
-                PQclear(r);
-            break;
-        case PGRES_PIPELINE_ABORTED:
-            PQclear(r);
-            break;
-        default:
-            if (!failure)
-                failure = r;
-            else
-                PQclear(r);
-            break;
-        }
-    }
-    if (!PQexitPipelineMode(conn_)) {
-        // Results are left unread: the connection can serve no other statement.
-        PQclear(statement);
-        PQclear(failure);
-        PQfinish(conn_);
-        conn_ = nullptr;
-        prepared_.clear();
-        checkConnected(); // throws code::connectionLost
-    }
-    if (!sent || failure || !statement) {
-        PQclear(statement);
-        if (isConnected() && PQtransactionStatus(conn_) == PQTRANS_INERROR) {
-            try {
-                execScript(QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1")
-                               .arg(savepoint));
-            } catch (const Error &) { }
-        }
-        fail(failure, sql);
-    }
-    return ServerResult(statement);
+    // One statement is a group of one: the same round trip, and a failure undone alone. Writes
+    // already waiting go first, in their own group, so this one's failure is its own.
+    if (hasQueued())
+        sendQueued(savepoint);
+    queue(sql, binds);
+    return std::move(sendQueued(savepoint).front());
 }
 
 void ServerConnection::queue(const QString &sql, const QVariantList &binds)
