@@ -1,5 +1,7 @@
 #include "core/ListWindow.h"
 
+#include "store/Dataset.h"
+
 #include <QObject>
 
 #include <stdexcept>
@@ -15,33 +17,48 @@ namespace {
             = object ? object->objectName().toStdString() : typeid(*window).name();
         throw std::logic_error(who + " has no " + what + " " + name.toStdString());
     }
+
+    // The window's own table or query of that object name (letter case ignored).
+    store::Dataset &dataset(const ListWindow *window, const char *what, const QString &name)
+    {
+        if (const auto *object = dynamic_cast<const QObject *>(window)) {
+            // Its own datasets before those of windows and widgets it holds.
+            for (const Qt::FindChildOptions depth :
+                { Qt::FindDirectChildrenOnly, Qt::FindChildrenRecursively }) {
+                const auto all = object->findChildren<store::Dataset *>(QString(), depth);
+                for (store::Dataset *d : all) {
+                    if (d->objectName().compare(name, Qt::CaseInsensitive) == 0)
+                        return *d;
+                }
+            }
+        }
+        missing(window, what, name);
+    }
 } // namespace
 
 void ListWindow::refreshDataset(const QString &name)
 {
-    missing(this, "table to refresh", name);
+    dataset(this, "table to refresh", name).refresh();
 }
 
 void ListWindow::closeDataset(const QString &name)
 {
-    missing(this, "dataset to close", name);
+    dataset(this, "dataset to close", name).close();
 }
 
 void ListWindow::openDataset(const QString &name)
 {
-    missing(this, "dataset to open", name);
+    dataset(this, "dataset to open", name).open();
 }
 
 void ListWindow::setDatasetFilter(const QString &name, const QString &text)
 {
-    Q_UNUSED(text);
-    missing(this, "dataset to filter", name);
+    dataset(this, "dataset to filter", name).setFilter(text);
 }
 
 void ListWindow::setDatasetFiltered(const QString &name, bool filtered)
 {
-    Q_UNUSED(filtered);
-    missing(this, "dataset to filter", name);
+    dataset(this, "dataset to filter", name).setFiltered(filtered);
 }
 
 } // namespace core

@@ -26,8 +26,10 @@ public:
     virtual void FormShow() = 0;
 
     // The dataset operations take the object name of one of the window's tables or queries
-    // ("tblVendor", "qryIBalance"), always one the window owns. Only lists that have such a
-    // dataset need them; the defaults throw std::logic_error naming the window and dataset.
+    // ("tblVendor", "qryIBalance"), always one the window owns. The defaults act on the
+    // window's child dataset of that name (letter case ignored) and throw std::logic_error
+    // naming the window and dataset when it has none; a window overrides one where it does
+    // more (its own filter parsing, lookups refreshed with the table).
 
     // Re-reads the table so that rows written elsewhere show.
     virtual void refreshDataset(const QString &name);

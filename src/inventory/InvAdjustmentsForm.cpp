@@ -206,23 +206,11 @@ void TfrmInvAdjustments::checkName(const QString &name) const
         throw std::logic_error("frmInvAdjustments has no dataset " + name.toStdString());
 }
 
-void TfrmInvAdjustments::refreshDataset(const QString &name)
-{
-    checkName(name);
-    tblIAdjust->refresh();
-}
-
 void TfrmInvAdjustments::setDatasetFilter(const QString &name, const QString &text)
 {
     checkName(name);
     filterText_ = text;
     tblIAdjust->setFilter(text);
-}
-
-void TfrmInvAdjustments::setDatasetFiltered(const QString &name, bool filtered)
-{
-    checkName(name);
-    tblIAdjust->setFiltered(filtered);
 }
 
 void TfrmInvAdjustments::applyFilter(const QString &text)

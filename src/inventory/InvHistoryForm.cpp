@@ -196,18 +196,6 @@ void TfrmInvHistory::refreshDataset(const QString &name)
     tblIHist->refresh();
 }
 
-void TfrmInvHistory::setDatasetFilter(const QString &name, const QString &text)
-{
-    checkName(name);
-    tblIHist->setFilter(text);
-}
-
-void TfrmInvHistory::setDatasetFiltered(const QString &name, bool filtered)
-{
-    checkName(name);
-    tblIHist->setFiltered(filtered);
-}
-
 TfrmInvHistoryFilter &TfrmInvHistory::filterDialog()
 {
     if (auto *dialog

@@ -81,8 +81,6 @@ public:
     // core::ListWindow over "tblIHist".
     void FormShow() override;
     void refreshDataset(const QString &name) override;
-    void setDatasetFilter(const QString &name, const QString &text) override;
-    void setDatasetFiltered(const QString &name, bool filtered) override;
 
     void editCurrentRow() override { mnuSourceClick(); }
 

@@ -205,36 +205,12 @@ void TfrmInvTotals::checkName(const QString &name) const
         throw std::logic_error("frmInvTotals has no dataset " + name.toStdString());
 }
 
-void TfrmInvTotals::refreshDataset(const QString &name)
-{
-    checkName(name);
-    qryIBalance->refresh();
-}
-
-void TfrmInvTotals::closeDataset(const QString &name)
-{
-    checkName(name);
-    qryIBalance->close();
-}
-
 void TfrmInvTotals::openDataset(const QString &name)
 {
     checkName(name);
     qryIBalance->open();
     tblItemType->refresh();
     DBTreeView1->rebuild();
-}
-
-void TfrmInvTotals::setDatasetFilter(const QString &name, const QString &text)
-{
-    checkName(name);
-    qryIBalance->setFilter(text);
-}
-
-void TfrmInvTotals::setDatasetFiltered(const QString &name, bool filtered)
-{
-    checkName(name);
-    qryIBalance->setFiltered(filtered);
 }
 
 std::optional<TfrmInvTotals::Row> TfrmInvTotals::currentRow() const

@@ -86,11 +86,7 @@ public:
 
     // core::ListWindow over "qryIBalance".
     void FormShow() override;
-    void refreshDataset(const QString &name) override;
-    void closeDataset(const QString &name) override;
     void openDataset(const QString &name) override;
-    void setDatasetFilter(const QString &name, const QString &text) override;
-    void setDatasetFiltered(const QString &name, bool filtered) override;
 
     void editCurrentRow() override { mnuHistoryClick(); }
 

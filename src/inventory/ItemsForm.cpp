@@ -377,25 +377,4 @@ void TfrmItems::mnuHelpClick()
         QStringLiteral("商品 帮助"));
 }
 
-void TfrmItems::refreshDataset(const QString &name)
-{
-    if (name != QLatin1String("tblItem"))
-        core::ListWindow::refreshDataset(name);
-    tblItem->refresh();
-}
-
-void TfrmItems::setDatasetFilter(const QString &name, const QString &text)
-{
-    if (name != QLatin1String("tblItem"))
-        core::ListWindow::setDatasetFilter(name, text);
-    tblItem->setFilter(text);
-}
-
-void TfrmItems::setDatasetFiltered(const QString &name, bool filtered)
-{
-    if (name != QLatin1String("tblItem"))
-        core::ListWindow::setDatasetFiltered(name, filtered);
-    tblItem->setFiltered(filtered);
-}
-
 } // namespace inventory

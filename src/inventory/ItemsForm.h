@@ -69,9 +69,6 @@ public:
     // The filter text the list shows now (the tree's or the filter dialog's).
     QString filterText() const;
 
-    void refreshDataset(const QString &name) override;
-    void setDatasetFilter(const QString &name, const QString &text) override;
-    void setDatasetFiltered(const QString &name, bool filtered) override;
 
 protected:
     void formShown() override { FormShow(); }

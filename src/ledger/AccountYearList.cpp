@@ -120,24 +120,6 @@ void AccountYearList::checkName(const QString &name) const
             objectName().toStdString() + " has no dataset " + name.toStdString());
 }
 
-void AccountYearList::refreshDataset(const QString &name)
-{
-    checkName(name);
-    qryGLAccnt->refresh();
-}
-
-void AccountYearList::closeDataset(const QString &name)
-{
-    checkName(name);
-    qryGLAccnt->close();
-}
-
-void AccountYearList::openDataset(const QString &name)
-{
-    checkName(name);
-    qryGLAccnt->open();
-}
-
 void AccountYearList::setDatasetFiltered(const QString &name, bool filtered)
 {
     checkName(name);

@@ -82,9 +82,6 @@ public:
 
     // core::ListWindow over "qryGLAccnt".
     void FormShow() override;
-    void refreshDataset(const QString &name) override;
-    void closeDataset(const QString &name) override;
-    void openDataset(const QString &name) override;
     void setDatasetFiltered(const QString &name, bool filtered) override;
     bool locateAccount(qint64 accountId) override;
 

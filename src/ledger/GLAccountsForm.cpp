@@ -173,12 +173,6 @@ void GLAccountsWindow::FormShow()
     setFiltered(mnuFilter->isChecked());
 }
 
-void GLAccountsWindow::refreshDataset(const QString &name)
-{
-    checkTableName(name);
-    tblGLAccnt->refresh();
-}
-
 void GLAccountsWindow::setDatasetFiltered(const QString &name, bool filtered)
 {
     checkTableName(name);

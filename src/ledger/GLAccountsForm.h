@@ -49,7 +49,6 @@ public:
     // First row, and the caption from mnuFilter: "会计科目", or "会计科目〖筛选〗".
     void FormShow() override;
     // The table "tblGLAccnt" only.
-    void refreshDataset(const QString &name) override;
     void setDatasetFiltered(const QString &name, bool filtered) override;
     bool locateAccount(qint64 accountId) override;
 

@@ -229,12 +229,6 @@ void TfrmGLHistory::applyCondition()
     tblGLHist->setFilterWhere(both.where, both.values);
 }
 
-void TfrmGLHistory::refreshDataset(const QString &name)
-{
-    checkName(name);
-    tblGLHist->refresh();
-}
-
 void TfrmGLHistory::setDatasetFilter(const QString &name, const QString &text)
 {
     checkName(name);

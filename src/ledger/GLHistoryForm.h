@@ -66,7 +66,6 @@ public:
 
     // core::ListWindow over "tblGLHist".
     void FormShow() override;
-    void refreshDataset(const QString &name) override;
     void setDatasetFilter(const QString &name, const QString &text) override;
     void setDatasetFiltered(const QString &name, bool filtered) override;
 

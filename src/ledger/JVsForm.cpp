@@ -231,24 +231,12 @@ void TfrmJVs::checkName(const QString &name) const
         throw std::logic_error("frmJVs has no dataset " + name.toStdString());
 }
 
-void TfrmJVs::refreshDataset(const QString &name)
-{
-    checkName(name);
-    tblJV->refresh();
-}
-
 void TfrmJVs::setDatasetFilter(const QString &name, const QString &text)
 {
     checkName(name);
     filterText_ = text;
     const store::FilterSql where = ledger::tableFilter(*tblJV, text);
     tblJV->setFilterWhere(where.where, where.values);
-}
-
-void TfrmJVs::setDatasetFiltered(const QString &name, bool filtered)
-{
-    checkName(name);
-    tblJV->setFiltered(filtered);
 }
 
 void TfrmJVs::applyFilter(const QString &text)

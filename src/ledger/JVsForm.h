@@ -94,9 +94,7 @@ public:
 
     // core::ListWindow.
     void FormShow() override;
-    void refreshDataset(const QString &name) override;
     void setDatasetFilter(const QString &name, const QString &text) override;
-    void setDatasetFiltered(const QString &name, bool filtered) override;
 
     void editCurrentRow() override { mnuEditClick(); }
 
