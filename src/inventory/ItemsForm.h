@@ -69,7 +69,6 @@ public:
     // The filter text the list shows now (the tree's or the filter dialog's).
     QString filterText() const;
 
-
 protected:
     void formShown() override { FormShow(); }
 
