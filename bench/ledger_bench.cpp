@@ -253,7 +253,7 @@ BENCHMARK(BM_PostVouchersEachCommitted)
 
 // Posting into a long history: 1,000 new vouchers posted at a time until the
 // company holds 100,000 posted ones. Reports the first and the last runs'
-// times (mean of three each) and their ratio (goal: at most 1.5). Between
+// times (median of five each) and their ratio (goal: at most 1.5). Between
 // runs the program would be idle, which is when the store checkpoints; the
 // benchmark says so with endOfRun(), outside the timing. Argument 0 runs the
 // same with the engine's defaults (8 MiB page cache, the automatic
@@ -295,8 +295,15 @@ void BM_PostIntoLongHistory(benchmark::State &state)
             db->endOfRun();
         }
     }
-    const double first = (ms[0] + ms[1] + ms[2]) / 3;
-    const double last = (ms[runs - 1] + ms[runs - 2] + ms[runs - 3]) / 3;
+    // The median of five runs at each end: a single run of 60 to 250 ms moves with whatever
+    // else the machine does.
+    const auto medianOfFive = [&](qsizetype from) {
+        QList<double> five = ms.mid(from, 5);
+        std::sort(five.begin(), five.end());
+        return five[2];
+    };
+    const double first = medianOfFive(0);
+    const double last = medianOfFive(runs - 5);
     state.counters["first_ms"] = first;
     state.counters["last_ms"] = last;
     state.counters["last/first"] = last / first;

@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -29,6 +30,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <libpq-fe.h>
 #include <memory>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -153,6 +155,90 @@ BENCHMARK(BM_PostTenThousand)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
     ->UseRealTime();
+
+// The same posting done inside the server by one PL/pgSQL block: for each unposted voucher in
+// JVID order a subtransaction with the statements the posting sends (the history counter, the
+// JV flag, one history row and one totals upsert per line, each INSERT returning its rowid), a
+// commit every 150 vouchers (about one 100 ms batch). No client, no protocol, no round trip:
+// what the server itself spends on a voucher, the least a posting from the program can cost.
+QString postingInsideTheServer()
+{
+    QString upserts;
+    for (int p = 1; p <= 12; ++p) {
+        const QString field = QStringLiteral("Amount%1").arg(p);
+        upserts += QStringLiteral(
+            "%1 v.GLPeriod = %2 THEN"
+            " INSERT INTO GLActual (GLAccountID, GLYear, ActualBudget, %3)"
+            " VALUES (l.GLAccountID, v.GLYear, 'A', l.GLAmount)"
+            " ON CONFLICT (GLAccountID, GLYear) DO UPDATE SET %3 = coalesce(GLActual.%3, 0)"
+            " + l.GLAmount RETURNING rowid INTO r;\n")
+                       .arg(p == 1 ? QStringLiteral("IF") : QStringLiteral("ELSIF"))
+                       .arg(p)
+                       .arg(field);
+    }
+    upserts += QStringLiteral("END IF;\n");
+    return QStringLiteral(R"(DO $$
+DECLARE v record; l record; r bigint; n bigint; lines int; done int := 0;
+BEGIN
+  SELECT coalesce(max(LastValue), 0) INTO n FROM "_autoinc" WHERE TableName = 'GLHist';
+  FOR v IN SELECT JVID, GLYear, GLPeriod, JVNumber, Source, TransType, TransDate, TransDescription
+           FROM JV WHERE Posted = 0 OR Posted IS NULL ORDER BY JVID LOOP
+    BEGIN
+      SELECT count(*) INTO lines FROM JVDet WHERE JVID = v.JVID;
+      UPDATE "_autoinc" SET LastValue = n + lines WHERE TableName = 'GLHist';
+      UPDATE JV SET Posted = 1 WHERE JVID = v.JVID;
+      FOR l IN SELECT GLAccountID, GLAmount FROM JVDet WHERE JVID = v.JVID ORDER BY Seq LOOP
+        n := n + 1;
+        INSERT INTO GLHist (GLHistID, GLAccountID, GLYear, GLPeriod, Source, TransType, JVNumber,
+            TransDate, Amount, TransDescription, JVID)
+          VALUES (n, l.GLAccountID, v.GLYear, v.GLPeriod, v.Source, v.TransType, v.JVNumber,
+            v.TransDate, l.GLAmount, v.TransDescription, v.JVID) RETURNING rowid INTO r;
+      END LOOP;
+      FOR l IN SELECT GLAccountID, GLAmount FROM JVDet WHERE JVID = v.JVID ORDER BY Seq LOOP
+%1
+      END LOOP;
+    EXCEPTION WHEN numeric_value_out_of_range THEN RAISE;
+    END;
+    done := done + 1;
+    IF done % 150 = 0 THEN COMMIT; END IF;
+  END LOOP;
+END $$)")
+        .arg(upserts);
+}
+
+// The server's own share of BM_PostTenThousand/server:1: the block above over a fresh copy of
+// the same company.
+void BM_PostingInsideTheServer(benchmark::State &state)
+{
+    if (!haveServer()) {
+        state.SkipWithError(testsupport::noServerMessage);
+        return;
+    }
+    (void)serverTemplate();
+    const QByteArray block = postingInsideTheServer().toUtf8();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto copy = std::make_unique<TempServerDatabase>(serverTemplate().name());
+        PGconn *conn = PQconnectdb(copy->connectionText().toUtf8().constData());
+        state.ResumeTiming();
+        PGresult *r = PQexec(conn, block.constData());
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        state.PauseTiming();
+        if (!ok)
+            state.SkipWithError(PQresultErrorMessage(r));
+        PQclear(r);
+        r = PQexec(conn, "SELECT count(*) FROM JV WHERE Posted = 1");
+        if (ok && QByteArray(PQgetvalue(r, 0, 0)).toInt() != voucherCount)
+            state.SkipWithError("not every voucher was posted");
+        PQclear(r);
+        PQfinish(conn);
+        copy.reset();
+        state.ResumeTiming();
+    }
+    state.counters["s/voucher"] = benchmark::Counter(double(voucherCount),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PostingInsideTheServer)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 // What a forked copy reports through its pipe.
 struct CopyReport
