@@ -8,6 +8,7 @@
 #include "store/Transaction.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
@@ -251,6 +253,82 @@ BENCHMARK(BM_PostVouchersEachCommitted)
     ->Iterations(3)
     ->UseRealTime();
 
+// The posting's writes in plain SQL, for comparison: in one transaction, for each unposted
+// voucher in JVID order its lines read, one history row per line, the period total of each line
+// upserted and the voucher flagged posted. Returns the vouchers posted; `nextId` is the next
+// GLHistID and moves on.
+int postInPlainSql(sqlite3 *db, qint64 *nextId)
+{
+    const auto prepare = [db](const QString &sql) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db));
+        return st;
+    };
+    const auto step = [db](sqlite3_stmt *st) {
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(db));
+        return rc == SQLITE_ROW;
+    };
+    sqlite3_stmt *vouchers = prepare(QStringLiteral(
+        "SELECT JVID, GLYear, GLPeriod, JVNumber, Source, TransType, TransDate, TransDescription"
+        " FROM JV WHERE Posted = 0 OR Posted IS NULL ORDER BY JVID"));
+    sqlite3_stmt *lines = prepare(
+        QStringLiteral("SELECT GLAccountID, GLAmount FROM JVDet WHERE JVID = ? ORDER BY Seq"));
+    sqlite3_stmt *history = prepare(QStringLiteral(
+        "INSERT INTO GLHist (GLHistID, GLAccountID, GLYear, GLPeriod, Source, TransType,"
+        " JVNumber, TransDate, Amount, TransDescription, JVID)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    std::array<sqlite3_stmt *, 12> totals {};
+    for (int p = 1; p <= 12; ++p)
+        totals[size_t(p - 1)] = prepare(
+            QStringLiteral("INSERT INTO GLActual (GLAccountID, GLYear, ActualBudget, Amount%1)"
+                           " VALUES (?1, ?2, 'A', ?3) ON CONFLICT (GLAccountID, GLYear)"
+                           " DO UPDATE SET Amount%1 = coalesce(Amount%1, 0) + ?3")
+                .arg(p));
+    sqlite3_stmt *flag = prepare(QStringLiteral("UPDATE JV SET Posted = 1 WHERE JVID = ?"));
+    int posted = 0;
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    while (step(vouchers)) {
+        const qint64 jvId = sqlite3_column_int64(vouchers, 0);
+        const int period = sqlite3_column_int(vouchers, 2);
+        sqlite3_bind_int64(lines, 1, jvId);
+        while (step(lines)) {
+            // The header's columns 1 to 7 (year, period, number, source, type, date,
+            // description) go where the history row has them.
+            static constexpr int headerParameter[] = { 0, 3, 4, 7, 5, 6, 8, 10 };
+            sqlite3_bind_int64(history, 1, (*nextId)++);
+            sqlite3_bind_value(history, 2, sqlite3_column_value(lines, 0));
+            for (int c = 1; c <= 7; ++c)
+                sqlite3_bind_value(history, headerParameter[c], sqlite3_column_value(vouchers, c));
+            sqlite3_bind_value(history, 9, sqlite3_column_value(lines, 1));
+            sqlite3_bind_int64(history, 11, jvId);
+            step(history);
+            sqlite3_reset(history);
+            sqlite3_stmt *total = totals[size_t(std::clamp(period, 1, 12) - 1)];
+            sqlite3_bind_value(total, 1, sqlite3_column_value(lines, 0));
+            sqlite3_bind_value(total, 2, sqlite3_column_value(vouchers, 1));
+            sqlite3_bind_value(total, 3, sqlite3_column_value(lines, 1));
+            step(total);
+            sqlite3_reset(total);
+        }
+        sqlite3_reset(lines);
+        sqlite3_bind_int64(flag, 1, jvId);
+        step(flag);
+        sqlite3_reset(flag);
+        ++posted;
+    }
+    sqlite3_reset(vouchers);
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+    for (sqlite3_stmt *st : totals)
+        sqlite3_finalize(st);
+    for (sqlite3_stmt *st : { vouchers, lines, history, flag })
+        sqlite3_finalize(st);
+    return posted;
+}
+
 // Posting into a long history: 1,000 new vouchers posted at a time until the
 // company holds 100,000 posted ones. Reports the first and the last runs'
 // times (median of five each) and their ratio (goal: at most 1.5). Between
@@ -262,13 +340,16 @@ BENCHMARK(BM_PostVouchersEachCommitted)
 // by (run k falls in the period k * 12 / 100 leads to, so the history grows
 // at its end as it does in use); 0, every run spread over all twelve periods,
 // the worst case, in which each run's rows land in every account's every
-// period of the GLHist indexes.
+// period of the GLHist indexes. The third argument, 1, does the runs' writes in plain SQL on the
+// same connection instead (postInPlainSql): how much of the growth is the engine's own.
 void BM_PostIntoLongHistory(benchmark::State &state)
 {
     constexpr int runs = 100;
     constexpr int perRun = 1000;
     const bool engineDefaults = state.range(0) == 0;
     const bool chronological = state.range(1) == 1;
+    const bool plainSql = state.range(2) == 1;
+    qint64 nextId = 1;
     QList<double> ms;
     for (auto _ : state) {
         QTemporaryDir dir;
@@ -288,9 +369,15 @@ void BM_PostIntoLongHistory(benchmark::State &state)
             db->endOfRun();
             QElapsedTimer clock;
             clock.start();
-            const ledger::PostingResult r = ledger::postUnpostedVouchers(*db);
+            int posted = 0;
+            if (plainSql) {
+                posted = postInPlainSql(db->handle(), &nextId);
+            } else {
+                const ledger::PostingResult r = ledger::postUnpostedVouchers(*db);
+                posted = r.error ? -1 : r.posted;
+            }
             ms.append(double(clock.nsecsElapsed()) / 1e6);
-            if (r.posted != perRun || r.error)
+            if (posted != perRun)
                 state.SkipWithError("not every voucher was posted");
             db->endOfRun();
         }
@@ -309,11 +396,13 @@ void BM_PostIntoLongHistory(benchmark::State &state)
     state.counters["last/first"] = last / first;
 }
 BENCHMARK(BM_PostIntoLongHistory)
-    ->ArgNames({ "tuned", "dated" })
-    ->Args({ 0, 0 })
-    ->Args({ 1, 0 })
-    ->Args({ 0, 1 })
-    ->Args({ 1, 1 })
+    ->ArgNames({ "tuned", "dated", "plain" })
+    ->Args({ 0, 0, 0 })
+    ->Args({ 1, 0, 0 })
+    ->Args({ 0, 1, 0 })
+    ->Args({ 1, 1, 0 })
+    ->Args({ 1, 0, 1 })
+    ->Args({ 1, 1, 1 })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
