@@ -224,8 +224,14 @@ void DbEdit::inputMethodEvent(QInputMethodEvent *event)
 
 void DbEdit::focusInEvent(QFocusEvent *event)
 {
-    if (!modified_)
+    if (!modified_) {
+        // Showing the field's text anew drops the selection; a box whose text was selected
+        // before its window came back to the front (after the date picker) keeps it selected.
+        const bool allSelected = !text().isEmpty() && selectedText() == text();
         showField();
+        if (allSelected)
+            selectAll();
+    }
     QLineEdit::focusInEvent(event);
 }
 

@@ -16,6 +16,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -439,6 +440,22 @@ TEST_F(DbControls, TheDateButtonOpensThePickerAndStoresItsDate)
     script.dialog(QDialog::Rejected);
     QTest::keyClick(&date, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(field("InvoiceDate")->asDate(), QDate(2024, 4, 1));
+}
+
+// The picker selects the date box's text as it hands the focus back; the box gets its focus
+// event only when its window is active again, and must not lose that selection then.
+TEST_F(DbControls, TheDateBoxKeepsItsSelectionWhenItsWindowComesBack)
+{
+    ui::DbDateEdit date(source.get(), QStringLiteral("InvoiceDate"));
+    date.selectAll();
+    QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(&date, &back);
+    EXPECT_EQ(date.selectedText(), QStringLiteral("2024-03-05"));
+
+    // A box without a selection gets none.
+    date.deselect();
+    QApplication::sendEvent(&date, &back);
+    EXPECT_TRUE(date.selectedText().isEmpty());
 }
 
 // The date keys. "+" always steps a day on; "-" steps a day back only where it cannot be the
