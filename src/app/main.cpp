@@ -42,7 +42,9 @@ int main(int argc, char *argv[])
     shell::hooks().createLookUps();
 
     frmKorvanta->showMaximized();
-    const int code = QApplication::exec();
+    // A login given up in the dialogs of the first showing (the welcome) can close the main
+    // window before the event loop runs, where a request to quit goes unheard.
+    const int code = frmKorvanta->isClosed() ? 0 : QApplication::exec();
 
     shell::releaseShellObjects();
     delete frmCalendar;

@@ -938,6 +938,9 @@ void TfrmKorvanta::closeCompanyTables()
 
 bool TfrmKorvanta::LogIn()
 {
+    // The user gave up an earlier login and the program is ending: no second login box.
+    if (ending_)
+        return false;
     if (!shell::hooks().logIn(*this)) {
         Terminate();
         return false;

@@ -85,6 +85,8 @@ public:
     // event loop.
     void Terminate();
     bool isEnding() const { return ending_; }
+    // The main window has closed and the program is over.
+    bool isClosed() const { return closed_; }
 
     // The splash window to hide and free when the company has been opened or before the welcome
     // dialog shows.

@@ -50,9 +50,20 @@ void TfrmWelcome::btnOKClick()
         return;
     if (host_.buildCompanyMenu)
         host_.buildCompanyMenu();
-    host_.login();
+    if (!host_.login()) {
+        endWithTheProgram();
+        return;
+    }
     choice_ = made;
     accept();
+}
+
+void TfrmWelcome::endWithTheProgram()
+{
+    // A login given up ends the program; the welcome must not stay open over a program that
+    // has already closed its main window.
+    choice_ = {};
+    reject();
 }
 
 void TfrmWelcome::openSample()
@@ -60,8 +71,12 @@ void TfrmWelcome::openSample()
     const QString &name = shell::KorvantaSettings::sampleCompanyName;
     const QString dir = shell::KorvantaSettings(host_.settingsPath()).companyDirectory(name);
     if (!dir.isEmpty() && store::isCompanyDirectory(dir)) {
-        if (!host_.open(name, dir) || !host_.login())
+        if (!host_.open(name, dir))
             return;
+        if (!host_.login()) {
+            endWithTheProgram();
+            return;
+        }
         choice_ = { QDialog::Accepted, name, dir };
         accept();
         return;
@@ -69,7 +84,10 @@ void TfrmWelcome::openSample()
     const shell::CompanyChoice made = host_.sample(this);
     if (!made.accepted())
         return;
-    host_.login();
+    if (!host_.login()) {
+        endWithTheProgram();
+        return;
+    }
     choice_ = made;
     accept();
 }

@@ -21,7 +21,7 @@ public:
     explicit TfrmWelcome(shell::CompanyHost host, QWidget *parent = nullptr);
 
     // Opens or creates the chosen company; stays open when that fails or its
-    // dialog is cancelled.
+    // dialog is cancelled, and closes with Cancel when the login is given up.
     void btnOKClick();
     const shell::CompanyChoice &choice() const { return choice_; }
 
@@ -32,6 +32,7 @@ public:
 
 private:
     void openSample();
+    void endWithTheProgram();
 
     shell::CompanyHost host_;
     shell::CompanyChoice choice_;

@@ -173,9 +173,13 @@ TEST_F(KorvantaFormTest, AbandonedLoginEndsTheProgramWithoutExitSteps)
     settle();
     EXPECT_EQ(ended.count(), 1);
     EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(w.isClosed());
     EXPECT_TRUE(wizardNames.isEmpty());
     EXPECT_TRUE(script.asked().empty());
     EXPECT_EQ(iniBytes(), before);
+    // A program that is ending asks for no further login.
+    EXPECT_FALSE(w.LogIn());
+    EXPECT_EQ(loginCalls, 1);
 }
 
 // --- Exit steps -----------------------------------------------------------------------------

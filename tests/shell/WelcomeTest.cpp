@@ -119,4 +119,68 @@ TEST_F(Welcome, StaysOpenWhenTheNewCompanyIsCancelled)
     EXPECT_EQ(shell.settings().companyNames(), QStringList({ "演示帐套" }));
 }
 
+// A login given up ends the program: the welcome closes with Cancel instead of staying open
+// over a program without its main window, whichever way the company was reached.
+enum class Reached { ExistingSample, CreatedSample, NewCompany };
+
+struct GivenUpCase
+{
+    const char *name;
+    Reached way;
+};
+
+void PrintTo(const GivenUpCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WelcomeLoginGivenUp : public Welcome, public ::testing::WithParamInterface<GivenUpCase>
+{
+};
+
+TEST_P(WelcomeLoginGivenUp, ClosesTheWelcome)
+{
+    shell.loginSucceeds = false;
+    bool stayedOpen = true;
+    switch (GetParam().way) {
+    case Reached::ExistingSample:
+        shell.makeCompany(QStringLiteral("Data"));
+        sample::writeSampleCompanyMinimal(sampleDir(), QDate::currentDate());
+        script.dialogOf<shell::TfrmWelcome>([&](shell::TfrmWelcome &w) {
+            w.btnOK->click();
+            stayedOpen = w.isVisible();
+        });
+        break;
+    case Reached::CreatedSample:
+        script.dialogOf<shell::TfrmWelcome>([&](shell::TfrmWelcome &w) {
+            w.btnOK->click();
+            stayedOpen = w.isVisible();
+        });
+        script.dialogOf<shell::TfrmCompanyDatabase>(
+            [](shell::TfrmCompanyDatabase &d) { d.btnOK->click(); });
+        script.answer(ui::Button::Yes);
+        break;
+    case Reached::NewCompany:
+        script.dialogOf<shell::TfrmWelcome>([&](shell::TfrmWelcome &w) {
+            w.rbNew->setChecked(true);
+            w.btnOK->click();
+            stayedOpen = w.isVisible();
+        });
+        script.dialogOf<shell::TfrmCompanyDatabase>([](shell::TfrmCompanyDatabase &d) {
+            d.editCompanyName->setText(QStringLiteral("甲公司"));
+            d.btnOK->click();
+        });
+        script.answer(ui::Button::Yes);
+        break;
+    }
+    EXPECT_FALSE(shell::runWelcome(shell.host(), nullptr).accepted());
+    EXPECT_FALSE(stayedOpen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WelcomeLoginGivenUp,
+    ::testing::Values(GivenUpCase { "ExistingSample", Reached::ExistingSample },
+        GivenUpCase { "CreatedSample", Reached::CreatedSample },
+        GivenUpCase { "NewCompany", Reached::NewCompany }),
+    [](const ::testing::TestParamInfo<GivenUpCase> &info) { return info.param.name; });
+
 } // namespace
