@@ -168,6 +168,10 @@ TfrmUser::TfrmUser(const store::DatabasePtr &db, const Session &session, QWidget
 
     pgcUser = new QTabWidget(this);
     pgcUser->setObjectName(QStringLiteral("pgcUser"));
+    // Every page's tab in view: the window widens to its tabs instead of scrolling the last
+    // pages out of sight.
+    pgcUser->setUsesScrollButtons(false);
+    pgcUser->setElideMode(Qt::ElideNone);
 
     editUserName = new QLineEdit(this);
     editUserName->setObjectName(QStringLiteral("editUserName"));

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -116,6 +117,19 @@ const std::vector<PageCase> pageCases = {
 class RightsPageOfEditor : public UserEditor, public ::testing::WithParamInterface<PageCase>
 {
 };
+
+// A new user sees every page of rights: no tab lies beyond the edge of the window.
+TEST_F(UserEditor, EveryPageTabIsInView)
+{
+    TfrmUser &e = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+    const QTabBar *bar = e.pgcUser->tabBar();
+    for (int i = 0; i < bar->count(); ++i) {
+        if (bar->isTabVisible(i)) {
+            EXPECT_LE(bar->tabRect(i).right(), bar->width()) << bar->tabText(i).toStdString();
+        }
+    }
+}
 
 // 全选 turns on every right of the page, hidden boxes included, and nothing else; 不选 turns
 // them off again.
