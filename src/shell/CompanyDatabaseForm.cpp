@@ -236,6 +236,9 @@ void TfrmCompanyDatabase::btnBrowseClick()
     browser.setObjectName(QStringLiteral("dlgBrowse"));
     browser.setFileMode(QFileDialog::Directory);
     browser.setOption(QFileDialog::ShowDirsOnly);
+    // Names only: the detail view's type and date columns come in English whatever the
+    // program's language.
+    browser.setViewMode(QFileDialog::List);
     if (QFileInfo(editDatabase->text()).isDir())
         browser.setDirectory(editDatabase->text());
     if (ui::exec(browser) == QDialog::Accepted && !browser.selectedFiles().isEmpty())

@@ -98,6 +98,7 @@ TEST_F(CompanyDialog, BrowseReplacesTheFolder)
     script.dialogOf<QFileDialog>([&](QFileDialog &browser) {
         EXPECT_EQ(browser.windowTitle(), "选择一个路径");
         EXPECT_EQ(browser.fileMode(), QFileDialog::Directory);
+        EXPECT_EQ(browser.viewMode(), QFileDialog::List) << "no English columns";
         browser.selectFile(chosen);
         static_cast<QDialog &>(browser).accept();
     });
