@@ -607,8 +607,7 @@ void DocumentEditor::setPartyEntry(QLineEdit *numberEdit, PartyWords words)
     party_ = std::move(words);
     header_->fieldByName(party_.keyField)->hooks.validate
         = [this](store::Field &, const QVariant &key) { checkPartyKey(key); };
-    ui::connectHandler(
-        partyEdit_, &QLineEdit::editingFinished, this, &DocumentEditor::partyNumberEntered);
+    ui::connectLeaveCheck(partyEdit_, this, &DocumentEditor::partyNumberEntered);
     partyEdit_->installEventFilter(this);
     ui::connectHandler(
         headerSource_, &ui::DataSource::currentChanged, this, &DocumentEditor::showPartyNumber);
