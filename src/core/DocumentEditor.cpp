@@ -463,8 +463,12 @@ void DocumentEditor::setLineGrid(ui::DbGrid *grid, QWidget *backTabTarget)
 
 void DocumentEditor::focusMoved(QWidget *old, QWidget *now)
 {
-    if (!now || now->window() != this || inGrid(old) == inGrid(now))
+    // Only moves inside this window enter or leave the grid: the focus coming back from a dialog
+    // (the item search) or from another window returns to the cell it left.
+    if (!now || now->window() != this || !old || old->window() != this
+        || inGrid(old) == inGrid(now)) {
         return;
+    }
     if (inGrid(now)) {
         // A grid without lines has no cell to make current: entering it is going past its last
         // line, which starts a new line, as Enter there does.
