@@ -242,6 +242,45 @@ QDate TextToDate(const QString &text, const DateLocale &given, const QDate &toda
     return readDate(rebuild(y, date.month(), date.day(), locale), locale, today);
 }
 
+QString MaskedDateText(const QString &text, const QString &mask)
+{
+    if (text.size() != mask.size())
+        return text;
+    QString y, m, d;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c < u'0' || c > u'9')
+            return text;
+        switch (mask.at(i).unicode()) {
+        case u'y':
+            y += c;
+            break;
+        case u'M':
+            m += c;
+            break;
+        case u'd':
+            d += c;
+            break;
+        default:
+            return text;
+        }
+    }
+    if (y.isEmpty() || m.isEmpty() || d.isEmpty())
+        return text;
+    // The year keeps its written width: two digits go through the century window.
+    const DateLocale &locale = dateLocale();
+    const QString sep(locale.separator);
+    switch (rebuildOrder(locale.shortFormat)) {
+    case DateOrder::DMY:
+        return d + sep + m + sep + y;
+    case DateOrder::YMD:
+        return y + sep + m + sep + d;
+    case DateOrder::MDY:
+        break;
+    }
+    return m + sep + d + sep + y;
+}
+
 QString DateToText(const QDate &date)
 {
     return DateToText(date, dateLocale());

@@ -52,6 +52,12 @@ private:
 QDate TextToDate(const QString &text);
 QDate TextToDate(const QString &text, const DateLocale &locale, const QDate &today);
 
+// Digits alone, typed into a date box whose edit mask holds the separators: `mask` gives the
+// order and width of its fields by their letters ("yyyyMMdd" takes 20261215, "ddMMyy" 151226).
+// Returns that date written as TextToDate reads it (the locale's order and separator); any other
+// text comes back unchanged.
+QString MaskedDateText(const QString &text, const QString &mask);
+
 // A date in the locale's short format; empty for a null date.
 QString DateToText(const QDate &date);
 QString DateToText(const QDate &date, const DateLocale &locale);

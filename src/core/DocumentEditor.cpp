@@ -463,8 +463,12 @@ void DocumentEditor::setLineGrid(ui::DbGrid *grid, QWidget *backTabTarget)
 
 void DocumentEditor::focusMoved(QWidget *old, QWidget *now)
 {
-    if (!now || now->window() != this || inGrid(old) == inGrid(now))
+    // Only moves inside this window enter or leave the grid: the focus coming back from a dialog
+    // (the item search) or from another window returns to the cell it left.
+    if (!now || now->window() != this || !old || old->window() != this
+        || inGrid(old) == inGrid(now)) {
         return;
+    }
     if (inGrid(now)) {
         // A grid without lines has no cell to make current: entering it is going past its last
         // line, which starts a new line, as Enter there does.
@@ -607,8 +611,7 @@ void DocumentEditor::setPartyEntry(QLineEdit *numberEdit, PartyWords words)
     party_ = std::move(words);
     header_->fieldByName(party_.keyField)->hooks.validate
         = [this](store::Field &, const QVariant &key) { checkPartyKey(key); };
-    ui::connectHandler(
-        partyEdit_, &QLineEdit::editingFinished, this, &DocumentEditor::partyNumberEntered);
+    ui::connectLeaveCheck(partyEdit_, this, &DocumentEditor::partyNumberEntered);
     partyEdit_->installEventFilter(this);
     ui::connectHandler(
         headerSource_, &ui::DataSource::currentChanged, this, &DocumentEditor::showPartyNumber);

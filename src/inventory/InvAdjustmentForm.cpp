@@ -130,7 +130,9 @@ void TfrmInvAdjustment::buildWindow()
     };
     editAdjDate = new ui::DbDateEdit(dsIAdjust, QStringLiteral("AdjDate"), this);
     named(editAdjDate, "editAdjDate");
-    editAdjDate->setParser([](const QString &text) { return core::TextToDate(text); });
+    editAdjDate->setParser([](const QString &text) {
+        return core::TextToDate(core::MaskedDateText(text, QStringLiteral("ddMMyy")));
+    });
     editAdjDate->setFormatter([](const QDate &d) { return core::DateToText(d); });
     editAdjDate->setToday([] { return core::today(); });
     editAdjDate->setCaption(QStringLiteral("盘点日期"));

@@ -351,9 +351,9 @@ void TfrmItem::chkReadOnlyClick()
 {
     const bool locked = chkReadOnly->isChecked();
     editWgtAvgCost->setDataReadOnly(locked);
-    QPalette palette = editWgtAvgCost->palette();
-    palette.setColor(QPalette::Base, locked ? QColor(Qt::lightGray) : QColor(Qt::white));
-    editWgtAvgCost->setPalette(palette);
+    // The skin's style sheet paints every box; only a sheet of the box's own turns it grey.
+    editWgtAvgCost->setStyleSheet(
+        locked ? QStringLiteral("QLineEdit { background-color: silver; }") : QString());
     if (!locked)
         editWgtAvgCost->setFocus();
 }

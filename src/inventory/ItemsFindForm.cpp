@@ -65,9 +65,8 @@ TfrmItemsFind::TfrmItemsFind(const store::DatabasePtr &db, QWidget *parent)
     ui::connectHandler(editItem, &QLineEdit::textEdited, this, &TfrmItemsFind::editItemChanged);
     ui::connectHandler(
         editPinYinItem, &QLineEdit::textEdited, this, &TfrmItemsFind::editPinYinItemChanged);
-    ui::connectHandler(editItem, &QLineEdit::editingFinished, this, &TfrmItemsFind::editItemExit);
-    ui::connectHandler(
-        editPinYinItem, &QLineEdit::editingFinished, this, &TfrmItemsFind::editPinYinItemExit);
+    ui::connectLeaveCheck(editItem, this, &TfrmItemsFind::editItemExit);
+    ui::connectLeaveCheck(editPinYinItem, this, &TfrmItemsFind::editPinYinItemExit);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("编号"), editItem);

@@ -206,7 +206,9 @@ void ReceiptEditor::buildWindow()
     editReference->setFixedWidth(90);
     editReceiptDate = new ui::DbDateEdit(ds, QStringLiteral("ReceiptDate"), this);
     named(editReceiptDate, QStringLiteral("editReceiptDate"));
-    editReceiptDate->setParser([](const QString &text) { return core::TextToDate(text); });
+    editReceiptDate->setParser([](const QString &text) {
+        return core::TextToDate(core::MaskedDateText(text, QStringLiteral("yyyyMMdd")));
+    });
     editReceiptDate->setFormatter([](const QDate &d) { return core::DateToText(d); });
     editReceiptDate->setToday([] { return core::today(); });
     editReceiptDate->setCaption(words_.dateCaption);

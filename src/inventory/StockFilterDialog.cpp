@@ -69,8 +69,7 @@ StockFilterDialog::StockFilterDialog(const QString &formName, const QString &cap
     btnCancel->setAutoDefault(false);
     ui::connectHandler(
         editItemNo, &QLineEdit::textEdited, this, &StockFilterDialog::editItemNoKeyUp);
-    ui::connectHandler(
-        editItemNo, &QLineEdit::editingFinished, this, &StockFilterDialog::editItemNoExit);
+    ui::connectLeaveCheck(editItemNo, this, &StockFilterDialog::editItemNoExit);
 
     auto *fields = new QFormLayout;
     fields->addRow(numberLabel, editItemNo);

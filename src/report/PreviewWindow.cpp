@@ -127,9 +127,11 @@ std::vector<int> PreviewWindow::print()
 bool PreviewWindow::saveAsPdf()
 {
     const auto &pages = view_->pages();
-    const QString suggested = QDir::home().filePath(
-        (pages && !pages->title.isEmpty() ? pages->title : QStringLiteral("报表"))
-        + QStringLiteral(".pdf"));
+    QString name = pages && !pages->title.isEmpty() ? pages->title : QStringLiteral("报表");
+    // A title such as "存货价值依据商品/仓库门市" is one file name, not a folder and a file.
+    for (const QChar c : QStringLiteral("/\\:*?\"<>|"))
+        name.replace(c, u'-');
+    const QString suggested = QDir::home().filePath(name + QStringLiteral(".pdf"));
     const QString fileName = askPdfFileName(this, suggested);
     return !fileName.isEmpty() && saveAsPdf(fileName);
 }

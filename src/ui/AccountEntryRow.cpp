@@ -64,8 +64,7 @@ AccountEntryRow::AccountEntryRow(DataSource *source, const QString &keyField,
     link_.setDataSource(source);
     link_.setFieldName(keyField);
 
-    connect(
-        edit_, &QLineEdit::editingFinished, this, [this] { guarded([this] { numberEntered(); }); });
+    connectLeaveCheck(edit_, this, [this] { numberEntered(); });
     connect(button_, &QPushButton::clicked, this, [this] { guarded([this] { pick(); }); });
 }
 

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <exception>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -90,6 +91,32 @@ QMetaObject::Connection connectHandler(
     const Sender *sender, Signal signal, const QObject *context, F f)
 {
     return QObject::connect(sender, signal, context, guardedSlot(std::move(f)));
+}
+
+// Connects the leave check of an edit box (its editingFinished) through the boundary. The error
+// box of a refused text takes the focus from the edit box, which finishes its editing once more;
+// while the check (and its box) runs, that second finish is ignored, so one refusal shows one box.
+template <class Edit, class F>
+QMetaObject::Connection connectLeaveCheck(Edit *edit, const QObject *context, F f)
+{
+    auto running = std::make_shared<bool>(false);
+    return QObject::connect(
+        edit, &Edit::editingFinished, context, [f = std::move(f), running]() mutable {
+            if (*running)
+                return;
+            *running = true;
+            guarded(f);
+            *running = false;
+        });
+}
+
+// The same for a form's handler.
+template <class Edit, class Receiver, class R, class C>
+QMetaObject::Connection connectLeaveCheck(Edit *edit, Receiver *receiver, R (C::*handler)())
+{
+    static_assert(std::is_base_of_v<C, Receiver>, "the handler must be a method of the receiver");
+    return connectLeaveCheck(
+        edit, receiver, [receiver, handler] { (static_cast<C *>(receiver)->*handler)(); });
 }
 
 } // namespace ui

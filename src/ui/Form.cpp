@@ -2,6 +2,10 @@
 
 #include "ui/FormRegistry.h"
 
+#include <QApplication>
+#include <QHideEvent>
+#include <QTimer>
+
 namespace ui {
 
 Form::Form(const QString &name, QWidget *parent)
@@ -14,6 +18,9 @@ Form::Form(const QString &name, QWidget *parent)
 
 void Form::showModeless()
 {
+    QWidget *active = QApplication::activeWindow();
+    if (active && active != this)
+        opener_ = active;
     if (isMinimized())
         showNormal();
     else
@@ -26,6 +33,27 @@ void Form::showEvent(QShowEvent *event)
 {
     scaleOnFirstShow();
     QWidget::showEvent(event);
+}
+
+void Form::hideEvent(QHideEvent *event)
+{
+    // The window the user was in: this one, or none once the hide has taken the activation.
+    const QWidget *active = QApplication::activeWindow();
+    const bool wasActive = !active || active == this;
+    QWidget::hideEvent(event);
+    // Minimising hides spontaneously; the opener is not to jump forward then.
+    if (event->spontaneous() || !wasActive || !opener_ || !opener_->isVisible()
+        || opener_->isMinimized()) {
+        return;
+    }
+    // Once the hide has run its course, so that the system's own pick of a window does not
+    // follow it.
+    QTimer::singleShot(0, opener_, [opener = opener_] {
+        if (opener->isVisible() && !QApplication::activeModalWidget()) {
+            opener->raise();
+            opener->activateWindow();
+        }
+    });
 }
 
 } // namespace ui

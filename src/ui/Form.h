@@ -1,6 +1,7 @@
 #pragma once
 #include "ui/FormBehaviour.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -15,11 +16,18 @@ class Form : public QWidget, public FormBehaviour
 public:
     explicit Form(const QString &name, QWidget *parent = nullptr);
 
-    // Shows the window, brought back from the task bar when minimised, and raises it.
+    // Shows the window, brought back from the task bar when minimised, and raises it. The window
+    // that was active then (the list that opened an editor, say) is its opener: closing this
+    // window while it is active gives the opener the activation and its focus back, rather than
+    // leaving the user in the main window.
     void showModeless();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QPointer<QWidget> opener_;
 };
 
 } // namespace ui

@@ -169,4 +169,36 @@ TEST_F(DateDefaults, UseTheProcessLocaleAndToday)
     EXPECT_EQ(core::DateToText(QDate(2020, 3, 4)), QStringLiteral("3/4/2020"));
 }
 
+// Digits alone typed into the masked date boxes (year-month-day and day-month-year): read in the
+// mask's order whatever the locale; any other text is left to the plain reading.
+TEST_F(DateDefaults, MaskedDigitsAreReadInTheMasksOrder)
+{
+    core::setTodayOverride(typedOn);
+    struct MaskCase
+    {
+        const char *mask;
+        const char *digits;
+        QDate expected;
+    };
+    const MaskCase cases[] = {
+        { "yyyyMMdd", "20261215", d(2026, 12, 15) },
+        { "yyyyMMdd", "19200102", d(2020, 1, 2) },
+        { "ddMMyy", "151226", d(2026, 12, 15) },
+        { "ddMMyy", "010260", d(1960, 2, 1) },
+    };
+    for (const core::DateLocale *locale : { &chinese, &dmy, &mdy }) {
+        core::setDateLocale(*locale);
+        for (const MaskCase &c : cases) {
+            const QString text
+                = core::MaskedDateText(QString::fromLatin1(c.digits), QString::fromLatin1(c.mask));
+            EXPECT_EQ(iso(core::TextToDate(text)), iso(c.expected))
+                << c.mask << " " << c.digits << " in " << locale->shortFormat.toStdString();
+        }
+    }
+    for (const char *other : { "2026-12-15", "2026121", "202612155", "2026x215", "" }) {
+        EXPECT_EQ(core::MaskedDateText(QString::fromLatin1(other), QStringLiteral("yyyyMMdd")),
+            QString::fromLatin1(other));
+    }
+}
+
 } // namespace

@@ -300,6 +300,43 @@ TEST_F(InvAdjustmentForm, EnteringTheItemColumnOpensTheSearch)
     EXPECT_DOUBLE_EQ(form->tblIAdjDet->fieldByName("Quantity")->asFloat(), 3);
 }
 
+// Coming back from the search is no fresh entry into the grid: the cursor stays in the item
+// column, and Enter goes on instead of opening the search again and again.
+TEST_F(InvAdjustmentForm, TheCursorStaysOnTheItemAfterTheSearch)
+{
+    QPointer<TfrmInvAdjustment> form = newCount();
+    form->show();
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    testsupport::MessageScript script;
+    script.dialogOf<inventory::TfrmItemSearch>([](auto &p) {
+        // The search takes the focus, as on screen.
+        p.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&p));
+        p.SetItemID(1);
+        p.accept();
+    });
+    form->editAdjDescription->setFocus();
+    QTest::keyClick(form->editAdjDescription, Qt::Key_PageDown);
+    QTest::keyClick(form->DBGrid1, Qt::Key_PageDown);
+    QTest::keyClick(QApplication::focusWidget(), '3');
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    for (int i = 0; i < 20 && script.asked().empty(); ++i)
+        QTest::qWait(10);
+    ASSERT_EQ(script.asked().size(), 1u);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    EXPECT_TRUE(form->DBGrid1->isAncestorOf(QApplication::focusWidget())
+        || QApplication::focusWidget() == form->DBGrid1);
+    EXPECT_EQ(form->DBGrid1->currentIndex().column(), TfrmInvAdjustment::colItemNo);
+    // Enter goes on past the item to a new line's quantity.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::qWait(20);
+    EXPECT_EQ(form->DBGrid1->currentIndex().row(), 1);
+    EXPECT_EQ(form->DBGrid1->currentIndex().column(), 0);
+    EXPECT_EQ(script.asked().size(), 1u);
+}
+
 TEST_F(InvAdjustmentForm, CancelPutsBackTheLinesWithTheirOldSeq)
 {
     QPointer<TfrmInvAdjustment> form = newCount();

@@ -192,9 +192,11 @@ TEST_F(ItemEditorTest, TheAverageCostIsLockedUntilUnticked)
     auto *editor = newItem();
     EXPECT_TRUE(editor->chkReadOnly->isChecked());
     EXPECT_TRUE(editor->editWgtAvgCost->isReadOnly());
+    EXPECT_TRUE(editor->editWgtAvgCost->styleSheet().contains("silver"));
     editor->chkReadOnly->setChecked(false);
     editor->chkReadOnlyClick();
     EXPECT_FALSE(editor->editWgtAvgCost->isReadOnly());
+    EXPECT_TRUE(editor->editWgtAvgCost->styleSheet().isEmpty());
     editor->discardChanges();
     delete editor;
 }

@@ -7,6 +7,7 @@
 #include "inventory/StockPosting.h"
 #include "store/Table.h"
 #include "support/MessageScript.h"
+#include "ui/DbDateEdit.h"
 #include "ui/DbGrid.h"
 #include "ui/DbLookupCombo.h"
 #include "ui/Errors.h"
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+
+#include <utility>
 
 namespace {
 
@@ -303,6 +306,21 @@ TEST_F(ReceiptForm, TheYearIsTypedAsTwoDigits)
     year->setEditText("50");
     EXPECT_EQ(year->asInteger(), 1950);
     EXPECT_EQ(refusal([&] { year->setEditText("123"); }), "月份不合法...\r输入年份必须是2位数");
+}
+
+// The date box's mask holds the separators, so digits alone are a whole date; a date typed with
+// separators is read as well.
+TEST_F(ReceiptForm, TheDateIsTypedAsDigitsOrWithSeparators)
+{
+    inventory::TfrmInvReceipt form(db());
+    form.newReceipt();
+    for (const auto &[typed, date] : { std::pair { "20261215", QDate(2026, 12, 15) },
+             std::pair { "2027-1-3", QDate(2027, 1, 3) } }) {
+        form.editReceiptDate->setText(QString::fromLatin1(typed));
+        emit form.editReceiptDate->textEdited(form.editReceiptDate->text());
+        form.editReceiptDate->updateRecord();
+        EXPECT_EQ(form.header()->fieldByName("ReceiptDate")->asDate(), date) << typed;
+    }
 }
 
 TEST_F(ReceiptForm, AKeyTakenMeanwhileGivesTheNumberMessage)

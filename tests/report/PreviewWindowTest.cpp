@@ -80,6 +80,21 @@ TEST_F(StandardPreview, SavesAsPdfUnderTheChosenName)
     EXPECT_EQ(script.lastMessage().kind, ui::MessageKind::Error);
 }
 
+// A title with a slash (a report by item and warehouse) is proposed as one file in the home
+// folder, not as a file in a folder that does not exist.
+TEST_F(StandardPreview, ATitleWithASlashIsProposedAsOneFileName)
+{
+    rpt.title = "存货价值依据商品/仓库门市";
+    rpt.prepare();
+    QString proposed;
+    script.dialog([&](QDialog &dialog) {
+        proposed = qobject_cast<QFileDialog *>(&dialog)->selectedFiles().value(0);
+        dialog.done(QDialog::Rejected);
+    });
+    EXPECT_FALSE(window->saveAsPdf());
+    EXPECT_EQ(proposed.section(QLatin1Char('/'), -1), "存货价值依据商品-仓库门市.pdf");
+}
+
 struct PrintCase
 {
     const char *name;

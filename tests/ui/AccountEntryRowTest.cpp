@@ -10,6 +10,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -134,6 +135,32 @@ TEST_F(AccountRow, EscapePutsTheNumberBackAndARefusedNumberStaysUntilCorrected)
     EXPECT_EQ(enter(QStringLiteral("A100")), QString());
     EXPECT_EQ(key(), 3);
     EXPECT_EQ(edit()->text(), QStringLiteral("A100"));
+}
+
+// The error box of a refused number takes the focus from the box, which finishes its editing
+// once more (a real box does so on screen); the user still sees one box, not one per finish.
+TEST_F(AccountRow, ARefusedNumberShowsOneBoxWhenTheBoxTakesTheFocus)
+{
+    struct FocusTakingBoxes : ui::Prompter
+    {
+        QLineEdit *edit = nullptr;
+        QStringList shown;
+        ui::Button message(const ui::MessageRequest &request) override
+        {
+            shown << request.text;
+            if (shown.size() < 3)
+                emit edit->editingFinished();
+            return ui::Button::Ok;
+        }
+        int exec(QDialog &) override { return 0; }
+    };
+    FocusTakingBoxes boxes;
+    boxes.edit = edit();
+    ui::Prompter *previous = ui::setPrompter(&boxes);
+    edit()->setText(QStringLiteral("88"));
+    emit edit()->editingFinished();
+    ui::setPrompter(previous);
+    EXPECT_EQ(boxes.shown, QStringList { QStringLiteral("科目 '88' 未找到") });
 }
 
 TEST_F(AccountRow, AKeyThatNamesNoAccountIsRefusedWhoeverSetsIt)

@@ -1,9 +1,11 @@
-// What every window shares: scaling and the recorded size, the hourglass, help topics, skins.
+// What every window shares: scaling and the recorded size, the hourglass, help topics, skins,
+// the activation going back to the window that opened another.
 #include "support/MessageScript.h"
 #include "support/TempDir.h"
 #include "ui/Application.h"
 #include "ui/Dialog.h"
 #include "ui/EditForm.h"
+#include "ui/Form.h"
 #include "ui/Help.h"
 #include "ui/Hourglass.h"
 #include "ui/ListForm.h"
@@ -219,6 +221,34 @@ TEST(Skins, StoredSkinsChangeTheLookOthersLeaveIt)
         EXPECT_EQ(ui::currentSkin(), numbers[1]);
     }
     qApp->setStyleSheet({});
+}
+
+// An editor opened from a list and closed again leaves the user in the list, at the control that
+// had the focus, not in whatever window the system picks. A window closed in the background
+// takes nothing from the one the user is in.
+TEST(Opener, ClosingAWindowGivesTheActivationBackToTheWindowThatOpenedIt)
+{
+    ui::Form list(QStringLiteral("frmOpenerList"));
+    auto *box = new QLineEdit(&list);
+    list.showModeless();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    box->setFocus();
+
+    ui::Form editor(QStringLiteral("frmOpenerEditor"));
+    editor.showModeless();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    editor.close();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&list));
+    EXPECT_EQ(QApplication::focusWidget(), box);
+
+    ui::Form other(QStringLiteral("frmOpenerOther"));
+    editor.showModeless();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    other.showModeless();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    editor.close();
+    QTest::qWait(20);
+    EXPECT_EQ(QApplication::activeWindow(), &other);
 }
 
 } // namespace
