@@ -141,6 +141,7 @@ void FormBehaviour::scaleEditorWindow(QTableView *grid)
 
 void FormBehaviour::recordClientSize()
 {
+    fitBars(window_);
     recorded_ = window_->size();
     sized_ = true;
 }

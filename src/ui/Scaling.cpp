@@ -5,7 +5,12 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLayout>
+#include <QMenuBar>
 #include <QTableView>
+#include <QToolBar>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -81,6 +86,24 @@ void fitCaption(QWidget *window)
     window->setMinimumWidth(needed);
     if (window->maximumWidth() < needed)
         window->setMaximumWidth(needed);
+    if (window->width() < needed)
+        window->resize(needed, window->height());
+}
+
+void fitBars(QWidget *window)
+{
+    int margins = 0;
+    if (const QLayout *layout = window->layout()) {
+        const QMargins m = layout->contentsMargins();
+        margins = m.left() + m.right();
+    }
+    int needed = 0;
+    for (QWidget *bar : window->findChildren<QWidget *>()) {
+        if (bar->window() != window || bar->isHidden()
+            || !(qobject_cast<QMenuBar *>(bar) || qobject_cast<QToolBar *>(bar)))
+            continue;
+        needed = std::max(needed, bar->sizeHint().width() + margins);
+    }
     if (window->width() < needed)
         window->resize(needed, window->height());
 }

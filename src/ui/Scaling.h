@@ -31,4 +31,8 @@ int captionWidth(const QString &title);
 // Widens `window` (and its minimum width) to captionWidth() of its title when it is narrower.
 void fitCaption(QWidget *window);
 
+// Widens `window` to show its menu bar and tool bars whole when it is narrower than they need
+// (a list of one narrow column under three buttons). Never narrows it.
+void fitBars(QWidget *window);
+
 } // namespace ui

@@ -8,7 +8,10 @@
 #include "support/MessageScript.h"
 #include "ui/Errors.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QToolBar>
 
 #include <set>
 
@@ -222,3 +225,22 @@ TEST_F(MastersFixture, TheWarehouseReportListsEveryWarehouseByName)
 }
 
 } // namespace
+
+// One narrow column under three buttons and four menus: the window is as wide as its bars need,
+// so no button hides behind the tool bar's extension arrow.
+TEST_F(MastersFixture, TheListsShowTheirMenusAndButtonsWhole)
+{
+    for (const ledger::MasterKind *kind :
+        { &inventory::warehouseKind(), &inventory::adjustmentTypeKind() }) {
+        auto *list = new ledger::PlainMasterList(*kind, db());
+        list->show();
+        QCoreApplication::processEvents();
+        for (QWidget *bar : list->findChildren<QWidget *>()) {
+            if (qobject_cast<QMenuBar *>(bar) || qobject_cast<QToolBar *>(bar)) {
+                EXPECT_GE(bar->width(), bar->sizeHint().width())
+                    << kind->table << " " << bar->metaObject()->className();
+            }
+        }
+        delete list;
+    }
+}
