@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -56,6 +57,10 @@ PreviewWindow::PreviewWindow(std::shared_ptr<PreparedReport> pages, QWidget *par
     bar->addWidget(pageLabel);
     bar->addSeparator();
     actClose = action(QStringLiteral("关闭"), QStyle::SP_DialogCloseButton, QKeySequence::Close);
+    // Escape closes the preview as it closes a dialog.
+    QList<QKeySequence> closeKeys = QKeySequence::keyBindings(QKeySequence::Close);
+    closeKeys.append(QKeySequence(Qt::Key_Escape));
+    actClose->setShortcuts(closeKeys);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -3,6 +3,7 @@
 #include "support/TempDir.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSpinBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -50,6 +52,17 @@ TEST_F(StandardPreview, PagesThroughAndZooms)
     EXPECT_EQ(window->view()->zoom(), 110);
     window->zoomBox->setValue(50);
     EXPECT_EQ(window->view()->zoom(), 50);
+}
+
+TEST_F(StandardPreview, EscapeClosesIt)
+{
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    window->view()->setFocus();
+    QTest::keyClick(window->view(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.isNull() || !window->isVisible());
 }
 
 TEST_F(StandardPreview, FollowsThePagesWhilePrepared)
