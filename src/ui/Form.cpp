@@ -2,6 +2,9 @@
 
 #include "ui/FormRegistry.h"
 
+#include <QApplication>
+#include <QHideEvent>
+
 namespace ui {
 
 Form::Form(const QString &name, QWidget *parent)
@@ -14,6 +17,8 @@ Form::Form(const QString &name, QWidget *parent)
 
 void Form::showModeless()
 {
+    if (QWidget *active = QApplication::activeWindow(); active && active != this)
+        opener_ = active;
     if (isMinimized())
         showNormal();
     else
@@ -26,6 +31,24 @@ void Form::showEvent(QShowEvent *event)
 {
     scaleOnFirstShow();
     QWidget::showEvent(event);
+}
+
+// A window that closes while it has the focus would leave the window manager to hand it on, and
+// it hands it to the main window: the list that opened an editor would lie behind with no key
+// reaching it.
+void Form::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // The platform may already have taken the activation from the hidden window: only another
+    // window that holds it keeps it.
+    const QWidget *active = QApplication::activeWindow();
+    if (event->spontaneous() || (active && active != this))
+        return;
+    QWidget *opener = opener_;
+    if (!opener || !opener->isVisible() || opener->isMinimized())
+        return;
+    opener->raise();
+    opener->activateWindow();
 }
 
 } // namespace ui

@@ -2,6 +2,7 @@
 #include "ui/FormBehaviour.h"
 
 #include <QString>
+#include <QPointer>
 #include <QWidget>
 
 namespace ui {
@@ -15,11 +16,16 @@ class Form : public QWidget, public FormBehaviour
 public:
     explicit Form(const QString &name, QWidget *parent = nullptr);
 
-    // Shows the window, brought back from the task bar when minimised, and raises it.
+    // Shows the window, brought back from the task bar when minimised, and raises it. The
+    // window that was active then gets the activation back when this one is hidden while active.
     void showModeless();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QPointer<QWidget> opener_;
 };
 
 } // namespace ui
