@@ -104,10 +104,8 @@ QWidget *notAvailable()
 void bringToFront(QWidget *window)
 {
     // A form remembers the window it was opened from, which gets the activation back on close.
-    if (auto *form = qobject_cast<ui::Form *>(window)) {
-        form->showModeless();
-        return;
-    }
+    if (auto *form = qobject_cast<ui::Form *>(window))
+        form->rememberOpener();
     window->show();
     window->raise();
     window->activateWindow();

@@ -15,10 +15,15 @@ Form::Form(const QString &name, QWidget *parent)
     formRegistry().add(this);
 }
 
-void Form::showModeless()
+void Form::rememberOpener()
 {
     if (QWidget *active = QApplication::activeWindow(); active && active != this)
         opener_ = active;
+}
+
+void Form::showModeless()
+{
+    rememberOpener();
     if (isMinimized())
         showNormal();
     else

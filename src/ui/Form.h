@@ -19,6 +19,9 @@ public:
     // Shows the window, brought back from the task bar when minimised, and raises it. The
     // window that was active then gets the activation back when this one is hidden while active.
     void showModeless();
+    // Takes the active window, when it is another, as the one to give the activation back to;
+    // for the openers that show the window themselves.
+    void rememberOpener();
 
 protected:
     void showEvent(QShowEvent *event) override;
