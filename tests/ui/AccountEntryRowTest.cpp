@@ -3,6 +3,7 @@
 #include "ui/AccountEntryRow.h"
 #include "DbFixture.h"
 #include "store/Table.h"
+#include "support/FocusTakingBox.h"
 #include "support/MessageScript.h"
 #include "ui/DataSource.h"
 #include "ui/DbLookupCombo.h"
@@ -137,31 +138,6 @@ TEST_F(AccountRow, EscapePutsTheNumberBackAndARefusedNumberStaysUntilCorrected)
     EXPECT_EQ(edit()->text(), QStringLiteral("A100"));
 }
 
-// Stands in for the real error box: it counts what it shows and, like a modal box, takes the
-// keyboard focus from whichever widget holds it while it is up.
-class FocusTakingBox final : public ui::Prompter
-{
-public:
-    FocusTakingBox()
-        : previous_(ui::setPrompter(this))
-    { }
-    ~FocusTakingBox() override { ui::setPrompter(previous_); }
-
-    ui::Button message(const ui::MessageRequest &request) override
-    {
-        shown.append(request.text);
-        if (QWidget *focus = QApplication::focusWidget())
-            focus->clearFocus();
-        return ui::Button::Ok;
-    }
-    int exec(QDialog &) override { return 0; }
-
-    QStringList shown;
-
-private:
-    ui::Prompter *previous_;
-};
-
 TEST_F(AccountRow, ANumberRefusedOnLeavingTheBoxIsReportedOnceAndTheFocusComesBack)
 {
     auto *next = new QLineEdit(host.get());
@@ -171,7 +147,7 @@ TEST_F(AccountRow, ANumberRefusedOnLeavingTheBoxIsReportedOnceAndTheFocusComesBa
     ASSERT_TRUE(edit()->hasFocus());
     edit()->setText(QStringLiteral("9999"));
 
-    FocusTakingBox box;
+    testsupport::FocusTakingBox box;
     next->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(box.shown, QStringList { QStringLiteral("科目 '9999' 未找到") });
     EXPECT_TRUE(edit()->hasFocus());
