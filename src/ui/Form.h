@@ -1,8 +1,8 @@
 #pragma once
 #include "ui/FormBehaviour.h"
 
-#include <QString>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 namespace ui {
