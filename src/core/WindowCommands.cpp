@@ -4,6 +4,7 @@
 #include "core/Registry.h"
 #include "store/Error.h"
 #include "ui/Errors.h"
+#include "ui/Form.h"
 #include "ui/FormRegistry.h"
 #include "ui/Messages.h"
 
@@ -102,6 +103,9 @@ QWidget *notAvailable()
 
 void bringToFront(QWidget *window)
 {
+    // A form remembers the window it was opened from, which gets the activation back on close.
+    if (auto *form = qobject_cast<ui::Form *>(window))
+        form->rememberOpener();
     window->show();
     window->raise();
     window->activateWindow();

@@ -141,7 +141,9 @@ TfrmFinancialStmtLine::TfrmFinancialStmtLine(TfrmFinancialStmt *editor)
     : ui::Form(QStringLiteral("frmFinancialStmtLine"), editor)
     , editor_(editor)
 {
-    setWindowFlags(windowFlags() | Qt::Tool | Qt::WindowStaysOnTopHint);
+    // On top of the editor, but an ordinary window: a tool window's keys would be taken for its
+    // parent's, so Alt+O and Alt+C would miss this window's own buttons.
+    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("财务报表行列"));
     setHelpContext(420);
     buildWindow();

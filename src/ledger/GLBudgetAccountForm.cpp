@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -297,13 +298,15 @@ void TfrmGLBudgetAccount::trackBarChange(int bar)
     if (!trackBars[bar]->hasFocus())
         return;
     const Money amount = AmountViaTrackBar(trackBars[bar]->value());
+    QScopedValueRollback writing(writingBar_, bar);
     amountField(bar)->setAsMoney(amount);
 }
 
 void TfrmGLBudgetAccount::amountChange(int bar)
 {
-    // The amount a bar just wrote does not move that bar again.
-    if (!trackBars[bar]->hasFocus())
+    // The amount a bar just wrote does not move that bar again. A typed amount does, even when
+    // it is stored as the box is left for its bar (Tab or Enter), which then has the focus.
+    if (bar != writingBar_)
         showBar(bar);
 }
 

@@ -95,6 +95,8 @@ private:
 
     store::DatabasePtr db_;
     qint64 newAccountId_ = 0;
+    // The bar whose movement is writing its amount (-1: none).
+    int writingBar_ = -1;
 };
 
 } // namespace ledger

@@ -193,6 +193,7 @@ MasterListForm::MasterListForm(
     ui::connectHandler(
         DBGrid1, &QAbstractItemView::doubleClicked, this, &MasterListForm::mnuEditClick);
     layOutList(menu, toolBar, DBGrid1, PopupMenu);
+    setListGrid(DBGrid1); // Enter in the grid edits the row
     resize(ui::listClientWidth(DBGrid1), 320);
     scaleListWindow(DBGrid1);
 }

@@ -130,10 +130,10 @@ void AccountEntryRow::numberEntered()
     const QVariant found = accounts_ && accounts_->dataset()
         ? accounts_->dataset()->lookup(accountNumberField, { typed }, accountKey)
         : QVariant();
-    if (found.isNull()) {
-        edit_->setFocus();
+    // The focus goes back to the box once the message is closed; taking it back before the box
+    // is up would make the box's own taking of the focus leave the box again and report twice.
+    if (found.isNull())
         throw UserError(unknownFormat_.arg(typed), edit_);
-    }
     if (link_.edit())
         field->setValue(found);
 }

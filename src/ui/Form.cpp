@@ -16,11 +16,15 @@ Form::Form(const QString &name, QWidget *parent)
     formRegistry().add(this);
 }
 
+void Form::rememberOpener()
+{
+    if (QWidget *active = QApplication::activeWindow(); active && active != this)
+        opener_ = active;
+}
+
 void Form::showModeless()
 {
-    QWidget *active = QApplication::activeWindow();
-    if (active && active != this)
-        opener_ = active;
+    rememberOpener();
     if (isMinimized())
         showNormal();
     else

@@ -21,6 +21,9 @@ public:
     // window while it is active gives the opener the activation and its focus back, rather than
     // leaving the user in the main window.
     void showModeless();
+    // Takes the active window, when it is another, as the one to give the activation back to;
+    // for the openers that show the window themselves.
+    void rememberOpener();
 
 protected:
     void showEvent(QShowEvent *event) override;

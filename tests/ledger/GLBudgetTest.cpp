@@ -254,6 +254,13 @@ TEST_F(GLBudgetTest, BarsAndAmountsMoveEachOtherWithoutFeedingBack)
     QTest::keyClicks(editor->amountEdits[3], QStringLiteral("-500"));
     editor->editGLYear->setFocus();
     EXPECT_EQ(editor->trackBars[3]->value(), 2500);
+    // Leaving the box for the bar beside it, as Tab and Enter do, moves that bar as well.
+    editor->amountEdits[5]->setFocus();
+    QTest::keyClicks(editor->amountEdits[5], QStringLiteral("-1000"));
+    editor->trackBars[5]->setFocus();
+    EXPECT_EQ(editor->trackBars[5]->value(), 5000);
+    EXPECT_EQ(editor->tblGLBudget->fieldByName(QStringLiteral("Amount5"))->asMoney().toString(),
+        QStringLiteral("-1000.00"));
     editor->tblGLBudget->fieldByName(QStringLiteral("Amount4"))->setAsMoney(money("-99999"));
     EXPECT_EQ(editor->trackBars[4]->value(), 10000);
     EXPECT_EQ(editor->BarScale.toString(), QStringLiteral("2000.00")) << "fixed once shown";

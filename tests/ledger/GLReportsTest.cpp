@@ -11,6 +11,7 @@
 #include "ledger/TrialBalanceReport.h"
 #include "report/Page.h"
 #include "store/Table.h"
+#include "support/FocusTakingBox.h"
 #include "support/MessageScript.h"
 #include "ui/DbGrid.h"
 #include "ui/Errors.h"
@@ -329,6 +330,31 @@ TEST_F(GLReportsWizardTest, PagesPeriodAndYear)
     EXPECT_EQ(script.lastMessage().text, QStringLiteral("月份必须在1和12之间!"));
     EXPECT_EQ(shown.size(), 1);
     EXPECT_TRUE(wizard->PanelOptions->isVisible());
+}
+
+TEST_F(GLReportsWizardTest, ARefusedEntryIsReportedOnceWhileTheBoxHasTheFocus)
+{
+    wizard->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(wizard));
+    wizard->btnNext->click();
+    ASSERT_TRUE(wizard->editGLPeriod->hasFocus());
+
+    testsupport::FocusTakingBox box;
+    // Enter in the period box with a bad period.
+    wizard->editGLPeriod->setText(QStringLiteral("13"));
+    QTest::keyClick(wizard->editGLPeriod, Qt::Key_Return);
+    EXPECT_EQ(box.shown, QStringList { QStringLiteral("月份必须在1和12之间!") });
+    EXPECT_TRUE(wizard->editGLPeriod->hasFocus());
+
+    // Tab out of the year box with a four-digit year.
+    box.shown.clear();
+    wizard->editGLPeriod->setText(QStringLiteral("3"));
+    wizard->editGLYear->setFocus();
+    wizard->editGLYear->setText(QStringLiteral("2024"));
+    QTest::keyClick(wizard->editGLYear, Qt::Key_Tab);
+    EXPECT_EQ(box.shown, QStringList { QStringLiteral("月份输入不合法...\r年份输入2位数!") });
+    EXPECT_TRUE(wizard->editGLYear->hasFocus());
+    EXPECT_TRUE(shown.isEmpty());
 }
 
 TEST_F(GLReportsWizardTest, StatementListNewEditDeleteAndPreview)

@@ -20,7 +20,9 @@
 #include "store/Table.h"
 #include "support/MessageScript.h"
 #include "ui/AccountEntryRow.h"
+#include "ui/DbGrid.h"
 #include "ui/Errors.h"
+#include "ui/FormRegistry.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -620,6 +622,23 @@ TEST_F(MasterFixture, ListsCarryTheirNamesMenusAndColumns)
     delete banks;
     delete taxes;
     delete currencies;
+}
+
+TEST_F(MasterFixture, EnterInTheListsGridOpensTheRowInAnEditor)
+{
+    auto *list = new ledger::TfrmCurrencies(db());
+    list->show();
+    const qint64 key = list->currentKey();
+    ASSERT_NE(key, 0);
+    QTest::keyClick(list->DBGrid1, Qt::Key_Return);
+    auto *editor = dynamic_cast<ledger::MasterEditForm *>(
+        ui::formRegistry().find(QStringLiteral("frmCurrency")));
+    ASSERT_NE(editor, nullptr) << "no editor was opened";
+    EXPECT_EQ(editor->key(), key);
+    testsupport::MessageScript script;
+    script.answer(ui::Button::No);
+    editor->close();
+    delete list;
 }
 
 TEST_F(MasterFixture, HelpDialogsShowTheirText)

@@ -3,11 +3,13 @@
 #include "ui/AccountEntryRow.h"
 #include "DbFixture.h"
 #include "store/Table.h"
+#include "support/FocusTakingBox.h"
 #include "support/MessageScript.h"
 #include "ui/DataSource.h"
 #include "ui/DbLookupCombo.h"
 #include "ui/Errors.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
@@ -161,6 +163,22 @@ TEST_F(AccountRow, ARefusedNumberShowsOneBoxWhenTheBoxTakesTheFocus)
     emit edit()->editingFinished();
     ui::setPrompter(previous);
     EXPECT_EQ(boxes.shown, QStringList { QStringLiteral("科目 '88' 未找到") });
+}
+
+TEST_F(AccountRow, ANumberRefusedOnLeavingTheBoxIsReportedOnceAndTheFocusComesBack)
+{
+    auto *next = new QLineEdit(host.get());
+    host->show();
+    QApplication::setActiveWindow(host.get());
+    edit()->setFocus();
+    ASSERT_TRUE(edit()->hasFocus());
+    edit()->setText(QStringLiteral("9999"));
+
+    testsupport::FocusTakingBox box;
+    next->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(box.shown, QStringList { QStringLiteral("科目 '9999' 未找到") });
+    EXPECT_TRUE(edit()->hasFocus());
+    EXPECT_EQ(key(), 1);
 }
 
 TEST_F(AccountRow, AKeyThatNamesNoAccountIsRefusedWhoeverSetsIt)

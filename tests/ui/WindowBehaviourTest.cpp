@@ -252,3 +252,32 @@ TEST(Opener, ClosingAWindowGivesTheActivationBackToTheWindowThatOpenedIt)
 }
 
 } // namespace
+
+// A modeless window opened from another (an editor from its list) gives the activation back to
+// that window when it closes; the window manager would otherwise hand it to the main window.
+TEST(ModelessWindow, ClosingGivesTheActivationBackToTheWindowThatOpenedIt)
+{
+    ui::Form main(QStringLiteral("frmMainProbe"));
+    ui::Form list(QStringLiteral("frmListProbe"));
+    auto *listEdit = new QLineEdit(&list);
+    main.showModeless();
+    list.showModeless();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    listEdit->setFocus();
+
+    auto *editor = new ui::Form(QStringLiteral("frmEditorProbe"));
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->showModeless();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    editor->close();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&list));
+    EXPECT_TRUE(listEdit->hasFocus());
+
+    // A window closed while another is active takes nothing from it.
+    ui::Form other(QStringLiteral("frmOtherProbe"));
+    other.showModeless();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    list.close();
+    QTest::qWait(20);
+    EXPECT_EQ(QApplication::activeWindow(), &other);
+}
