@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QHideEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPrintDialog>
@@ -24,6 +25,8 @@ PreviewWindow::PreviewWindow(std::shared_ptr<PreparedReport> pages, QWidget *par
 {
     setObjectName(QStringLiteral("PreviewWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // Closing the preview takes the user back to the list or wizard it was opened from.
+    opener_.remember(this);
     setWindowTitle(pages && !pages->title.isEmpty() ? QStringLiteral("打印预览 - ") + pages->title
                                                     : QStringLiteral("打印预览"));
     resize(860, 680);
@@ -98,6 +101,12 @@ PreviewWindow::PreviewWindow(std::shared_ptr<PreparedReport> pages, QWidget *par
 }
 
 PreviewWindow::~PreviewWindow() = default;
+
+void PreviewWindow::hideEvent(QHideEvent *event)
+{
+    opener_.hiding(this, event);
+    QWidget::hideEvent(event);
+}
 
 void PreviewWindow::showPageNumber()
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include "report/PageView.h"
+#include "ui/Opener.h"
 
 #include <QWidget>
 #include <memory>
@@ -38,8 +39,13 @@ public:
     bool saveAsPdf();
     bool saveAsPdf(const QString &fileName);
 
+protected:
+    void hideEvent(QHideEvent *event) override;
+
 private:
     void showPageNumber();
+
+    ui::Opener opener_;
 
     PageView *view_;
     std::unique_ptr<QPrinter> printer_;

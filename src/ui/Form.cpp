@@ -2,9 +2,7 @@
 
 #include "ui/FormRegistry.h"
 
-#include <QApplication>
 #include <QHideEvent>
-#include <QTimer>
 
 namespace ui {
 
@@ -18,8 +16,7 @@ Form::Form(const QString &name, QWidget *parent)
 
 void Form::rememberOpener()
 {
-    if (QWidget *active = QApplication::activeWindow(); active && active != this)
-        opener_ = active;
+    opener_.remember(this);
 }
 
 void Form::showModeless()
@@ -41,23 +38,8 @@ void Form::showEvent(QShowEvent *event)
 
 void Form::hideEvent(QHideEvent *event)
 {
-    // The window the user was in: this one, or none once the hide has taken the activation.
-    const QWidget *active = QApplication::activeWindow();
-    const bool wasActive = !active || active == this;
+    opener_.hiding(this, event);
     QWidget::hideEvent(event);
-    // Minimising hides spontaneously; the opener is not to jump forward then.
-    if (event->spontaneous() || !wasActive || !opener_ || !opener_->isVisible()
-        || opener_->isMinimized()) {
-        return;
-    }
-    // Once the hide has run its course, so that the system's own pick of a window does not
-    // follow it.
-    QTimer::singleShot(0, opener_, [opener = opener_] {
-        if (opener->isVisible() && !QApplication::activeModalWidget()) {
-            opener->raise();
-            opener->activateWindow();
-        }
-    });
 }
 
 } // namespace ui

@@ -1,7 +1,7 @@
 #pragma once
 #include "ui/FormBehaviour.h"
+#include "ui/Opener.h"
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -30,7 +30,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    QPointer<QWidget> opener_;
+    Opener opener_;
 };
 
 } // namespace ui

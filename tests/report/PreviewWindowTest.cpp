@@ -1,6 +1,7 @@
 #include "report/PreviewWindow.h"
 #include "ReportTestUtil.h"
 #include "support/TempDir.h"
+#include "ui/Form.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,6 +64,21 @@ TEST_F(StandardPreview, EscapeClosesIt)
     QTest::keyClick(window->view(), Qt::Key_Escape);
     QCoreApplication::processEvents();
     EXPECT_TRUE(window.isNull() || !window->isVisible());
+}
+
+TEST_F(StandardPreview, ClosingGivesTheActivationBackToTheWindowItWasOpenedFrom)
+{
+    delete window.data();
+    ui::Form list(QStringLiteral("frmListProbe"));
+    list.showModeless();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    window = new PreviewWindow(rpt.pages());
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window->view(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&list));
 }
 
 TEST_F(StandardPreview, FollowsThePagesWhilePrepared)
