@@ -10,6 +10,7 @@
 #include "ui/DbEdit.h"
 #include "ui/DbGrid.h"
 #include "ui/Errors.h"
+#include "ui/Focus.h"
 #include "ui/Help.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
@@ -574,7 +575,8 @@ bool TfrmFinancialStmt::lineTypeKey(QChar key)
 
 bool TfrmFinancialStmt::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == DBGrid1 && event->type() == QEvent::FocusOut)
+    if (watched == DBGrid1 && event->type() == QEvent::FocusOut
+        && ui::leftForAnotherControl(event))
         leaveStmtGrid(DBGrid1);
     if (watched == DBGrid1 && event->type() == QEvent::KeyPress
         && DBGrid1->currentIndex().column() == colLineType

@@ -13,12 +13,12 @@
 #include "ui/DataSource.h"
 #include "ui/DbGrid.h"
 #include "ui/Errors.h"
+#include "ui/Focus.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
 
 #include <QAction>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -381,22 +381,10 @@ void TfrmGLReports::btnDeleteClick()
     tblFStmt->refresh();
 }
 
-namespace {
-
-    // Leaving a box for another control, not the focus going to an error box or another window:
-    // reading the box then would report its refusal once more behind the first box.
-    bool leftByUser(const QEvent *event)
-    {
-        const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
-        return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-    }
-
-} // namespace
-
 bool TfrmGLReports::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == editGLPeriod || watched == editGLYear) && event->type() == QEvent::FocusOut
-        && !leftByUser(event))
+        && !ui::leftForAnotherControl(event))
         return ui::Form::eventFilter(watched, event);
     if (watched == editGLPeriod && event->type() == QEvent::FocusIn) {
         editGLPeriod->setText(QString::number(period_));

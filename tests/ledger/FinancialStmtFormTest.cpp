@@ -273,6 +273,18 @@ TEST_F(FinancialStmtFormTest, EnterWalksTheCellsAndAppendsAfterTheLast)
     grid->setFocus();
     editor->editStmtTitle->setFocus();
     EXPECT_EQ(at(), std::pair(0, 0)) << "leaving the grid selects the first column";
+    // Another window taking the focus for a while (a dialog, a message) is no leaving.
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    {
+        QLineEdit other;
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        EXPECT_EQ(at(), std::pair(0, 1));
+    }
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
     grid->setFocus();
     grid->setCurrentIndex(grid->model()->index(0, 1));
     QTest::keyClick(grid, Qt::Key_Return);
