@@ -575,8 +575,7 @@ bool TfrmFinancialStmt::lineTypeKey(QChar key)
 
 bool TfrmFinancialStmt::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == DBGrid1 && event->type() == QEvent::FocusOut
-        && ui::leftForAnotherControl(event))
+    if (watched == DBGrid1 && event->type() == QEvent::FocusOut && ui::leftForAnotherControl(event))
         leaveStmtGrid(DBGrid1);
     if (watched == DBGrid1 && event->type() == QEvent::KeyPress
         && DBGrid1->currentIndex().column() == colLineType
