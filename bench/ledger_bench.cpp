@@ -24,6 +24,7 @@
 #include <memory>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <time.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -351,6 +352,12 @@ void BM_PostIntoLongHistory(benchmark::State &state)
     const bool plainSql = state.range(2) == 1;
     qint64 nextId = 1;
     QList<double> ms;
+    QList<double> cpuMs; // the posting thread's processor time: without the waits for the disk
+    const auto threadCpuMs = [] {
+        timespec t {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
     for (auto _ : state) {
         QTemporaryDir dir;
         store::createCompanyTables(dir.path());
@@ -358,6 +365,7 @@ void BM_PostIntoLongHistory(benchmark::State &state)
         if (engineDefaults)
             db->execScript("PRAGMA cache_size=-8000; PRAGMA wal_autocheckpoint=1000");
         ms.clear();
+        cpuMs.clear();
         for (int run = 0; run < runs; ++run) {
             ledger::VoucherGeneration g;
             g.year = fiscalYear;
@@ -369,6 +377,7 @@ void BM_PostIntoLongHistory(benchmark::State &state)
             db->endOfRun();
             QElapsedTimer clock;
             clock.start();
+            const double cpuStart = threadCpuMs();
             int posted = 0;
             if (plainSql) {
                 posted = postInPlainSql(db->handle(), &nextId);
@@ -377,6 +386,7 @@ void BM_PostIntoLongHistory(benchmark::State &state)
                 posted = r.error ? -1 : r.posted;
             }
             ms.append(double(clock.nsecsElapsed()) / 1e6);
+            cpuMs.append(threadCpuMs() - cpuStart);
             if (posted != perRun)
                 state.SkipWithError("not every voucher was posted");
             db->endOfRun();
@@ -384,16 +394,19 @@ void BM_PostIntoLongHistory(benchmark::State &state)
     }
     // The median of five runs at each end: a single run of 60 to 250 ms moves with whatever
     // else the machine does.
-    const auto medianOfFive = [&](qsizetype from) {
-        QList<double> five = ms.mid(from, 5);
+    const auto medianOfFive = [](const QList<double> &times, qsizetype from) {
+        QList<double> five = times.mid(from, 5);
         std::sort(five.begin(), five.end());
         return five[2];
     };
-    const double first = medianOfFive(0);
-    const double last = medianOfFive(runs - 5);
+    const double first = medianOfFive(ms, 0);
+    const double last = medianOfFive(ms, runs - 5);
     state.counters["first_ms"] = first;
     state.counters["last_ms"] = last;
     state.counters["last/first"] = last / first;
+    // The same for processor time, which the disk's sync times (the commits' wait for the log to
+    // reach the disk) do not sway.
+    state.counters["cpu_last/first"] = medianOfFive(cpuMs, runs - 5) / medianOfFive(cpuMs, 0);
 }
 BENCHMARK(BM_PostIntoLongHistory)
     ->ArgNames({ "tuned", "dated", "plain" })
