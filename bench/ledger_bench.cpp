@@ -24,8 +24,8 @@
 #include <memory>
 #include <stdexcept>
 #include <sys/wait.h>
-#include <time.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
