@@ -167,10 +167,11 @@ namespace {
         return locale;
     }
 
-    QString rebuild(int y, int m, int d, const DateLocale &locale)
+    // Year, month and day joined in the locale's order with its separator.
+    QString joinInOrder(
+        const QString &ys, const QString &ms, const QString &ds, const DateLocale &locale)
     {
         const QString sep(locale.separator);
-        const QString ys = QString::number(y), ms = QString::number(m), ds = QString::number(d);
         switch (rebuildOrder(locale.shortFormat)) {
         case DateOrder::DMY:
             return ds + sep + ms + sep + ys;
@@ -180,6 +181,11 @@ namespace {
             break;
         }
         return ms + sep + ds + sep + ys;
+    }
+
+    QString rebuild(int y, int m, int d, const DateLocale &locale)
+    {
+        return joinInOrder(QString::number(y), QString::number(m), QString::number(d), locale);
     }
 
 } // namespace
@@ -268,17 +274,7 @@ QString MaskedDateText(const QString &text, const QString &mask)
     if (y.isEmpty() || m.isEmpty() || d.isEmpty())
         return text;
     // The year keeps its written width: two digits go through the century window.
-    const DateLocale &locale = dateLocale();
-    const QString sep(locale.separator);
-    switch (rebuildOrder(locale.shortFormat)) {
-    case DateOrder::DMY:
-        return d + sep + m + sep + y;
-    case DateOrder::YMD:
-        return y + sep + m + sep + d;
-    case DateOrder::MDY:
-        break;
-    }
-    return m + sep + d + sep + y;
+    return joinInOrder(y, m, d, dateLocale());
 }
 
 QString DateToText(const QDate &date)

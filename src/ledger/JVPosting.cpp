@@ -222,6 +222,18 @@ namespace {
         return e.code() == store::code::engine && e.text().startsWith(u"integer overflow");
     }
 
+    // Runs `write`, turning a total's overflow into TotalOverflow.
+    template <typename Write> void refusingOverflow(Write write)
+    {
+        try {
+            write();
+        } catch (const store::Error &e) {
+            if (isOverflow(e))
+                throw TotalOverflow {};
+            throw;
+        }
+    }
+
     // Appends history rows of one voucher.
     class HistoryWriter
     {
@@ -321,13 +333,7 @@ namespace {
             st.bind(2, when.year);
             st.bind(3, marker_);
             st.bind(4, amount);
-            try {
-                st.run();
-            } catch (const store::Error &e) {
-                if (isOverflow(e))
-                    throw TotalOverflow {};
-                throw;
-            }
+            refusingOverflow([&st] { st.run(); });
         }
 
     private:
@@ -384,13 +390,7 @@ namespace {
                     totals.add(l.account, next, -l.amount);
             }
         }
-        try {
-            queued.flush();
-        } catch (const store::Error &e) {
-            if (isOverflow(e))
-                throw TotalOverflow {};
-            throw;
-        }
+        refusingOverflow([&queued] { queued.flush(); });
         return rows;
     }
 
