@@ -2,6 +2,7 @@
 
 #include "report/DatasetSource.h"
 #include "report/ListFrame.h"
+#include "store/Dataset.h"
 #include "store/Query.h"
 #include "store/Sql.h"
 #include "store/Transaction.h"
@@ -172,6 +173,34 @@ bool ParentIsDescendant(const TypeTree &tree, qint64 key, qint64 newParent)
     return tree.isBelow(newParent, key);
 }
 
+QList<qint64> typeBranchKeys(
+    const TypeTreeKind &kind, const TypeTree &tree, qint64 key, store::Dataset &typeRows)
+{
+    QList<qint64> keys;
+    const int node = tree.find(key);
+    if (node < 0)
+        return keys;
+    QStringList names { tree.nodes()[node].name };
+    names += CollectSubTypes(tree, key);
+    // A name repeated in the branch would only lengthen the filter.
+    names.removeDuplicates();
+    typeRows.setFilter(BuildTypeNameFilter(names, name(kind.nameField)));
+    typeRows.setFiltered(true);
+    typeRows.refresh();
+    store::Field *keyField = typeRows.fieldByName(name(kind.keyField));
+    for (typeRows.first(); !typeRows.eof(); typeRows.next()) {
+        if (!keyField->isNull())
+            keys << keyField->asLargeInt();
+    }
+    return keys;
+}
+
+QString typeBranchFilter(
+    const TypeTreeKind &kind, const TypeTree &tree, qint64 key, store::Dataset &typeRows)
+{
+    return BuildTypeIDFilter(typeBranchKeys(kind, tree, key, typeRows), name(kind.memberField));
+}
+
 const TypeUse *findTypeUse(store::Database &db, const TypeTreeKind &kind, qint64 key)
 {
     for (const TypeUse &use : kind.uses) {
@@ -186,9 +215,26 @@ const TypeUse *findTypeUse(store::Database &db, const TypeTreeKind &kind, qint64
     return nullptr;
 }
 
+bool hasChildTypes(store::Database &db, const TypeTreeKind &kind, qint64 key)
+{
+    // Names from the kind's description, never from input.
+    store::Statement st = db.prepare(
+        QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %3 <> ? LIMIT 1")
+            .arg(store::sql::quote(name(kind.table)), store::sql::quote(name(kind.parentField)),
+                store::sql::quote(name(kind.keyField))));
+    st.bind(1, key);
+    st.bind(2, key);
+    return st.step();
+}
+
+QString typeRefusalText(const char *reason, const QString &typeName)
+{
+    return QStringLiteral("无法删除！'") + typeName + QStringLiteral("'...\r") + name(reason);
+}
+
 QString typeInUseText(const TypeUse &use, const QString &typeName)
 {
-    return QStringLiteral("无法删除！'") + typeName + QStringLiteral("'...\r") + name(use.reason);
+    return typeRefusalText(use.reason, typeName);
 }
 
 qint64 copySubtree(

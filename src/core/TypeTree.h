@@ -14,6 +14,9 @@
 namespace report {
 class PreparedReport;
 }
+namespace store {
+class Dataset;
+}
 
 // The type trees of items, customers, vendors and buyers as data: which table, key, parent and
 // name field make the tree and which words its window uses; and the routines every list that
@@ -47,6 +50,13 @@ struct TypeTreeKind
     std::span<const char *const> copiedFields; // copied with a subtree besides the name
     const char *reportTitle; // empty: the window prints nothing
     const char *reportSql;
+    // The field of the rows a list shows beside the tree and filters by type (CustomerTypeID).
+    const char *memberField = nullptr;
+    // The refusal's second line for a type with types below it; null: they are deleted with it.
+    const char *childrenReason = nullptr;
+    // The tree's Delete key runs the delete command, checks and all; otherwise it asks a question
+    // of its own and deletes the subtree row by row.
+    bool deleteKeyRunsCommand = false;
 };
 
 // The tree as stored, read whole (type trees are small). A type hangs under the type its parent
@@ -104,9 +114,24 @@ QString BuildTypeIDFilter(const QList<qint64> &keys, const QString &keyField);
 // `key`; false when either is missing or both are the same.
 bool ParentIsDescendant(const TypeTree &tree, qint64 key, qint64 newParent);
 
+// The descendant filter of a list beside the tree, by names first: the names of type `key` and
+// of every type below it become the name filter of `typeRows` (a second table of the kind's
+// types, switched to that filter and re-read), and the keys of the rows that pass are the
+// result, so a type elsewhere bearing one of those names is taken too. Empty when there is no
+// type `key`. Throws store::Error.
+QList<qint64> typeBranchKeys(
+    const TypeTreeKind &kind, const TypeTree &tree, qint64 key, store::Dataset &typeRows);
+// The filter of the member rows (the kind's memberField) for those keys.
+QString typeBranchFilter(
+    const TypeTreeKind &kind, const TypeTree &tree, qint64 key, store::Dataset &typeRows);
+
 // The first row elsewhere that names type `key`, or nullptr. Throws store::Error.
 const TypeUse *findTypeUse(store::Database &db, const TypeTreeKind &kind, qint64 key);
-// "无法删除！'" name "'..." and the use's reason on a line of its own.
+// Whether a stored type names `key` as its parent (a top-level type naming itself does not).
+// Throws store::Error.
+bool hasChildTypes(store::Database &db, const TypeTreeKind &kind, qint64 key);
+// "无法删除！'" name "'..." and the reason on a line of its own.
+QString typeRefusalText(const char *reason, const QString &name);
 QString typeInUseText(const TypeUse &use, const QString &name);
 
 // Adds `key` and every type below it again under `target` (nothing: at the top level) as new

@@ -3,6 +3,7 @@
 #include "report/PreviewWindow.h"
 #include "store/Table.h"
 #include "ui/Actions.h"
+#include "ui/Buttons.h"
 #include "ui/DataSource.h"
 #include "ui/DbTree.h"
 #include "ui/Errors.h"
@@ -11,15 +12,46 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace core {
+
+namespace {
+
+    // Draws each node with its image from the form.
+    class NodeImages : public QStyledItemDelegate
+    {
+    public:
+        NodeImages(const TypeTreeForm *form, QObject *parent)
+            : QStyledItemDelegate(parent)
+            , form_(form)
+        { }
+
+    protected:
+        void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+        {
+            QStyledItemDelegate::initStyleOption(option, index);
+            const QIcon image = form_->nodeImage(index);
+            if (image.isNull())
+                return;
+            option->icon = image;
+            option->features |= QStyleOptionViewItem::HasDecoration;
+        }
+
+    private:
+        const TypeTreeForm *form_;
+    };
+
+} // namespace
 
 TypeTreeForm::TypeTreeForm(const TypeTreeKind &kind, const store::DatabasePtr &db, QWidget *parent)
     : ui::Form(QString::fromLatin1(kind.formName), parent)
@@ -50,6 +82,8 @@ TypeTreeForm::TypeTreeForm(const TypeTreeKind &kind, const store::DatabasePtr &d
         if (!confirmDelete(name))
             throw ui::Abort();
         const qint64 key = row.fieldByName(QLatin1String(kind_.keyField))->asLargeInt();
+        // A subtree goes deepest first, so only a type whose children outlived it is refused.
+        refuseWithChildren(key, name);
         if (const TypeUse *use = findTypeUse(*db_, kind_, key))
             throw ui::UserError(typeInUseText(*use, name));
     };
@@ -62,7 +96,8 @@ TypeTreeForm::TypeTreeForm(const TypeTreeKind &kind, const store::DatabasePtr &d
     QMenu *file = menu->addMenu(QStringLiteral("文件(&F)"));
     mnuPrint = ui::addCommand(file, QStringLiteral("mnuPrint"), QStringLiteral("打印(&P)..."), this,
         &TypeTreeForm::mnuPrintClick);
-    file->addSeparator();
+    file->addSeparator()->setVisible(*kind.reportTitle != 0);
+    mnuPrint->setVisible(*kind.reportTitle != 0);
     mnuExit = ui::addCommand(file, QStringLiteral("mnuExit"), QStringLiteral("退出(&X)"), this,
         &TypeTreeForm::mnuExitClick);
     QMenu *record = menu->addMenu(QStringLiteral("记录(&R)"));
@@ -111,6 +146,9 @@ TypeTreeForm::TypeTreeForm(const TypeTreeKind &kind, const store::DatabasePtr &d
                 target.isValid() ? std::optional(model->keyOf(target).toLongLong()) : std::nullopt);
         });
     }
+    ImageList1[0] = style()->standardIcon(QStyle::SP_DirIcon);
+    ImageList1[1] = style()->standardIcon(QStyle::SP_FileIcon);
+    DBTreeView1->setItemDelegate(new NodeImages(this, DBTreeView1));
     DBTreeView1->rebuild();
 
     PageControl1 = new QTabWidget(this);
@@ -165,6 +203,12 @@ void TypeTreeForm::checkMove(const QVariant &key, const QVariant &newParent)
         throw ui::UserError(QStringLiteral("循环"));
 }
 
+void TypeTreeForm::refuseWithChildren(qint64 key, const QString &name) const
+{
+    if (kind_.childrenReason && hasChildTypes(*db_, kind_, key))
+        throw ui::UserError(typeRefusalText(kind_.childrenReason, name));
+}
+
 bool TypeTreeForm::confirmDelete(const QString &name) const
 {
     return ui::Messages::ask(ui::MessageRequest(
@@ -209,6 +253,7 @@ void TypeTreeForm::btnDeleteClick()
     if (!selected.isValid())
         return;
     const ui::TypeTreeModel *model = DBTreeView1->treeModel();
+    refuseWithChildren(model->keyOf(selected).toLongLong(), model->nameOf(selected));
     // The types below go with it: any of them in use refuses the whole deletion before a row
     // goes.
     const TypeTree tree = TypeTree::load(*db_, kind_);
@@ -240,7 +285,18 @@ void TypeTreeForm::mnuPrintClick()
 
 void TypeTreeForm::mnuHelpClick()
 {
-    ui::Messages::information(text(kind_.helpText), text(kind_.caption) + QStringLiteral(" 帮助"));
+    if (std::unique_ptr<ui::Dialog> help = createHelp())
+        help->execute();
+    else if (kind_.helpText && *kind_.helpText)
+        ui::Messages::information(
+            text(kind_.helpText), text(kind_.caption) + QStringLiteral(" 帮助"));
+}
+
+QIcon TypeTreeForm::nodeImage(const QModelIndex &node) const
+{
+    if (!node.isValid())
+        return {};
+    return ImageList1[node.parent().isValid() ? 1 : 0];
 }
 
 void TypeTreeForm::copyType(qint64 key, std::optional<qint64> target)
@@ -262,10 +318,15 @@ bool TypeTreeForm::locateType(qint64 key)
 
 bool TypeTreeForm::keyPreview(QWidget *target, QKeyEvent *event)
 {
-    // Delete in the tree (a name being edited has its own editor as target) asks the tree's own
-    // question first and skips the check of the command; each row is still asked for and guarded.
+    // Delete in the tree (a name being edited has its own editor as target) runs the command for
+    // a kind that says so; otherwise it asks the tree's own question first and skips the check of
+    // the command. Each row is still asked for and guarded.
     if (event->type() == QEvent::KeyPress && event->key() == Qt::Key_Delete
         && target == DBTreeView1) {
+        if (kind_.deleteKeyRunsCommand) {
+            btnDeleteClick();
+            return true;
+        }
         const QModelIndex selected = DBTreeView1->currentIndex();
         if (selected.isValid()) {
             const QString question = QStringLiteral("Do you want to delete the item \"")
@@ -279,6 +340,21 @@ bool TypeTreeForm::keyPreview(QWidget *target, QKeyEvent *event)
         return true;
     }
     return ui::Form::keyPreview(target, event);
+}
+
+TypeTreeHelp::TypeTreeHelp(const QString &name, const TypeTreeKind &kind, QWidget *parent)
+    : ui::Dialog(name, parent)
+{
+    setWindowTitle(QString::fromUtf8(kind.caption) + QStringLiteral(" 帮助"));
+    lblHelp = new QLabel(QString::fromUtf8(kind.helpText), this);
+    lblHelp->setObjectName(QStringLiteral("lblHelp"));
+    lblHelp->setWordWrap(true);
+    btnOK = ui::okButton(this, &QDialog::accept);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblHelp);
+    layout->addLayout(ui::buttonRow({ btnOK }));
+    resize(400, 160);
+    setHelpContext(kind.helpContext);
 }
 
 } // namespace core
