@@ -3,6 +3,7 @@
 #include "core/ModuleContext.h"
 #include "inventory/InventoryModule.h"
 #include "ledger/LedgerModule.h"
+#include "sales/SalesModule.h"
 #include "shell/ImportForm.h"
 #include "shell/PackForm.h"
 #include "shell/Security.h"
@@ -27,6 +28,7 @@ void registerModules()
     registerImportWindow();
     ledger::registerModule(moduleContext());
     inventory::registerModule(moduleContext());
+    sales::registerModule(moduleContext());
 }
 
 } // namespace shell

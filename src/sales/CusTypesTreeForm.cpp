@@ -1,0 +1,43 @@
+#include "sales/CusTypesTreeForm.h"
+
+#include "core/ModuleContext.h"
+#include "core/WindowCommands.h"
+#include "sales/CustomerTypes.h"
+#include "sales/SalesModule.h"
+#include "ui/Hourglass.h"
+
+#include <QTabWidget>
+
+namespace sales {
+
+TfrmCusTypesTree::TfrmCusTypesTree(const store::DatabasePtr &db, QWidget *parent)
+    : core::TypeTreeForm(customerTypeKind(), db, parent)
+{
+    // A customer type has no settings of its own.
+    PageControl1->hide();
+}
+
+std::unique_ptr<ui::Dialog> TfrmCusTypesTree::createHelp()
+{
+    return std::make_unique<TfrmCusTypesHelp>(this);
+}
+
+TfrmCusTypesHelp::TfrmCusTypesHelp(QWidget *parent)
+    : core::TypeTreeHelp(QStringLiteral("frmCusTypesHelp"), customerTypeKind(), parent)
+{ }
+
+QWidget *openCustomerTypesAt(std::optional<qint64> key)
+{
+    if (!moduleContext().checkSecurity(QStringLiteral("CustomerTypes"), QStringLiteral("客户类型")))
+        return nullptr;
+    ui::Hourglass hourglass;
+    auto *tree = dynamic_cast<TfrmCusTypesTree *>(core::findOrCreateWindow(u"frmCusTypesTree"));
+    if (!tree)
+        return core::notAvailable();
+    core::restoreAndShow(tree);
+    if (!key || !tree->locateType(*key))
+        tree->FormShow();
+    return tree;
+}
+
+} // namespace sales

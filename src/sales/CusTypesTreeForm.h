@@ -1,0 +1,32 @@
+#pragma once
+#include "core/TypeTreeForm.h"
+
+#include <optional>
+
+namespace sales {
+
+// The customer type tree (frmCusTypesTree): the tree alone, no settings page and no printed
+// list. A type with a customer or with types below it is not deleted.
+class TfrmCusTypesTree : public core::TypeTreeForm
+{
+    Q_OBJECT
+public:
+    explicit TfrmCusTypesTree(const store::DatabasePtr &db, QWidget *parent = nullptr);
+
+protected:
+    std::unique_ptr<ui::Dialog> createHelp() override;
+};
+
+// 客户类型 帮助 (frmCusTypesHelp).
+class TfrmCusTypesHelp : public core::TypeTreeHelp
+{
+    Q_OBJECT
+public:
+    explicit TfrmCusTypesHelp(QWidget *parent = nullptr);
+};
+
+// Opens the tree (after the right "CustomerTypes") on type `key`, or on its first type when
+// there is no such type; nullptr when refused. For the customer editor's type button.
+QWidget *openCustomerTypesAt(std::optional<qint64> key);
+
+} // namespace sales

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace core {
+class ModuleContext;
+}
+
+namespace sales {
+
+// Offers what the sales module has for the rest of the program: the customer type tree. The
+// context must outlive the registration.
+void registerModule(core::ModuleContext &context);
+void unregisterModule();
+
+// The context the module was registered with; before that, one over the session's company in
+// which every right passes.
+core::ModuleContext &moduleContext();
+
+} // namespace sales
