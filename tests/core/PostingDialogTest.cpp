@@ -392,6 +392,51 @@ TEST_F(PostingFrame, ARunOfADeletedDocumentListsItWithItsReason)
     EXPECT_EQ(r.refused[0].text, "单据 42: 已经被删除");
 }
 
+// The test family as a small class that hears the run begin and each batch begin, as a family
+// that reads ahead or reserves numbers does.
+class HearingPosting final : public core::DocumentPosting
+{
+public:
+    HearingPosting(store::Database &db, TestRun &run)
+        : db_(db)
+        , run_(run)
+    { }
+
+    void runBegins(const std::vector<qint64> &documents) override
+    {
+        QStringList ids;
+        for (qint64 id : documents)
+            ids.append(QString::number(id));
+        heard.append(QStringLiteral("run ") + ids.join(u' '));
+    }
+    void batchBegun() override { heard.append(QStringLiteral("batch")); }
+    core::PostedDocument post(qint64 document, int index) override
+    {
+        heard.append(QStringLiteral("%1@%2").arg(document).arg(index));
+        return postTestInvoice(db_, document, run_);
+    }
+
+    QStringList heard;
+
+private:
+    store::Database &db_;
+    TestRun &run_;
+};
+
+TEST_F(PostingFrame, AFamilyClassHearsTheRunAndEveryBatchThatBegins)
+{
+    addInvoice(1);
+    addInvoice(2, 10000, { QVariant() });
+    addInvoice(3);
+    HearingPosting posting(*db(), run_);
+    const core::PostingResult r = core::runPosting(*db(), posting, { 1, 2, 3 });
+    // 2 is refused after writing: its batch is rolled back, 1 done again in a new one, and 3
+    // goes on in a third.
+    EXPECT_EQ(posting.heard.join(u'|'), "run 1 2 3|batch|1@0|2@1|batch|1@0|batch|3@2");
+    EXPECT_EQ(r.posted, 2);
+    EXPECT_EQ(postedIds(), "1 3");
+}
+
 struct RefusalCase
 {
     const char *name;
