@@ -83,7 +83,7 @@ store::DatabasePtr company()
         QElapsedTimer timer;
         timer.start();
         ledger::generateVouchers(*d, voucherCount, g);
-        const ledger::PostingResult posted = ledger::postUnpostedVouchers(*d);
+        const core::PostingResult posted = ledger::postUnpostedVouchers(*d);
         std::fprintf(stderr, "%d vouchers generated and posted in %.1f s\n", posted.posted,
             timer.elapsed() / 1000.0);
         defineStatement(*d, QStringLiteral("净变: 比较预算"));

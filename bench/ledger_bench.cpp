@@ -85,7 +85,7 @@ void BM_PostVouchersBatch(benchmark::State &state)
         auto scratch = std::make_unique<Scratch>(file);
         setSync(*scratch->db, state.range(0));
         state.ResumeTiming();
-        const ledger::PostingResult r = ledger::postUnpostedVouchers(*scratch->db);
+        const core::PostingResult r = ledger::postUnpostedVouchers(*scratch->db);
         if (r.posted != voucherCount || r.error)
             state.SkipWithError("not every voucher was posted");
         state.PauseTiming();
@@ -201,7 +201,7 @@ void BM_PostWhileAnotherCopySaves(benchmark::State &state)
         store::DatabasePtr db = store::Database::open(dir.path());
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         state.ResumeTiming();
-        const ledger::PostingResult r = ledger::postUnpostedVouchers(*db);
+        const core::PostingResult r = ledger::postUnpostedVouchers(*db);
         state.PauseTiming();
         if (r.posted != vouchers || r.error)
             state.SkipWithError("not every voucher was posted");
@@ -382,7 +382,7 @@ void BM_PostIntoLongHistory(benchmark::State &state)
             if (plainSql) {
                 posted = postInPlainSql(db->handle(), &nextId);
             } else {
-                const ledger::PostingResult r = ledger::postUnpostedVouchers(*db);
+                const core::PostingResult r = ledger::postUnpostedVouchers(*db);
                 posted = r.error ? -1 : r.posted;
             }
             ms.append(double(clock.nsecsElapsed()) / 1e6);

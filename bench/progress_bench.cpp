@@ -62,13 +62,12 @@ void BM_PostingWithProgressBar(benchmark::State &state)
         bar.setValue(0);
         core::ProgressThrottle throttle(&bar);
         state.ResumeTiming();
-        const ledger::PostingResult r
-            = ledger::postUnpostedVouchers(*scratch->db, [&](int done, int) {
-                  if (state.range(0) == 0)
-                      bar.setValue(done);
-                  else
-                      throttle.step(done);
-              });
+        const core::PostingResult r = ledger::postUnpostedVouchers(*scratch->db, [&](int done) {
+            if (state.range(0) == 0)
+                bar.setValue(done);
+            else
+                throttle.step(done);
+        });
         throttle.flush();
         if (r.posted != voucherCount || r.error)
             state.SkipWithError("not every voucher was posted");

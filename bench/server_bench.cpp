@@ -117,7 +117,7 @@ double msSince(std::chrono::steady_clock::time_point started)
 
 // The posting dialog's run: its table locks (JV, then GLActual), then the vouchers that were
 // waiting when it opened.
-ledger::PostingResult postAsTheDialog(store::Database &db)
+core::PostingResult postAsTheDialog(store::Database &db)
 {
     store::TableLockGuard locks(db, { QStringLiteral("JV"), QStringLiteral("GLActual") });
     return ledger::postUnpostedVouchers(db);
@@ -137,7 +137,7 @@ void BM_PostTenThousand(benchmark::State &state)
         auto company = std::make_unique<Company>(onServer);
         store::DatabasePtr db = store::Database::open(company->where());
         state.ResumeTiming();
-        const ledger::PostingResult r = postAsTheDialog(*db);
+        const core::PostingResult r = postAsTheDialog(*db);
         state.PauseTiming();
         if (r.posted != voucherCount || r.error)
             state.SkipWithError("not every voucher was posted");
@@ -336,7 +336,7 @@ void BM_ServerPostWhileThreeSave(benchmark::State &state)
             const auto started = std::chrono::steady_clock::now();
             // The run takes the vouchers waiting when it starts: the 10,000 and what the savers
             // stored before.
-            const ledger::PostingResult r = postAsTheDialog(*db);
+            const core::PostingResult r = postAsTheDialog(*db);
             postMs = msSince(started);
             posted = r.posted;
             if (r.posted < voucherCount || r.error) {

@@ -1,6 +1,7 @@
 // Stock posting throughput: 10,000 purchase receipts of 5 lines posted in one run (batched
 // commits, every receipt whole), and the check that the stock on hand still equals the signed
 // sum of the movements afterwards.
+#include "core/PostingRun.h"
 #include "inventory/StockPosting.h"
 #include "store/AutoInc.h"
 #include "store/Company.h"
@@ -113,13 +114,14 @@ void BM_PostReceipts(benchmark::State &state)
         const std::vector<qint64> ids
             = inventory::unpostedDocuments(*scratch->db, inventory::purchaseReceipts());
         state.ResumeTiming();
-        const inventory::ReceiptPostingResult r
-            = inventory::postDocuments(*scratch->db, inventory::purchaseReceipts(), ids);
+        const core::PostingResult r = core::runPosting(*scratch->db,
+            *inventory::receiptPosting(*scratch->db, inventory::purchaseReceipts()), ids);
         state.PauseTiming();
         if (r.posted != receiptCount || r.error)
             state.SkipWithError("not every receipt was posted");
         // A mixed run: the returns after the receipts; the balances must still follow the journal.
-        inventory::postDocuments(*scratch->db, inventory::purchaseReturns(),
+        core::runPosting(*scratch->db,
+            *inventory::receiptPosting(*scratch->db, inventory::purchaseReturns()),
             inventory::unpostedDocuments(*scratch->db, inventory::purchaseReturns()));
         if (balanceMismatches(*scratch->db) != 0)
             state.SkipWithError("stock on hand differs from the movements");

@@ -1,5 +1,6 @@
 // The stock count posting: 10,000 counts of 5 lines posted at no less than 2,000 counts per
 // second.
+#include "core/PostingRun.h"
 #include "inventory/StockCountPosting.h"
 #include "store/Company.h"
 #include "store/Database.h"
@@ -50,7 +51,7 @@ void BM_PostStockCounts(benchmark::State &state)
         db.exec(QStringLiteral("DELETE FROM IBalance"));
         const std::vector<qint64> ids = inventory::unpostedStockCountIds(db);
         state.ResumeTiming();
-        const inventory::CountPostingResult r = inventory::postStockCounts(db, ids);
+        const core::PostingResult r = core::runPosting(db, *inventory::stockCountPosting(db), ids);
         if (r.error)
             state.SkipWithError(qPrintable(r.error->text()));
         posted = r.posted;

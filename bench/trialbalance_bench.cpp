@@ -100,7 +100,7 @@ Book &book()
         QElapsedTimer timer;
         timer.start();
         ledger::generateVouchers(*k.db, voucherCount, g);
-        const ledger::PostingResult posted = ledger::postUnpostedVouchers(*k.db);
+        const core::PostingResult posted = ledger::postUnpostedVouchers(*k.db);
         std::fprintf(stderr, "%d vouchers generated and posted in %.1f s\n", posted.posted,
             timer.elapsed() / 1000.0);
         k.journal = k.dir.filePath(QStringLiteral("book.ledger"));

@@ -13,6 +13,7 @@
 // next through the ledger's year end (the fiscal year itself stays, as when the
 // user answers No to the closing question), or prints why it may not run;
 // --year-end alone runs on the company already in DIR.
+#include "core/PostingRun.h"
 #include "generate/Generator.h"
 
 #include "inventory/StockCountPosting.h"
@@ -102,7 +103,7 @@ int main(int argc, char **argv)
             }
         }
         if (post) {
-            const ledger::PostingResult result = ledger::postUnpostedVouchers(*db);
+            const core::PostingResult result = ledger::postUnpostedVouchers(*db);
             if (result.error)
                 throw *result.error;
             std::printf("posted     %8d (%lld ms), %d refused\n", int(result.posted),
@@ -110,15 +111,16 @@ int main(int argc, char **argv)
             // Receipts before returns, so that what is returned was received first.
             for (const inventory::ReceiptFamily *family :
                 { &inventory::purchaseReceipts(), &inventory::purchaseReturns() }) {
-                const inventory::ReceiptPostingResult stock = inventory::postDocuments(
-                    *db, *family, inventory::unpostedDocuments(*db, *family));
+                const core::PostingResult stock
+                    = core::runPosting(*db, *inventory::receiptPosting(*db, *family),
+                        inventory::unpostedDocuments(*db, *family));
                 if (stock.error)
                     throw *stock.error;
                 std::printf("%-10s %8d (%lld ms), %d refused\n", qPrintable(family->headerTable),
                     stock.posted, timer.restart(), int(stock.refused.size()));
             }
-            const inventory::CountPostingResult counts
-                = inventory::postStockCounts(*db, inventory::unpostedStockCountIds(*db));
+            const core::PostingResult counts = core::runPosting(
+                *db, *inventory::stockCountPosting(*db), inventory::unpostedStockCountIds(*db));
             if (counts.error)
                 throw *counts.error;
             std::printf("counts     %8d (%lld ms), %d refused\n", counts.posted, timer.restart(),

@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <map>
+#include <algorithm>
 
 namespace core {
 
@@ -59,11 +59,13 @@ PostingDialog::PostingDialog(PostingFamily family, store::DatabasePtr db, QWidge
     layout->addWidget(ProgressBar1);
     layout->addLayout(ui::buttonRow({ btnOK, btnCancel }));
     resize(360, 120);
-}
 
-void PostingDialog::setDocuments(std::vector<qint64> documents)
-{
-    documents_ = std::move(documents);
+    if (family_.documents) {
+        // Key order whatever the query's: a run that always takes documents in the same order
+        // never waits on another copy's run in a crossed order.
+        documents_ = family_.documents(*db_);
+        std::sort(documents_.begin(), documents_.end());
+    }
     lblRecordCount->setText(family_.countText.arg(recordCount()));
     ProgressBar1->setRange(0, std::max(recordCount(), 1));
 }
@@ -102,12 +104,11 @@ void PostingDialog::post()
         ui::Hourglass hourglass;
         ProgressBar1->setRange(0, recordCount());
         ProgressThrottle progress(ProgressBar1);
-        try {
-            outcome_ = runPosting([&progress](int done) { progress.step(done); });
-        } catch (const std::exception &e) {
-            // Whatever was posted before stays posted; the user is told what stopped the run.
-            outcome_.error = QString::fromUtf8(e.what());
-        }
+        // The run throws nothing: whatever stops it part way comes back in the result, the
+        // documents before it staying posted.
+        const std::unique_ptr<DocumentPosting> posting = family_.posting(*db_);
+        result_ = runPosting(
+            *db_, *posting, documents_, [&progress](int done) { progress.step(done); });
         progress.flush();
     }
 
@@ -115,59 +116,46 @@ void PostingDialog::post()
         ui::Messages::warning(refused);
     if (const QString warned = warningText(); !warned.isEmpty())
         ui::Messages::warning(warned);
-    if (outcome_.error)
-        ui::Messages::error(*outcome_.error);
+    if (result_.error)
+        ui::Messages::error(result_.error->text());
     accept();
 }
 
-PostingOutcome PostingDialog::runPosting(const Progress &progress)
-{
-    // A document may be posted again when its batch is rolled back and redone: the reason it
-    // was refused is kept by its place and the last try counts.
-    std::map<int, QString> refusals;
-    const store::BatchRunResult run = store::runInBatches(
-        *db_, recordCount(),
-        [&](int index) {
-            refusals.erase(index);
-            if (std::optional<QString> refused = postDocument(documents_[index])) {
-                refusals[index] = *refused;
-                throw store::SkipDocument();
-            }
-        },
-        progress);
-    PostingOutcome outcome;
-    outcome.posted = run.committed - run.skipped;
-    for (const auto &[index, text] : refusals) {
-        if (index < run.committed)
-            outcome.refused.append(text);
-    }
-    if (run.error)
-        outcome.error = run.error->text();
-    return outcome;
-}
+namespace {
 
-std::optional<QString> PostingDialog::postDocument(qint64 document)
-{
-    Q_UNUSED(document);
-    return std::nullopt;
-}
+    // The heading and one line per note; empty when there is no note.
+    QString listing(const QString &heading, const std::vector<PostingNote> &notes)
+    {
+        if (notes.empty())
+            return {};
+        QStringList lines { heading };
+        for (const PostingNote &n : notes)
+            lines.append(n.text);
+        return lines.join(QLatin1Char('\r'));
+    }
+
+} // namespace
 
 QString PostingDialog::refusedText() const
 {
-    if (outcome_.refused.isEmpty())
-        return {};
-    QStringList lines { family_.refusedHeading };
-    lines.append(outcome_.refused);
-    return lines.join(QLatin1Char('\r'));
+    return listing(family_.refusedHeading, result_.refused);
 }
 
 QString PostingDialog::warningText() const
 {
-    if (outcome_.warnings.isEmpty())
-        return {};
-    QStringList lines { family_.warningHeading };
-    lines.append(outcome_.warnings);
-    return lines.join(QLatin1Char('\r'));
+    return listing(family_.warningHeading, result_.warnings);
+}
+
+bool PostingDialog::offer(std::unique_ptr<PostingDialog> dialog)
+{
+    if (dialog->recordCount() == 0)
+        return false;
+    return dialog->execute() == QDialog::Accepted;
+}
+
+bool PostingDialog::run(std::unique_ptr<PostingDialog> dialog)
+{
+    return dialog->execute() == QDialog::Accepted;
 }
 
 } // namespace core

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/PostingRun.h"
 #include "store/Database.h"
 #include "ui/Dialog.h"
 
@@ -6,7 +7,7 @@
 #include <QStringList>
 
 #include <functional>
-#include <optional>
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -31,7 +32,9 @@ struct PostingLock
     QString question;
 };
 
-// What one posting (sales invoices, receipts, vouchers, ...) tells the posting frame.
+// What a posting family (sales invoices, receipts, vouchers, ...) tells the posting frame: its
+// texts, its documents, its locks and how one document is checked and written. The run itself
+// (locks, batches, refusals, progress, errors) is the frame's.
 struct PostingFamily
 {
     QString formName; // "frmARInvoicesPost"
@@ -47,15 +50,10 @@ struct PostingFamily
     QString refusedHeading;
     // The first line of the list of documents posted with a warning.
     QString warningHeading;
-};
-
-// What a run did.
-struct PostingOutcome
-{
-    int posted = 0;
-    QStringList refused; // one line per document left unposted, with the reason
-    QStringList warnings; // one line per document posted with something to tell the user
-    std::optional<QString> error; // what stopped the run part way (documents before it stay)
+    // The documents waiting, read when the dialog is made; the run takes them in key order.
+    std::function<std::vector<qint64>(store::Database &)> documents;
+    // How one document is checked and written, made afresh for each run.
+    std::function<std::unique_ptr<DocumentPosting>(store::Database &)> posting;
 };
 
 // The posting dialog frame: a modal dialog with the count label, a progress bar, OK and
@@ -65,12 +63,12 @@ struct PostingOutcome
 // of the family are locked in their order, each with its Cancel/Retry question while another
 // copy holds it (Cancel releases the tables taken so far and passes the lock error on, the
 // dialog closing with Cancel). Once every lock is held the result is OK, whatever the run
-// meets: the run posts in batches under the hourglass with the progress bar moving at most a few
-// dozen times a second, the locks are released, the refused documents are listed, then those
-// posted with a warning, and an error that stopped the run is shown; the dialog closes with OK.
+// meets: the documents are posted in key order through the family's posting (runPosting) under
+// the hourglass, the progress bar moving at most a few dozen times a second; the locks are
+// released, the refused documents are listed, then those posted with a warning, and an error
+// that stopped the run is shown; the dialog closes with OK.
 //
-// A family's dialog derives from it, sets its documents (setDocuments) when it is made and
-// posts them in postDocument(), or runs its own engine in runPosting().
+// A family's dialog is this frame given the family's description; it adds nothing to the run.
 class PostingDialog : public ui::Dialog
 {
     Q_OBJECT
@@ -79,10 +77,11 @@ public:
 
     const PostingFamily &family() const { return family_; }
     const store::DatabasePtr &database() const { return db_; }
-    // The documents found waiting when the dialog was made.
+    // The documents found waiting when the dialog was made, in key order.
     const std::vector<qint64> &documents() const { return documents_; }
     int recordCount() const { return int(documents_.size()); }
-    const PostingOutcome &outcome() const { return outcome_; }
+    // What the last OK posted, refused and met.
+    const PostingResult &postingResult() const { return result_; }
 
     QLabel *lblRecordCount;
     QProgressBar *ProgressBar1;
@@ -96,21 +95,12 @@ public:
     // The text listing the documents a run posted with a warning; empty when none.
     QString warningText() const;
 
-protected:
-    // The documents the run takes; sets the count label.
-    void setDocuments(std::vector<qint64> documents);
-
-    // Called after each document for the progress bar.
-    using Progress = std::function<void(int done)>;
-    // The run, with the locks held. By default the documents in order, committed in batches of
-    // about 100 ms (store::runInBatches), so other copies' saves never wait long: a refusal
-    // (postDocument() returning its reason) leaves that document out with whatever it wrote, an
-    // error ends the run with the documents before it posted and the one it met untouched.
-    virtual PostingOutcome runPosting(const Progress &progress);
-    // Posts one document whole, re-reading it inside the run's transaction; returns the line to
-    // list when the document is refused. May run again for a document whose batch was rolled
-    // back, so it writes nothing outside the company's transaction.
-    virtual std::optional<QString> postDocument(qint64 document);
+    // The calling order of the lists after their own posting and on their close: made under
+    // the hourglass; with no document waiting it is dropped unseen, else shown modally. True
+    // when it ended with OK.
+    static bool offer(std::unique_ptr<PostingDialog> dialog);
+    // A list's post command: shown even when nothing waits.
+    static bool run(std::unique_ptr<PostingDialog> dialog);
 
 private:
     void post();
@@ -118,7 +108,7 @@ private:
     PostingFamily family_;
     store::DatabasePtr db_;
     std::vector<qint64> documents_;
-    PostingOutcome outcome_;
+    PostingResult result_;
 };
 
 } // namespace core

@@ -1,12 +1,13 @@
 #include "inventory/InvAdjustmentsPostForm.h"
 
+#include "inventory/StockCountPosting.h"
 #include "ui/Hourglass.h"
 
 namespace inventory {
 
 namespace {
 
-    core::PostingFamily countPosting()
+    core::PostingFamily countPostingFamily()
     {
         core::PostingFamily f;
         f.formName = QStringLiteral("frmInvAdjustmentsPost");
@@ -19,41 +20,25 @@ namespace {
             { QStringLiteral("IBalance"),
                 QStringLiteral("无法锁定商品结算表... 该表正在被另一任务更新.") } };
         f.refusedHeading = QStringLiteral("下列库存盘点没有登帐:");
+        f.documents = &unpostedStockCountIds;
+        f.posting = &stockCountPosting;
         return f;
     }
 
 } // namespace
 
 TfrmInvAdjustmentsPost::TfrmInvAdjustmentsPost(store::DatabasePtr db, QWidget *parent)
-    : core::PostingDialog(countPosting(), std::move(db), parent)
-{
-    setDocuments(unpostedStockCountIds(*database()));
-}
-
-core::PostingOutcome TfrmInvAdjustmentsPost::runPosting(const Progress &progress)
-{
-    result_ = postStockCounts(*database(), documents(), progress);
-    core::PostingOutcome outcome;
-    outcome.posted = result_.posted;
-    for (const RefusedCount &c : result_.refused)
-        outcome.refused.append(c.text());
-    if (result_.error)
-        outcome.error = result_.error->text();
-    return outcome;
-}
+    : core::PostingDialog(countPostingFamily(), std::move(db), parent)
+{ }
 
 bool TfrmInvAdjustmentsPost::offer(const store::DatabasePtr &db)
 {
-    const auto dialog = ui::makeUnderHourglass<TfrmInvAdjustmentsPost>(db);
-    if (dialog->recordCount() == 0)
-        return false;
-    return dialog->execute() == QDialog::Accepted;
+    return core::PostingDialog::offer(ui::makeUnderHourglass<TfrmInvAdjustmentsPost>(db));
 }
 
 bool TfrmInvAdjustmentsPost::run(const store::DatabasePtr &db)
 {
-    const auto dialog = ui::makeUnderHourglass<TfrmInvAdjustmentsPost>(db);
-    return dialog->execute() == QDialog::Accepted;
+    return core::PostingDialog::run(ui::makeUnderHourglass<TfrmInvAdjustmentsPost>(db));
 }
 
 } // namespace inventory

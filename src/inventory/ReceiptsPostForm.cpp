@@ -13,7 +13,14 @@ namespace {
                 QStringLiteral("无法锁定商品表... 该表正在被另一任务更新.") } };
     }
 
-    core::PostingFamily receiptPosting()
+    // What both families post with: their documents and their per-document posting.
+    void postingOf(core::PostingFamily &f, const ReceiptFamily &stock)
+    {
+        f.documents = [&stock](store::Database &db) { return unpostedDocuments(db, stock); };
+        f.posting = [&stock](store::Database &db) { return receiptPosting(db, stock); };
+    }
+
+    core::PostingFamily receiptPostingFamily()
     {
         core::PostingFamily f;
         f.formName = QStringLiteral("frmInvReceiptsPost");
@@ -24,10 +31,11 @@ namespace {
         f.locks = stockLocks(QStringLiteral("IReceipt"));
         f.refusedHeading = QStringLiteral("下列进货单没有登帐:");
         f.warningHeading = QStringLiteral("下列进货单已经登帐, 请检查:");
+        postingOf(f, purchaseReceipts());
         return f;
     }
 
-    core::PostingFamily returnPosting()
+    core::PostingFamily returnPostingFamily()
     {
         core::PostingFamily f;
         f.formName = QStringLiteral("frmUnInvReceiptsPost");
@@ -38,39 +46,23 @@ namespace {
         f.locks = stockLocks(QStringLiteral("UnIReceipt"));
         f.refusedHeading = QStringLiteral("下列进货退货单没有登帐:");
         f.warningHeading = QStringLiteral("下列进货退货单已经登帐, 请检查:");
+        postingOf(f, purchaseReturns());
         return f;
     }
 
 } // namespace
 
 ReceiptsPostDialog::ReceiptsPostDialog(
-    const ReceiptFamily &stock, core::PostingFamily family, store::DatabasePtr db, QWidget *parent)
+    core::PostingFamily family, store::DatabasePtr db, QWidget *parent)
     : core::PostingDialog(std::move(family), std::move(db), parent)
-    , stock_(stock)
-{
-    setDocuments(unpostedDocuments(*database(), stock_));
-}
-
-core::PostingOutcome ReceiptsPostDialog::runPosting(const Progress &progress)
-{
-    result_ = postDocuments(*database(), stock_, documents(), progress);
-    core::PostingOutcome outcome;
-    outcome.posted = result_.posted;
-    for (const ReceiptNote &n : result_.refused)
-        outcome.refused.append(n.text(stock_));
-    for (const ReceiptNote &n : result_.warnings)
-        outcome.warnings.append(n.text(stock_));
-    if (result_.error)
-        outcome.error = result_.error->text();
-    return outcome;
-}
+{ }
 
 TfrmInvReceiptsPost::TfrmInvReceiptsPost(store::DatabasePtr db, QWidget *parent)
-    : ReceiptsPostDialog(purchaseReceipts(), receiptPosting(), std::move(db), parent)
+    : ReceiptsPostDialog(receiptPostingFamily(), std::move(db), parent)
 { }
 
 TfrmUnInvReceiptsPost::TfrmUnInvReceiptsPost(store::DatabasePtr db, QWidget *parent)
-    : ReceiptsPostDialog(purchaseReturns(), returnPosting(), std::move(db), parent)
+    : ReceiptsPostDialog(returnPostingFamily(), std::move(db), parent)
 { }
 
 } // namespace inventory

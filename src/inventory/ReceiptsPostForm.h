@@ -6,7 +6,7 @@
 namespace inventory {
 
 // The posting dialog of purchase receipts and of purchase returns, on the posting frame: posts
-// every document of its family not yet posted into the stock (inventory::postDocuments).
+// every document of its family not yet posted into the stock (inventory::receiptPosting).
 //
 // The documents are fixed when it is made. OK refuses while an editor of the family is open,
 // locks the document table, IBalance and Item in this order (each with its retry question),
@@ -15,17 +15,8 @@ namespace inventory {
 class ReceiptsPostDialog : public core::PostingDialog
 {
     Q_OBJECT
-public:
-    const ReceiptPostingResult &postingResult() const { return result_; }
-
 protected:
-    ReceiptsPostDialog(const ReceiptFamily &stock, core::PostingFamily family,
-        store::DatabasePtr db, QWidget *parent);
-    core::PostingOutcome runPosting(const Progress &progress) override;
-
-private:
-    const ReceiptFamily &stock_;
-    ReceiptPostingResult result_;
+    ReceiptsPostDialog(core::PostingFamily family, store::DatabasePtr db, QWidget *parent);
 };
 
 // "进货单 登帐".

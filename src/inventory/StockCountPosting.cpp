@@ -2,12 +2,9 @@
 
 #include "base/Gbk.h"
 #include "store/AutoInc.h"
-#include "store/BatchRun.h"
 #include "store/Database.h"
 #include "store/SqlDialect.h"
 #include "store/Transaction.h"
-
-#include <map>
 
 namespace inventory {
 
@@ -149,6 +146,11 @@ QString RefusedCount::text() const
     return QStringLiteral("盘点 %1: %2").arg(adjustmentId).arg(why);
 }
 
+core::PostingNote RefusedCount::note() const
+{
+    return { adjustmentId, int(reason), text() };
+}
+
 std::vector<qint64> unpostedStockCountIds(store::Database &db)
 {
     store::Statement st = db.prepare(
@@ -171,46 +173,17 @@ std::optional<RefusedCount> postStockCount(store::Database &db, qint64 adjustmen
     return std::nullopt;
 }
 
-CountPostingResult postStockCounts(store::Database &db, const std::vector<qint64> &ids,
-    const std::function<void(int done)> &progress)
+std::unique_ptr<core::DocumentPosting> stockCountPosting(store::Database &db)
 {
-    // A count may run again when its batch is rolled back and redone: what it did is kept by its
-    // place and the last try counts.
-    std::map<int, int> rows;
-    std::map<int, RefusedCount> refusals;
-    const store::BatchRunResult run = store::runInBatches(
-        db, int(ids.size()),
-        [&](int index) {
-            rows.erase(index);
-            refusals.erase(index);
-            // No savepoint of its own: a count that fails part way has its batch rolled back and
-            // the counts before it redone, so it is never left half written, and the run saves
-            // journaling every page each count touches (a savepoint per count halved the rate).
-            int written = 0;
-            if (std::optional<RefusedCount> refused = postOne(db, ids[index], &written)) {
-                refusals[index] = *refused;
-                return;
-            }
-            rows[index] = written;
-        },
-        progress);
-    CountPostingResult result;
-    for (const auto &[index, written] : rows) {
-        if (index < run.committed) {
-            ++result.posted;
-            result.historyRows += written;
-        }
-    }
-    for (const auto &[index, refused] : refusals) {
-        if (index < run.committed)
-            result.refused.push_back(refused);
-    }
-    if (run.error) {
-        result.error = run.error;
-        if (run.failedIndex >= 0 && run.failedIndex < int(ids.size()))
-            result.failedId = ids[size_t(run.failedIndex)];
-    }
-    return result;
+    // No savepoint per count: a count that fails part way has its batch rolled back and the
+    // counts before it redone, so it is never left half written, and the run saves journaling
+    // every page each count touches (a savepoint per count halved the rate).
+    return core::postingBy(db, [](store::Database &db, qint64 id) {
+        core::PostedDocument posted;
+        if (std::optional<RefusedCount> refused = postOne(db, id, &posted.rows))
+            return core::PostedDocument::refusal(refused->note());
+        return posted;
+    });
 }
 
 } // namespace inventory

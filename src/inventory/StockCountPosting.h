@@ -1,9 +1,9 @@
 #pragma once
-#include "store/Error.h"
+#include "core/PostingRun.h"
 
 #include <QString>
 
-#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -38,6 +38,8 @@ struct RefusedCount
 
     // One line of the list shown to the user, e.g. "盘点 12: 已经登帐".
     QString text() const;
+    // The refusal as a posting run lists it.
+    core::PostingNote note() const;
 };
 
 // The counts a posting run takes: every count not posted (an empty Posted counts as not
@@ -52,22 +54,8 @@ std::vector<qint64> unpostedStockCountIds(store::Database &db);
 // throws store::Error with nothing written.
 std::optional<RefusedCount> postStockCount(store::Database &db, qint64 adjustmentId);
 
-struct CountPostingResult
-{
-    int posted = 0;
-    int historyRows = 0;
-    std::vector<RefusedCount> refused;
-    // A store error that stopped the run: the counts before it stay posted, the one it met
-    // (`failedId`) is untouched and the ones after it were not tried.
-    std::optional<store::Error> error;
-    qint64 failedId = 0;
-};
-
-// Posts `ids` in this order, committed in batches of about 100 ms (store::runInBatches): a
-// failure part way rolls its batch back and redoes the counts before it, and a kill loses only
-// the batch under way, so the run leaves whole counts posted and never half of one. Refused
-// counts are listed and the run goes on. Throws nothing.
-CountPostingResult postStockCounts(store::Database &db, const std::vector<qint64> &ids,
-    const std::function<void(int done)> &progress = {});
+// How a posting run (core::runPosting) checks and writes each count: as postStockCount() does,
+// inside the run's transaction. Refusals come back as notes whose reason is a CountRefusal.
+std::unique_ptr<core::DocumentPosting> stockCountPosting(store::Database &db);
 
 } // namespace inventory

@@ -2,7 +2,6 @@
 
 #include "inventory/AverageCost.h"
 #include "inventory/StockMovement.h"
-#include "store/BatchRun.h"
 #include "store/Database.h"
 #include "store/Transaction.h"
 #include "store/Values.h"
@@ -107,6 +106,11 @@ QString ReceiptNote::text(const ReceiptFamily &family) const
         .arg(period)
         .arg(year)
         .arg(why);
+}
+
+core::PostingNote ReceiptNote::note(const ReceiptFamily &family) const
+{
+    return { id, int(kind), text(family) };
 }
 
 namespace {
@@ -290,37 +294,20 @@ std::optional<ReceiptNote> postDocument(store::Database &db, const ReceiptFamily
     return outcome.refused;
 }
 
-ReceiptPostingResult postDocuments(store::Database &db, const ReceiptFamily &family,
-    const std::vector<qint64> &ids, const ReceiptProgress &progress)
+std::unique_ptr<core::DocumentPosting> receiptPosting(
+    store::Database &db, const ReceiptFamily &family)
 {
-    std::vector<Outcome> outcomes(ids.size());
-    const store::BatchRunResult run = store::runInBatches(
-        db, int(ids.size()),
-        [&](int i) {
-            bool rollback = false;
-            outcomes[i] = postOne(db, family, ids[i], &rollback);
-            if (rollback)
-                throw store::SkipDocument();
-        },
-        progress);
-    ReceiptPostingResult result;
-    for (int i = 0; i < run.committed; ++i) {
-        Outcome &o = outcomes[i];
-        if (o.refused) {
-            result.refused.push_back(*o.refused);
-            continue;
-        }
-        ++result.posted;
-        result.movementRows += o.movementRows;
-        if (o.warning)
-            result.warnings.push_back(*o.warning);
-    }
-    if (run.error) {
-        result.error = run.error;
-        result.failedId = ids[run.failedIndex];
-    }
-    db.endOfRun();
-    return result;
+    return core::postingBy(db, [&family](store::Database &db, qint64 id) {
+        bool rollback = false;
+        Outcome outcome = postOne(db, family, id, &rollback);
+        if (outcome.refused)
+            return core::PostedDocument::refusal(outcome.refused->note(family), rollback);
+        core::PostedDocument posted;
+        posted.rows = outcome.movementRows;
+        if (outcome.warning)
+            posted.warning = outcome.warning->note(family);
+        return posted;
+    });
 }
 
 } // namespace inventory

@@ -1,11 +1,12 @@
 #pragma once
 #include "base/Money.h"
+#include "core/PostingRun.h"
 #include "store/Error.h"
 
 #include <QDate>
 #include <QString>
 
-#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -93,18 +94,8 @@ struct ReceiptNote
 
     // One line of the list shown to the user: "进货单 1001 (3/2024): 数量必须大于0".
     QString text(const ReceiptFamily &family) const;
-};
-
-struct ReceiptPostingResult
-{
-    int posted = 0; // documents posted
-    int movementRows = 0; // IHist rows written for them
-    std::vector<ReceiptNote> refused; // left unposted, nothing written for them
-    std::vector<ReceiptNote> warnings; // posted, with something the user should know
-    // A store error that stopped the run: the documents before it stay posted, the one it
-    // happened on (`failedId`) is untouched and the ones after it were not tried.
-    std::optional<store::Error> error;
-    qint64 failedId = 0;
+    // The note as a posting run lists it.
+    core::PostingNote note(const ReceiptFamily &family) const;
 };
 
 // Every document of the family not posted (an empty Posted counts as not posted), by key. A
@@ -118,9 +109,10 @@ std::vector<qint64> unpostedDocuments(store::Database &db, const ReceiptFamily &
 std::optional<ReceiptNote> postDocument(store::Database &db, const ReceiptFamily &family, qint64 id,
     std::optional<ReceiptNote> *warning = nullptr);
 
-// Posts `ids` in this order, in batches of about 100 ms of work. Throws nothing.
-using ReceiptProgress = std::function<void(int done)>;
-ReceiptPostingResult postDocuments(store::Database &db, const ReceiptFamily &family,
-    const std::vector<qint64> &ids, const ReceiptProgress &progress = {});
+// How a posting run (core::runPosting) checks and writes each document of `family`: as
+// postDocument() does, inside the run's transaction. Refusals and warnings come back as notes
+// whose reason is a ReceiptNote::Kind.
+std::unique_ptr<core::DocumentPosting> receiptPosting(
+    store::Database &db, const ReceiptFamily &family);
 
 } // namespace inventory

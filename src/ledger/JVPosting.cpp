@@ -4,7 +4,6 @@
 #include "ledger/LedgerError.h"
 #include "ledger/LedgerPeriods.h"
 #include "store/AutoInc.h"
-#include "store/BatchRun.h"
 #include "store/Database.h"
 #include "store/QueuedWrites.h"
 #include "store/SqlDialect.h"
@@ -475,6 +474,11 @@ QString RefusedVoucher::text() const
     return QStringLiteral("凭证 %1 (%2/%3): %4").arg(jvNumber).arg(period).arg(year).arg(why);
 }
 
+core::PostingNote RefusedVoucher::note() const
+{
+    return { jvId, int(reason), text() };
+}
+
 std::vector<qint64> unpostedVoucherIds(store::Database &db)
 {
     store::Statement st = db.prepare(
@@ -509,46 +513,54 @@ std::optional<RefusedVoucher> postVoucher(store::Database &db, qint64 jvId)
     return std::move(outcome.refused);
 }
 
-PostingResult postVouchers(
-    store::Database &db, const std::vector<qint64> &ids, const PostingProgress &progress)
-{
-    const int total = int(ids.size());
-    std::vector<Outcome> outcomes(ids.size());
-    VoucherWindow window(db, ids);
-    store::AutoIncRun numbers = historyNumbers(db);
-    store::BatchRunOptions options;
-    options.batchBegun = [&] {
-        window.forget();
-        numbers.forget();
-    };
-    const store::BatchRunResult run = store::runInBatches(
-        db, total,
-        [&](int i) {
-            bool rollback = false;
-            outcomes[i] = postOne(db, ids[i], window.take(i), numbers, &rollback);
-            if (rollback)
-                throw store::SkipDocument();
-        },
-        progress ? [&](int done) { progress(done, total); } : std::function<void(int)>(), options);
-    PostingResult result;
-    for (int i = 0; i < run.committed; ++i) {
-        if (outcomes[i].refused) {
-            result.refused.push_back(std::move(*outcomes[i].refused));
-        } else {
-            ++result.posted;
-            result.historyRows += outcomes[i].historyRows;
+namespace {
+
+    class VoucherPosting final : public core::DocumentPosting
+    {
+    public:
+        explicit VoucherPosting(store::Database &db)
+            : db_(db)
+            , numbers_(historyNumbers(db))
+        { }
+
+        void runBegins(const std::vector<qint64> &ids) override
+        {
+            window_ = std::make_unique<VoucherWindow>(db_, ids);
         }
-    }
-    if (run.error) {
-        result.error = run.error;
-        result.failedJvId = ids[run.failedIndex];
-    }
-    return result;
+
+        void batchBegun() override
+        {
+            window_->forget();
+            numbers_.forget();
+        }
+
+        core::PostedDocument post(qint64 jvId, int index) override
+        {
+            bool rollback = false;
+            const Outcome outcome = postOne(db_, jvId, window_->take(index), numbers_, &rollback);
+            if (outcome.refused)
+                return core::PostedDocument::refusal(outcome.refused->note(), rollback);
+            core::PostedDocument posted;
+            posted.rows = outcome.historyRows;
+            return posted;
+        }
+
+    private:
+        store::Database &db_;
+        store::AutoIncRun numbers_;
+        std::unique_ptr<VoucherWindow> window_;
+    };
+
+} // namespace
+
+std::unique_ptr<core::DocumentPosting> voucherPosting(store::Database &db)
+{
+    return std::make_unique<VoucherPosting>(db);
 }
 
-PostingResult postUnpostedVouchers(store::Database &db, const PostingProgress &progress)
+core::PostingResult postUnpostedVouchers(store::Database &db, const core::PostingProgress &progress)
 {
-    return postVouchers(db, unpostedVoucherIds(db), progress);
+    return core::runPosting(db, *voucherPosting(db), unpostedVoucherIds(db), progress);
 }
 
 UnpostResult unpostVoucher(store::Database &db, qint64 jvId)

@@ -1,11 +1,12 @@
 #pragma once
 #include "base/Money.h"
+#include "core/PostingRun.h"
 #include "store/Error.h"
 
 #include <QString>
 #include <QVariant>
 
-#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -60,22 +61,9 @@ struct RefusedVoucher
     // One line of the list shown to the user, e.g.
     // "凭证 1001 (3/2024): 借和贷超金额不相符 0.01".
     QString text() const;
+    // The refusal as a posting run lists it.
+    core::PostingNote note() const;
 };
-
-struct PostingResult
-{
-    int posted = 0; // vouchers posted
-    int historyRows = 0; // GLHist rows written for them
-    std::vector<RefusedVoucher> refused;
-    // A store error that stopped the run. The vouchers posted before it stay
-    // posted, the voucher it happened on (`failedJvId`) is left untouched and
-    // the ones after it were not tried.
-    std::optional<store::Error> error;
-    qint64 failedJvId = 0;
-};
-
-// Called after each voucher of a run (posted or refused), for a progress bar.
-using PostingProgress = std::function<void(int done, int total)>;
 
 // The vouchers a posting run takes: every voucher not posted (an empty
 // Posted counts as not posted), by JVID.
@@ -92,17 +80,13 @@ int countUnpostedVouchers(store::Database &db);
 // then. Throws store::Error, with nothing written.
 std::optional<RefusedVoucher> postVoucher(store::Database &db, qint64 jvId);
 
-// Posts `ids` in this order, committed in batches of about 100 ms of work
-// (store::runInBatches) so that other copies' saves wait at most that long;
-// each voucher is whole in its batch, and a killed run keeps the batches
-// committed before it. Refused vouchers are listed in the result and the run
-// goes on; a store error ends the run (see PostingResult::error), also when a
-// batch's write transaction cannot be had (another copy holds the company
-// past the busy timeout). Throws nothing.
-PostingResult postVouchers(
-    store::Database &db, const std::vector<qint64> &ids, const PostingProgress &progress = {});
-// postVouchers over unpostedVoucherIds().
-PostingResult postUnpostedVouchers(store::Database &db, const PostingProgress &progress = {});
+// How a posting run (core::runPosting) checks and writes each voucher: as postVoucher() does,
+// inside the run's transaction, with the vouchers read a window at a time and the history
+// numbers taken once per batch. Refusals come back as notes whose reason is a Refusal.
+std::unique_ptr<core::DocumentPosting> voucherPosting(store::Database &db);
+// Every voucher waiting (unpostedVoucherIds) through a posting run. Throws nothing.
+core::PostingResult postUnpostedVouchers(
+    store::Database &db, const core::PostingProgress &progress = {});
 
 struct UnpostResult
 {

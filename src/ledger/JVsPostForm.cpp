@@ -1,11 +1,13 @@
 #include "ledger/JVsPostForm.h"
 
+#include "ledger/JVPosting.h"
 #include "ui/Hourglass.h"
+
 namespace ledger {
 
 namespace {
 
-    core::PostingFamily voucherPosting()
+    core::PostingFamily voucherPostingFamily()
     {
         core::PostingFamily f;
         f.formName = QStringLiteral("frmJVsPost");
@@ -18,42 +20,25 @@ namespace {
             { QStringLiteral("GLActual"),
                 QStringLiteral("无法锁定现在总帐表... 该表正在被另一任务更新.") } };
         f.refusedHeading = QStringLiteral("下列记帐凭证没有登帐:");
+        f.documents = &unpostedVoucherIds;
+        f.posting = &voucherPosting;
         return f;
     }
 
 } // namespace
 
 TfrmJVsPost::TfrmJVsPost(store::DatabasePtr db, QWidget *parent)
-    : core::PostingDialog(voucherPosting(), std::move(db), parent)
-{
-    setDocuments(ledger::unpostedVoucherIds(*database()));
-}
-
-core::PostingOutcome TfrmJVsPost::runPosting(const Progress &progress)
-{
-    result_ = ledger::postVouchers(
-        *database(), documents(), [&progress](int done, int) { progress(done); });
-    core::PostingOutcome outcome;
-    outcome.posted = result_.posted;
-    for (const ledger::RefusedVoucher &v : result_.refused)
-        outcome.refused.append(v.text());
-    if (result_.error)
-        outcome.error = result_.error->text();
-    return outcome;
-}
+    : core::PostingDialog(voucherPostingFamily(), std::move(db), parent)
+{ }
 
 bool TfrmJVsPost::offer(const store::DatabasePtr &db)
 {
-    const auto dialog = ui::makeUnderHourglass<TfrmJVsPost>(db);
-    if (dialog->recordCount() == 0)
-        return false;
-    return dialog->execute() == QDialog::Accepted;
+    return core::PostingDialog::offer(ui::makeUnderHourglass<TfrmJVsPost>(db));
 }
 
 bool TfrmJVsPost::run(const store::DatabasePtr &db)
 {
-    const auto dialog = ui::makeUnderHourglass<TfrmJVsPost>(db);
-    return dialog->execute() == QDialog::Accepted;
+    return core::PostingDialog::run(ui::makeUnderHourglass<TfrmJVsPost>(db));
 }
 
 } // namespace ledger

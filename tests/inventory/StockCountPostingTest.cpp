@@ -3,6 +3,7 @@
 // dialog's count, refusal while the editor is open, locks and openers.
 #include "InventoryFixture.h"
 
+#include "core/PostingRun.h"
 #include "inventory/InvAdjustmentsPostForm.h"
 #include "inventory/StockCountPosting.h"
 #include "support/MessageScript.h"
@@ -97,11 +98,11 @@ TEST_F(StockCountPosting, CountsRaiseAndLowerStockWithSignedMovements)
     addCount(6, 1, { { 1, 2.5 } }, QStringLiteral("第二次"));
     addCount(7, 2, { { 1, -1 } });
 
-    const inventory::CountPostingResult r
-        = inventory::postStockCounts(*db(), inventory::unpostedStockCountIds(*db()));
+    const core::PostingResult r = core::runPosting(
+        *db(), *inventory::stockCountPosting(*db()), inventory::unpostedStockCountIds(*db()));
     EXPECT_FALSE(r.error.has_value());
     EXPECT_EQ(r.posted, 3);
-    EXPECT_EQ(r.historyRows, 5);
+    EXPECT_EQ(r.rows, 5);
     EXPECT_TRUE(r.refused.empty());
     for (qint64 id : { 5, 6, 7 })
         EXPECT_TRUE(posted(id)) << id;
@@ -163,11 +164,12 @@ TEST_P(StockCountRefusal, CountIsListedAndNothingOfItWritten)
         break;
     }
     const bool wasPosted = c.reason == CountRefusal::AlreadyPosted;
-    const inventory::CountPostingResult r = inventory::postStockCounts(*db(), { 9, 1 });
+    const core::PostingResult r
+        = core::runPosting(*db(), *inventory::stockCountPosting(*db()), { 9, 1 });
     EXPECT_EQ(r.posted, 1);
     ASSERT_EQ(r.refused.size(), 1u);
-    EXPECT_EQ(r.refused[0].reason, c.reason);
-    EXPECT_EQ(r.refused[0].text(), QString::fromUtf8(c.text));
+    EXPECT_EQ(inventory::CountRefusal(r.refused[0].reason), c.reason);
+    EXPECT_EQ(r.refused[0].text, QString::fromUtf8(c.text));
     EXPECT_EQ(posted(9), wasPosted);
     EXPECT_EQ(movementsOf(9), 0);
     EXPECT_DOUBLE_EQ(onHand(1, 1).toDouble(), 4);
@@ -193,10 +195,11 @@ TEST_F(StockCountPosting, FailurePartWayLeavesWholeCountsAndStopsTheRun)
     db()->exec(QStringLiteral("CREATE TRIGGER fail_item AFTER INSERT ON IBalance WHEN NEW.ItemID "
                               "= 99 BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
 
-    const inventory::CountPostingResult r = inventory::postStockCounts(*db(), { 1, 2, 3 });
+    const core::PostingResult r
+        = core::runPosting(*db(), *inventory::stockCountPosting(*db()), { 1, 2, 3 });
     ASSERT_TRUE(r.error.has_value());
     EXPECT_TRUE(r.error->text().contains("disk full"));
-    EXPECT_EQ(r.failedId, 2);
+    EXPECT_EQ(r.failedDocument, 2);
     EXPECT_EQ(r.posted, 1);
     EXPECT_EQ(db()->transactionDepth(), 0);
     EXPECT_TRUE(posted(1));

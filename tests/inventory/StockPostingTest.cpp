@@ -2,6 +2,7 @@
 // posting writes, refusals and warnings, and a failure in the middle of a run.
 #include "ReceiptFixture.h"
 
+#include "core/PostingRun.h"
 #include "inventory/AverageCost.h"
 #include "inventory/StockPosting.h"
 
@@ -144,11 +145,12 @@ TEST_F(ReceiptPostingTest, WorkedExampleWritesMovementAverageAndBalance)
     setOnHand(10, 2, 4);
     addDocument(purchaseReceipts(), 7, "1001", 1, 1, { { 10, 5, 45000 } }, "PO-9");
 
-    const inventory::ReceiptPostingResult r = inventory::postDocuments(
-        *db(), purchaseReceipts(), inventory::unpostedDocuments(*db(), purchaseReceipts()));
+    const core::PostingResult r
+        = core::runPosting(*db(), *inventory::receiptPosting(*db(), purchaseReceipts()),
+            inventory::unpostedDocuments(*db(), purchaseReceipts()));
 
     EXPECT_EQ(r.posted, 1);
-    EXPECT_EQ(r.movementRows, 1);
+    EXPECT_EQ(r.rows, 1);
     EXPECT_TRUE(r.refused.empty());
     EXPECT_TRUE(r.warnings.empty());
     EXPECT_TRUE(posted(purchaseReceipts(), 7));
@@ -203,12 +205,12 @@ TEST_F(ReceiptPostingTest, AReceiptWhoseVendorWasDeletedIsPostedWithAWarning)
 {
     addDocument(purchaseReceipts(), 7, "1001", 55, 1, { { 10, 2, 12345 } });
     ASSERT_EQ(inventory::unpostedDocuments(*db(), purchaseReceipts()).size(), 1u);
-    const inventory::ReceiptPostingResult r
-        = inventory::postDocuments(*db(), purchaseReceipts(), { 7 });
+    const core::PostingResult r
+        = core::runPosting(*db(), *inventory::receiptPosting(*db(), purchaseReceipts()), { 7 });
     EXPECT_EQ(r.posted, 1);
     ASSERT_EQ(r.warnings.size(), 1u);
-    EXPECT_EQ(r.warnings[0].text(purchaseReceipts()),
-        QStringLiteral("进货单 1001 (3/2024): 供应商不存在, 按输入的单价登帐"));
+    EXPECT_EQ(
+        r.warnings[0].text, QStringLiteral("进货单 1001 (3/2024): 供应商不存在, 按输入的单价登帐"));
     EXPECT_EQ(movement(7, QStringLiteral("进货")).value(6).toLongLong(), 12345);
 }
 
@@ -229,11 +231,11 @@ TEST_P(ReceiptRefusalTest, LeavesTheReceiptUnpostedAndTheRunGoesOn)
     const RefusalCase &c = GetParam();
     addDocument(purchaseReceipts(), 7, "1001", 1, 1, c.lines);
     addDocument(purchaseReceipts(), 8, "1002", 1, 1, { { 10, 1, 10000 } });
-    const inventory::ReceiptPostingResult r
-        = inventory::postDocuments(*db(), purchaseReceipts(), { 7, 8 });
+    const core::PostingResult r
+        = core::runPosting(*db(), *inventory::receiptPosting(*db(), purchaseReceipts()), { 7, 8 });
     EXPECT_EQ(r.posted, 1);
     ASSERT_EQ(r.refused.size(), 1u);
-    EXPECT_EQ(r.refused[0].text(purchaseReceipts()), QString::fromUtf8(c.text));
+    EXPECT_EQ(r.refused[0].text, QString::fromUtf8(c.text));
     EXPECT_FALSE(posted(purchaseReceipts(), 7));
     EXPECT_TRUE(posted(purchaseReceipts(), 8));
     EXPECT_EQ(scalar("SELECT count(*) FROM IHist WHERE ReceiptID = 7").toInt(), 0);
@@ -280,8 +282,9 @@ TEST_F(ReceiptPostingTest, AReturnLowersStockAndTakesItsValueOut)
     addStockItem(11, "B", 20000);
     // 30.00 - 3 x 4.00 = 18.00 over 7.
     addDocument(purchaseReturns(), 9, "1002", 1, 1, { { 10, 3, 40000 }, { 11, 2, 20000 } }, "1001");
-    const inventory::ReceiptPostingResult r = inventory::postDocuments(
-        *db(), purchaseReturns(), inventory::unpostedDocuments(*db(), purchaseReturns()));
+    const core::PostingResult r
+        = core::runPosting(*db(), *inventory::receiptPosting(*db(), purchaseReturns()),
+            inventory::unpostedDocuments(*db(), purchaseReturns()));
     EXPECT_EQ(r.posted, 1);
     EXPECT_TRUE(posted(purchaseReturns(), 9));
     EXPECT_DOUBLE_EQ(onHand(10, 1), 7);
@@ -323,12 +326,13 @@ TEST_F(ReceiptPostingTest, AFailureInTheMiddleOfARunLeavesWholeReceiptsOnly)
         "CREATE TRIGGER FailSix BEFORE INSERT ON IHist WHEN NEW.ReceiptID = 6 AND NEW.Quantity = 3"
         " BEGIN SELECT RAISE(ABORT, 'disk on fire'); END"));
 
-    const inventory::ReceiptPostingResult r = inventory::postDocuments(
-        *db(), purchaseReceipts(), inventory::unpostedDocuments(*db(), purchaseReceipts()));
+    const core::PostingResult r
+        = core::runPosting(*db(), *inventory::receiptPosting(*db(), purchaseReceipts()),
+            inventory::unpostedDocuments(*db(), purchaseReceipts()));
 
     EXPECT_EQ(r.posted, 5);
     ASSERT_TRUE(r.error.has_value());
-    EXPECT_EQ(r.failedId, 6);
+    EXPECT_EQ(r.failedDocument, 6);
     for (int id = 1; id <= 10; ++id) {
         const int rows = scalar("SELECT count(*) FROM IHist WHERE ReceiptID = ?", { id }).toInt();
         EXPECT_EQ(rows, id <= 5 ? 3 : 0) << "receipt " << id;
@@ -340,8 +344,9 @@ TEST_F(ReceiptPostingTest, AFailureInTheMiddleOfARunLeavesWholeReceiptsOnly)
 
     // Once the cause is gone the rest posts.
     db()->exec(QStringLiteral("DROP TRIGGER FailSix"));
-    const inventory::ReceiptPostingResult rest = inventory::postDocuments(
-        *db(), purchaseReceipts(), inventory::unpostedDocuments(*db(), purchaseReceipts()));
+    const core::PostingResult rest
+        = core::runPosting(*db(), *inventory::receiptPosting(*db(), purchaseReceipts()),
+            inventory::unpostedDocuments(*db(), purchaseReceipts()));
     EXPECT_EQ(rest.posted, 5);
     EXPECT_FALSE(rest.error.has_value());
     EXPECT_DOUBLE_EQ(onHand(10, 1) + onHand(10, 2), 40);

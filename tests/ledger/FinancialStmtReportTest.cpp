@@ -66,7 +66,7 @@ protected:
         addSimpleVoucher(2024, 3, 10 * unit, 4, 5);
         addSimpleVoucher(2024, 3, 40 * unit, 1, 6);
         addSimpleVoucher(2024, 4, 999 * unit, 1, 8); // after the report period
-        const ledger::PostingResult posted = ledger::postUnpostedVouchers(*db());
+        const core::PostingResult posted = ledger::postUnpostedVouchers(*db());
         ASSERT_EQ(posted.posted, 9);
         ASSERT_TRUE(posted.refused.empty());
         // What a year end would have carried into 2024.

@@ -1,5 +1,6 @@
 #include "LedgerFixture.h"
 
+#include "core/PostingRun.h"
 #include "generate/JVGenerator.h"
 #include "ledger/JVPosting.h"
 #include "ledger/LedgerError.h"
@@ -87,10 +88,10 @@ TEST_P(PostingInvariants, LedgerEqualsHistoryAndUnpostingEmptiesBoth)
         << "JVAmount is the total of the debit lines";
 
     int progressCalls = 0;
-    const ledger::PostingResult r = ledger::postUnpostedVouchers(*db(), [&](int done, int total) {
+    const core::PostingResult r = ledger::postUnpostedVouchers(*db(), [&](int done) {
         ++progressCalls;
         EXPECT_EQ(done, progressCalls);
-        EXPECT_EQ(total, c.count);
+        EXPECT_LE(done, c.count);
     });
     EXPECT_FALSE(r.error.has_value()) << r.error->text().toStdString();
     EXPECT_TRUE(r.refused.empty());
@@ -101,7 +102,7 @@ TEST_P(PostingInvariants, LedgerEqualsHistoryAndUnpostingEmptiesBoth)
     const int expectedRows
         = scalar("SELECT sum(1 + JV.AutoReverse) FROM JVDet JOIN JV USING (JVID)").toInt();
     EXPECT_EQ(rowCount("GLHist"), expectedRows);
-    EXPECT_EQ(r.historyRows, expectedRows);
+    EXPECT_EQ(r.rows, expectedRows);
     EXPECT_EQ(
         scalar("SELECT count(*) FROM JV WHERE"
                " (SELECT count(*) FROM GLHist h WHERE h.JVID = JV.JVID) <>"
@@ -241,14 +242,15 @@ TEST_P(Refusals, VoucherIsListedAndNothingOfItWritten)
     const qint64 bad = addVoucher(c.voucher);
     const qint64 after = addSimpleVoucher(2024, 4, 60000);
 
-    const ledger::PostingResult r = ledger::postVouchers(*db(), { before, bad, after });
+    const core::PostingResult r
+        = core::runPosting(*db(), *ledger::voucherPosting(*db()), { before, bad, after });
     EXPECT_FALSE(r.error.has_value());
     EXPECT_EQ(r.posted, 2);
     ASSERT_EQ(r.refused.size(), 1u);
-    EXPECT_EQ(r.refused[0].jvId, bad);
-    EXPECT_EQ(r.refused[0].reason, c.reason);
+    EXPECT_EQ(r.refused[0].document, bad);
+    EXPECT_EQ(ledger::Refusal(r.refused[0].reason), c.reason);
     if (*c.text) {
-        EXPECT_EQ(r.refused[0].text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(r.refused[0].text, QString::fromUtf8(c.text));
     }
     EXPECT_EQ(posted(bad), c.voucher.posted);
     EXPECT_EQ(historyRowsOf(bad), 0);
@@ -311,11 +313,11 @@ TEST_F(Posting, TwoLargeVouchersNeverStoreATotalThatWrapsOrIsNoInteger)
     const qint64 first = addSimpleVoucher(2024, 3, large);
     const qint64 second = addSimpleVoucher(2024, 3, large);
     const qint64 third = addSimpleVoucher(2024, 3, 10000);
-    const ledger::PostingResult r = ledger::postUnpostedVouchers(*db());
+    const core::PostingResult r = ledger::postUnpostedVouchers(*db());
     EXPECT_FALSE(r.error.has_value());
     EXPECT_EQ(r.posted, 2);
     ASSERT_EQ(r.refused.size(), 1u);
-    EXPECT_EQ(r.refused[0].jvId, second);
+    EXPECT_EQ(r.refused[0].document, second);
     EXPECT_TRUE(posted(first));
     EXPECT_FALSE(posted(second));
     EXPECT_TRUE(posted(third));
@@ -363,9 +365,9 @@ TEST_F(Posting, PostedAccountKeepsItsTotalsRowAfterUnpostAndDelete)
 
 TEST_F(Posting, VoucherDeletedMeanwhileIsListed)
 {
-    const ledger::PostingResult r = ledger::postVouchers(*db(), { 42 });
+    const core::PostingResult r = core::runPosting(*db(), *ledger::voucherPosting(*db()), { 42 });
     ASSERT_EQ(r.refused.size(), 1u);
-    EXPECT_EQ(r.refused[0].reason, ledger::Refusal::NotFound);
+    EXPECT_EQ(ledger::Refusal(r.refused[0].reason), ledger::Refusal::NotFound);
     EXPECT_EQ(r.posted, 0);
 }
 
@@ -409,12 +411,12 @@ TEST_F(Posting, FailureKeepsWholeVouchersAndStopsTheRun)
     const qint64 last = addSimpleVoucher(2024, 3, 30000);
     failTotalsOf(*db(), 99);
 
-    const ledger::PostingResult r = ledger::postUnpostedVouchers(*db());
+    const core::PostingResult r = ledger::postUnpostedVouchers(*db());
     ASSERT_TRUE(r.error.has_value());
     EXPECT_TRUE(r.error->text().contains("disk full"));
-    EXPECT_EQ(r.failedJvId, failing);
+    EXPECT_EQ(r.failedDocument, failing);
     EXPECT_EQ(r.posted, 1);
-    EXPECT_EQ(r.historyRows, 2);
+    EXPECT_EQ(r.rows, 2);
     EXPECT_EQ(db()->transactionDepth(), 0);
 
     EXPECT_TRUE(posted(first));

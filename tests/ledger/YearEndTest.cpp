@@ -140,7 +140,7 @@ TEST_F(YearEndTest, APostedLedgerCarriesWhatItsHistorySums)
     options.year = fy;
     options.accounts = 6;
     ledger::generateVouchers(*db(), 300, options);
-    const ledger::PostingResult posted = ledger::postUnpostedVouchers(*db());
+    const core::PostingResult posted = ledger::postUnpostedVouchers(*db());
     ASSERT_FALSE(posted.error);
     ASSERT_EQ(posted.posted, 300);
     ledger::runYearEnd(*db(), fy);
