@@ -85,6 +85,11 @@ struct ReceiptNote
         QuantityNotPositive, // a line's quantity is empty, 0 or below
         AmountOverflow, // a cost or a value does not fit in an amount
         VendorMissing, // a warning: posted at the costs as entered, its vendor being gone
+        YearOutOfRange, // the year is empty or outside firstPostingYear..lastPostingYear
+        PeriodOutOfRange, // the period is empty or not 1 to 12
+        DateMissing, // no date (or none that reads as one)
+        UnitCostNegative, // a line's unit cost is below 0
+        QuantityOutOfRange, // a line's quantity is not a finite number or beyond maxLineQuantity
     };
     qint64 id = 0;
     QString number;
@@ -97,6 +102,10 @@ struct ReceiptNote
     // The note as a posting run lists it.
     core::PostingNote note(const ReceiptFamily &family) const;
 };
+
+// The years a document may be posted in, as the company's fiscal year allows them.
+inline constexpr int firstPostingYear = 1989;
+inline constexpr int lastPostingYear = 2050;
 
 // Every document of the family not posted (an empty Posted counts as not posted), by key. A
 // document whose vendor was deleted is among them: it is posted at its costs as entered and

@@ -372,6 +372,12 @@ void ServerConnection::setLockTimeout(int ms)
         || state == QLatin1String("40001"))
         throw Error(code::lockFailed,
             QStringLiteral("无法锁定帐套数据库: 另一任务正在更新 (%1)").arg(message));
+    // A statement the server cut short: by its statement_timeout (the office's setting, or the
+    // connection text's options) or an administrator's cancel. Named like the connection's other
+    // failures; the server's own words after them say which.
+    if (state == QLatin1String("57014"))
+        throw Error(
+            code::engine, QStringLiteral("数据库服务器 %1 取消了语句: %2").arg(server_, message));
     // Integer arithmetic that leaves 64 bits (a checked sum of amounts): SQLite's failure and
     // words, so that callers recognise it on either back end.
     if (state == QLatin1String("22003"))

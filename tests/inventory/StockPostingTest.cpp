@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(Refusal, ReceiptRefusalTest,
         RefusalCase {
             "QuantityNegative", { { 10, -3, 10000 } }, "进货单 1001 (3/2024): 数量必须大于0" },
         // The first line is written before the second meets the overflow: it is rolled back.
-        RefusalCase { "ValueBeyondAnAmount", { { 10, 2, 10000 }, { 10, 1e30, 10000000 } },
+        RefusalCase { "ValueBeyondAnAmount", { { 10, 2, 10000 }, { 10, 1e12, 10000000 } },
             "进货单 1001 (3/2024): 金额超出范围, 无法登帐" }),
     [](const auto &info) { return std::string(info.param.name); });
 
