@@ -8,6 +8,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -88,6 +89,23 @@ namespace {
         default:
             return 0;
         }
+    }
+
+    // A double precision value in the server's text: its words for the values that are not
+    // finite are not QByteArray's, which would read them as 0 (an infinite quantity as none).
+    double realOf(const QByteArray &text)
+    {
+        bool ok = false;
+        const double d = text.toDouble(&ok);
+        if (ok)
+            return d;
+        if (text == "Infinity")
+            return std::numeric_limits<double>::infinity();
+        if (text == "-Infinity")
+            return -std::numeric_limits<double>::infinity();
+        if (text == "NaN")
+            return std::numeric_limits<double>::quiet_NaN();
+        return d;
     }
 
     bool isLostState(const QString &state)
@@ -193,7 +211,7 @@ QVariant ServerResult::value(int row, int column) const
         return QVariant(QByteArray::fromRawData(text, length).toLongLong());
     case float4Oid:
     case float8Oid:
-        return QVariant(QByteArray::fromRawData(text, length).toDouble());
+        return QVariant(realOf(QByteArray::fromRawData(text, length)));
     case numericOid: {
         // sum() and avg() of integer columns come back as numeric: whole
         // values stay integers, as SQLite gives them.
