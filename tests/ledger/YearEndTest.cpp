@@ -271,7 +271,7 @@ TEST_P(YearEndOverflow, IsRefusedInChineseWithNothingWritten)
 constexpr qint64 largest = std::numeric_limits<qint64>::max();
 constexpr qint64 smallest = std::numeric_limits<qint64>::min();
 
-INSTANTIATE_TEST_SUITE_P(Balances, YearEndOverflow,
+INSTANTIATE_TEST_SUITE_P(YearEndBalances, YearEndOverflow,
     ::testing::Values(
         // Met while reading, before anything is written.
         OverflowCase { "ClosingBalanceOfAnAsset", { { 7, 1, largest, 1 } } },
