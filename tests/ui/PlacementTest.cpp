@@ -17,6 +17,11 @@ struct FitCase
     QRect expected;
 };
 
+void PrintTo(const FitCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class FitInside : public ::testing::TestWithParam<FitCase>
 {
 };
@@ -44,6 +49,11 @@ struct BesideCase
     QSize size;
     QRect expected;
 };
+
+void PrintTo(const BesideCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class BesideWindow : public ::testing::TestWithParam<BesideCase>
 {
