@@ -91,8 +91,8 @@ QString ReceiptNote::text(const ReceiptFamily &family) const
     case LineWithoutItem:
         why = QStringLiteral("商品编号未输入");
         break;
-    case QuantityNotPositive:
-        why = QStringLiteral("数量必须大于0");
+    case QuantityNegative:
+        why = QStringLiteral("数量不能小于0");
         break;
     case AmountOverflow:
         why = QStringLiteral("金额超出范围, 无法登帐");
@@ -262,9 +262,10 @@ namespace {
         for (const Line &l : lines) {
             if (!l.hasItem)
                 return refusal(note(id, h, ReceiptNote::LineWithoutItem));
-            // A receipt of 0 or less would move stock the wrong way under its word.
-            if (!l.hasQuantity || !(l.stock.quantity > 0))
-                return refusal(note(id, h, ReceiptNote::QuantityNotPositive));
+            // A quantity below 0 would move stock the wrong way under its word; 0 is posted (a
+            // movement of 0 that changes nothing on hand).
+            if (!l.hasQuantity || !(l.stock.quantity >= 0))
+                return refusal(note(id, h, ReceiptNote::QuantityNegative));
         }
         if (const std::optional<ReceiptNote::Kind> kind = outOfRange(*h, lines))
             return refusal(note(id, h, *kind));

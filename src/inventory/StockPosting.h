@@ -82,7 +82,7 @@ struct ReceiptNote
         AlreadyPosted, // posted meanwhile (by another copy of the program)
         NotFound, // deleted meanwhile
         LineWithoutItem, // a line names no item
-        QuantityNotPositive, // a line's quantity is empty, 0 or below
+        QuantityNegative, // a line's quantity is empty or below 0
         AmountOverflow, // a cost or a value does not fit in an amount
         VendorMissing, // a warning: posted at the costs as entered, its vendor being gone
         YearOutOfRange, // the year is empty or outside firstPostingYear..lastPostingYear
@@ -97,7 +97,7 @@ struct ReceiptNote
     int period = 0;
     Kind kind = NotFound;
 
-    // One line of the list shown to the user: "进货单 1001 (3/2024): 数量必须大于0".
+    // One line of the list shown to the user: "进货单 1001 (3/2024): 数量不能小于0".
     QString text(const ReceiptFamily &family) const;
     // The note as a posting run lists it.
     core::PostingNote note(const ReceiptFamily &family) const;
