@@ -1,22 +1,27 @@
 #include "core/DocumentEditor.h"
 
 #include "core/DateText.h"
+#include "core/ModuleContext.h"
 #include "core/WindowCommands.h"
 #include "store/Table.h"
 #include "ui/DataSource.h"
+#include "ui/DbEdit.h"
 #include "ui/DbGrid.h"
 #include "ui/Errors.h"
 #include "ui/FormRegistry.h"
 #include "ui/Hourglass.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTabWidget>
 
 namespace core {
 
@@ -97,6 +102,128 @@ void DocumentEditor::setPeriodEdits(QWidget *periodEdit, QWidget *yearEdit)
     yearEdit_ = yearEdit;
 }
 
+std::optional<qint64> DocumentEditor::pick(QStringView kind, qint64 current,
+    const std::function<std::optional<qint64>(qint64 current)> &fallback)
+{
+    if (context_ && context_->hasPicker(kind))
+        return context_->pick(kind, current, this);
+    return fallback ? fallback(current) : std::nullopt;
+}
+
+bool DocumentEditor::checkSecurity(const QString &right, const QString &description) const
+{
+    return !context_ || context_->checkSecurity(right, description);
+}
+
+QString requiredFieldText(const QString &name)
+{
+    return QStringLiteral("Field '%1' must have a value").arg(name);
+}
+
+void DocumentEditor::checkRequiredFields() const
+{
+    for (const DocumentFamily::RequiredField &r : family_.requiredFields) {
+        const store::Field *f = header_->fieldByName(r.field);
+        if (f->isNull() || f->asString().trimmed().isEmpty())
+            throw ui::UserError(requiredFieldText(r.name), findChild<QWidget *>(r.box));
+    }
+}
+
+QHBoxLayout *DocumentEditor::makePeriodLine(std::initializer_list<LabelledBox> leading,
+    std::initializer_list<LabelledBox> following, std::initializer_list<QWidget *> trailing)
+{
+    periodBox_ = new ui::DbEdit(headerSource_, family_.periodField, this);
+    periodBox_->setObjectName(QStringLiteral("editGLPeriod"));
+    periodBox_->setMaxLength(2);
+    periodBox_->setFixedWidth(36);
+    yearBox_ = new ui::DbEdit(headerSource_, family_.yearField, this);
+    yearBox_->setObjectName(QStringLiteral("editGLYear"));
+    yearBox_->setFixedWidth(52);
+    setPeriodEdits(periodBox_, yearBox_);
+
+    auto *line = new QHBoxLayout;
+    bool first = true;
+    const auto group = [&](const QString &label, std::initializer_list<QWidget *> boxes) {
+        if (!first)
+            line->addSpacing(12);
+        first = false;
+        if (!label.isEmpty())
+            line->addWidget(new QLabel(label, this));
+        for (QWidget *box : boxes)
+            line->addWidget(box);
+    };
+    for (const LabelledBox &b : leading)
+        group(b.label, { b.box });
+    group(family_.periodLabel, { periodBox_, new QLabel(QStringLiteral("/"), this), yearBox_ });
+    for (const LabelledBox &b : following)
+        group(b.label, { b.box });
+    line->addStretch(1);
+    line->addWidget(lblPosted);
+    for (QWidget *w : trailing)
+        line->addWidget(w);
+    return line;
+}
+
+QWidget *DocumentEditor::makeButtonPanel(QWidget *leading)
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel2"));
+    auto *buttons = new QHBoxLayout(panel);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    if (leading)
+        buttons->addWidget(leading, 1);
+    else
+        buttons->addStretch(1);
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    setSizeRestorePanel(panel);
+    return panel;
+}
+
+namespace {
+
+    void collectTabStops(const QLayout *layout, const DocumentEditor &editor, QWidgetList &stops);
+
+    void collectTabStops(QWidget *w, const DocumentEditor &editor, QWidgetList &stops)
+    {
+        if (auto *tabs = qobject_cast<QTabWidget *>(w)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                collectTabStops(tabs->widget(i), editor, stops);
+            return;
+        }
+        const bool button = qobject_cast<QAbstractButton *>(w) != nullptr;
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus
+            && (!button || w == editor.btnOK || w == editor.btnCancel)) {
+            stops << w;
+            return;
+        }
+        if (!button && w->layout())
+            collectTabStops(w->layout(), editor, stops);
+    }
+
+    void collectTabStops(const QLayout *layout, const DocumentEditor &editor, QWidgetList &stops)
+    {
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem *item = layout->itemAt(i);
+            if (item->layout())
+                collectTabStops(item->layout(), editor, stops);
+            else if (item->widget())
+                collectTabStops(item->widget(), editor, stops);
+        }
+    }
+
+} // namespace
+
+void DocumentEditor::setTabOrderFromLayout()
+{
+    if (!layout())
+        return;
+    QWidgetList stops;
+    collectTabStops(layout(), *this, stops);
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        setTabOrder(stops.at(i - 1), stops.at(i));
+}
+
 qint64 DocumentEditor::documentKey() const
 {
     return header_->fieldByName(family_.keyField)->asLargeInt();
@@ -138,6 +265,7 @@ void DocumentEditor::connectEvents()
         checkHeaderFields();
         checkPostingPeriod();
         checkDocument();
+        checkRequiredFields();
     };
     header_->hooks.afterPost = [this](Dataset &) { saved_ = true; };
 
@@ -309,6 +437,7 @@ void DocumentEditor::updateHeaderAmount(Money delta, bool noLineLeft)
         amount->clear();
     else
         amount->setAsMoney(amount->asMoney() + delta);
+    totalsChanged(amount->asMoney());
 }
 
 void DocumentEditor::lineStored(Money previous, Money current)
@@ -424,6 +553,20 @@ void DocumentEditor::updateDisplay()
     }
     lblPosted->setVisible(isPosted());
     showEditable(isEditable());
+}
+
+void DocumentEditor::showEditable(bool editable)
+{
+    for (const auto &setReadOnly : dataControls_)
+        setReadOnly(!editable);
+    if (grid_ && grid_->isReadOnly() == editable)
+        grid_->setReadOnly(!editable);
+}
+
+void DocumentEditor::commitControls()
+{
+    if (grid_)
+        grid_->commitCellEditor();
 }
 
 } // namespace core

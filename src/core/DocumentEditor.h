@@ -5,14 +5,19 @@
 #include "store/Database.h"
 #include "ui/EditForm.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+#include <initializer_list>
+
 #include <memory>
 #include <optional>
-#include <type_traits>
+#include <vector>
 
 class QAction;
+class QHBoxLayout;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -24,10 +29,13 @@ class Table;
 }
 namespace ui {
 class DataSource;
+class DbEdit;
 class DbGrid;
 } // namespace ui
 
 namespace core {
+
+class ModuleContext;
 
 // What one family of documents (sales invoices, receipts, cheques, vouchers, ...) tells the
 // document editor frame: its tables and fields, its texts. The names are those of the family's
@@ -60,7 +68,23 @@ struct DocumentFamily
     QString numberExistsText = QStringLiteral("单据编号已经存在");
     // The document list positioned on the document after OK (core::DocumentList); empty: none.
     QString listFormName;
+    // The label before the period and year boxes of the header's first line.
+    QString periodLabel = QStringLiteral("会计期间:");
+
+    // A header field the document cannot be stored without: refused after the family's checks
+    // with requiredFieldText(name), the focus on the box named `box`.
+    struct RequiredField
+    {
+        QString field; // "GLYear"
+        QString name; // the name the refusal gives it: "Year of Period"
+        QString box; // the object name of the box that takes the focus: "editGLYear"
+    };
+    QList<RequiredField> requiredFields;
 };
+
+// "Field '<name>' must have a value": the refusal of an empty required field, one wording for
+// every family.
+QString requiredFieldText(const QString &name);
 
 // How a family names its party (customer, vendor, buyer) and where the parties are.
 struct PartyWords
@@ -124,8 +148,10 @@ public:
 //    being entered (a line that cannot be stored keeps the focus in the grid).
 //
 // A family's editor derives from it, adds its lookup fields to header() and lines(), builds its
-// controls (placing btnOK, btnCancel and lblPosted), tells the frame its number and period boxes
-// and calls openTables().
+// controls with the frame's pieces (makePeriodLine() for the number, date and period boxes and
+// lblPosted, makeButtonPanel() for btnOK and btnCancel, a core::LookupColumn for each code
+// column), names its data controls (setDataControls) and its required fields (in the family),
+// sets the tab order from the layout, tells the frame its number box and calls openTables().
 class DocumentEditor : public ui::EditForm
 {
     Q_OBJECT
@@ -134,6 +160,17 @@ public:
     ~DocumentEditor() override;
 
     const DocumentFamily &family() const { return family_; }
+    // The module context the editor's factory hands it: the pickers the modules offer and the
+    // rights check. Without one (an editor made on a bare database) no module's picker is
+    // offered and every right passes. The context outlives the editor.
+    void setContext(const ModuleContext *context) { context_ = context; }
+    const ModuleContext *context() const { return context_; }
+    // The context's picker of `kind` (ModuleContext::pick) when it offers one, else `fallback`;
+    // nothing when the user cancelled.
+    std::optional<qint64> pick(QStringView kind, qint64 current,
+        const std::function<std::optional<qint64>(qint64 current)> &fallback);
+    // The context's rights check (TfrmKorvanta::CheckSecurity); true without a context.
+    bool checkSecurity(const QString &right, const QString &description) const;
     const store::DatabasePtr &database() const { return db_; }
     store::Table *header() const { return header_; }
     store::Table *lines() const { return lines_; }
@@ -190,6 +227,39 @@ protected:
     void setNumberEdit(QWidget *edit) { numberEdit_ = edit; }
     void setPeriodEdits(QWidget *periodEdit, QWidget *yearEdit);
 
+    // The header's first line as every family lays it out: the `leading` boxes (each after its
+    // label; an empty label puts the box alone), then the family's periodLabel with the period
+    // box, "/" and the year box, then the `following` boxes, each group 12 pixels from the
+    // last; a stretch, lblPosted and the `trailing` widgets close it. The period and year boxes
+    // (editGLPeriod, editGLYear on the family's fields) are made here and become the period
+    // edits; periodEdit() and yearEdit() give them to the family.
+    struct LabelledBox
+    {
+        QString label;
+        QWidget *box;
+    };
+    QHBoxLayout *makePeriodLine(std::initializer_list<LabelledBox> leading,
+        std::initializer_list<LabelledBox> following = {},
+        std::initializer_list<QWidget *> trailing = {});
+    ui::DbEdit *periodEdit() const { return periodBox_; }
+    ui::DbEdit *yearEdit() const { return yearBox_; }
+    // The bottom panel "Panel2": `leading` (stretched; nullptr: space) then btnOK and btnCancel.
+    // It keeps its height when the window is resized.
+    QWidget *makeButtonPanel(QWidget *leading = nullptr);
+    // Tab moves through the window's boxes in the order the layout holds them: every widget
+    // that takes the focus by Tab, the pages of a tab widget in turn, buttons left out except
+    // btnOK and btnCancel (the buttons beside the boxes are for the mouse). Call once the layout
+    // is complete.
+    void setTabOrderFromLayout();
+    // The header's data-aware controls that a document which cannot change shows read-only
+    // (any widget with setDataReadOnly(bool)); the default showEditable() sets them and the
+    // line grid.
+    template <class... Box> void setDataControls(Box *...boxes)
+    {
+        (dataControls_.push_back([boxes](bool readOnly) { boxes->setDataReadOnly(readOnly); }),
+            ...);
+    }
+
     // The party number box of the family's party.
     void setPartyEntry(QLineEdit *numberEdit, PartyWords words);
     QString partyNumber(const QVariant &key) const;
@@ -233,10 +303,15 @@ protected:
     virtual void lineDeleted(Money previous);
     // Puts the lines back on Cancel; by default the snapshot through restoreLines().
     virtual void restoreDetailLines();
-    // Stores what the controls hold but have not written yet (a cell being edited).
-    virtual void commitControls() { }
-    // Shows whether the document may change (read-only controls for a posted document).
-    virtual void showEditable(bool editable) { Q_UNUSED(editable); }
+    // The header's own totals beside the line total (taxes, a discount): runs whenever a line
+    // changed the header total, with the lines' total as it stands now. By default nothing.
+    virtual void totalsChanged(Money linesTotal) { Q_UNUSED(linesTotal); }
+    // Stores what the controls hold but have not written yet: by default the line grid's open
+    // cell editor.
+    virtual void commitControls();
+    // Shows whether the document may change: by default the data controls and the line grid
+    // read-only for a document that cannot.
+    virtual void showEditable(bool editable);
     // The caption, the posted label and showEditable(); run whenever the header changes.
     virtual void updateDisplay();
 
@@ -285,13 +360,19 @@ private:
 
     DocumentFamily family_;
     store::DatabasePtr db_;
+    const ModuleContext *context_ = nullptr;
     store::Table *header_;
     store::Table *lines_;
     ui::DataSource *headerSource_;
     ui::DataSource *lineSource_;
+    void checkRequiredFields() const;
+
     QWidget *numberEdit_ = nullptr;
     QWidget *periodEdit_ = nullptr;
     QWidget *yearEdit_ = nullptr;
+    ui::DbEdit *periodBox_ = nullptr;
+    ui::DbEdit *yearBox_ = nullptr;
+    std::vector<std::function<void(bool)>> dataControls_;
     ui::DbGrid *grid_ = nullptr;
     QWidget *backTabTarget_ = nullptr;
     QMetaObject::Connection focusWatch_;
@@ -304,19 +385,5 @@ private:
     bool restoring_ = false;
     SavedLines savedLines_;
 };
-
-// Shows an editor made for one document, or deletes it when preparing it failed: `prepare`
-// threw, or answered false (no such document). Returns the shown editor, or nullptr.
-//   return core::showPrepared(new TfrmJV(db), [&](TfrmJV &f) { return f.openVoucher(id); });
-template <class Editor, class Prepare> Editor *showPrepared(Editor *editor, Prepare prepare)
-{
-    std::unique_ptr<Editor> owned(editor);
-    if constexpr (std::is_void_v<std::invoke_result_t<Prepare, Editor &>>)
-        prepare(*owned);
-    else if (!prepare(*owned))
-        return nullptr;
-    owned->showModeless();
-    return owned.release();
-}
 
 } // namespace core

@@ -11,6 +11,11 @@ ModuleContext::ModuleContext(CompanyDatabase company, CheckSecurity check)
     , check_(std::move(check))
 { }
 
+ModuleContext::~ModuleContext()
+{
+    withdrawRegistrations();
+}
+
 store::DatabasePtr ModuleContext::company() const
 {
     store::DatabasePtr db = company_ ? company_() : session().database();
@@ -50,6 +55,30 @@ std::optional<qint64> ModuleContext::pick(QStringView kind, qint64 current, QWid
 Registry &ModuleContext::registry() const
 {
     return core::registry();
+}
+
+void ModuleContext::registerWindow(const QString &formName, WindowFactory make)
+{
+    keep(registry().registerWindow(formName, std::move(make)));
+}
+
+void ModuleContext::registerDocumentOpener(
+    const QString &source, const QString &type, DocumentOpener open)
+{
+    keep(registry().registerDocumentOpener(source, type, std::move(open)));
+}
+
+void ModuleContext::keep(Registration registration)
+{
+    registrations_.push_back(std::move(registration));
+}
+
+void ModuleContext::withdrawRegistrations()
+{
+    while (!registrations_.empty()) {
+        Registration last = std::move(registrations_.back());
+        registrations_.pop_back();
+    }
 }
 
 } // namespace core

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Registry.h"
 #include "store/Database.h"
 
 #include <QString>
@@ -7,12 +8,11 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
 namespace core {
-
-class Registry;
 
 // What the program hands each module when the module registers: the open company, the rights
 // check of the main window and the pickers the modules offer one another. A module keeps the
@@ -33,6 +33,9 @@ public:
     // Without a company source the session's open company is used; without a check every
     // right passes, as in a company without users.
     explicit ModuleContext(CompanyDatabase company = {}, CheckSecurity check = {});
+    ~ModuleContext();
+    ModuleContext(const ModuleContext &) = delete;
+    ModuleContext &operator=(const ModuleContext &) = delete;
 
     // The open company; throws store::Error (code::invalidUse, "没有打开的帐套") when none is.
     store::DatabasePtr company() const;
@@ -51,11 +54,20 @@ public:
 
     // Where the module registers its windows and document openers.
     Registry &registry() const;
+    // Registers in registry() and keeps the registration while this context lives (or until
+    // withdrawRegistrations()): a module offers its windows and openers for as long as the
+    // context it was given.
+    void registerWindow(const QString &formName, WindowFactory make);
+    void registerDocumentOpener(const QString &source, const QString &type, DocumentOpener open);
+    void keep(Registration registration);
+    // Withdraws every window and opener registered through this context, newest first.
+    void withdrawRegistrations();
 
 private:
     CompanyDatabase company_;
     CheckSecurity check_;
     std::map<QString, Picker, std::less<>> pickers_;
+    std::vector<Registration> registrations_;
 };
 
 } // namespace core

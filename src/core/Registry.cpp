@@ -10,57 +10,57 @@ Registry &registry()
     return instance;
 }
 
-void Registry::registerWindow(const QString &formName, WindowFactory make)
+Registration Registry::registerWindow(const QString &formName, WindowFactory make)
 {
-    windows_.insert_or_assign(formName, std::move(make));
-}
-
-void Registry::unregisterWindow(QStringView formName)
-{
-    if (auto it = windows_.find(formName); it != windows_.end())
-        windows_.erase(it);
+    const quint64 serial = ++serial_;
+    windows_.insert_or_assign(formName, Entry<WindowFactory> { std::move(make), serial });
+    return Registration([this, formName, serial] {
+        if (auto it = windows_.find(formName); it != windows_.end() && it->second.serial == serial)
+            windows_.erase(it);
+    });
 }
 
 bool Registry::hasWindow(QStringView formName) const
 {
     auto it = windows_.find(formName);
-    return it != windows_.end() && it->second;
+    return it != windows_.end() && it->second.value;
 }
 
 QWidget *Registry::createWindow(QStringView formName) const
 {
     auto it = windows_.find(formName);
-    if (it == windows_.end() || !it->second)
+    if (it == windows_.end() || !it->second.value)
         return nullptr;
-    const WindowFactory make = it->second;
+    const WindowFactory make = it->second.value;
     return make();
 }
 
-void Registry::registerDocumentOpener(
+Registration Registry::registerDocumentOpener(
     const QString &source, const QString &type, DocumentOpener open)
 {
-    openers_.insert_or_assign({ source, type }, std::move(open));
-}
-
-void Registry::unregisterDocumentOpener(const QString &source, const QString &type)
-{
-    openers_.erase({ source, type });
+    const quint64 serial = ++serial_;
+    const std::pair<QString, QString> words { source, type };
+    openers_.insert_or_assign(words, Entry<DocumentOpener> { std::move(open), serial });
+    return Registration([this, words, serial] {
+        if (auto it = openers_.find(words); it != openers_.end() && it->second.serial == serial)
+            openers_.erase(it);
+    });
 }
 
 bool Registry::hasDocumentOpener(const QString &source, const QString &type) const
 {
     auto it = openers_.find({ source, type });
-    return it != openers_.end() && it->second;
+    return it != openers_.end() && it->second.value;
 }
 
-bool Registry::openDocument(const QString &source, const QString &type, int id) const
+bool Registry::openDocument(const QString &source, const QString &type, qint64 key) const
 {
     auto it = openers_.find({ source, type });
-    if (it == openers_.end() || !it->second)
+    if (it == openers_.end() || !it->second.value)
         return false;
-    // A copy: the opener may register or unregister while it runs.
-    const DocumentOpener open = it->second;
-    open(id);
+    // A copy: the opener may register or withdraw openers while it runs.
+    const DocumentOpener open = it->second.value;
+    open(key);
     return true;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 #include <QString>
 #include <QStringView>
+#include <QtGlobal>
 
 #include <functional>
 #include <map>
+#include <utility>
 
 class QWidget;
 
@@ -16,18 +18,55 @@ namespace core {
 using WindowFactory = std::function<QWidget *()>;
 
 // Opens the editor of one document, given the document's key, and shows it.
-using DocumentOpener = std::function<void(int id)>;
+using DocumentOpener = std::function<void(qint64 key)>;
+
+// What a registration hands back: while it lives, the window or opener stays registered; it
+// withdraws it when destroyed (or by withdraw()). A later registration under the same name
+// replaces the entry, and the earlier handle then withdraws nothing. Move-only; an empty handle
+// withdraws nothing.
+class Registration
+{
+public:
+    Registration() = default;
+    // A handle that runs `withdraw` once, when it is destroyed or withdrawn.
+    explicit Registration(std::function<void()> withdraw)
+        : withdraw_(std::move(withdraw))
+    { }
+    ~Registration() { withdraw(); }
+    Registration(Registration &&other) noexcept
+        : withdraw_(std::exchange(other.withdraw_, {}))
+    { }
+    Registration &operator=(Registration &&other) noexcept
+    {
+        if (this != &other) {
+            withdraw();
+            withdraw_ = std::exchange(other.withdraw_, {});
+        }
+        return *this;
+    }
+    Registration(const Registration &) = delete;
+    Registration &operator=(const Registration &) = delete;
+
+    void withdraw()
+    {
+        if (const std::function<void()> undo = std::exchange(withdraw_, {}))
+            undo();
+    }
+
+private:
+    std::function<void()> withdraw_;
+};
 
 // Where modules offer their windows and document editors, so that the rooms below them (the
 // histories) and the shell open them without linking to the module. A module registers its
-// windows and openers once at start-up; what nobody registered is simply not available.
+// windows and openers once at start-up and keeps the handles (core::ModuleContext keeps them for
+// it); what nobody registered is simply not available. The registry outlives every handle.
 class Registry
 {
 public:
     // Window factories by form name ("frmVendors"); names compare without regard to letter
     // case, as the search for an open window does. A second registration replaces the first.
-    void registerWindow(const QString &formName, WindowFactory make);
-    void unregisterWindow(QStringView formName);
+    [[nodiscard]] Registration registerWindow(const QString &formName, WindowFactory make);
     bool hasWindow(QStringView formName) const;
     // A new window made by the registered factory; nullptr when none is registered.
     QWidget *createWindow(QStringView formName) const;
@@ -35,12 +74,12 @@ public:
     // Document openers by the posting words that mark the document's rows in the histories
     // (source and type, compared exactly; a history that has only one word passes an empty
     // type). A second registration replaces the first.
-    void registerDocumentOpener(const QString &source, const QString &type, DocumentOpener open);
-    void unregisterDocumentOpener(const QString &source, const QString &type);
+    [[nodiscard]] Registration registerDocumentOpener(
+        const QString &source, const QString &type, DocumentOpener open);
     bool hasDocumentOpener(const QString &source, const QString &type) const;
-    // Runs the opener for `id` and returns true; false (and nothing happens) when no opener is
+    // Runs the opener for `key` and returns true; false (and nothing happens) when no opener is
     // registered for the words. The opener's exceptions pass through.
-    bool openDocument(const QString &source, const QString &type, int id) const;
+    bool openDocument(const QString &source, const QString &type, qint64 key) const;
 
     void clear();
 
@@ -53,8 +92,14 @@ private:
             return a.compare(b, Qt::CaseInsensitive) < 0;
         }
     };
-    std::map<QString, WindowFactory, Caseless> windows_;
-    std::map<std::pair<QString, QString>, DocumentOpener> openers_;
+    template <class Value> struct Entry
+    {
+        Value value;
+        quint64 serial = 0; // which registration made it
+    };
+    std::map<QString, Entry<WindowFactory>, Caseless> windows_;
+    std::map<std::pair<QString, QString>, Entry<DocumentOpener>> openers_;
+    quint64 serial_ = 0;
 };
 
 // The program's one registry.

@@ -3,7 +3,10 @@
 #include <QStringView>
 
 #include <exception>
+#include <functional>
+#include <memory>
 #include <stdexcept>
+#include <type_traits>
 
 class QWidget;
 
@@ -86,6 +89,24 @@ template <class F> void ignoringErrors(F &&f)
         if (!detail::isIgnorableError(std::current_exception()))
             throw;
     }
+}
+
+// Shows an editor made for one document or record, or deletes it when preparing it failed:
+// `prepare` threw, or answered false (no such document). Returns the shown editor, or nullptr.
+// A ui::Form is shown modeless (its opener remembered), any other window plainly.
+//   return core::showPrepared(new TfrmJV(db), [&](TfrmJV &f) { return f.openVoucher(id); });
+template <class Editor, class Prepare> Editor *showPrepared(Editor *editor, Prepare prepare)
+{
+    std::unique_ptr<Editor> owned(editor);
+    if constexpr (std::is_void_v<std::invoke_result_t<Prepare, Editor &>>)
+        prepare(*owned);
+    else if (!prepare(*owned))
+        return nullptr;
+    if constexpr (requires { owned->showModeless(); })
+        owned->showModeless();
+    else
+        owned->show();
+    return owned.release();
 }
 
 } // namespace core

@@ -10,29 +10,22 @@
 
 namespace inventory {
 
-void openCountEditor(const store::DatabasePtr &db, qint64 adjustmentId)
+void openCountEditor(
+    const store::DatabasePtr &db, qint64 adjustmentId, const core::ModuleContext *context)
 {
     ui::Hourglass hourglass;
-    if (!TfrmInvAdjustment::showCount(db, adjustmentId))
+    if (!TfrmInvAdjustment::showCount(db, adjustmentId, context))
         throw ui::UserError(QStringLiteral("库存盘点未找到...\r可能已经被删除."));
 }
 
 void registerCountWindows(core::ModuleContext &context)
 {
     core::ModuleContext *ctx = &context;
-    core::Registry &registry = context.registry();
-    registry.registerWindow(QStringLiteral("frmInvAdjustments"),
+    context.registerWindow(QStringLiteral("frmInvAdjustments"),
         [ctx]() -> QWidget * { return new TfrmInvAdjustments(ctx->company()); });
     // The stock history has one word per movement: the type stays empty.
-    registry.registerDocumentOpener(
-        stockCountType(), QString(), [ctx](int id) { openCountEditor(ctx->company(), id); });
-}
-
-void unregisterCountWindows()
-{
-    core::Registry &registry = core::registry();
-    registry.unregisterWindow(u"frmInvAdjustments");
-    registry.unregisterDocumentOpener(stockCountType(), QString());
+    context.registerDocumentOpener(stockCountType(), QString(),
+        [ctx](qint64 id) { openCountEditor(ctx->company(), id, ctx); });
 }
 
 } // namespace inventory

@@ -3,11 +3,8 @@
 #include "base/Gbk.h"
 #include "core/DateText.h"
 #include "core/LookUpsData.h"
-#include "core/ModuleContext.h"
 #include "core/WindowCommands.h"
 #include "inventory/InventoryMasters.h"
-#include "inventory/InventoryModule.h"
-#include "inventory/ItemColumn.h"
 #include "inventory/ItemSearchForm.h"
 #include "ledger/MasterForms.h"
 #include "store/Counter.h"
@@ -70,12 +67,17 @@ namespace {
         f.periodTexts = countPeriodTexts();
         f.numberExistsText = QStringLiteral("该调整编号已经存在");
         f.listFormName = QStringLiteral("frmInvAdjustments");
+        // The fields a count cannot be stored without, in the table's order.
+        const auto required = [](const char *field, const char *name, const char *box) {
+            return core::DocumentFamily::RequiredField { QLatin1String(field), QLatin1String(name),
+                QLatin1String(box) };
+        };
+        f.requiredFields = { required("GLYear", "Year of Period", "editGLYear"),
+            required("GLPeriod", "Period", "editGLPeriod"),
+            required("AdjDate", "Date", "editAdjDate"),
+            required("SalesmanID", "SalesmanID", "cboSalesman"),
+            required("AdjustmentTypeID", "AdjustmentTypeID", "cboInvAdjustmentType") };
         return f;
-    }
-
-    QString requiredText(const char *name)
-    {
-        return QStringLiteral("Field '%1' must have a value").arg(QLatin1String(name));
     }
 
 } // namespace
@@ -139,13 +141,6 @@ void TfrmInvAdjustment::buildWindow()
     editAdjDate->setCaption(QStringLiteral("盘点日期"));
     btnAdjDate = editAdjDate->button();
     named(btnAdjDate, "btnAdjDate");
-    editGLPeriod = new ui::DbEdit(dsIAdjust, QStringLiteral("GLPeriod"), this);
-    named(editGLPeriod, "editGLPeriod");
-    editGLPeriod->setMaxLength(2);
-    editGLPeriod->setFixedWidth(36);
-    editGLYear = new ui::DbEdit(dsIAdjust, QStringLiteral("GLYear"), this);
-    named(editGLYear, "editGLYear");
-    editGLYear->setFixedWidth(52);
 
     const auto combo = [this, &named](const char *name, const char *field, store::Table *list,
                            const char *key, const char *shown) {
@@ -179,8 +174,9 @@ void TfrmInvAdjustment::buildWindow()
         ui::GridColumn(QStringLiteral("ItemDescription"), QStringLiteral("商品名称"), 260)
             .withReadOnly(),
     });
-    itemColumn_ = new ItemColumn(
-        DBGrid1, colItemNo, [this] { pickLineItem(); }, [this] { return isEditable(); });
+    itemColumn_ = new core::LookupColumn(
+        DBGrid1, colItemNo, tblItem, itemCodeWords(), [this] { pickLineItem(); },
+        [this] { return isEditable(); });
     DBGrid1->horizontalHeader()->setSectionResizeMode(colItemDescription, QHeaderView::Stretch);
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     PageControl1 = new QTabWidget(this);
@@ -197,48 +193,27 @@ void TfrmInvAdjustment::buildWindow()
         header->addLayout(line, at, 1);
     };
     auto *first = new QWidget(this);
-    auto *firstLine = new QHBoxLayout(first);
-    firstLine->setContentsMargins(0, 0, 0, 0);
     editAdjDate->setFixedWidth(120);
-    firstLine->addWidget(editAdjDate);
-    firstLine->addSpacing(12);
-    firstLine->addWidget(new QLabel(QStringLiteral("会计期间:"), this));
-    firstLine->addWidget(editGLPeriod);
-    firstLine->addWidget(new QLabel(QStringLiteral("/"), this));
-    firstLine->addWidget(editGLYear);
-    firstLine->addStretch(1);
-    firstLine->addWidget(lblPosted);
+    QHBoxLayout *firstLine = makePeriodLine({ { QString(), editAdjDate } });
+    firstLine->setContentsMargins(0, 0, 0, 0);
+    first->setLayout(firstLine);
+    editGLPeriod = periodEdit();
+    editGLYear = yearEdit();
     row(0, "日期:", first, nullptr);
     row(1, "仓库门市:", cboWarehouse, btnWarehouse);
     row(2, "经手人：", cboSalesman, btnSalesman);
     row(3, "单据类型", cboInvAdjustmentType, btnInvAdjustmentType);
     row(4, "摘要:", editAdjDescription, nullptr);
 
-    auto *bottom = new QWidget(this);
-    bottom->setObjectName(QStringLiteral("Panel2"));
-    auto *buttons = new QHBoxLayout(bottom);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    setSizeRestorePanel(bottom);
-
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(header);
     layout->addWidget(PageControl1, 1);
-    layout->addWidget(bottom);
+    layout->addWidget(makeButtonPanel());
     resize(560, 420);
-    setTabOrder(editAdjDate, editGLPeriod);
-    setTabOrder(editGLPeriod, editGLYear);
-    setTabOrder(editGLYear, cboWarehouse);
-    setTabOrder(cboWarehouse, cboSalesman);
-    setTabOrder(cboSalesman, cboInvAdjustmentType);
-    setTabOrder(cboInvAdjustmentType, editAdjDescription);
-    setTabOrder(editAdjDescription, DBGrid1);
-    setTabOrder(DBGrid1, btnOK);
-    setTabOrder(btnOK, btnCancel);
+    setTabOrderFromLayout();
+    setDataControls(editGLPeriod, editGLYear, editAdjDescription, editAdjDate, cboWarehouse,
+        cboSalesman, cboInvAdjustmentType);
     setNumberEdit(editAdjDate);
-    setPeriodEdits(editGLPeriod, editGLYear);
     setLineGrid(DBGrid1, editAdjDescription);
 }
 
@@ -246,10 +221,7 @@ void TfrmInvAdjustment::connectEvents()
 {
     using store::Field;
     Field *item = tblIAdjDet->fieldByName(QStringLiteral("ItemID"));
-    item->hooks.getText = [this](const Field &f, bool) {
-        return f.isNull() ? QString() : itemField(f.value(), QStringLiteral("ItemNo")).toString();
-    };
-    item->hooks.setText = [this](Field &, const QString &text) { setLineItemText(text); };
+    itemColumn_->bind(item);
     item->hooks.validate = [this](Field &, const QVariant &value) { checkLineItem(value); };
 
     ui::connectHandler(
@@ -272,16 +244,22 @@ bool TfrmInvAdjustment::openCount(qint64 adjustmentId)
     return openDocument(adjustmentId);
 }
 
-TfrmInvAdjustment *TfrmInvAdjustment::showNew(const store::DatabasePtr &db)
+TfrmInvAdjustment *TfrmInvAdjustment::showNew(
+    const store::DatabasePtr &db, const core::ModuleContext *context)
 {
-    return core::showPrepared(
-        new TfrmInvAdjustment(db), [](TfrmInvAdjustment &f) { f.newCount(); });
+    return core::showPrepared(new TfrmInvAdjustment(db), [context](TfrmInvAdjustment &f) {
+        f.setContext(context);
+        f.newCount();
+    });
 }
 
-TfrmInvAdjustment *TfrmInvAdjustment::showCount(const store::DatabasePtr &db, qint64 adjustmentId)
+TfrmInvAdjustment *TfrmInvAdjustment::showCount(
+    const store::DatabasePtr &db, qint64 adjustmentId, const core::ModuleContext *context)
 {
-    return core::showPrepared(
-        new TfrmInvAdjustment(db), [&](TfrmInvAdjustment &f) { return f.openCount(adjustmentId); });
+    return core::showPrepared(new TfrmInvAdjustment(db), [&](TfrmInvAdjustment &f) {
+        f.setContext(context);
+        return f.openCount(adjustmentId);
+    });
 }
 
 void TfrmInvAdjustment::assignNewDocument()
@@ -309,23 +287,6 @@ void TfrmInvAdjustment::checkDocument()
     st.bind(1, tblIAdjust->fieldByName(QStringLiteral("AdjustmentID"))->value());
     if (!st.step() || st.columnInt64(0) == 0)
         throw ui::UserError(QStringLiteral("库存盘点量还未输入"), DBGrid1);
-    // The fields a count cannot be stored without, in the table's order.
-    const struct
-    {
-        const char *field;
-        const char *name;
-        QWidget *focus;
-    } required[] = {
-        { "GLYear", "Year of Period", editGLYear },
-        { "GLPeriod", "Period", editGLPeriod },
-        { "AdjDate", "Date", editAdjDate },
-        { "SalesmanID", "SalesmanID", cboSalesman },
-        { "AdjustmentTypeID", "AdjustmentTypeID", cboInvAdjustmentType },
-    };
-    for (const auto &r : required) {
-        if (tblIAdjust->fieldByName(QLatin1String(r.field))->isNull())
-            throw ui::UserError(requiredText(r.name), r.focus);
-    }
 }
 
 void TfrmInvAdjustment::checkLine()
@@ -373,21 +334,6 @@ void TfrmInvAdjustment::checkLineItem(const QVariant &value)
         throw ui::UserError(QStringLiteral("商品已经暂停"), DBGrid1);
 }
 
-void TfrmInvAdjustment::setLineItemText(const QString &text)
-{
-    store::Field *item = tblIAdjDet->fieldByName(QStringLiteral("ItemID"));
-    const QString number = text.trimmed();
-    if (number.isEmpty()) {
-        item->clear();
-        return;
-    }
-    const QVariant id
-        = tblItem->lookup(QStringLiteral("ItemNo"), { number }, QStringLiteral("ItemID"));
-    if (id.isNull())
-        throw ui::UserError(kItemNotFoundTyped, DBGrid1);
-    item->setAsInteger(id.toLongLong());
-}
-
 // Item search ------------------------------------------------------------------------------------
 
 void TfrmInvAdjustment::pickLineItem()
@@ -396,7 +342,11 @@ void TfrmInvAdjustment::pickLineItem()
     if (!isEditable() || !dsIAdjDet->edit())
         return;
     store::Field *item = tblIAdjDet->fieldByName(QStringLiteral("ItemID"));
-    const std::optional<int> chosen = chooseItem(database(), int(item->asLargeInt()));
+    const std::optional<qint64> chosen
+        = pick(itemPickerKind(), item->asLargeInt(), [this](qint64 current) {
+              const std::optional<int> chosen = chooseItem(database(), int(current));
+              return chosen ? std::optional<qint64>(*chosen) : std::nullopt;
+          });
     if (!chosen)
         return;
     if (DBGrid1->currentIndex().column() != colItemNo) {
@@ -421,7 +371,7 @@ void TfrmInvAdjustment::btnInvAdjustmentTypeClick()
 
 void TfrmInvAdjustment::btnSalesmanClick()
 {
-    if (!moduleContext().checkSecurity(QStringLiteral("Salesmen"), QStringLiteral("员工")))
+    if (!checkSecurity(QStringLiteral("Salesmen"), QStringLiteral("员工")))
         return;
     ui::Hourglass hourglass;
     QWidget *list = core::findOrCreateWindow(u"frmSalesmen");
@@ -455,29 +405,6 @@ void TfrmInvAdjustment::updateDisplay()
                                                      { type }, QStringLiteral("AdjTypeDescription"))
                                                  .toString();
     setWindowTitle(typeText + QStringLiteral("－") + description);
-}
-
-void TfrmInvAdjustment::showEditable(bool editable)
-{
-    const bool readOnly = !editable;
-    for (ui::DbEdit *edit : { editGLPeriod, editGLYear, editAdjDescription })
-        edit->setDataReadOnly(readOnly);
-    editAdjDate->setDataReadOnly(readOnly);
-    for (ui::DbLookupCombo *box : { cboWarehouse, cboSalesman, cboInvAdjustmentType })
-        box->setDataReadOnly(readOnly);
-    if (DBGrid1->isReadOnly() != readOnly)
-        DBGrid1->setReadOnly(readOnly);
-}
-
-void TfrmInvAdjustment::commitControls()
-{
-    const QModelIndex index = DBGrid1->currentIndex();
-    QWidget *editor = DBGrid1->indexWidget(index);
-    if (!editor)
-        return;
-    QAbstractItemDelegate *delegate = DBGrid1->itemDelegateForIndex(index);
-    emit delegate->commitData(editor);
-    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 bool TfrmInvAdjustment::keyPreview(QWidget *target, QKeyEvent *event)

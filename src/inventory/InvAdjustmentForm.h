@@ -17,9 +17,11 @@ class DbGrid;
 class DbLookupCombo;
 } // namespace ui
 
-namespace inventory {
+namespace core {
+class LookupColumn;
+}
 
-class ItemColumn;
+namespace inventory {
 
 // The stock count editor (frmInvAdjustment), on the document editor frame: one count of one
 // warehouse (IAdjust) and its lines (IAdjDet), each an item and the signed quantity to add to the
@@ -41,9 +43,11 @@ public:
     // Positions the editor on the count `adjustmentId`; false when there is none.
     bool openCount(qint64 adjustmentId);
     // Made and shown modeless; the editor frees itself when closed.
-    static TfrmInvAdjustment *showNew(const store::DatabasePtr &db);
+    static TfrmInvAdjustment *showNew(
+        const store::DatabasePtr &db, const core::ModuleContext *context = nullptr);
     // nullptr when there is no such count (nothing is shown then).
-    static TfrmInvAdjustment *showCount(const store::DatabasePtr &db, qint64 adjustmentId);
+    static TfrmInvAdjustment *showCount(const store::DatabasePtr &db, qint64 adjustmentId,
+        const core::ModuleContext *context = nullptr);
 
     store::Table *tblIAdjust;
     store::Table *tblIAdjDet;
@@ -85,18 +89,15 @@ protected:
     void assignNewDocument() override;
     void checkDocument() override;
     void checkLine() override;
-    void commitControls() override;
-    void showEditable(bool editable) override;
     void updateDisplay() override;
 
 private:
     void buildWindow();
     void connectEvents();
-    void setLineItemText(const QString &text);
     void checkLineItem(const QVariant &item);
     QVariant itemField(const QVariant &item, const QString &field) const;
 
-    ItemColumn *itemColumn_ = nullptr;
+    core::LookupColumn *itemColumn_ = nullptr;
 };
 
 } // namespace inventory

@@ -258,7 +258,7 @@ void TfrmInvHistory::mnuSourceClick()
     const std::optional<StockSourceRoute> route = stockSourceRoute(word);
     if (!route)
         return;
-    const int id = tblIHist->fieldByName(QString::fromLatin1(route->keyField))->asInteger();
+    const qint64 id = tblIHist->fieldByName(QString::fromLatin1(route->keyField))->asLargeInt();
     ui::Hourglass hourglass;
     // The sales and retail modules register their editors when they are built; until then their
     // rows answer that the module is not there.

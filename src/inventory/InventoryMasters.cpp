@@ -98,15 +98,9 @@ void registerMasterWindows(core::ModuleContext &context)
 {
     core::ModuleContext *ctx = &context;
     for (const MasterKind *kind : kinds) {
-        context.registry().registerWindow(QLatin1String(kind->listName),
+        context.registerWindow(QLatin1String(kind->listName),
             [ctx, kind] { return new ledger::PlainMasterList(*kind, ctx->company()); });
     }
-}
-
-void unregisterMasterWindows()
-{
-    for (const MasterKind *kind : kinds)
-        core::registry().unregisterWindow(QString::fromLatin1(kind->listName));
 }
 
 } // namespace inventory

@@ -13,6 +13,5 @@ const ledger::MasterKind &warehouseKind();
 const ledger::MasterKind &adjustmentTypeKind();
 
 void registerMasterWindows(core::ModuleContext &context);
-void unregisterMasterWindows();
 
 } // namespace inventory

@@ -26,31 +26,19 @@ namespace {
 void registerModule(core::ModuleContext &context)
 {
     installed() = &context;
+    context.keep(core::Registration([] { installed() = nullptr; }));
     core::ModuleContext *ctx = &context;
     registerMasterWindows(context);
-    context.registry().registerWindow(QStringLiteral("frmItemTypesTree"),
+    context.registerWindow(QStringLiteral("frmItemTypesTree"),
         [ctx] { return new TfrmItemTypesTree(ctx->company()); });
-    context.registry().registerWindow(
+    context.registerWindow(
         QStringLiteral("frmItems"), [ctx] { return new TfrmItems(ctx->company()); });
     registerItemSearch(context);
     registerCountWindows(context);
     registerReceiptWindows(context);
     registerStockWindows(context);
-    context.registry().registerWindow(
+    context.registerWindow(
         QStringLiteral("frmInvReports"), [ctx] { return new TfrmInvReports(ctx->company()); });
-}
-
-void unregisterModule()
-{
-    core::registry().unregisterWindow(u"frmInvReports");
-    unregisterStockWindows();
-    unregisterReceiptWindows();
-    unregisterCountWindows();
-    unregisterItemSearch();
-    core::registry().unregisterWindow(u"frmItems");
-    core::registry().unregisterWindow(u"frmItemTypesTree");
-    unregisterMasterWindows();
-    installed() = nullptr;
 }
 
 core::ModuleContext &moduleContext()

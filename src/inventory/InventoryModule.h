@@ -8,9 +8,8 @@ namespace inventory {
 
 // Offers everything the inventory has for the rest of the program: the item type tree, the item
 // list and editor, warehouses, stock count types, receipts and returns, the stock totals and
-// the stock history. The context must outlive the registration.
+// the stock history. The registrations last as long as the context.
 void registerModule(core::ModuleContext &context);
-void unregisterModule();
 
 // The context the module was registered with; before that, one over the session's company in
 // which every right passes.

@@ -66,12 +66,6 @@ namespace {
         return true;
     }
 
-    core::ModuleContext *&installedContext()
-    {
-        static core::ModuleContext *context = nullptr;
-        return context;
-    }
-
 } // namespace
 
 TfrmItemSearch::TfrmItemSearch(const store::DatabasePtr &db, QWidget *parent)
@@ -418,25 +412,28 @@ QString itemPickerKind()
     return QStringLiteral("item");
 }
 
+core::LookupWords itemCodeWords()
+{
+    core::LookupWords w;
+    w.keyField = QStringLiteral("ItemID");
+    w.codeField = QStringLiteral("ItemNo");
+    w.notFoundText = QStringLiteral("商品未找到...\r请按 Esc 键取消或者输入一个不同的商品编号");
+    w.codeWidth = 20;
+    w.pickAction = QStringLiteral("actPickItem");
+    w.pickTip = QStringLiteral("选择商品");
+    return w;
+}
+
 void registerItemSearch(core::ModuleContext &context)
 {
-    installedContext() = &context;
     core::ModuleContext *ctx = &context;
-    context.registry().registerWindow(
+    context.registerWindow(
         QStringLiteral("frmItemSearch"), [ctx] { return new TfrmItemSearch(ctx->company()); });
     context.setPicker(itemPickerKind(), [ctx](qint64 current, QWidget *) -> std::optional<qint64> {
         if (const std::optional<int> chosen = chooseItem(ctx->company(), int(current)))
             return *chosen;
         return std::nullopt;
     });
-}
-
-void unregisterItemSearch()
-{
-    core::registry().unregisterWindow(u"frmItemSearch");
-    if (core::ModuleContext *context = installedContext())
-        context->setPicker(itemPickerKind(), {});
-    installedContext() = nullptr;
 }
 
 } // namespace inventory

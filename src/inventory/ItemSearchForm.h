@@ -1,4 +1,5 @@
 #pragma once
+#include "core/LookupColumn.h"
 #include "store/Database.h"
 #include "ui/Dialog.h"
 
@@ -103,9 +104,12 @@ std::optional<int> chooseItem(const store::DatabasePtr &db, int currentItemId);
 
 // The kind under which inventory offers its item picker to the other modules.
 QString itemPickerKind();
+// The item number column of a document's line grid (counts, receipts, returns and the editors
+// after them): the number typed (up to 20 characters) and looked up, the item search opening
+// from the column (also on entering it).
+core::LookupWords itemCodeWords();
 // Registers frmItemSearch's factory and offers the picker as the "item" picker of `context`
-// (which must outlive the registration); unregisterItemSearch takes both back.
+// (whose life the registrations last); unregisterItemSearch takes both back.
 void registerItemSearch(core::ModuleContext &context);
-void unregisterItemSearch();
 
 } // namespace inventory

@@ -223,9 +223,7 @@ QString TfrmItems::filterText() const
 void TfrmItems::mnuNewClick()
 {
     ui::Hourglass hourglass;
-    auto *editor = new TfrmItem(db_);
-    editor->NewRecord();
-    editor->showModeless();
+    core::showPrepared(new TfrmItem(db_), [](TfrmItem &f) { f.NewRecord(); });
 }
 
 void TfrmItems::mnuEditClick()
@@ -236,12 +234,7 @@ void TfrmItems::mnuEditClick()
         return;
     }
     ui::Hourglass hourglass;
-    auto *editor = new TfrmItem(db_);
-    if (!editor->EditRecord(*id)) {
-        delete editor;
-        return;
-    }
-    editor->showModeless();
+    core::showPrepared(new TfrmItem(db_), [&](TfrmItem &f) { return f.EditRecord(*id); });
 }
 
 bool TfrmItems::confirmDelete()

@@ -4,7 +4,6 @@
 #include "core/DateText.h"
 #include "core/WindowCommands.h"
 #include "inventory/InventoryMasters.h"
-#include "inventory/ItemColumn.h"
 #include "inventory/ItemSearchForm.h"
 #include "inventory/ReceiptNumbering.h"
 #include "ledger/MasterForms.h"
@@ -33,33 +32,6 @@ namespace inventory {
 
 namespace {
 
-    ItemPicker &installedPicker()
-    {
-        static ItemPicker picker;
-        return picker;
-    }
-
-    RightsCheck &installedRights()
-    {
-        static RightsCheck check;
-        return check;
-    }
-
-    std::optional<qint64> pickItem(const store::DatabasePtr &db, qint64 current, QWidget *parent)
-    {
-        if (const ItemPicker &picker = installedPicker())
-            return picker(current, parent);
-        if (const std::optional<int> chosen = chooseItem(db, int(current)))
-            return *chosen;
-        return std::nullopt;
-    }
-
-    bool rightGranted(const char *right, const char *description)
-    {
-        const RightsCheck &check = installedRights();
-        return !check || check(QString::fromLatin1(right), QString::fromUtf8(description));
-    }
-
     const QString kCostEditFormat = QStringLiteral("0.00#");
 
     // A refused line names what to do about it on its second line.
@@ -85,6 +57,15 @@ namespace {
         f.lines.keyField = key;
         f.lines.savedFields = QStringList { key, "Seq", "ItemID", "QtyReceived", "UnitCost" };
         f.periodTexts = std::move(texts);
+        f.periodLabel = QStringLiteral("月份:");
+        // What the table requires of the header, refused after the family's own checks.
+        f.requiredFields = { { QStringLiteral("ReceiptNo"), QStringLiteral("ReceiptNo"),
+                                 QStringLiteral("editReceiptNo") },
+            { QStringLiteral("GLYear"), QStringLiteral("GLYear"), QStringLiteral("editGLYear") },
+            { QStringLiteral("GLPeriod"), QStringLiteral("GLPeriod"),
+                QStringLiteral("editGLPeriod") },
+            { QStringLiteral("ReceiptDate"), QStringLiteral("ReceiptDate"),
+                QStringLiteral("editReceiptDate") } };
         f.numberExistsText = numberExists;
         f.listFormName = listName;
         return f;
@@ -114,16 +95,6 @@ namespace {
     }
 
 } // namespace
-
-void setItemPicker(ItemPicker picker)
-{
-    installedPicker() = std::move(picker);
-}
-
-void setReceiptRightsCheck(RightsCheck check)
-{
-    installedRights() = std::move(check);
-}
 
 core::PostingPeriodTexts receiptPeriodTexts()
 {
@@ -215,13 +186,6 @@ void ReceiptEditor::buildWindow()
     editReceiptDate->setCaption(words_.dateCaption);
     editReceiptDate->setFixedWidth(120);
     named(editReceiptDate->button(), QStringLiteral("btnReceiptDate"));
-    editGLPeriod = new ui::DbEdit(ds, QStringLiteral("GLPeriod"), this);
-    named(editGLPeriod, QStringLiteral("editGLPeriod"));
-    editGLPeriod->setMaxLength(2);
-    editGLPeriod->setFixedWidth(36);
-    editGLYear = new ui::DbEdit(ds, QStringLiteral("GLYear"), this);
-    named(editGLYear, QStringLiteral("editGLYear"));
-    editGLYear->setFixedWidth(52);
 
     editVendorNo = new QLineEdit(this);
     named(editVendorNo, QStringLiteral("editVendorNo"));
@@ -265,8 +229,9 @@ void ReceiptEditor::buildWindow()
         ui::GridColumn(QStringLiteral("UnitCost"), QStringLiteral("单位进价"), 80),
         ui::GridColumn(QStringLiteral("QtyReceived"), QStringLiteral("进货数量"), 80),
     });
-    itemColumn_ = new ItemColumn(
-        DBGrid1, colItemNo, [this] { pickLineItem(); }, [this] { return isEditable(); });
+    itemColumn_ = new core::LookupColumn(
+        DBGrid1, colItemNo, tblItem, itemCodeWords(), [this] { pickLineItem(); },
+        [this] { return isEditable(); });
     DBGrid1->horizontalHeader()->setSectionResizeMode(colDescription, QHeaderView::Stretch);
 
     PageControl1 = new QTabWidget(this);
@@ -275,22 +240,12 @@ void ReceiptEditor::buildWindow()
 
     auto *header = new QGridLayout;
     header->addWidget(new QLabel(words_.numberLabel, this), 0, 0);
-    auto *first = new QHBoxLayout;
-    first->addWidget(editReceiptNo);
-    first->addSpacing(12);
-    first->addWidget(new QLabel(QStringLiteral("日期:"), this));
-    first->addWidget(editReceiptDate);
-    first->addSpacing(12);
-    first->addWidget(new QLabel(QStringLiteral("月份:"), this));
-    first->addWidget(editGLPeriod);
-    first->addWidget(new QLabel(QStringLiteral("/"), this));
-    first->addWidget(editGLYear);
-    first->addSpacing(12);
-    first->addWidget(new QLabel(words_.referenceLabel, this));
-    first->addWidget(editReference);
-    first->addStretch(1);
-    first->addWidget(lblPosted);
-    header->addLayout(first, 0, 1);
+    header->addLayout(makePeriodLine({ { QString(), editReceiptNo },
+                                         { QStringLiteral("日期:"), editReceiptDate } },
+                          { { words_.referenceLabel, editReference } }),
+        0, 1);
+    editGLPeriod = periodEdit();
+    editGLYear = yearEdit();
     const auto partyRow
         = [&](int row, const char *label, QWidget *number, QWidget *box, QPushButton *b) {
               header->addWidget(new QLabel(QString::fromUtf8(label), this), row, 0);
@@ -305,27 +260,16 @@ void ReceiptEditor::buildWindow()
     partyRow(2, "仓库门市:", nullptr, cboWarehouse, btnWarehouse);
     partyRow(3, "经手人:", nullptr, cboSalesman, btnSalesman);
 
-    auto *bottom = new QWidget(this);
-    bottom->setObjectName(QStringLiteral("Panel2"));
-    auto *buttons = new QHBoxLayout(bottom);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    setSizeRestorePanel(bottom);
-
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(header);
     layout->addWidget(PageControl1, 1);
-    layout->addWidget(bottom);
+    layout->addWidget(makeButtonPanel());
     resize(640, 420);
 
-    QWidget *order[] = { editReceiptNo, editReceiptDate, editGLPeriod, editGLYear, editReference,
-        editVendorNo, cboVendor, cboWarehouse, cboSalesman, DBGrid1, btnOK, btnCancel };
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    setTabOrderFromLayout();
+    setDataControls(editReceiptNo, editReference, editGLPeriod, editGLYear, editReceiptDate,
+        cboVendor, cboWarehouse, cboSalesman);
     setNumberEdit(editReceiptNo);
-    setPeriodEdits(editGLPeriod, editGLYear);
     setPartyEntry(editVendorNo,
         { QStringLiteral("Vendor"), QStringLiteral("VendorID"), QStringLiteral("VendorNo"),
             QStringLiteral("VendorName"), QStringLiteral("Suspended"), QStringLiteral("供应商编号"),
@@ -337,14 +281,7 @@ void ReceiptEditor::connectEvents()
 {
     using store::Field;
     Field *item = lines()->fieldByName(QStringLiteral("ItemID"));
-    item->hooks.getText = [this](const Field &f, bool) {
-        if (f.isNull())
-            return QString();
-        return tblItem
-            ->lookup(QStringLiteral("ItemID"), { f.asLargeInt() }, QStringLiteral("ItemNo"))
-            .toString();
-    };
-    item->hooks.setText = [this](Field &, const QString &text) { setLineItemText(text); };
+    itemColumn_->bind(item);
     item->hooks.validate = [this](Field &, const QVariant &value) { checkLineItem(value); };
     lines()->fieldByName(QStringLiteral("UnitCost"))->hooks.getText = [](const Field &f,
                                                                           bool display) {
@@ -413,19 +350,6 @@ void ReceiptEditor::checkDocument()
         throw ui::UserError(QStringLiteral("仓库门市不存在"), cboWarehouse);
     if (!rowExists(family().lines.table, family().keyField, documentKey()))
         throw ui::UserError(QStringLiteral("未输入商品记录！"), DBGrid1);
-    // What the table requires of the header, each with the focus on its box.
-    const struct
-    {
-        const char *field;
-        QWidget *box;
-    } required[] = { { "ReceiptNo", editReceiptNo }, { "GLYear", editGLYear },
-        { "GLPeriod", editGLPeriod }, { "ReceiptDate", editReceiptDate } };
-    for (const auto &r : required) {
-        const store::Field *f = header()->fieldByName(QLatin1String(r.field));
-        if (f->isNull() || f->asString().trimmed().isEmpty())
-            throw ui::UserError(
-                QStringLiteral("字段 '%1' 必须有值").arg(QLatin1String(r.field)), r.box);
-    }
 }
 
 void ReceiptEditor::checkLine()
@@ -467,23 +391,6 @@ void ReceiptEditor::checkLineItem(const QVariant &value)
         throw ui::UserError(QStringLiteral("商品已经暂停"), DBGrid1);
 }
 
-void ReceiptEditor::setLineItemText(const QString &text)
-{
-    store::Field *item = lines()->fieldByName(QStringLiteral("ItemID"));
-    const QString number = text.trimmed();
-    if (number.isEmpty()) {
-        item->clear();
-        return;
-    }
-    const QVariant id
-        = tblItem->lookup(QStringLiteral("ItemNo"), { number }, QStringLiteral("ItemID"));
-    if (id.isNull()) {
-        throw ui::UserError(
-            QStringLiteral("商品未找到...\r请按 Esc 键取消或者输入一个不同的商品编号"), DBGrid1);
-    }
-    item->setAsInteger(id.toLongLong());
-}
-
 // Items and parties
 // --------------------------------------------------------------------------------
 
@@ -493,7 +400,11 @@ void ReceiptEditor::pickLineItem()
     if (!isEditable() || !lineSource()->edit())
         return;
     store::Field *item = lines()->fieldByName(QStringLiteral("ItemID"));
-    const std::optional<qint64> chosen = pickItem(database(), item->asLargeInt(), this);
+    const std::optional<qint64> chosen
+        = pick(itemPickerKind(), item->asLargeInt(), [this](qint64 current) {
+              const std::optional<int> chosen = chooseItem(database(), int(current));
+              return chosen ? std::optional<qint64>(*chosen) : std::nullopt;
+          });
     if (!chosen)
         return;
     if (DBGrid1->currentIndex().column() != colItemNo) {
@@ -506,11 +417,11 @@ void ReceiptEditor::pickLineItem()
 
 namespace {
 
-    // A list of another module put on `key`, after the right is checked; a list not built yet
-    // says so.
-    void openListAt(const char *right, const char *description, const char *formName)
+    // A list of another module, after the right is checked; a list not built yet says so.
+    void openListAt(const ReceiptEditor &editor, const char *right, const char *description,
+        const char *formName)
     {
-        if (!rightGranted(right, description))
+        if (!editor.checkSecurity(QString::fromLatin1(right), QString::fromUtf8(description)))
             return;
         QWidget *list = core::findOrCreateWindow(QString::fromLatin1(formName));
         if (!list) {
@@ -524,7 +435,7 @@ namespace {
 
 void ReceiptEditor::btnVendorClick()
 {
-    openListAt("Vendors", "供应商", "frmVendors");
+    openListAt(*this, "Vendors", "供应商", "frmVendors");
 }
 
 void ReceiptEditor::btnWarehouseClick()
@@ -536,34 +447,11 @@ void ReceiptEditor::btnWarehouseClick()
 
 void ReceiptEditor::btnSalesmanClick()
 {
-    openListAt("Salesmen", "员工", "frmSalesmen");
+    openListAt(*this, "Salesmen", "员工", "frmSalesmen");
 }
 
 // Display and keys
 // ----------------------------------------------------------------------------------
-
-void ReceiptEditor::showEditable(bool editable)
-{
-    const bool readOnly = !editable;
-    for (ui::DbEdit *edit : { editReceiptNo, editReference, editGLPeriod, editGLYear })
-        edit->setDataReadOnly(readOnly);
-    editReceiptDate->setDataReadOnly(readOnly);
-    for (ui::DbLookupCombo *c : { cboVendor, cboWarehouse, cboSalesman })
-        c->setDataReadOnly(readOnly);
-    if (DBGrid1->isReadOnly() != readOnly)
-        DBGrid1->setReadOnly(readOnly);
-}
-
-void ReceiptEditor::commitControls()
-{
-    const QModelIndex index = DBGrid1->currentIndex();
-    QWidget *editor = DBGrid1->indexWidget(index);
-    if (!editor)
-        return;
-    QAbstractItemDelegate *delegate = DBGrid1->itemDelegateForIndex(index);
-    emit delegate->commitData(editor);
-    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-}
 
 bool ReceiptEditor::keyPreview(QWidget *target, QKeyEvent *event)
 {
@@ -606,33 +494,46 @@ TfrmInvReceipt::TfrmInvReceipt(store::DatabasePtr db, QWidget *parent)
     : ReceiptEditor(receiptWords(), std::move(db), parent)
 { }
 
-TfrmInvReceipt *TfrmInvReceipt::showNew(const store::DatabasePtr &db)
+TfrmInvReceipt *TfrmInvReceipt::showNew(
+    const store::DatabasePtr &db, const core::ModuleContext *context)
 {
     ui::Hourglass hourglass;
-    return core::showPrepared(new TfrmInvReceipt(db), [](TfrmInvReceipt &f) { f.newReceipt(); });
+    return core::showPrepared(new TfrmInvReceipt(db), [context](TfrmInvReceipt &f) {
+        f.setContext(context);
+        f.newReceipt();
+    });
 }
 
-TfrmInvReceipt *TfrmInvReceipt::showReceipt(const store::DatabasePtr &db, qint64 id)
+TfrmInvReceipt *TfrmInvReceipt::showReceipt(
+    const store::DatabasePtr &db, qint64 id, const core::ModuleContext *context)
 {
-    return core::showPrepared(
-        new TfrmInvReceipt(db), [&](TfrmInvReceipt &f) { return f.openReceipt(id); });
+    return core::showPrepared(new TfrmInvReceipt(db), [&](TfrmInvReceipt &f) {
+        f.setContext(context);
+        return f.openReceipt(id);
+    });
 }
 
 TfrmUnInvReceipt::TfrmUnInvReceipt(store::DatabasePtr db, QWidget *parent)
     : ReceiptEditor(returnWords(), std::move(db), parent)
 { }
 
-TfrmUnInvReceipt *TfrmUnInvReceipt::showNew(const store::DatabasePtr &db)
+TfrmUnInvReceipt *TfrmUnInvReceipt::showNew(
+    const store::DatabasePtr &db, const core::ModuleContext *context)
 {
     ui::Hourglass hourglass;
-    return core::showPrepared(
-        new TfrmUnInvReceipt(db), [](TfrmUnInvReceipt &f) { f.newReceipt(); });
+    return core::showPrepared(new TfrmUnInvReceipt(db), [context](TfrmUnInvReceipt &f) {
+        f.setContext(context);
+        f.newReceipt();
+    });
 }
 
-TfrmUnInvReceipt *TfrmUnInvReceipt::showReceipt(const store::DatabasePtr &db, qint64 id)
+TfrmUnInvReceipt *TfrmUnInvReceipt::showReceipt(
+    const store::DatabasePtr &db, qint64 id, const core::ModuleContext *context)
 {
-    return core::showPrepared(
-        new TfrmUnInvReceipt(db), [&](TfrmUnInvReceipt &f) { return f.openReceipt(id); });
+    return core::showPrepared(new TfrmUnInvReceipt(db), [&](TfrmUnInvReceipt &f) {
+        f.setContext(context);
+        return f.openReceipt(id);
+    });
 }
 
 } // namespace inventory

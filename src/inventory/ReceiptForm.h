@@ -22,15 +22,11 @@ class DbGrid;
 class DbLookupCombo;
 } // namespace ui
 
+namespace core {
+class LookupColumn;
+}
+
 namespace inventory {
-
-class ItemColumn;
-
-// Chooses the item of a line: gets the line's item (0: none) and returns the chosen ItemID, or
-// nothing when the user cancelled. By default the item search dialog (chooseItem); a test sets
-// its own, an empty one goes back to the dialog.
-using ItemPicker = std::function<std::optional<qint64>(qint64 current, QWidget *parent)>;
-void setItemPicker(ItemPicker picker);
 
 // What tells the purchase receipt editor from the purchase return editor: tables and words.
 struct ReceiptEditorWords
@@ -105,18 +101,15 @@ protected:
     void checkHeaderFields() override;
     void checkDocument() override;
     void checkLine() override;
-    void commitControls() override;
-    void showEditable(bool editable) override;
 
 private:
     void buildWindow();
     void connectEvents();
-    void setLineItemText(const QString &text);
     void checkLineItem(const QVariant &value);
     bool rowExists(const QString &table, const QString &key, const QVariant &value) const;
 
     ReceiptEditorWords words_;
-    ItemColumn *itemColumn_ = nullptr;
+    core::LookupColumn *itemColumn_ = nullptr;
 };
 
 // The purchase receipt editor (进货单).
@@ -126,10 +119,13 @@ class TfrmInvReceipt : public ReceiptEditor
 public:
     explicit TfrmInvReceipt(store::DatabasePtr db, QWidget *parent = nullptr);
 
-    // Made and shown modeless; the editor frees itself when closed.
-    static TfrmInvReceipt *showNew(const store::DatabasePtr &db);
+    // Made and shown modeless; the editor frees itself when closed. `context`: the module
+    // context of the window that opens it (pickers, rights), when it has one.
+    static TfrmInvReceipt *showNew(
+        const store::DatabasePtr &db, const core::ModuleContext *context = nullptr);
     // nullptr when there is no such receipt (nothing is shown then).
-    static TfrmInvReceipt *showReceipt(const store::DatabasePtr &db, qint64 id);
+    static TfrmInvReceipt *showReceipt(
+        const store::DatabasePtr &db, qint64 id, const core::ModuleContext *context = nullptr);
 };
 
 // The purchase return editor (进货退货单).
@@ -139,16 +135,14 @@ class TfrmUnInvReceipt : public ReceiptEditor
 public:
     explicit TfrmUnInvReceipt(store::DatabasePtr db, QWidget *parent = nullptr);
 
-    static TfrmUnInvReceipt *showNew(const store::DatabasePtr &db);
-    static TfrmUnInvReceipt *showReceipt(const store::DatabasePtr &db, qint64 id);
+    static TfrmUnInvReceipt *showNew(
+        const store::DatabasePtr &db, const core::ModuleContext *context = nullptr);
+    static TfrmUnInvReceipt *showReceipt(
+        const store::DatabasePtr &db, qint64 id, const core::ModuleContext *context = nullptr);
 };
 
 // The words of the two editors.
 core::PostingPeriodTexts receiptPeriodTexts();
 core::PostingPeriodTexts returnPeriodTexts();
-
-// The rights check of the party buttons; without one every right passes.
-using RightsCheck = std::function<bool(const QString &right, const QString &description)>;
-void setReceiptRightsCheck(RightsCheck check);
 
 } // namespace inventory

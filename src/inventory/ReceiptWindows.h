@@ -8,8 +8,7 @@ namespace inventory {
 
 // Registers the receipt and return lists (frmInvReceipts, frmUnInvReceipts) and the opener of a
 // receipt and of a return by their movement words ("进货", "进退货") for the stock history; the
-// editors' party buttons check rights through `context`, which must outlive the registration.
+// editors' party buttons check rights through `context`, whose life the registrations last.
 void registerReceiptWindows(core::ModuleContext &context);
-void unregisterReceiptWindows();
 
 } // namespace inventory

@@ -10,17 +10,10 @@ namespace inventory {
 void registerStockWindows(core::ModuleContext &context)
 {
     core::ModuleContext *ctx = &context;
-    core::Registry &registry = context.registry();
-    registry.registerWindow(QStringLiteral("frmInvTotals"),
+    context.registerWindow(QStringLiteral("frmInvTotals"),
         [ctx]() -> QWidget * { return new TfrmInvTotals(ctx->company()); });
-    registry.registerWindow(QStringLiteral("frmInvHistory"),
+    context.registerWindow(QStringLiteral("frmInvHistory"),
         [ctx]() -> QWidget * { return new TfrmInvHistory(ctx->company()); });
-}
-
-void unregisterStockWindows()
-{
-    core::registry().unregisterWindow(u"frmInvTotals");
-    core::registry().unregisterWindow(u"frmInvHistory");
 }
 
 } // namespace inventory

@@ -7,8 +7,7 @@ class ModuleContext;
 namespace inventory {
 
 // Registers the stock totals (frmInvTotals) and the stock history (frmInvHistory), each made on
-// the context's company; the context must outlive the registration.
+// the context's company; the registrations last as long as the context.
 void registerStockWindows(core::ModuleContext &context);
-void unregisterStockWindows();
 
 } // namespace inventory

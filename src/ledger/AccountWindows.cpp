@@ -60,13 +60,13 @@ namespace {
 void registerAccountWindows(core::ModuleContext &context)
 {
     installedContext() = &context;
-    core::Registry &registry = context.registry();
+    context.keep(core::Registration([] { installedContext() = nullptr; }));
     core::ModuleContext *ctx = &context;
-    registry.registerWindow(
+    context.registerWindow(
         QStringLiteral("frmGLAccounts"), [ctx] { return new TfrmGLAccounts(ctx->company()); });
-    registry.registerWindow(QStringLiteral("frmGLAccountsTree"),
+    context.registerWindow(QStringLiteral("frmGLAccountsTree"),
         [ctx] { return new TfrmGLAccountsTree(ctx->company()); });
-    registry.registerWindow(QStringLiteral("frmGLAccountSearch"),
+    context.registerWindow(QStringLiteral("frmGLAccountSearch"),
         [ctx] { return new TfrmGLAccountSearch(ctx->company()); });
     // The chart's own calling order: type filter off, positioned at the account shown.
     context.setPicker(
@@ -75,15 +75,6 @@ void registerAccountWindows(core::ModuleContext &context)
                 return *chosen;
             return std::nullopt;
         });
-}
-
-void unregisterAccountWindows()
-{
-    for (const char *name : { "frmGLAccounts", "frmGLAccountsTree", "frmGLAccountSearch" })
-        core::registry().unregisterWindow(QString::fromLatin1(name));
-    if (core::ModuleContext *context = installedContext())
-        context->setPicker(accountPickerKind(), {});
-    installedContext() = nullptr;
 }
 
 core::ModuleContext &accountContext()

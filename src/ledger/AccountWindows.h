@@ -17,9 +17,8 @@ namespace ledger {
 // Registers the factories of frmGLAccounts, frmGLAccountsTree and frmGLAccountSearch (the
 // dialogs are made by the windows that use them) and offers the chart's picker as the "account"
 // picker of `context`. Each window is made on the context's company; the context's rights check
-// guards the commands below. The context must outlive the registration.
+// guards the commands below. The registrations last as long as the context.
 void registerAccountWindows(core::ModuleContext &context);
-void unregisterAccountWindows();
 // The context the account windows were registered with; before any registration one over the
 // session's open company in which every right passes.
 core::ModuleContext &accountContext();

@@ -461,13 +461,8 @@ void TfrmCompany::btnYearEndClick()
 void registerCompanyWindows(core::ModuleContext &context)
 {
     core::ModuleContext *ctx = &context;
-    context.registry().registerWindow(
+    context.registerWindow(
         QStringLiteral("frmCompany"), [ctx] { return new TfrmCompany(ctx->company()); });
-}
-
-void unregisterCompanyWindows()
-{
-    core::registry().unregisterWindow(u"frmCompany");
 }
 
 } // namespace ledger

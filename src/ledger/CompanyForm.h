@@ -82,6 +82,5 @@ private:
 
 // Registers frmCompany.
 void registerCompanyWindows(core::ModuleContext &context);
-void unregisterCompanyWindows();
 
 } // namespace ledger

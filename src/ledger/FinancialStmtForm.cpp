@@ -1,7 +1,9 @@
 #include "ledger/FinancialStmtForm.h"
 
+#include "core/WindowCommands.h"
 #include "ledger/FinancialStmtEditing.h"
 #include "ledger/FinancialStmtFigures.h"
+#include "ledger/FinancialStmtGrid.h"
 #include "ledger/FinancialStmtLineForm.h"
 #include "store/Query.h"
 #include "store/Table.h"
@@ -40,12 +42,6 @@ namespace {
             || ds->state() == store::DatasetState::Insert;
     }
 
-    std::function<void(qint64)> &listPositioner()
-    {
-        static std::function<void(qint64)> position;
-        return position;
-    }
-
     QStringList lineTypes()
     {
         return { stmtHeadingType(), stmtDetailType(), stmtTotalType() };
@@ -81,50 +77,9 @@ namespace {
 
 } // namespace
 
-void commitCellEditor(ui::DbGrid *grid)
-{
-    const QModelIndex current = grid->currentIndex();
-    if (QWidget *editor = grid->indexWidget(current)) {
-        QAbstractItemDelegate *delegate = grid->itemDelegateForIndex(current);
-        emit delegate->commitData(editor);
-        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
-}
-
-void enterInStmtGrid(ui::DbGrid *grid, const std::function<void()> &append)
-{
-    commitCellEditor(grid);
-    const QModelIndex current = grid->currentIndex();
-    QAbstractItemModel *model = grid->model();
-    if (current.isValid() && current.column() + 1 < model->columnCount()) {
-        grid->setCurrentIndex(model->index(current.row(), current.column() + 1));
-        return;
-    }
-    const int row = current.isValid() ? current.row() : -1;
-    if (row + 1 < model->rowCount()) {
-        grid->setCurrentIndex(model->index(row + 1, 0));
-        return;
-    }
-    append();
-}
-
-void leaveStmtGrid(ui::DbGrid *grid)
-{
-    const QModelIndex current = grid->currentIndex();
-    if (!current.isValid() || current.column() == 0
-        || inStmtGrid(grid, QApplication::focusWidget()))
-        return;
-    grid->setCurrentIndex(grid->model()->index(current.row(), 0));
-}
-
-bool inStmtGrid(const ui::DbGrid *grid, const QWidget *target)
-{
-    return target && (target == grid || grid->isAncestorOf(target));
-}
-
 void TfrmFinancialStmt::setStatementListPositioner(std::function<void(qint64)> position)
 {
-    listPositioner() = std::move(position);
+    listPositioner_ = std::move(position);
 }
 
 TfrmFinancialStmt::TfrmFinancialStmt(store::DatabasePtr db, QWidget *parent)
@@ -390,7 +345,7 @@ void TfrmFinancialStmt::editStatement()
 
 void TfrmFinancialStmt::storePendingLine()
 {
-    commitCellEditor(DBGrid1);
+    DBGrid1->commitCellEditor();
     if (isEditing(tblFStmtLin))
         tblFStmtLin->post();
 }
@@ -412,30 +367,42 @@ bool TfrmFinancialStmt::openStatement(qint64 stmtId)
     return true;
 }
 
-TfrmFinancialStmt *TfrmFinancialStmt::showNew(const store::DatabasePtr &db)
+TfrmFinancialStmt *TfrmFinancialStmt::showNew(
+    const store::DatabasePtr &db, std::function<void(qint64 stmtId)> position)
 {
     ui::Hourglass hourglass;
-    auto *editor = new TfrmFinancialStmt(db);
-    editor->setAttribute(Qt::WA_DeleteOnClose);
-    try {
-        editor->newStatement();
-    } catch (...) {
-        delete editor;
-        throw;
-    }
-    editor->show();
-    return editor;
+    return core::showPrepared(new TfrmFinancialStmt(db), [&](TfrmFinancialStmt &editor) {
+        editor.setAttribute(Qt::WA_DeleteOnClose);
+        editor.setStatementListPositioner(std::move(position));
+        editor.newStatement();
+    });
 }
 
-void TfrmFinancialStmt::editModal(const store::DatabasePtr &db, qint64 stmtId)
+void TfrmFinancialStmt::editModal(
+    const store::DatabasePtr &db, qint64 stmtId, std::function<void(qint64 stmtId)> position)
 {
     std::unique_ptr<TfrmFinancialStmt> editor;
     {
         ui::Hourglass hourglass;
         editor = std::make_unique<TfrmFinancialStmt>(db);
+        editor->setStatementListPositioner(std::move(position));
         editor->openStatement(stmtId);
     }
     editor->execute();
+}
+
+StatementLineTables TfrmFinancialStmt::lineTables()
+{
+    StatementLineTables t;
+    t.db = db_;
+    t.ranges = tblFStmtLAc;
+    t.links = tblFStmtLTo;
+    t.totalLines = tblFStmtLinT;
+    t.rangeSource = dsFStmtLAc;
+    t.linkSource = dsFStmtLTo;
+    t.storePendingLine = [this] { storePendingLine(); };
+    t.editStatement = [this] { editStatement(); };
+    return t;
 }
 
 void TfrmFinancialStmt::storeAll()
@@ -450,11 +417,10 @@ void TfrmFinancialStmt::storeAll()
         tblFStmtLin->post();
     tblFStmt->flush();
     const QVariant id = tblFStmt->fieldByName(QStringLiteral("StmtID"))->value();
-    if (const auto &position = listPositioner(); position && !id.isNull()) {
-        try {
-            position(id.toLongLong());
-        } catch (...) { }
-    }
+    // The list only follows the editor: a list that cannot be re-read keeps its rows, the
+    // statement is stored all the same. A programming error still reaches the boundary.
+    if (listPositioner_ && !id.isNull())
+        core::ignoringErrors([&] { listPositioner_(id.toLongLong()); });
 }
 
 void TfrmFinancialStmt::btnOKClick()
@@ -556,7 +522,7 @@ void TfrmFinancialStmt::popPropertiesClick()
         return;
     ui::Hourglass hourglass;
     if (!lineForm_)
-        lineForm_ = new TfrmFinancialStmtLine(this);
+        lineForm_ = new TfrmFinancialStmtLine(lineTables(), this);
     lineForm_->showFor(tblFStmtLin->fieldByName(QStringLiteral("LineHeading"))->asString());
 }
 

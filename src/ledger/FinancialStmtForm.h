@@ -1,4 +1,5 @@
 #pragma once
+#include "ledger/FinancialStmtLineForm.h"
 #include "store/Database.h"
 #include "ui/Dialog.h"
 
@@ -25,19 +26,6 @@ class DbGrid;
 
 namespace ledger {
 
-class TfrmFinancialStmtLine;
-
-// The cell editor open in `grid`, if any, hands its text to the field and closes.
-void commitCellEditor(ui::DbGrid *grid);
-// Enter in the statement's grids: the open cell is stored into its field, then the next column,
-// else the first column of the next row, else `append` after the last row.
-void enterInStmtGrid(ui::DbGrid *grid, const std::function<void()> &append);
-// Leaving a grid puts it on the first column of its row (unless the focus went to a cell editor
-// of its own).
-void leaveStmtGrid(ui::DbGrid *grid);
-// Whether `target` is `grid` or inside it (its cell editors).
-bool inStmtGrid(const ui::DbGrid *grid, const QWidget *target);
-
 // The statement editor (frmFinancialStmt, "财务报表"): a statement's title, column format and
 // lines. Modeless for a new statement, modal for an existing one.
 //
@@ -59,14 +47,17 @@ public:
     // Positions the editor on statement `stmtId`; false when there is none.
     bool openStatement(qint64 stmtId);
 
-    // Made, started on a new statement and shown modeless; frees itself when closed.
-    static TfrmFinancialStmt *showNew(const store::DatabasePtr &db);
+    // Made, started on a new statement and shown modeless; frees itself when closed. After OK
+    // `position` (when given) puts the statement list on the stored statement.
+    static TfrmFinancialStmt *showNew(
+        const store::DatabasePtr &db, std::function<void(qint64 stmtId)> position = {});
     // Made on statement `stmtId` and shown modally; the editor is gone when this returns.
-    static void editModal(const store::DatabasePtr &db, qint64 stmtId);
+    static void editModal(const store::DatabasePtr &db, qint64 stmtId,
+        std::function<void(qint64 stmtId)> position = {});
 
-    // After OK the statement list is put on the stored statement through this (the wizard
-    // installs it; its errors are ignored).
-    static void setStatementListPositioner(std::function<void(qint64 stmtId)> position);
+    // After OK the statement list is put on the stored statement through this (the report
+    // wizard that opened the editor sets it; a list that cannot follow is left as it is).
+    void setStatementListPositioner(std::function<void(qint64 stmtId)> position);
 
     // Components.
     store::Table *tblFStmt;
@@ -138,6 +129,8 @@ private:
     void moveLine(bool up);
     // What OK and a close with pending changes do.
     void storeAll();
+    // The tables and steps of the current line that the properties window works on.
+    StatementLineTables lineTables();
 
     store::DatabasePtr db_;
     qint64 nextSeq_ = 1;
@@ -145,6 +138,7 @@ private:
     QString typeBeforeEdit_;
     QPointer<TfrmFinancialStmtLine> lineForm_;
     bool closing_ = false;
+    std::function<void(qint64)> listPositioner_;
 };
 
 } // namespace ledger

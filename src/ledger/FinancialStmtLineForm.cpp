@@ -1,7 +1,7 @@
 #include "ledger/FinancialStmtLineForm.h"
 
 #include "core/WindowCommands.h"
-#include "ledger/FinancialStmtForm.h"
+#include "ledger/FinancialStmtGrid.h"
 #include "store/Database.h"
 #include "store/Table.h"
 #include "ui/DataSource.h"
@@ -136,9 +136,9 @@ std::optional<QString> pickAccountNumber(const QString &current)
     return chosen;
 }
 
-TfrmFinancialStmtLine::TfrmFinancialStmtLine(TfrmFinancialStmt *editor)
+TfrmFinancialStmtLine::TfrmFinancialStmtLine(StatementLineTables tables, QWidget *editor)
     : ui::Form(QStringLiteral("frmFinancialStmtLine"), editor)
-    , editor_(editor)
+    , tables_(std::move(tables))
 {
     // On top of the editor, but an ordinary window: a tool window's keys would be taken for its
     // parent's, so Alt+O and Alt+C would miss this window's own buttons.
@@ -152,8 +152,8 @@ TfrmFinancialStmtLine::TfrmFinancialStmtLine(TfrmFinancialStmt *editor)
 TfrmFinancialStmtLine::~TfrmFinancialStmtLine()
 {
     // The editor's tables outlive this window only while the editor closes; its hooks go first.
-    for (store::Dataset *ds : { static_cast<store::Dataset *>(editor_->tblFStmtLAc),
-             static_cast<store::Dataset *>(editor_->tblFStmtLTo) })
+    for (store::Dataset *ds : { static_cast<store::Dataset *>(tables_.ranges),
+             static_cast<store::Dataset *>(tables_.links) })
         ds->hooks = {};
 }
 
@@ -168,7 +168,7 @@ void TfrmFinancialStmtLine::buildWindow()
     PageControl1->addTab(tabAccounts, QStringLiteral("科目"));
     PageControl1->addTab(tabTotals, QStringLiteral("合计"));
 
-    gridAccounts = new ui::DbGrid(editor_->dsFStmtLAc, tabAccounts);
+    gridAccounts = new ui::DbGrid(tables_.rangeSource, tabAccounts);
     gridAccounts->setObjectName(QStringLiteral("gridAccounts"));
     gridAccounts->setColumns(
         { ui::GridColumn(QStringLiteral("AccountFrom"), QStringLiteral("从"), 100),
@@ -179,12 +179,12 @@ void TfrmFinancialStmtLine::buildWindow()
     accounts->addWidget(new QLabel(QStringLiteral("包括在该明细行列中的科目... "), tabAccounts));
     accounts->addWidget(gridAccounts);
 
-    gridTotals = new ui::DbGrid(editor_->dsFStmtLTo, tabTotals);
+    gridTotals = new ui::DbGrid(tables_.linkSource, tabTotals);
     gridTotals->setObjectName(QStringLiteral("gridTotals"));
     gridTotals->setColumns({ ui::GridColumn(QStringLiteral("LineHeading"), QString(), 220) });
     gridTotals->horizontalHeader()->hide();
     gridTotals->setItemDelegateForColumn(
-        0, new TotalLineDelegate(editor_->tblFStmtLinT, editor_->tblFStmtLTo, gridTotals));
+        0, new TotalLineDelegate(tables_.totalLines, tables_.links, gridTotals));
     gridTotals->horizontalHeader()->setStretchLastSection(true);
     auto *totals = new QVBoxLayout(tabTotals);
     totals->addWidget(new QLabel(QStringLiteral("该明细行列加入合计... "), tabTotals));
@@ -238,28 +238,29 @@ void TfrmFinancialStmtLine::connectEvents()
         });
     }
 
-    TfrmFinancialStmt *editor = editor_;
-    for (store::Dataset *ds : { static_cast<store::Dataset *>(editor->tblFStmtLAc),
-             static_cast<store::Dataset *>(editor->tblFStmtLTo) }) {
-        ds->hooks.beforeInsert = [editor](store::Dataset &) {
-            editor->storePendingLine();
-            editor->editStatement();
+    const std::function<void()> storeLine = tables_.storePendingLine;
+    const std::function<void()> editStatement = tables_.editStatement;
+    for (store::Dataset *ds : { static_cast<store::Dataset *>(tables_.ranges),
+             static_cast<store::Dataset *>(tables_.links) }) {
+        ds->hooks.beforeInsert = [storeLine, editStatement](store::Dataset &) {
+            storeLine();
+            editStatement();
         };
-        ds->hooks.beforeDelete = [editor](store::Dataset &) { editor->editStatement(); };
+        ds->hooks.beforeDelete = [editStatement](store::Dataset &) { editStatement(); };
         ds->hooks.afterPost = [this](store::Dataset &) { btnCancel->setEnabled(false); };
         ds->hooks.afterDelete = [this](store::Dataset &) { btnCancel->setEnabled(false); };
     }
-    editor->tblFStmtLAc->hooks.beforeEdit = [this, editor](store::Dataset &ds) {
-        editor->editStatement();
+    tables_.ranges->hooks.beforeEdit = [this, editStatement](store::Dataset &ds) {
+        editStatement();
         rangeKeyBeforeEdit_ = ds.fieldByName(QStringLiteral("AccountFrom"))->asString();
     };
-    editor->tblFStmtLAc->hooks.beforePost = [this](store::Dataset &ds) { checkRange(ds); };
-    editor->tblFStmtLTo->hooks.beforeEdit = [this, editor](store::Dataset &ds) {
-        editor->editStatement();
+    tables_.ranges->hooks.beforePost = [this](store::Dataset &ds) { checkRange(ds); };
+    tables_.links->hooks.beforeEdit = [this, editStatement](store::Dataset &ds) {
+        editStatement();
         const store::Field *total = ds.fieldByName(QStringLiteral("TotalLineSeq"));
         linkBeforeEdit_ = total->isNull() ? std::nullopt : std::optional(total->asInteger());
     };
-    editor->tblFStmtLTo->hooks.beforePost = [this](store::Dataset &ds) { checkLink(ds); };
+    tables_.links->hooks.beforePost = [this](store::Dataset &ds) { checkLink(ds); };
 }
 
 void TfrmFinancialStmtLine::refuse(ui::DbGrid *grid, const QString &text)
@@ -277,7 +278,7 @@ void TfrmFinancialStmtLine::checkRange(store::Dataset &ds)
         = ds.state() == store::DatasetState::Insert || from != rangeKeyBeforeEdit_;
     bool taken = from.isEmpty();
     if (!taken && keyChanged) {
-        store::Statement st = editor_->database()->prepare(QStringLiteral(
+        store::Statement st = tables_.db->prepare(QStringLiteral(
             "SELECT 1 FROM FStmtLAc WHERE StmtID = ? AND Seq = ? AND AccountFrom = ?"));
         st.bindAll({ ds.fieldByName(QStringLiteral("StmtID"))->value(),
             ds.fieldByName(QStringLiteral("Seq"))->value(), from });
@@ -294,7 +295,7 @@ void TfrmFinancialStmtLine::checkLink(store::Dataset &ds)
         return; // the store names the missing field
     if (ds.state() == store::DatasetState::Edit && linkBeforeEdit_ == total->asInteger())
         return;
-    store::Statement st = editor_->database()->prepare(
+    store::Statement st = tables_.db->prepare(
         QStringLiteral("SELECT 1 FROM FStmtLTo WHERE StmtID = ? AND Seq = ? AND TotalLineSeq = ?"));
     st.bindAll({ ds.fieldByName(QStringLiteral("StmtID"))->value(),
         ds.fieldByName(QStringLiteral("Seq"))->value(), total->value() });
@@ -304,7 +305,7 @@ void TfrmFinancialStmtLine::checkLink(store::Dataset &ds)
 
 void TfrmFinancialStmtLine::showFor(const QString &heading)
 {
-    editor_->tblFStmtLinT->refresh();
+    tables_.totalLines->refresh();
     btnCancel->setEnabled(true);
     setWindowTitle(heading);
     PageControl1->setTabVisible(0, true);
@@ -320,8 +321,8 @@ void TfrmFinancialStmtLine::showFor(const QString &heading)
     }
     showModeless();
     PageControl1->setCurrentWidget(tabAccounts);
-    editor_->tblFStmtLAc->first();
-    editor_->tblFStmtLTo->first();
+    tables_.ranges->first();
+    tables_.links->first();
     gridAccounts->setFocus();
     lastGrid_ = gridAccounts;
 }
@@ -346,11 +347,11 @@ ui::DbGrid *TfrmFinancialStmtLine::focusedGrid() const
 void TfrmFinancialStmtLine::storePending()
 {
     for (ui::DbGrid *grid : { gridAccounts, gridTotals })
-        commitCellEditor(grid);
-    store::Table *ranges = editor_->tblFStmtLAc;
+        grid->commitCellEditor();
+    store::Table *ranges = tables_.ranges;
     if (isEditing(ranges))
         ranges->post();
-    store::Table *links = editor_->tblFStmtLTo;
+    store::Table *links = tables_.links;
     if (isEditing(links)) {
         if (links->fieldByName(QStringLiteral("TotalLineSeq"))->isNull())
             links->cancel();
@@ -361,7 +362,7 @@ void TfrmFinancialStmtLine::storePending()
 
 void TfrmFinancialStmtLine::discardPending()
 {
-    for (store::Table *ds : { editor_->tblFStmtLAc, editor_->tblFStmtLTo }) {
+    for (store::Table *ds : { tables_.ranges, tables_.links }) {
         if (isEditing(ds))
             ds->cancel();
     }
@@ -401,16 +402,18 @@ void TfrmFinancialStmtLine::popNewClick()
 
 void TfrmFinancialStmtLine::popDeleteClick()
 {
-    // Errors are ignored: an empty grid has nothing to delete.
-    try {
-        focusedGrid()->deleteRow();
-    } catch (...) { }
+    // An empty grid has nothing to delete; any other refusal is the store's, shown as such.
+    ui::DbGrid *grid = focusedGrid();
+    store::Table *rows = grid == gridAccounts ? tables_.ranges : tables_.links;
+    if (rows->isEmpty() && rows->state() != store::DatasetState::Insert)
+        return;
+    grid->deleteRow();
 }
 
 void TfrmFinancialStmtLine::pickAccount()
 {
     ui::Hourglass hourglass;
-    store::Table *ranges = editor_->tblFStmtLAc;
+    store::Table *ranges = tables_.ranges;
     const bool toColumn = gridAccounts->currentIndex().column() == colAccountTo;
     const QString field = toColumn ? QStringLiteral("AccountTo") : QStringLiteral("AccountFrom");
     const std::optional<QString> chosen

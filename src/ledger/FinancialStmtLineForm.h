@@ -1,8 +1,10 @@
 #pragma once
+#include "store/Database.h"
 #include "ui/Form.h"
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -13,14 +15,30 @@ class QTabWidget;
 
 namespace store {
 class Dataset;
-}
+class Table;
+} // namespace store
 namespace ui {
+class DataSource;
 class DbGrid;
-}
+} // namespace ui
 
 namespace ledger {
 
-class TfrmFinancialStmt;
+// What the properties window edits: the statement editor's tables of the current line's account
+// ranges (FStmtLAc) and its links into total lines (FStmtLTo), the total lines to choose from, and
+// the editor's steps that must run before a range or link changes (the line stored, the
+// statement put into editing).
+struct StatementLineTables
+{
+    store::DatabasePtr db;
+    store::Table *ranges = nullptr;
+    store::Table *links = nullptr;
+    store::Table *totalLines = nullptr;
+    ui::DataSource *rangeSource = nullptr;
+    ui::DataSource *linkSource = nullptr;
+    std::function<void()> storePendingLine;
+    std::function<void()> editStatement;
+};
 
 // The properties window of a detail line (frmFinancialStmtLine, "财务报表行列"; always on top):
 // the line's account-number ranges and the total lines it adds into, edited on the statement
@@ -29,7 +47,8 @@ class TfrmFinancialStmtLine : public ui::Form
 {
     Q_OBJECT
 public:
-    explicit TfrmFinancialStmtLine(TfrmFinancialStmt *editor);
+    // Made on the editor's tables, owned by the editor window `editor`.
+    TfrmFinancialStmtLine(StatementLineTables tables, QWidget *editor);
     ~TfrmFinancialStmtLine() override;
 
     QTabWidget *PageControl1;
@@ -81,7 +100,7 @@ private:
     void checkRange(store::Dataset &ds);
     void checkLink(store::Dataset &ds);
 
-    TfrmFinancialStmt *editor_;
+    StatementLineTables tables_;
     ui::DbGrid *lastGrid_ = nullptr;
     QString rangeKeyBeforeEdit_;
     std::optional<qint64> linkBeforeEdit_;

@@ -1,5 +1,6 @@
 #include "ledger/GLAccountsForm.h"
 
+#include "core/WindowCommands.h"
 #include "ledger/AccountUsage.h"
 #include "ledger/GLAccountForm.h"
 #include "ledger/GLAccountsFilterForm.h"
@@ -315,9 +316,7 @@ TfrmGLAccounts::TfrmGLAccounts(const store::DatabasePtr &db, QWidget *parent)
 void TfrmGLAccounts::mnuNewClick()
 {
     ui::Hourglass hourglass;
-    auto *editor = new TfrmGLAccount(database());
-    editor->NewRecord();
-    editor->showModeless();
+    core::showPrepared(new TfrmGLAccount(database()), [](TfrmGLAccount &f) { f.NewRecord(); });
 }
 
 void TfrmGLAccounts::mnuEditClick()
@@ -327,12 +326,9 @@ void TfrmGLAccounts::mnuEditClick()
         return;
     }
     ui::Hourglass hourglass;
-    auto *editor = new TfrmGLAccount(database());
-    if (!editor->EditRecord(currentAccountId())) {
-        delete editor;
-        return;
-    }
-    editor->showModeless();
+    const qint64 id = currentAccountId();
+    core::showPrepared(
+        new TfrmGLAccount(database()), [id](TfrmGLAccount &f) { return f.EditRecord(id); });
 }
 
 void TfrmGLAccounts::mnuDeleteClick()

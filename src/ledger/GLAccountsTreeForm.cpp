@@ -1,5 +1,6 @@
 #include "ledger/GLAccountsTreeForm.h"
 
+#include "core/WindowCommands.h"
 #include "ledger/GLAccountForm.h"
 #include "store/Table.h"
 #include "ui/Actions.h"
@@ -63,9 +64,8 @@ void TfrmGLAccountsTree::checkMove(const QVariant &key, const QVariant &newParen
 void TfrmGLAccountsTree::newAccount(const QString &name, qint64 parentId, int accountType)
 {
     ui::Hourglass hourglass;
-    auto *editor = new TfrmGLAccount(database());
-    editor->NewRecord(name, parentId, accountType);
-    editor->showModeless();
+    core::showPrepared(new TfrmGLAccount(database()),
+        [&](TfrmGLAccount &f) { f.NewRecord(name, parentId, accountType); });
 }
 
 void TfrmGLAccountsTree::mnuNewClick()
@@ -99,12 +99,9 @@ void TfrmGLAccountsTree::editCurrentRow()
     if (!selected.isValid())
         return;
     ui::Hourglass hourglass;
-    auto *editor = new TfrmGLAccount(database());
-    if (!editor->EditRecord(DBTreeView1->treeModel()->keyOf(selected).toLongLong())) {
-        delete editor;
-        return;
-    }
-    editor->showModeless();
+    const qint64 id = DBTreeView1->treeModel()->keyOf(selected).toLongLong();
+    core::showPrepared(
+        new TfrmGLAccount(database()), [id](TfrmGLAccount &f) { return f.EditRecord(id); });
 }
 
 void TfrmGLAccountsTree::btnMoveUpClick()

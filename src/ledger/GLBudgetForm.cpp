@@ -1,5 +1,6 @@
 #include "ledger/GLBudgetForm.h"
 
+#include "core/WindowCommands.h"
 #include "ledger/GLBalancesReport.h"
 #include "ledger/GLBudgetAccountForm.h"
 #include "ledger/GLBudgetReport.h"
@@ -160,15 +161,8 @@ AccountYearFilter *TfrmGLBudget::filterDialog()
 TfrmGLBudgetAccount *TfrmGLBudget::mnuNewClick()
 {
     ui::Hourglass hourglass;
-    auto *editor = new TfrmGLBudgetAccount(database());
-    try {
-        editor->NewRecord(currentAccountId());
-    } catch (...) {
-        delete editor;
-        throw;
-    }
-    editor->showModeless();
-    return editor;
+    return core::showPrepared(new TfrmGLBudgetAccount(database()),
+        [this](TfrmGLBudgetAccount &editor) { editor.NewRecord(currentAccountId()); });
 }
 
 TfrmGLBudgetAccount *TfrmGLBudget::mnuEditClick()
@@ -180,10 +174,9 @@ TfrmGLBudgetAccount *TfrmGLBudget::mnuEditClick()
     if (account == 0 || !year || year->isNull())
         return mnuNewClick();
     ui::Hourglass hourglass;
-    auto *editor = new TfrmGLBudgetAccount(database());
-    editor->EditRecord(account, year->asInteger());
-    editor->showModeless();
-    return editor;
+    const int glYear = year->asInteger();
+    return core::showPrepared(new TfrmGLBudgetAccount(database()),
+        [&](TfrmGLBudgetAccount &editor) { editor.EditRecord(account, glYear); });
 }
 
 void TfrmGLBudget::mnuDeleteClick()

@@ -336,7 +336,7 @@ void TfrmGLHistory::mnuSourceClick()
     if (!route)
         return;
     const store::Field *key = tblGLHist->findField(route->keyField);
-    const int id = key ? key->asInteger() : 0;
+    const qint64 id = key ? key->asLargeInt() : 0;
     ui::Hourglass hourglass;
     if (!core::registry().openDocument(route->source, route->type, id))
         core::notAvailable();

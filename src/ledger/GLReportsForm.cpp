@@ -64,18 +64,20 @@ TfrmGLReports::TfrmGLReports(store::DatabasePtr db, QWidget *parent)
     buildWindow();
     connectEvents();
     tblFStmt->open();
+}
+
+TfrmGLReports::~TfrmGLReports() = default;
+
+std::function<void(qint64)> TfrmGLReports::statementPositioner()
+{
+    // The editor may outlive the wizard.
     QPointer<TfrmGLReports> self(this);
-    TfrmFinancialStmt::setStatementListPositioner([self](qint64 stmtId) {
+    return [self](qint64 stmtId) {
         if (!self)
             return;
         self->tblFStmt->refresh();
         self->tblFStmt->locate(QStringLiteral("StmtID"), { stmtId });
-    });
-}
-
-TfrmGLReports::~TfrmGLReports()
-{
-    TfrmFinancialStmt::setStatementListPositioner({});
+    };
 }
 
 void TfrmGLReports::buildWindow()
@@ -350,7 +352,7 @@ void TfrmGLReports::btnCancelClick()
 void TfrmGLReports::btnNewClick()
 {
     grdStmts->setFocus();
-    TfrmFinancialStmt::showNew(db_);
+    TfrmFinancialStmt::showNew(db_, statementPositioner());
 }
 
 void TfrmGLReports::btnEditClick()
@@ -360,7 +362,8 @@ void TfrmGLReports::btnEditClick()
         return;
     }
     grdStmts->setFocus();
-    TfrmFinancialStmt::editModal(db_, tblFStmt->fieldByName(QStringLiteral("StmtID"))->asInteger());
+    TfrmFinancialStmt::editModal(
+        db_, tblFStmt->fieldByName(QStringLiteral("StmtID"))->asInteger(), statementPositioner());
 }
 
 void TfrmGLReports::btnDeleteClick()

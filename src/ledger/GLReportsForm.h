@@ -95,6 +95,8 @@ private:
     bool statementChosen() const;
     void showOptions(const QString &title);
     void runReport();
+    // Puts this wizard's statement list on a statement an editor stored.
+    std::function<void(qint64)> statementPositioner();
 
     store::DatabasePtr db_;
     int period_ = 1;

@@ -2,9 +2,11 @@
 
 #include "base/NumberFormat.h"
 #include "core/DateText.h"
+#include "core/LookupColumn.h"
 #include "core/PostingDialog.h"
 #include "core/PostingPeriod.h"
 #include "core/WindowCommands.h"
+#include "ledger/AccountWindows.h"
 #include "ledger/JVNumbering.h"
 #include "ledger/JVPosting.h"
 #include "store/LockGuard.h"
@@ -28,55 +30,29 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 namespace ledger {
 
-namespace {
-
-    AccountPicker &installedPicker()
-    {
-        static AccountPicker picker;
-        return picker;
-    }
-
-    // The account search dialog of the chart, reached by its form name so
-    // the editor does not depend on how it is built.
-    std::optional<qint64> searchDialogPicker(qint64 current, QWidget *)
-    {
-        QWidget *window = core::findOrCreateWindow(u"frmGLAccountSearch");
-        if (!window)
-            return std::nullopt;
-        auto *dialog = qobject_cast<QDialog *>(window);
-        if (!dialog)
-            return std::nullopt;
-        QMetaObject::invokeMethod(dialog, "SetAccountID", Q_ARG(int, int(current)));
-        if (ui::exec(*dialog) != QDialog::Accepted)
-            return std::nullopt;
-        int chosen = 0;
-        if (!QMetaObject::invokeMethod(dialog, "GetAccountID", Q_RETURN_ARG(int, chosen)))
-            return std::nullopt;
-        return chosen;
-    }
-
-} // namespace
-
-void setAccountPicker(AccountPicker picker)
+// The account search dialog of the chart, reached by its form name so
+// the editor does not depend on how it is built.
+std::optional<qint64> pickAccount(qint64 current, QWidget *)
 {
-    installedPicker() = std::move(picker);
-}
-
-std::optional<qint64> pickAccount(qint64 current, QWidget *parent)
-{
-    if (const AccountPicker &picker = installedPicker())
-        return picker(current, parent);
-    return searchDialogPicker(current, parent);
+    QWidget *window = core::findOrCreateWindow(u"frmGLAccountSearch");
+    if (!window)
+        return std::nullopt;
+    auto *dialog = qobject_cast<QDialog *>(window);
+    if (!dialog)
+        return std::nullopt;
+    QMetaObject::invokeMethod(dialog, "SetAccountID", Q_ARG(int, int(current)));
+    if (ui::exec(*dialog) != QDialog::Accepted)
+        return std::nullopt;
+    int chosen = 0;
+    if (!QMetaObject::invokeMethod(dialog, "GetAccountID", Q_RETURN_ARG(int, chosen)))
+        return std::nullopt;
+    return chosen;
 }
 
 namespace {
@@ -90,42 +66,20 @@ namespace {
             || ds->state() == store::DatasetState::Insert;
     }
 
-    // The account cell: the account number typed as text, with the picker's
-    // ellipsis inside its right edge.
-    class AccountCellDelegate final : public QStyledItemDelegate
+    core::LookupWords accountCodeWords()
     {
-    public:
-        explicit AccountCellDelegate(TfrmJV *form)
-            : QStyledItemDelegate(form)
-            , form_(form)
-        { }
-
-        QWidget *createEditor(
-            QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
-        {
-            auto *edit = new QLineEdit(parent);
-            new ui::ByteWidthValidator(10, edit);
-            QPixmap dots(16, 16);
-            dots.fill(Qt::transparent);
-            {
-                QPainter p(&dots);
-                p.drawText(dots.rect(), Qt::AlignCenter, QStringLiteral("…"));
-            }
-            QAction *pick = edit->addAction(QIcon(dots), QLineEdit::TrailingPosition);
-            pick->setObjectName(QStringLiteral("actPickAccount"));
-            pick->setToolTip(QStringLiteral("选择科目"));
-            TfrmJV *form = form_;
-            QObject::connect(pick, &QAction::triggered, form, [form, edit, this] {
-                // The picker's choice replaces whatever was typed.
-                emit const_cast<AccountCellDelegate *>(this)->closeEditor(edit, NoHint);
-                ui::guarded([form] { form->pickLineAccount(); });
-            });
-            return edit;
-        }
-
-    private:
-        TfrmJV *form_;
-    };
+        core::LookupWords w;
+        w.keyField = QStringLiteral("GLAccountID");
+        w.codeField = QStringLiteral("GLAccount");
+        w.notFoundText = QStringLiteral("科目未找到...\r请按下 Esc 键或者输入一个不同的科目编号");
+        w.suspendedText = QStringLiteral("科目已经暂停");
+        w.codeWidth = 10;
+        w.widthInBytes = true;
+        w.pickAction = QStringLiteral("actPickAccount");
+        w.pickTip = QStringLiteral("选择科目");
+        w.pickOnEntering = false;
+        return w;
+    }
 
 } // namespace
 
@@ -197,13 +151,6 @@ void TfrmJV::buildWindow()
     editTransDate->setCaption(QStringLiteral("交易日期"));
     btnTransDate = editTransDate->button();
     named(btnTransDate, "btnTransDate");
-    editGLPeriod = new ui::DbEdit(dsJV, QStringLiteral("GLPeriod"), this);
-    named(editGLPeriod, "editGLPeriod");
-    editGLPeriod->setMaxLength(2);
-    editGLPeriod->setFixedWidth(36);
-    editGLYear = new ui::DbEdit(dsJV, QStringLiteral("GLYear"), this);
-    named(editGLYear, "editGLYear");
-    editGLYear->setFixedWidth(52);
 
     btnUnpost = new QPushButton(QStringLiteral("反过帐(&U)"), this);
     named(btnUnpost, "btnUnpost");
@@ -223,10 +170,11 @@ void TfrmJV::buildWindow()
             .withReadOnly(),
         ui::GridColumn(QStringLiteral("GLAmount"), QStringLiteral("金额"), 130),
     });
-    DBGrid1->setItemDelegateForColumn(colAccount, new AccountCellDelegate(this));
+    accountColumn_ = new core::LookupColumn(
+        DBGrid1, colAccount, tblGLAccnt, accountCodeWords(), [this] { pickLineAccount(); },
+        [this] { return isEditable(); });
     DBGrid1->horizontalHeader()->setSectionResizeMode(colAccountName, QHeaderView::Stretch);
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    DBGrid1->viewport()->installEventFilter(this);
 
     lblTotals = new QLabel(this);
     named(lblTotals, "lblTotals");
@@ -235,47 +183,24 @@ void TfrmJV::buildWindow()
     editTransDate->setFixedWidth(120);
     auto *header = new QGridLayout;
     header->addWidget(new QLabel(QStringLiteral("编号:"), this), 0, 0);
-    auto *first = new QHBoxLayout;
-    first->addWidget(editJVNumber);
-    first->addSpacing(12);
-    first->addWidget(new QLabel(QStringLiteral("日期:"), this));
-    first->addWidget(editTransDate);
-    first->addSpacing(12);
-    first->addWidget(new QLabel(QStringLiteral("会计期间:"), this));
-    first->addWidget(editGLPeriod);
-    first->addWidget(new QLabel(QStringLiteral("/"), this));
-    first->addWidget(editGLYear);
-    first->addStretch(1);
-    first->addWidget(lblPosted);
-    first->addWidget(btnUnpost);
-    first->addWidget(chkAutoReverse);
-    header->addLayout(first, 0, 1);
+    header->addLayout(
+        makePeriodLine({ { QString(), editJVNumber }, { QStringLiteral("日期:"), editTransDate } },
+            {}, { btnUnpost, chkAutoReverse }),
+        0, 1);
+    editGLPeriod = periodEdit();
+    editGLYear = yearEdit();
     header->addWidget(new QLabel(QStringLiteral("摘要:"), this), 1, 0);
     header->addWidget(editTransDescription, 1, 1);
-
-    auto *bottom = new QWidget(this);
-    bottom->setObjectName(QStringLiteral("Panel2"));
-    auto *buttons = new QHBoxLayout(bottom);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->addWidget(lblTotals, 1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    setSizeRestorePanel(bottom);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(header);
     layout->addWidget(DBGrid1, 1);
-    layout->addWidget(bottom);
+    layout->addWidget(makeButtonPanel(lblTotals));
     resize(560, 380);
-    setTabOrder(editJVNumber, editTransDate);
-    setTabOrder(editTransDate, editGLPeriod);
-    setTabOrder(editGLPeriod, editGLYear);
-    setTabOrder(editGLYear, editTransDescription);
-    setTabOrder(editTransDescription, DBGrid1);
-    setTabOrder(DBGrid1, btnOK);
-    setTabOrder(btnOK, btnCancel);
+    setTabOrderFromLayout();
+    setDataControls(editJVNumber, editTransDescription, editGLPeriod, editGLYear, editTransDate,
+        chkAutoReverse);
     setNumberEdit(editJVNumber);
-    setPeriodEdits(editGLPeriod, editGLYear);
     setLineGrid(DBGrid1, editTransDescription);
 }
 
@@ -287,10 +212,7 @@ void TfrmJV::connectEvents()
         = [this](const Field &f, bool) { return descriptionText(f.asString()); };
 
     Field *account = tblJVDet->fieldByName(QStringLiteral("GLAccountID"));
-    account->hooks.getText = [this](const Field &f, bool) {
-        return f.isNull() ? QString() : accountText(f.asLargeInt(), QStringLiteral("GLAccount"));
-    };
-    account->hooks.setText = [this](Field &, const QString &text) { setLineAccountText(text); };
+    accountColumn_->bind(account);
     account->hooks.validate = [this](Field &, const QVariant &value) { checkLineAccount(value); };
     tblJVDet->fieldByName(QStringLiteral("GLAmount"))->hooks.getText
         = [](const Field &f, bool display) {
@@ -327,14 +249,21 @@ bool TfrmJV::openVoucherByNumber(int year, int period, qint64 number)
     return st.step() && openVoucher(st.columnInt64(0));
 }
 
-TfrmJV *TfrmJV::showNew(const store::DatabasePtr &db)
+TfrmJV *TfrmJV::showNew(const store::DatabasePtr &db, const core::ModuleContext *context)
 {
-    return core::showPrepared(new TfrmJV(db), [](TfrmJV &f) { f.newVoucher(); });
+    return core::showPrepared(new TfrmJV(db), [context](TfrmJV &f) {
+        f.setContext(context);
+        f.newVoucher();
+    });
 }
 
-TfrmJV *TfrmJV::showVoucher(const store::DatabasePtr &db, qint64 jvId)
+TfrmJV *TfrmJV::showVoucher(
+    const store::DatabasePtr &db, qint64 jvId, const core::ModuleContext *context)
 {
-    return core::showPrepared(new TfrmJV(db), [&](TfrmJV &f) { return f.openVoucher(jvId); });
+    return core::showPrepared(new TfrmJV(db), [&](TfrmJV &f) {
+        f.setContext(context);
+        return f.openVoucher(jvId);
+    });
 }
 
 // Voucher header ---------------------------------------------------------------------------------
@@ -491,31 +420,14 @@ void TfrmJV::checkLineAccount(const QVariant &value)
         throw ui::UserError(QStringLiteral("科目已经暂停"), DBGrid1);
 }
 
-void TfrmJV::setLineAccountText(const QString &text)
-{
-    store::Field *account = tblJVDet->fieldByName(QStringLiteral("GLAccountID"));
-    const QString number = text.trimmed();
-    if (number.isEmpty()) {
-        account->clear();
-        return;
-    }
-    const QVariant id = tblGLAccnt->lookup(
-        QStringLiteral("GLAccount"), { number }, QStringLiteral("GLAccountID"));
-    if (id.isNull())
-        throw ui::UserError(
-            QStringLiteral("科目未找到...\r请按下 Esc 键或者输入一个不同的科目编号"), DBGrid1);
-    if (accountSuspended(id.toLongLong()))
-        throw ui::UserError(QStringLiteral("科目已经暂停"), DBGrid1);
-    account->setAsInteger(id.toLongLong());
-}
-
 void TfrmJV::pickLineAccount()
 {
     commitControls();
     if (!isEditable() || !dsJVDet->edit())
         return;
     store::Field *account = tblJVDet->fieldByName(QStringLiteral("GLAccountID"));
-    const std::optional<qint64> chosen = ledger::pickAccount(account->asLargeInt(), this);
+    const std::optional<qint64> chosen = pick(accountPickerKind(), account->asLargeInt(),
+        [this](qint64 current) { return pickAccount(current, this); });
     if (!chosen)
         return;
     QScopedValueRollback picking(pickingAccount_, true);
@@ -584,58 +496,12 @@ void TfrmJV::updateDisplay()
             core::PeriodSettings::read(*database()).fiscalYear));
 }
 
-void TfrmJV::showEditable(bool editable)
-{
-    // A voucher that cannot change shows so instead of refusing each key.
-    const bool readOnly = !editable;
-    ui::DbEdit *const edits[]
-        = { editJVNumber, editTransDescription, editGLPeriod, editGLYear, editTransDate };
-    for (ui::DbEdit *edit : edits)
-        edit->setDataReadOnly(readOnly);
-    chkAutoReverse->setDataReadOnly(readOnly);
-    if (DBGrid1->isReadOnly() != readOnly)
-        DBGrid1->setReadOnly(readOnly);
-}
-
 // Grid keys and focus ----------------------------------------------------------------------------
-
-void TfrmJV::commitControls()
-{
-    // The cell editor open, if any (the grid's state is not public).
-    const QModelIndex index = DBGrid1->currentIndex();
-    QWidget *editor = DBGrid1->indexWidget(index);
-    if (!editor)
-        return;
-    QAbstractItemDelegate *delegate = DBGrid1->itemDelegateForIndex(index);
-    emit delegate->commitData(editor);
-    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-}
 
 bool TfrmJV::keyPreview(QWidget *target, QKeyEvent *event)
 {
-    const bool inGrid = target && (target == DBGrid1 || DBGrid1->isAncestorOf(target));
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (inGrid && enter && mods == Qt::ControlModifier
-        && DBGrid1->currentIndex().column() == colAccount) {
-        pickLineAccount();
-        return true;
-    }
-    return core::DocumentEditor::keyPreview(target, event);
-}
-
-bool TfrmJV::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        const QModelIndex index = DBGrid1->indexAt(mouse->position().toPoint());
-        if (index.isValid() && index.column() == colAccount) {
-            DBGrid1->setCurrentIndex(index);
-            ui::guarded([this] { pickLineAccount(); });
-            return true;
-        }
-    }
-    return core::DocumentEditor::eventFilter(watched, event);
+    return accountColumn_->handleKey(target, event)
+        || core::DocumentEditor::keyPreview(target, event);
 }
 
 // Unposting --------------------------------------------------------------------------------------

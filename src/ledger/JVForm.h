@@ -23,18 +23,16 @@ class DbDateEdit;
 class DbEdit;
 class DbGrid;
 } // namespace ui
+namespace core {
+class LookupColumn;
+}
 namespace ledger {
 
-// Chooses the account of a voucher line: gets the line's account (0: none)
-// and returns the chosen GLAccountID, or nothing when the user cancelled.
-using AccountPicker = std::function<std::optional<qint64>(qint64 current, QWidget *parent)>;
-
-// The picker the voucher editor opens from its account column. Unless one
-// is set it is the account search dialog "frmGLAccountSearch" found in the
-// forms registry or made through core::registry(), worked through its
+// The account search dialog "frmGLAccountSearch", found in the forms
+// registry or made through core::registry(), worked through its
 // SetAccountID(int) and GetAccountID() methods (invoked by name, so they
-// must be slots or Q_INVOKABLE). An empty picker goes back to that.
-void setAccountPicker(AccountPicker picker);
+// must be slots or Q_INVOKABLE): the voucher lines' picker when their
+// context offers no "account" picker. Nothing when cancelled or missing.
 std::optional<qint64> pickAccount(qint64 current, QWidget *parent);
 
 // The journal voucher editor: one voucher header (JV) and its lines
@@ -48,6 +46,9 @@ std::optional<qint64> pickAccount(qint64 current, QWidget *parent);
 // of the ledger itself ("总账") change here; the others are shown
 // read-only, and a posted manual voucher of the current fiscal year or later
 // can be unposted.
+//
+// The account column's picker is the context's "account" picker, else
+// pickAccount().
 class TfrmJV : public core::DocumentEditor
 {
     Q_OBJECT
@@ -64,10 +65,13 @@ public:
     // there is none.
     bool openVoucherByNumber(int year, int period, qint64 number);
 
-    // Made and shown modeless; the editor frees itself when closed.
-    static TfrmJV *showNew(const store::DatabasePtr &db);
+    // Made and shown modeless; the editor frees itself when closed. `context`: the module
+    // context of the window that opens it (its pickers), when it has one.
+    static TfrmJV *showNew(
+        const store::DatabasePtr &db, const core::ModuleContext *context = nullptr);
     // nullptr when there is no such voucher (nothing is shown then).
-    static TfrmJV *showVoucher(const store::DatabasePtr &db, qint64 jvId);
+    static TfrmJV *showVoucher(
+        const store::DatabasePtr &db, qint64 jvId, const core::ModuleContext *context = nullptr);
 
     // Components.
     store::Table *tblJV;
@@ -106,8 +110,6 @@ public:
     bool keyPreview(QWidget *target, QKeyEvent *event) override;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
     // The frame's hooks.
     void assignNewDocument() override;
     void documentStarting() override;
@@ -117,8 +119,6 @@ protected:
     void checkLine() override;
     void lineStored(Money previous, Money current) override;
     void lineDeleted(Money previous) override;
-    void commitControls() override;
-    void showEditable(bool editable) override;
     void updateDisplay() override;
 
 private:
@@ -126,7 +126,6 @@ private:
     void connectEvents();
 
     void checkLineAccount(const QVariant &account);
-    void setLineAccountText(const QString &text);
     void addToTotals(Money amount, int sign);
 
     void showTotals();
@@ -139,6 +138,7 @@ private:
     Money credit_;
     bool unposting_ = false;
     bool pickingAccount_ = false;
+    core::LookupColumn *accountColumn_ = nullptr;
 };
 
 } // namespace ledger

@@ -17,19 +17,6 @@ void registerModule(core::ModuleContext &context)
     registerTotalsWindows(context);
     registerMasterWindows(context);
     registerCompanyWindows(context);
-    setAccountPicker([ctx = &context](qint64 current, QWidget *parent) {
-        return ctx->pick(accountPickerKind(), current, parent);
-    });
-}
-
-void unregisterModule()
-{
-    setAccountPicker({});
-    unregisterTotalsWindows();
-    unregisterCompanyWindows();
-    unregisterMasterWindows();
-    unregisterVoucherWindows();
-    unregisterAccountWindows();
 }
 
 } // namespace ledger

@@ -220,9 +220,7 @@ bool MasterListForm::locateKey(qint64 key)
 void MasterListForm::mnuNewClick()
 {
     ui::Hourglass hourglass;
-    MasterEditForm *editor = createEditor();
-    editor->NewRecord();
-    editor->showModeless();
+    core::showPrepared(createEditor(), [](MasterEditForm &editor) { editor.NewRecord(); });
 }
 
 void MasterListForm::mnuEditClick()
@@ -233,12 +231,8 @@ void MasterListForm::mnuEditClick()
         return;
     }
     ui::Hourglass hourglass;
-    MasterEditForm *editor = createEditor();
-    if (!editor->EditRecord(key)) {
-        delete editor;
-        return;
-    }
-    editor->showModeless();
+    core::showPrepared(
+        createEditor(), [key](MasterEditForm &editor) { return editor.EditRecord(key); });
 }
 
 bool MasterListForm::confirmDelete()

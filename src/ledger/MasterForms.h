@@ -172,7 +172,6 @@ public:
 
 // Registers frmCurrencies, frmTaxes, frmBanks and frmBankBook.
 void registerMasterWindows(core::ModuleContext &context);
-void unregisterMasterWindows();
 
 // A master list with no window class of its own: the kind's plain editor and printed list (the
 // inventory's warehouses and stock count types).

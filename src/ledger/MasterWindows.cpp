@@ -11,21 +11,14 @@ namespace ledger {
 void registerMasterWindows(core::ModuleContext &context)
 {
     core::ModuleContext *ctx = &context;
-    core::Registry &registry = context.registry();
-    registry.registerWindow(
+    context.registerWindow(
         QStringLiteral("frmCurrencies"), [ctx] { return new TfrmCurrencies(ctx->company()); });
-    registry.registerWindow(
+    context.registerWindow(
         QStringLiteral("frmTaxes"), [ctx] { return new TfrmTaxes(ctx->company()); });
-    registry.registerWindow(
+    context.registerWindow(
         QStringLiteral("frmBanks"), [ctx] { return new TfrmBanks(ctx->company()); });
-    registry.registerWindow(
+    context.registerWindow(
         QStringLiteral("frmBankBook"), [ctx] { return new TfrmBankBook(ctx->company()); });
-}
-
-void unregisterMasterWindows()
-{
-    for (const char *name : { "frmCurrencies", "frmTaxes", "frmBanks", "frmBankBook" })
-        core::registry().unregisterWindow(QString::fromLatin1(name));
 }
 
 } // namespace ledger

@@ -11,25 +11,17 @@ namespace ledger {
 
 void registerTotalsWindows(core::ModuleContext &context)
 {
-    core::Registry &registry = context.registry();
     core::ModuleContext *ctx = &context;
-    registry.registerWindow(
+    context.registerWindow(
         QStringLiteral("frmGLBalances"), [ctx] { return new TfrmGLBalances(ctx->company()); });
-    registry.registerWindow(
+    context.registerWindow(
         QStringLiteral("frmGLBudget"), [ctx] { return new TfrmGLBudget(ctx->company()); });
-    registry.registerWindow(
+    context.registerWindow(
         QStringLiteral("frmGLHistory"), [ctx] { return new TfrmGLHistory(ctx->company()); });
-    registry.registerWindow(QStringLiteral("frmGLHistoryFilter"),
+    context.registerWindow(QStringLiteral("frmGLHistoryFilter"),
         [ctx] { return new TfrmGLHistoryFilter(ctx->company()); });
-    registry.registerWindow(
+    context.registerWindow(
         QStringLiteral("frmGLReports"), [ctx] { return new TfrmGLReports(ctx->company()); });
-}
-
-void unregisterTotalsWindows()
-{
-    for (const char *name :
-        { "frmGLBalances", "frmGLBudget", "frmGLHistory", "frmGLHistoryFilter", "frmGLReports" })
-        core::registry().unregisterWindow(QString::fromLatin1(name));
 }
 
 } // namespace ledger

@@ -9,9 +9,8 @@ class ModuleContext;
 namespace ledger {
 
 // Registers the factories of frmGLBalances, frmGLBudget, frmGLHistory, frmGLHistoryFilter and
-// frmGLReports in the context's registry, each made on the context's company. The context must
-// outlive the registration.
+// frmGLReports in the context's registry, each made on the context's company. The registrations
+// last as long as the context.
 void registerTotalsWindows(core::ModuleContext &context);
-void unregisterTotalsWindows();
 
 } // namespace ledger

@@ -10,34 +10,22 @@
 
 namespace ledger {
 
-void openVoucherEditor(const store::DatabasePtr &db, qint64 jvId)
+void openVoucherEditor(
+    const store::DatabasePtr &db, qint64 jvId, const core::ModuleContext *context)
 {
     ui::Hourglass hourglass;
-    if (!TfrmJV::showVoucher(db, jvId))
+    if (!TfrmJV::showVoucher(db, jvId, context))
         throw ui::UserError(QStringLiteral("凭证未找到...\r可能已经被删除."));
-}
-
-void registerVoucherWindows(CompanyDatabase company)
-{
-    core::Registry &registry = core::registry();
-    registry.registerWindow(
-        QStringLiteral("frmJVs"), [company]() -> QWidget * { return new TfrmJVs(company()); });
-    const auto open = [company](int id) { openVoucherEditor(company(), id); };
-    registry.registerDocumentOpener(manualSource(), manualType(), open);
-    registry.registerDocumentOpener(manualSource(), reversalType(), open);
 }
 
 void registerVoucherWindows(core::ModuleContext &context)
 {
-    registerVoucherWindows([ctx = &context] { return ctx->company(); });
-}
-
-void unregisterVoucherWindows()
-{
-    core::Registry &registry = core::registry();
-    registry.unregisterWindow(u"frmJVs");
-    registry.unregisterDocumentOpener(manualSource(), manualType());
-    registry.unregisterDocumentOpener(manualSource(), reversalType());
+    core::ModuleContext *ctx = &context;
+    context.registerWindow(
+        QStringLiteral("frmJVs"), [ctx]() -> QWidget * { return new TfrmJVs(ctx->company()); });
+    const auto open = [ctx](qint64 id) { openVoucherEditor(ctx->company(), id, ctx); };
+    context.registerDocumentOpener(manualSource(), manualType(), open);
+    context.registerDocumentOpener(manualSource(), reversalType(), open);
 }
 
 } // namespace ledger

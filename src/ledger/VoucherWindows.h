@@ -1,8 +1,6 @@
 #pragma once
 #include "store/Database.h"
 
-#include <functional>
-
 namespace core {
 class ModuleContext;
 }
@@ -10,22 +8,18 @@ class ModuleContext;
 // Where the voucher windows meet the rest of the program.
 namespace ledger {
 
-// The database of the company open now; throws store::Error when none is.
-using CompanyDatabase = std::function<store::DatabasePtr()>;
-
-// Registers with core::registry():
-//  - the window "frmJVs" (the voucher list, made on the company `company`
-//    gives when the menu opens it);
+// Registers through the module's context, for as long as the context lives:
+//  - the window "frmJVs" (the voucher list, made on the context's company
+//    when the menu opens it);
 //  - document openers for the ledger's own vouchers under the posting words
 //    "总账"/"凭证" and "总账"/"凭证颠倒" (history rows of an automatic
 //    reversal), which open the voucher editor on the JVID given.
-void registerVoucherWindows(CompanyDatabase company);
-// The same on the company of the module's context, which must outlive the registration.
 void registerVoucherWindows(core::ModuleContext &context);
-void unregisterVoucherWindows();
 
-// Opens the voucher editor on `jvId`, modeless. Throws ui::UserError when
-// the voucher is gone.
-void openVoucherEditor(const store::DatabasePtr &db, qint64 jvId);
+// Opens the voucher editor on `jvId`, modeless, with the module context of
+// the window that opens it when it has one. Throws ui::UserError when the
+// voucher is gone.
+void openVoucherEditor(
+    const store::DatabasePtr &db, qint64 jvId, const core::ModuleContext *context = nullptr);
 
 } // namespace ledger

@@ -19,15 +19,10 @@ namespace {
 void registerModule(core::ModuleContext &context)
 {
     installed() = &context;
+    context.keep(core::Registration([] { installed() = nullptr; }));
     core::ModuleContext *ctx = &context;
-    context.registry().registerWindow(
+    context.registerWindow(
         QStringLiteral("frmCusTypesTree"), [ctx] { return new TfrmCusTypesTree(ctx->company()); });
-}
-
-void unregisterModule()
-{
-    core::registry().unregisterWindow(u"frmCusTypesTree");
-    installed() = nullptr;
 }
 
 core::ModuleContext &moduleContext()

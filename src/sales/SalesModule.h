@@ -7,9 +7,8 @@ class ModuleContext;
 namespace sales {
 
 // Offers what the sales module has for the rest of the program: the customer type tree. The
-// context must outlive the registration.
+// registrations last as long as the context.
 void registerModule(core::ModuleContext &context);
-void unregisterModule();
 
 // The context the module was registered with; before that, one over the session's company in
 // which every right passes.

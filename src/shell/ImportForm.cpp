@@ -95,9 +95,10 @@ bool releaseWindowsForExclusiveUse(const QWidget *self, const QStringList &keep)
     return true;
 }
 
-void registerImportWindow()
+core::Registration registerImportWindow()
 {
-    core::registry().registerWindow(QStringLiteral("frmImport"), [] { return new TfrmImport; });
+    return core::registry().registerWindow(
+        QStringLiteral("frmImport"), [] { return new TfrmImport; });
 }
 
 TfrmImport::TfrmImport(QWidget *parent)

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Registry.h"
 #include "shell/ImportRules.h"
 #include "ui/Dialog.h"
 
@@ -22,8 +23,8 @@ namespace shell {
 bool releaseWindowsForExclusiveUse(const QWidget *self, const QStringList &keep);
 
 // Offers the import dialog to the main menu's command (form name "frmImport") in
-// core::registry(); run once at start-up.
-void registerImportWindow();
+// core::registry() while the handle lives; run once at start-up.
+[[nodiscard]] core::Registration registerImportWindow();
 
 // The import of an older version's data (caption "将旧版本的数据导入新版本"): replaces 55
 // tables of the open company (session().CompanyDir) with the tables found in "DataOld" beside

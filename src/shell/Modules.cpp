@@ -23,9 +23,9 @@ core::ModuleContext &moduleContext()
 
 void registerModules()
 {
-    installSecurityHooks();
-    registerPackWindow();
-    registerImportWindow();
+    moduleContext().keep(installSecurityHooks());
+    moduleContext().keep(registerPackWindow());
+    moduleContext().keep(registerImportWindow());
     ledger::registerModule(moduleContext());
     inventory::registerModule(moduleContext());
     sales::registerModule(moduleContext());

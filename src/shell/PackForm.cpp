@@ -225,9 +225,9 @@ void TfrmPack::reopenCompany()
         tblCompany->open(dir_);
 }
 
-void registerPackWindow()
+core::Registration registerPackWindow()
 {
-    core::registry().registerWindow(QStringLiteral("frmPack"), []() -> QWidget * {
+    return core::registry().registerWindow(QStringLiteral("frmPack"), []() -> QWidget * {
         ui::Hourglass hourglass;
         return new TfrmPack;
     });

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Registry.h"
 #include "ui/Dialog.h"
 
 #include <QPointer>
@@ -69,7 +70,8 @@ private:
     QString damagedCopy_;
 };
 
-// Offers TfrmPack to the 压缩/修复数据库 command as the window "frmPack"; run once at start-up.
-void registerPackWindow();
+// Offers TfrmPack to the 压缩/修复数据库 command as the window "frmPack" while the handle
+// lives; run once at start-up.
+[[nodiscard]] core::Registration registerPackWindow();
 
 } // namespace shell

@@ -210,7 +210,7 @@ Security &programSecurity()
     return security;
 }
 
-void installSecurityHooks()
+core::Registration installSecurityHooks()
 {
     programSecurity().install();
     setCheckSecurity(programCheck);
@@ -219,7 +219,7 @@ void installSecurityHooks()
         usersOfOpenCompany();
         return programSecurity().LogIn(&window);
     };
-    core::registry().registerWindow(
+    return core::registry().registerWindow(
         QStringLiteral("frmUsers"), [] { return new TfrmUsers(usersOfOpenCompany(), session()); });
 }
 

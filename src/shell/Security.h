@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Registry.h"
 #include "shell/Commands.h"
 #include "shell/Session.h"
 #include "store/Database.h"
@@ -87,8 +88,9 @@ private:
 // The program's own: a `tblUsers` that follows session().CompanyDir, with the Security over it
 // and session(). installSecurityHooks() puts its LogIn and CheckSecurity behind the main
 // window's hooks (hooks().logIn, hooks().checkSecurity), gives the command opener the same
-// check (setCheckSecurity) and registers the users list `frmUsers` in core::registry().
+// check (setCheckSecurity) and registers the users list `frmUsers` in core::registry(), for as
+// long as the returned handle lives.
 Security &programSecurity();
-void installSecurityHooks();
+[[nodiscard]] core::Registration installSecurityHooks();
 
 } // namespace shell

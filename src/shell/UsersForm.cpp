@@ -1,5 +1,6 @@
 #include "shell/UsersForm.h"
 
+#include "core/WindowCommands.h"
 #include "shell/Security.h"
 #include "shell/UserForm.h"
 #include "shell/UsersHelpForm.h"
@@ -155,14 +156,7 @@ TfrmUser *TfrmUsers::openEditor()
 
 void TfrmUsers::btnNewClick()
 {
-    TfrmUser *editor = openEditor();
-    try {
-        editor->newUser();
-    } catch (...) {
-        delete editor;
-        throw;
-    }
-    editor->showModeless();
+    core::showPrepared(openEditor(), [](TfrmUser &editor) { editor.newUser(); });
 }
 
 void TfrmUsers::btnEditClick()
@@ -172,21 +166,11 @@ void TfrmUsers::btnEditClick()
         btnNewClick();
         return;
     }
-    TfrmUser *editor = openEditor();
-    bool found = false;
-    try {
-        found = editor->editUser(name);
-    } catch (...) {
-        delete editor;
-        throw;
-    }
-    if (!found) {
+    if (!core::showPrepared(
+            openEditor(), [&](TfrmUser &editor) { return editor.editUser(name); })) {
         // Another copy of the program deleted or renamed the user meanwhile: show what is there.
-        delete editor;
         tblUsers_.refresh();
-        return;
     }
-    editor->showModeless();
 }
 
 void TfrmUsers::editCurrentRow()

@@ -240,6 +240,17 @@ void DbGrid::deleteRow()
         ds->deleteRecord();
 }
 
+void DbGrid::commitCellEditor()
+{
+    const QModelIndex index = currentIndex();
+    QWidget *editor = indexWidget(index);
+    if (!editor)
+        return;
+    QAbstractItemDelegate *delegate = itemDelegateForIndex(index);
+    emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 void DbGrid::postRow()
 {
     if (store::Dataset *ds = model_->dataset())

@@ -45,6 +45,9 @@ public:
     void deleteRow();
     void postRow();
     void cancelRow();
+    // The cell editor open on the current cell, if any, hands its text to the field and closes,
+    // so what the user typed is stored before a command reads the row.
+    void commitCellEditor();
 
     using QTableView::edit;
 

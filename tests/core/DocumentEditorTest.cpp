@@ -3,6 +3,7 @@
 // and the line amount Quantity × UnitPrice. Each rule of the frame as a table of cases.
 #include "core/DocumentEditor.h"
 #include "core/DateText.h"
+#include "core/ModuleContext.h"
 #include "store/Counter.h"
 #include "store/Table.h"
 #include "support/CompanyFixture.h"
@@ -871,6 +872,269 @@ TEST_F(DocumentFrame, SeveralEditorsKeepTheirOwnDocumentsAndSnapshots)
     EXPECT_EQ(storedLines(1), "1:1:1.0:100000 2:1:1.0:100000 3:2:1.0:10000");
     first->btnOK->click();
     EXPECT_EQ(storedAmount(1), 210000);
+}
+
+// The frame's layout pieces, required fields, read-only state, totals hook and context, tried on
+// the test family laid out by the frame itself.
+
+core::DocumentFamily laidOutFamily()
+{
+    core::DocumentFamily f = testFamily();
+    f.formName = QStringLiteral("frmLaidOutInvoice");
+    f.periodLabel = QStringLiteral("期间:");
+    f.requiredFields = { { "InvoiceNo", "Invoice No", "editInvoiceNo" },
+        { "InvoiceDate", "Invoice Date", "editInvoiceDate" },
+        { "GLPeriod", "Period", "editGLPeriod" } };
+    return f;
+}
+
+class LaidOutInvoiceEditor : public core::DocumentEditor
+{
+public:
+    explicit LaidOutInvoiceEditor(store::DatabasePtr db)
+        : core::DocumentEditor(laidOutFamily(), std::move(db))
+    {
+        editInvoiceNo = new ui::DbEdit(headerSource(), QStringLiteral("InvoiceNo"), this);
+        editInvoiceNo->setObjectName(QStringLiteral("editInvoiceNo"));
+        editInvoiceDate = new ui::DbEdit(headerSource(), QStringLiteral("InvoiceDate"), this);
+        editInvoiceDate->setObjectName(QStringLiteral("editInvoiceDate"));
+        editReference = new ui::DbEdit(headerSource(), QStringLiteral("PurchaseOrderNo"), this);
+        editReference->setObjectName(QStringLiteral("editReference"));
+        // A mouse helper beside a box: no tab stop.
+        btnCustomer = new QPushButton(QStringLiteral("..."), this);
+        btnCustomer->setObjectName(QStringLiteral("btnCustomer"));
+        DBGrid1 = new ui::DbGrid(lineSource(), this);
+        DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+        DBGrid1->setColumns({ ui::GridColumn(QStringLiteral("ItemID"), QStringLiteral("商品"), 80),
+            ui::GridColumn(QStringLiteral("Quantity"), QStringLiteral("数量"), 60),
+            ui::GridColumn(QStringLiteral("UnitPrice"), QStringLiteral("单价"), 80) });
+        auto *layout = new QVBoxLayout(this);
+        layout->addLayout(makePeriodLine(
+            { { QString(), editInvoiceNo }, { QStringLiteral("日期:"), editInvoiceDate } },
+            { { QStringLiteral("订单号:"), editReference } }, { btnCustomer }));
+        layout->addWidget(DBGrid1);
+        layout->addWidget(makeButtonPanel());
+        setNumberEdit(editInvoiceNo);
+        setLineGrid(DBGrid1, editReference);
+        setTabOrderFromLayout();
+        setDataControls(editInvoiceNo, editInvoiceDate, editReference, periodEdit(), yearEdit());
+        openTables();
+    }
+
+    using core::DocumentEditor::periodEdit;
+    using core::DocumentEditor::yearEdit;
+    ui::DbEdit *editInvoiceNo;
+    ui::DbEdit *editInvoiceDate;
+    ui::DbEdit *editReference;
+    QPushButton *btnCustomer;
+    ui::DbGrid *DBGrid1;
+    std::vector<Money> totals; // what the totals hook heard
+
+    void addLine(qint64 item, double quantity, qint64 cents)
+    {
+        lines()->append();
+        lines()->fieldByName("ItemID")->setAsInteger(item);
+        lines()->fieldByName("Quantity")->setAsFloat(quantity);
+        lines()->fieldByName("UnitPrice")->setAsMoney(Money::fromRaw(cents * 100));
+        lines()->post();
+    }
+
+protected:
+    void assignNewDocument() override
+    {
+        store::Database &db = *database();
+        header()
+            ->fieldByName("ARInvoiceID")
+            ->setAsInteger(store::takeCounter(db, "ARInvCtl", "NextInvoiceID"));
+        header()->fieldByName("InvoiceNo")->setAsString(QStringLiteral("L1"));
+        header()->fieldByName("InvoiceDate")->setAsDate(core::today());
+        header()->fieldByName("CustomerID")->setAsInteger(1);
+    }
+    void checkDocument() override
+    {
+        if (lines()->isEmpty())
+            throw ui::UserError(noLines);
+    }
+    Money lineAmount() const override
+    {
+        return lines()->fieldByName("UnitPrice")->asMoney()
+            * lines()->fieldByName("Quantity")->asFloat();
+    }
+    void totalsChanged(Money linesTotal) override { totals.push_back(linesTotal); }
+};
+
+TEST_F(DocumentFrame, TheFrameLaysOutThePeriodLineAndTheButtonsAndTabsInLayoutOrder)
+{
+    auto *editor = new LaidOutInvoiceEditor(db());
+    editor->newDocument();
+    ASSERT_NE(editor->periodEdit(), nullptr);
+    EXPECT_EQ(editor->periodEdit()->objectName(), "editGLPeriod");
+    EXPECT_EQ(editor->yearEdit()->objectName(), "editGLYear");
+    EXPECT_EQ(editor->periodEdit()->maxLength(), 2);
+    EXPECT_EQ(editor->periodEdit()->text(), "3");
+    EXPECT_EQ(editor->yearEdit()->text(), "2024");
+    QStringList labels;
+    for (const QLabel *label : editor->findChildren<QLabel *>())
+        labels << label->text();
+    EXPECT_TRUE(labels.contains("期间:")) << labels.join(u',').toStdString();
+    auto *panel = editor->findChild<QWidget *>(QStringLiteral("Panel2"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isAncestorOf(editor->btnOK));
+    EXPECT_TRUE(panel->isAncestorOf(editor->btnCancel));
+
+    // Tab from the number box: the boxes as laid out, the grid, then OK and Cancel; the button
+    // beside the boxes is no stop between them.
+    QStringList order;
+    QWidget *w = editor->editInvoiceNo;
+    for (int i = 0; i < 8; ++i, w = w->nextInFocusChain()) {
+        while (!(w->focusPolicy() & Qt::TabFocus) || w == editor->btnCustomer)
+            w = w->nextInFocusChain();
+        order << w->objectName();
+    }
+    EXPECT_EQ(order,
+        (QStringList { "editInvoiceNo", "editInvoiceDate", "editGLPeriod", "editGLYear",
+            "editReference", "DBGrid1", "btnOK", "btnCancel" }));
+}
+
+struct RequiredCase
+{
+    const char *name;
+    const char *field;
+    QVariant value; // what the field is set to
+    bool withLine;
+    const char *text; // the refusal
+    const char *focus; // the box that gets the focus (nullptr: the family's refusal names none)
+};
+
+void PrintTo(const RequiredCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RequiredFields : public DocumentFrame, public ::testing::WithParamInterface<RequiredCase>
+{
+};
+
+TEST_P(RequiredFields, AreRefusedAfterTheFamilysChecksInOneWording)
+{
+    const RequiredCase &c = GetParam();
+    auto *editor = new LaidOutInvoiceEditor(db());
+    editor->newDocument();
+    const qint64 id = editor->header()->fieldByName("ARInvoiceID")->asLargeInt();
+    if (c.withLine)
+        editor->addLine(1, 1, 100);
+    editor->header()->fieldByName(QLatin1String(c.field))->setValue(c.value);
+    testsupport::MessageScript script;
+    editor->show();
+    editor->btnOK->click();
+    EXPECT_EQ(script.lastMessage().text, QString::fromUtf8(c.text));
+    if (c.focus) {
+        ASSERT_NE(editor->focusWidget(), nullptr);
+        EXPECT_EQ(editor->focusWidget()->objectName(), QLatin1String(c.focus));
+    }
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_FALSE(scalar("SELECT 1 FROM ARInv WHERE ARInvoiceID = ?", { id }).isValid());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RequiredFields,
+    ::testing::Values(RequiredCase { "NoNumber", "InvoiceNo", QVariant(), true,
+                          "Field 'Invoice No' must have a value", "editInvoiceNo" },
+        RequiredCase { "BlankNumber", "InvoiceNo", QStringLiteral("  "), true,
+            "Field 'Invoice No' must have a value", "editInvoiceNo" },
+        RequiredCase { "NoDate", "InvoiceDate", QVariant(), true,
+            "Field 'Invoice Date' must have a value", "editInvoiceDate" },
+        // The family's own check speaks first.
+        RequiredCase {
+            "NoDateNoLines", "InvoiceDate", QVariant(), false, "测试单据没有商品", nullptr }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DocumentFrame, APostedDocumentShowsItsDataControlsAndGridReadOnly)
+{
+    addDocument(1, { 1 }, true);
+    addDocument(2, { 1 });
+    for (const auto &[id, posted] : { std::pair { 1, true }, std::pair { 2, false } }) {
+        SCOPED_TRACE(id);
+        auto *editor = new LaidOutInvoiceEditor(db());
+        ASSERT_TRUE(editor->openDocument(id));
+        for (const ui::DbEdit *box : { editor->editInvoiceNo, editor->editInvoiceDate,
+                 editor->editReference, editor->periodEdit(), editor->yearEdit() })
+            EXPECT_EQ(box->isReadOnly(), posted) << box->objectName().toStdString();
+        EXPECT_EQ(editor->DBGrid1->isReadOnly(), posted);
+        delete editor;
+    }
+}
+
+TEST_F(DocumentFrame, TheTotalsHookHearsTheLinesTotalAsItChanges)
+{
+    auto *editor = new LaidOutInvoiceEditor(db());
+    editor->newDocument();
+    editor->addLine(1, 1, 100); // 1.00
+    editor->addLine(2, 2, 250); // 5.00
+    ASSERT_TRUE(editor->lines()->locate("Seq", { 1 }));
+    editor->lines()->edit();
+    editor->lines()->fieldByName("Quantity")->setAsFloat(3);
+    editor->lines()->post(); // 3.00
+    editor->lines()->deleteRecord();
+    ASSERT_TRUE(editor->lines()->locate("Seq", { 2 }));
+    editor->lines()->deleteRecord();
+    EXPECT_EQ(editor->totals,
+        (std::vector<Money> { Money::fromRaw(10000), Money::fromRaw(60000), Money::fromRaw(80000),
+            Money::fromRaw(50000), Money() }));
+}
+
+TEST_F(DocumentFrame, OkStoresWhatTheOpenCellEditorHolds)
+{
+    testsupport::MessageScript script;
+    auto *editor = new LaidOutInvoiceEditor(db());
+    editor->newDocument();
+    const qint64 id = editor->header()->fieldByName("ARInvoiceID")->asLargeInt();
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    editor->addLine(1, 1, 100);
+    // In the grid first: entering it puts the cursor on the first column.
+    QApplication::setActiveWindow(editor);
+    editor->DBGrid1->setFocus();
+    QCoreApplication::processEvents();
+    const QModelIndex quantity = editor->DBGrid1->model()->index(0, 1);
+    editor->DBGrid1->setCurrentIndex(quantity);
+    editor->DBGrid1->edit(quantity);
+    auto *cell = qobject_cast<QLineEdit *>(editor->DBGrid1->indexWidget(quantity));
+    ASSERT_NE(cell, nullptr);
+    cell->setText(QStringLiteral("4"));
+    editor->btnOK->click();
+    EXPECT_EQ(storedLines(id), "1:1:4.0:10000");
+    EXPECT_EQ(storedAmount(id), 40000);
+}
+
+// The pickers and the rights check come from the context the editor was given; without a
+// context, or without a picker of that kind in it, the family's own picker runs.
+TEST_F(DocumentFrame, PickersAndRightsComeFromTheEditorsContext)
+{
+    QStringList heard;
+    core::ModuleContext context([this] { return db(); },
+        [&](const QString &right, const QString &) {
+            heard << "check " + right;
+            return right == "Items";
+        });
+    context.setPicker(QStringLiteral("item"), [&](qint64 current, QWidget *) {
+        heard << QStringLiteral("context %1").arg(current);
+        return std::optional<qint64>(7);
+    });
+    const auto fallback = [&](qint64 current) {
+        heard << QStringLiteral("own %1").arg(current);
+        return std::optional<qint64>(9);
+    };
+    auto *editor = new LaidOutInvoiceEditor(db());
+    EXPECT_EQ(editor->pick(u"item", 1, fallback), std::optional<qint64>(9));
+    EXPECT_TRUE(editor->checkSecurity("Vendors", "供应商"));
+    editor->setContext(&context);
+    EXPECT_EQ(editor->pick(u"item", 2, fallback), std::optional<qint64>(7));
+    EXPECT_EQ(editor->pick(u"account", 3, fallback), std::optional<qint64>(9));
+    EXPECT_TRUE(editor->checkSecurity("Items", "商品"));
+    EXPECT_FALSE(editor->checkSecurity("Vendors", "供应商"));
+    delete editor;
+    EXPECT_EQ(
+        heard, (QStringList { "own 1", "context 2", "own 3", "check Items", "check Vendors" }));
 }
 
 } // namespace

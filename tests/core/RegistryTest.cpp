@@ -1,6 +1,7 @@
 // The registry through which modules offer their windows and document editors.
 #include "core/Registry.h"
 #include "core/ListWindow.h"
+#include "core/ModuleContext.h"
 
 #include <QWidget>
 
@@ -15,7 +16,7 @@ TEST(Registry, FindsWindowFactoriesByFormNameInAnyCase)
 {
     core::Registry registry;
     int made = 0;
-    registry.registerWindow(QStringLiteral("frmUNARInvoices"), [&made] {
+    core::Registration first = registry.registerWindow(QStringLiteral("frmUNARInvoices"), [&made] {
         ++made;
         auto *w = new QWidget;
         w->setObjectName(QStringLiteral("frmUNARInvoices"));
@@ -30,47 +31,83 @@ TEST(Registry, FindsWindowFactoriesByFormNameInAnyCase)
     EXPECT_EQ(made, 1);
     EXPECT_EQ(registry.createWindow(u"frmVendors"), nullptr);
 
-    // A module built later replaces a stand-in registered under another spelling.
-    registry.registerWindow(QStringLiteral("frmUnARInvoices"), [] { return new QWidget; });
+    // A module built later replaces a stand-in registered under another spelling; the stand-in's
+    // handle then withdraws nothing.
+    core::Registration later
+        = registry.registerWindow(QStringLiteral("frmUnARInvoices"), [] { return new QWidget; });
     delete registry.createWindow(u"frmUNARInvoices");
     EXPECT_EQ(made, 1);
+    first.withdraw();
+    EXPECT_TRUE(registry.hasWindow(u"frmUNARInvoices"));
 
-    registry.unregisterWindow(u"frmunarinvoices");
+    later.withdraw();
     EXPECT_FALSE(registry.hasWindow(u"frmUNARInvoices"));
     EXPECT_EQ(registry.createWindow(u"frmUNARInvoices"), nullptr);
+}
+
+// A registration lasts as long as its handle: moved, it goes with the new owner; destroyed, it
+// withdraws the entry; a context keeps what a module registered through it until it goes.
+TEST(Registry, AHandleWithdrawsItsEntryWhenItGoes)
+{
+    core::Registry registry;
+    {
+        core::Registration moved;
+        {
+            core::Registration made = registry.registerDocumentOpener(
+                QStringLiteral("库存"), QStringLiteral("进货"), [](qint64) {});
+            moved = std::move(made);
+        }
+        EXPECT_TRUE(registry.hasDocumentOpener(QStringLiteral("库存"), QStringLiteral("进货")));
+    }
+    EXPECT_FALSE(registry.hasDocumentOpener(QStringLiteral("库存"), QStringLiteral("进货")));
+
+    {
+        core::ModuleContext context;
+        context.registerWindow(QStringLiteral("frmTestList"), [] { return new QWidget; });
+        context.registerDocumentOpener(QStringLiteral("测试"), QString(), [](qint64) {});
+        EXPECT_TRUE(core::registry().hasWindow(u"frmTestList"));
+        EXPECT_TRUE(core::registry().hasDocumentOpener(QStringLiteral("测试"), QString()));
+    }
+    EXPECT_FALSE(core::registry().hasWindow(u"frmTestList"));
+    EXPECT_FALSE(core::registry().hasDocumentOpener(QStringLiteral("测试"), QString()));
 }
 
 TEST(Registry, OpensADocumentByItsPostingWords)
 {
     core::Registry registry;
-    QList<int> sales, receipts;
-    registry.registerDocumentOpener(
-        QStringLiteral("销售"), QStringLiteral("发票"), [&](int id) { sales << id; });
-    registry.registerDocumentOpener(
-        QStringLiteral("销售"), QStringLiteral("收款"), [&](int id) { receipts << id; });
+    QList<qint64> sales, receipts;
+    core::Registration invoice = registry.registerDocumentOpener(
+        QStringLiteral("销售"), QStringLiteral("发票"), [&](qint64 id) { sales << id; });
+    const core::Registration receipt = registry.registerDocumentOpener(
+        QStringLiteral("销售"), QStringLiteral("收款"), [&](qint64 id) { receipts << id; });
 
+    // Keys are 64-bit: one above the 32-bit range reaches the opener whole.
+    const qint64 big = qint64(1) << 32;
     EXPECT_TRUE(registry.openDocument(QStringLiteral("销售"), QStringLiteral("发票"), 17));
+    EXPECT_TRUE(registry.openDocument(QStringLiteral("销售"), QStringLiteral("发票"), big));
     EXPECT_TRUE(registry.openDocument(QStringLiteral("销售"), QStringLiteral("收款"), 4));
     // Words are the posting's own: another word, or the words swapped, open nothing.
     EXPECT_FALSE(registry.openDocument(QStringLiteral("应付"), QStringLiteral("发票"), 5));
     EXPECT_FALSE(registry.openDocument(QStringLiteral("发票"), QStringLiteral("销售"), 5));
     EXPECT_FALSE(registry.openDocument(QStringLiteral("销售"), QString(), 5));
-    EXPECT_EQ(sales, QList<int> { 17 });
-    EXPECT_EQ(receipts, QList<int> { 4 });
+    EXPECT_EQ(sales, (QList<qint64> { 17, big }));
+    EXPECT_EQ(receipts, QList<qint64> { 4 });
 
-    registry.unregisterDocumentOpener(QStringLiteral("销售"), QStringLiteral("发票"));
+    invoice.withdraw();
     EXPECT_FALSE(registry.hasDocumentOpener(QStringLiteral("销售"), QStringLiteral("发票")));
     EXPECT_TRUE(registry.hasDocumentOpener(QStringLiteral("销售"), QStringLiteral("收款")));
 }
 
-TEST(Registry, AnOpenerMayReplaceItselfWhileItRuns)
+TEST(Registry, AnOpenerMayWithdrawItselfWhileItRuns)
 {
     core::Registry registry;
     int runs = 0;
-    registry.registerDocumentOpener(QStringLiteral("库存"), QStringLiteral("进货"), [&](int) {
-        ++runs;
-        registry.unregisterDocumentOpener(QStringLiteral("库存"), QStringLiteral("进货"));
-    });
+    core::Registration opener;
+    opener = registry.registerDocumentOpener(
+        QStringLiteral("库存"), QStringLiteral("进货"), [&](qint64) {
+            ++runs;
+            opener.withdraw();
+        });
     EXPECT_TRUE(registry.openDocument(QStringLiteral("库存"), QStringLiteral("进货"), 1));
     EXPECT_FALSE(registry.openDocument(QStringLiteral("库存"), QStringLiteral("进货"), 1));
     EXPECT_EQ(runs, 1);
@@ -79,8 +116,8 @@ TEST(Registry, AnOpenerMayReplaceItselfWhileItRuns)
 TEST(Registry, OpenerErrorsReachTheCaller)
 {
     core::Registry registry;
-    registry.registerDocumentOpener(QStringLiteral("总账"), QStringLiteral("凭证"),
-        [](int) { throw std::runtime_error("gone"); });
+    const core::Registration opener = registry.registerDocumentOpener(QStringLiteral("总账"),
+        QStringLiteral("凭证"), [](qint64) { throw std::runtime_error("gone"); });
     EXPECT_THROW(registry.openDocument(QStringLiteral("总账"), QStringLiteral("凭证"), 1),
         std::runtime_error);
 }

@@ -188,8 +188,9 @@ TEST_F(InvAdjustmentsList, MenuAndStockHistoryReachTheWindowsThroughTheRegistry)
     testsupport::MessageScript script;
     EXPECT_FALSE(ui::guarded([] { core::registry().openDocument("盘点", QString(), 77); }));
     EXPECT_EQ(script.lastMessage().text, "库存盘点未找到...\r可能已经被删除.");
-    inventory::unregisterCountWindows();
+    context.withdrawRegistrations();
     EXPECT_FALSE(core::registry().hasWindow(u"frmInvAdjustments"));
+    EXPECT_FALSE(core::registry().hasDocumentOpener("盘点", QString()));
 }
 
 } // namespace

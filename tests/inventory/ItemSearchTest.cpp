@@ -237,6 +237,59 @@ TEST_F(ItemSearchTest, TypeComboListsOneTypeAndTheTreeTheWholeBranch)
     EXPECT_FALSE(picker->tblItem->filtered());
 }
 
+// A prefix search within a chosen type seeks only among that type's items: a row of another type
+// whose key begins with the text must neither be landed on nor stop the beep.
+TEST_F(ItemSearchTest, PrefixSearchStaysWithinTheChosenType)
+{
+    struct
+    {
+        const char *name;
+        int type; // chosen in the combo
+        bool branch; // chosen in the tree instead
+        Box box;
+        const char *typed;
+        const char *text; // what the box holds afterwards
+        const char *item; // the row the list is on afterwards (nullptr: the row it was on)
+        int beeps;
+    } const cases[] = {
+        // AB1 (type 2) begins with "A"; the only item of type 4 is ab2.
+        { "NumberOfAnotherType", 4, false, Box::Number, "A", "", nullptr, 1 },
+        { "NumberOfTheType", 2, false, Box::Number, "AB", "AB", "AB1", 0 },
+        // DYSPQ is AB1's (type 2); type 5 holds D9 (JXDY) alone.
+        { "PinYinOfAnotherType", 5, false, Box::PinYin, "d", "", nullptr, 1 },
+        { "PinYinOfTheType", 5, false, Box::PinYin, "jx", "jx", "D9", 0 },
+        // 电源适配器 is of type 2, 螺丝 Screw of type 1.
+        { "DescriptionOfAnotherType", 1, false, Box::Description, "电", "", nullptr, 1 },
+        // The branch of O'Neil线 holds C7 and ab2, not AB1.
+        { "NumberOutsideTheBranch", 3, true, Box::Number, "A", "", nullptr, 1 },
+        { "PinYinInsideTheBranch", 3, true, Box::PinYin, "ct", "ct", "ab2", 0 },
+    };
+    picker->editFindItemDescription->show();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.branch) {
+            clickType(c.type);
+        } else {
+            const int entry = picker->cboItemType->findData(c.type);
+            ASSERT_GE(entry, 0);
+            picker->cboItemTypeChange(entry);
+        }
+        picker->tblItem->first();
+        const QString before = current();
+        for (QLineEdit *box : { picker->editFindItemNo, picker->editFindItemDescription,
+                 picker->editFindItemDescriptionPinYin })
+            box->clear();
+        beeps = 0;
+        QLineEdit *box = c.box == Box::Number ? picker->editFindItemNo
+            : c.box == Box::PinYin            ? picker->editFindItemDescriptionPinYin
+                                              : picker->editFindItemDescription;
+        type(box, QString::fromUtf8(c.typed));
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(current(), c.item ? QString::fromUtf8(c.item) : before);
+        EXPECT_EQ(beeps, c.beeps);
+    }
+}
+
 TEST_F(ItemSearchTest, ShowingAgainStartsUnfilteredWithEmptyBoxesOnTheCallersRow)
 {
     type(picker->editFindItemNo, QStringLiteral("B"));
@@ -303,8 +356,8 @@ TEST_F(ItemSearchTest, ChoosingAndCancellingThroughTheEditorsEntryPoints)
         p.btnOK->click();
     });
     EXPECT_EQ(context.pick(inventory::itemPickerKind(), 3, nullptr), std::optional<qint64>(3));
-    inventory::unregisterItemSearch();
-    EXPECT_FALSE(context.hasPicker(inventory::itemPickerKind()));
+    context.withdrawRegistrations();
+    EXPECT_FALSE(core::registry().hasWindow(u"frmItemSearch"));
 }
 
 TEST_F(ItemSearchTest, ScalesColumnsBoxesAndWidth)

@@ -249,11 +249,10 @@ TEST_F(ItemsListTest, DrillsGoThroughTheRegistryToTheStockWindows)
         list->mnuTotalsClick();
         EXPECT_EQ(script.lastMessage().text, core::notAvailableText());
     }
-    core::registry().registerWindow(
+    const core::Registration history = core::registry().registerWindow(
         QStringLiteral("frmInvHistory"), [] { return new FakeDrillWindow; });
     list->mnuHistoryClick();
     EXPECT_EQ(FakeDrillWindow::shown, 12);
-    core::registry().unregisterWindow(u"frmInvHistory");
     delete list;
 }
 

@@ -3,6 +3,8 @@
 #include "ReceiptFixture.h"
 
 #include "core/DateText.h"
+#include "core/ModuleContext.h"
+#include "inventory/ItemSearchForm.h"
 #include "inventory/ReceiptForm.h"
 #include "inventory/StockPosting.h"
 #include "store/Table.h"
@@ -47,7 +49,6 @@ protected:
     void TearDown() override
     {
         core::setTodayOverride({});
-        inventory::setItemPicker({});
         ReceiptFixture::TearDown();
     }
 
@@ -249,11 +250,15 @@ TEST_F(ReceiptForm, AnItemIsTypedByNumberOrPicked)
     EXPECT_EQ(form.lines()->fieldByName("ItemDescription")->asString(), "商品B");
     EXPECT_EQ(refusal([&] { form.lines()->fieldByName("ItemID")->setEditText("ZZ"); }),
         "商品未找到...\r请按 Esc 键取消或者输入一个不同的商品编号");
+    // The item column asks the "item" picker of the editor's context.
+    core::ModuleContext context([this] { return db(); });
     qint64 offered = -1;
-    inventory::setItemPicker([&](qint64 current, QWidget *) -> std::optional<qint64> {
-        offered = current;
-        return 10;
-    });
+    context.setPicker(
+        inventory::itemPickerKind(), [&](qint64 current, QWidget *) -> std::optional<qint64> {
+            offered = current;
+            return 10;
+        });
+    form.setContext(&context);
     form.pickLineItem();
     EXPECT_EQ(offered, 11);
     EXPECT_EQ(form.lines()->fieldByName("ItemID")->asLargeInt(), 10);
@@ -265,11 +270,13 @@ TEST_F(ReceiptForm, LinesAreEnteredFromTheKeyboard)
 {
     testsupport::MessageScript script;
     int searches = 0;
-    inventory::setItemPicker([&](qint64, QWidget *) -> std::optional<qint64> {
+    core::ModuleContext context([this] { return db(); });
+    context.setPicker(inventory::itemPickerKind(), [&](qint64, QWidget *) -> std::optional<qint64> {
         ++searches;
         return std::nullopt;
     });
     QPointer<inventory::TfrmInvReceipt> form = new inventory::TfrmInvReceipt(db());
+    form->setContext(&context);
     form->newReceipt();
     form->show();
     QApplication::setActiveWindow(form);

@@ -217,8 +217,9 @@ TEST_F(ReceiptsList, TheModuleOffersBothListsAndOpensAReceiptOrReturnByItsWord)
     auto *returned = ui::formRegistry().find<inventory::TfrmUnInvReceipt>(u"frmUnInvReceipt");
     ASSERT_NE(returned, nullptr);
     EXPECT_EQ(returned->windowTitle(), "进货退货单 1004");
-    inventory::unregisterReceiptWindows();
+    context.withdrawRegistrations();
     EXPECT_FALSE(core::registry().hasWindow(u"frmInvReceipts"));
+    EXPECT_FALSE(core::registry().hasDocumentOpener(QStringLiteral("进货"), QString()));
 }
 
 } // namespace

@@ -538,7 +538,7 @@ TEST_F(InvReportsWizard, TheInventoryModuleOffersTheWizardByItsFormName)
     QPointer<QWidget> window = core::registry().createWindow(u"frmInvReports");
     EXPECT_NE(qobject_cast<inventory::TfrmInvReports *>(window.data()), nullptr);
     delete window.data();
-    inventory::unregisterModule();
+    context.withdrawRegistrations();
     EXPECT_FALSE(core::registry().hasWindow(u"frmInvReports"));
 }
 

@@ -273,7 +273,7 @@ protected:
     }
     void TearDown() override
     {
-        inventory::unregisterModule();
+        context.withdrawRegistrations();
         StockWindowsTest::TearDown();
     }
     core::ModuleContext context;
@@ -436,14 +436,15 @@ TEST_F(StockWindowsTest, TheSourceCommandOpensTheDocumentOfEachWord)
         ASSERT_TRUE(history->tblIHist->locate("IHistID", { id }));
 
         std::optional<int> opened;
-        core::registry().registerDocumentOpener(word, QString(), [&](int key) { opened = key; });
+        core::Registration opener = core::registry().registerDocumentOpener(
+            word, QString(), [&](qint64 key) { opened = int(key); });
         testsupport::MessageScript script;
         history->mnuSourceClick();
         EXPECT_EQ(opened, c.routed ? std::optional<int>(int(100 + id)) : std::nullopt);
         EXPECT_TRUE(script.asked().empty());
 
         // No opener for the word: the module is not available yet.
-        core::registry().unregisterDocumentOpener(word, QString());
+        opener.withdraw();
         history->mnuSourceClick();
         if (c.routed)
             EXPECT_EQ(script.lastMessage().text, core::notAvailableText());

@@ -43,14 +43,14 @@ class FinancialStmtFormTest : public LedgerFixture
 protected:
     void SetUp() override
     {
-        core::registry().registerWindow(QStringLiteral("frmGLAccountSearch"),
+        search = core::registry().registerWindow(QStringLiteral("frmGLAccountSearch"),
             [db = db()]() -> QWidget * { return new ledger::TfrmGLAccountSearch(db); });
     }
     void TearDown() override
     {
         delete editor.data();
         delete ui::formRegistry().find<QWidget>(u"frmGLAccountSearch");
-        core::registry().unregisterWindow(u"frmGLAccountSearch");
+        search.withdraw();
         LedgerFixture::TearDown();
     }
 
@@ -102,6 +102,7 @@ protected:
     }
 
     QPointer<TfrmFinancialStmt> editor;
+    core::Registration search;
 };
 
 TEST_F(FinancialStmtFormTest, CounterGivesZeroFirstAndACancelledStatementUsesItsNumber)
@@ -149,9 +150,8 @@ TEST_F(FinancialStmtFormTest, LinesTakeTheNextNumbersAndOKStoresTheStatement)
     typeInto(editor->editStmtTitle, QStringLiteral("资产表"));
 
     qint64 positioned = -1;
-    TfrmFinancialStmt::setStatementListPositioner([&positioned](qint64 id) { positioned = id; });
+    editor->setStatementListPositioner([&positioned](qint64 id) { positioned = id; });
     editor->btnOK->click();
-    TfrmFinancialStmt::setStatementListPositioner({});
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(positioned, 0);
     EXPECT_EQ(scalar("SELECT StmtTitle FROM FStmt WHERE StmtID = 0").toString(),

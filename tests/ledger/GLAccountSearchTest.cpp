@@ -178,7 +178,6 @@ TEST_F(GLAccountSearchTest, TheVoucherLinesReachItThroughTheRegistry)
         p.accept();
     });
     EXPECT_EQ(ledger::pickAccount(6, nullptr), std::optional<qint64>(5));
-    ledger::unregisterAccountWindows();
 }
 
 } // namespace

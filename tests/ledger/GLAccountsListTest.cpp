@@ -43,10 +43,7 @@ protected:
     }
     void TearDown() override
     {
-        ledger::unregisterAccountWindows();
-        core::registry().unregisterWindow(u"frmGLBalances");
-        core::registry().unregisterWindow(u"frmGLHistory");
-        core::registry().unregisterWindow(u"frmGLHistoryFilter");
+        context.withdrawRegistrations();
         GLAccountFixture::TearDown();
     }
 
@@ -322,7 +319,7 @@ TEST_F(GLAccountsListTest, DrillCommandsWaitForTheirWindows)
 
 TEST_F(GLAccountsListTest, TotalsOpenAtTheAccountAndRunTheirQueryAgain)
 {
-    core::registry().registerWindow(QStringLiteral("frmGLBalances"),
+    context.registerWindow(QStringLiteral("frmGLBalances"),
         [] { return new ProbeWindow(QStringLiteral("frmGLBalances")); });
     ledger::TfrmGLAccounts *list = openList();
     list->locateAccount(4);
@@ -341,10 +338,9 @@ TEST_F(GLAccountsListTest, TotalsOpenAtTheAccountAndRunTheirQueryAgain)
 
 TEST_F(GLAccountsListTest, HistoryOpensFilteredToTheAccount)
 {
-    core::registry().registerWindow(QStringLiteral("frmGLHistory"),
+    context.registerWindow(QStringLiteral("frmGLHistory"),
         [] { return new ProbeWindow(QStringLiteral("frmGLHistory")); });
-    core::registry().registerWindow(
-        QStringLiteral("frmGLHistoryFilter"), [] { return new ProbeFilter; });
+    context.registerWindow(QStringLiteral("frmGLHistoryFilter"), [] { return new ProbeFilter; });
     ledger::TfrmGLAccounts *list = openList();
     list->locateAccount(2);
     list->mnuHistory->trigger();

@@ -119,8 +119,7 @@ protected:
     }
     void TearDown() override
     {
-        ledger::unregisterTotalsWindows();
-        ledger::unregisterAccountWindows();
+        context.withdrawRegistrations();
         GLAccountFixture::TearDown();
     }
 

@@ -161,8 +161,7 @@ protected:
     }
     void TearDown() override
     {
-        ledger::unregisterTotalsWindows();
-        ledger::unregisterAccountWindows();
+        context.withdrawRegistrations();
         GLAccountFixture::TearDown();
     }
 

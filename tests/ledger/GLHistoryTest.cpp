@@ -56,8 +56,7 @@ protected:
     }
     void TearDown() override
     {
-        ledger::unregisterTotalsWindows();
-        ledger::unregisterAccountWindows();
+        context.withdrawRegistrations();
         GLAccountFixture::TearDown();
     }
 
@@ -315,11 +314,10 @@ class HistorySourceCommand : public GLHistoryFixture, public testing::WithParamI
 protected:
     void TearDown() override
     {
-        for (const auto &[s, t] : registered)
-            core::registry().unregisterDocumentOpener(s, t);
+        registered.clear();
         GLHistoryFixture::TearDown();
     }
-    std::vector<std::pair<QString, QString>> registered;
+    std::vector<core::Registration> registered;
 };
 
 TEST_P(HistorySourceCommand, OpensTheDocumentOfThePostingWords)
@@ -331,9 +329,8 @@ TEST_P(HistorySourceCommand, OpensTheDocumentOfThePostingWords)
         "零售|单据", "POS|单据" };
     for (const QString &pair : words) {
         const QString s = pair.section('|', 0, 0), t = pair.section('|', 1, 1);
-        core::registry().registerDocumentOpener(
-            s, t, [&opened, s, t](int id) { opened.emplace_back(s, t, id); });
-        registered.emplace_back(s, t);
+        registered.push_back(core::registry().registerDocumentOpener(
+            s, t, [&opened, s, t](qint64 id) { opened.emplace_back(s, t, int(id)); }));
     }
     ledger::TfrmGLHistory *history = openHistory();
     testsupport::MessageScript script;

@@ -3,7 +3,9 @@
 // vouchers, unposting and closing.
 #include "JVFormTestSupport.h"
 
+#include "core/ModuleContext.h"
 #include "core/PostingPeriod.h"
+#include "ledger/AccountWindows.h"
 #include "ledger/JVPosting.h"
 #include "support/MessageScript.h"
 #include "ui/DbEdit.h"
@@ -234,19 +236,29 @@ INSTANTIATE_TEST_SUITE_P(Lines, JVFormAccounts,
             "字段 '科目' 必须输入数值...\r改变或者按下 Esc 键撤销操作" }),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(JVForm, PickerChoosesTheLinesAccount)
+// The account column asks the "account" picker of the context its window was given, with the
+// line's account, and takes the choice; a cancelled pick leaves the line as it is.
+TEST_F(JVForm, PickerOfTheContextChoosesTheLinesAccount)
 {
-    qint64 offered = -1;
-    ledger::setAccountPicker([&](qint64 current, QWidget *) -> std::optional<qint64> {
-        offered = current;
-        return payable;
-    });
-    QPointer<ledger::TfrmJV> form = newForm();
+    core::ModuleContext context([this] { return db(); });
+    QList<qint64> offered;
+    std::optional<qint64> answer = payable;
+    context.setPicker(
+        ledger::accountPickerKind(), [&](qint64 current, QWidget *parent) -> std::optional<qint64> {
+            offered << current;
+            EXPECT_NE(parent, nullptr);
+            return answer;
+        });
+    QPointer<ledger::TfrmJV> form = ledger::TfrmJV::showNew(db(), &context);
+    ASSERT_TRUE(form);
     form->pickLineAccount();
-    EXPECT_EQ(offered, 0);
     EXPECT_EQ(form->tblJVDet->state(), store::DatasetState::Insert);
     EXPECT_EQ(form->tblJVDet->fieldByName("GLAccountID")->asLargeInt(), payable);
     EXPECT_EQ(form->tblJVDet->fieldByName("AccountName")->asString(), "应付帐款");
+    answer = std::nullopt;
+    form->pickLineAccount();
+    EXPECT_EQ(offered, (QList<qint64> { 0, payable }));
+    EXPECT_EQ(form->tblJVDet->fieldByName("GLAccountID")->asLargeInt(), payable);
     delete form;
 }
 

@@ -82,7 +82,6 @@ protected:
     void TearDown() override
     {
         core::setTodayOverride({});
-        ledger::setAccountPicker({});
         freeWindows();
     }
 

@@ -3,6 +3,7 @@
 #include "JVFormTestSupport.h"
 
 #include "core/DateText.h"
+#include "core/ModuleContext.h"
 #include "core/Registry.h"
 #include "ledger/JVsFilterForm.h"
 #include "ledger/JVsFindForm.h"
@@ -18,6 +19,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <memory>
 
 using namespace ledgertest;
 using ui::Button;
@@ -364,14 +367,14 @@ INSTANTIATE_TEST_SUITE_P(Waiting, JVsClose,
 
 TEST_F(JVsList, RegisteredWindowsAndVoucherOpener)
 {
-    const store::DatabasePtr company = db();
-    ledger::registerVoucherWindows([company] { return company; });
+    auto context = std::make_unique<core::ModuleContext>([this] { return db(); });
+    ledger::registerVoucherWindows(*context);
     QWidget *made = core::registry().createWindow(u"frmJVs");
     ASSERT_TRUE(made);
     EXPECT_TRUE(dynamic_cast<ledger::TfrmJVs *>(made));
     delete made;
 
-    EXPECT_TRUE(core::registry().openDocument("总账", "凭证", int(ids[0])));
+    EXPECT_TRUE(core::registry().openDocument("总账", "凭证", ids[0]));
     auto *editor = ui::formRegistry().find<ledger::TfrmJV>(u"frmJV");
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->tblJV->fieldByName("JVID")->asLargeInt(), ids[0]);
@@ -380,8 +383,9 @@ TEST_F(JVsList, RegisteredWindowsAndVoucherOpener)
     testsupport::MessageScript script;
     EXPECT_FALSE(ui::guarded([] { core::registry().openDocument("总账", "凭证", 4711); }));
     EXPECT_EQ(script.lastMessage().text, "凭证未找到...\r可能已经被删除.");
-    ledger::unregisterVoucherWindows();
+    context.reset();
     EXPECT_FALSE(core::registry().hasWindow(u"frmJVs"));
+    EXPECT_FALSE(core::registry().hasDocumentOpener("总账", "凭证"));
 }
 
 } // namespace

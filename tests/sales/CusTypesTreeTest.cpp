@@ -268,7 +268,6 @@ TEST_F(CusTypesTreeTest, TheCommandChecksTheRightAndShowsTheTreeAtItsFirstRowWhe
     EXPECT_EQ(sales::openCustomerTypesAt(std::nullopt), tree);
     EXPECT_EQ(tree->table->fieldByName("CustomerTypeID")->asInteger(), 1);
     EXPECT_EQ(tree->DBTreeView1->treeModel()->keyOf(tree->DBTreeView1->currentIndex()), 1);
-    sales::unregisterModule();
 }
 
 } // namespace

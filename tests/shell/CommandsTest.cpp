@@ -164,19 +164,20 @@ protected:
     {
         const QString name = text(command.formName);
         const Reuse reuse = command.reuse;
-        core::registry().registerWindow(name, [this, name, reuse]() -> QWidget * {
-            calls << QStringLiteral("create ") + name;
-            depthAtCreation = ui::Hourglass::depth();
-            QWidget *window = nullptr;
-            if (reuse == Reuse::Dialog)
-                window = new TestDialog(name);
-            else if (reuse == Reuse::SalesHistory)
-                window = new TestFilter(name);
-            else
-                window = new TestList(name);
-            owned_ << window;
-            return window;
-        });
+        registered_.push_back(
+            core::registry().registerWindow(name, [this, name, reuse]() -> QWidget * {
+                calls << QStringLiteral("create ") + name;
+                depthAtCreation = ui::Hourglass::depth();
+                QWidget *window = nullptr;
+                if (reuse == Reuse::Dialog)
+                    window = new TestDialog(name);
+                else if (reuse == Reuse::SalesHistory)
+                    window = new TestFilter(name);
+                else
+                    window = new TestList(name);
+                owned_ << window;
+                return window;
+            }));
     }
 
     TestFilter *openFilterDialog(const char *name)
@@ -198,6 +199,7 @@ protected:
 
 private:
     QList<QPointer<QWidget>> owned_;
+    std::vector<core::Registration> registered_;
 };
 
 // What a second run of `command` asks of its hidden window, step by step.
@@ -680,7 +682,7 @@ TEST_F(CommandMenus, EntriesRunTheirCommandsWithTheInstalledCheck)
 TEST_F(CommandMenus, CommandsOfModulesNotBuiltAreDisabled)
 {
     core::registry().clear();
-    core::registry().registerWindow(
+    const core::Registration vendors = core::registry().registerWindow(
         QStringLiteral("frmVendors"), [] { return new TestList(QStringLiteral("frmVendors")); });
     shell::updateCommandActions(&owner);
 

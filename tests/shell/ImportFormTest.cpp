@@ -215,12 +215,12 @@ class ImportRefusal;
 
 TEST_F(ImportFormTest, MenuCommandShowsTheDialogModally)
 {
-    shell::registerImportWindow();
+    core::Registration import = shell::registerImportWindow();
     testsupport::MessageScript script;
     script.dialogOf<shell::TfrmImport>(
         [](shell::TfrmImport &dialog) { dialog.btnCancel->click(); });
     EXPECT_TRUE(shell::runCommand(u"mnuImportClick"));
-    core::registry().unregisterWindow(u"frmImport");
+    import.withdraw();
 
     ASSERT_EQ(script.asked().size(), 1u);
     EXPECT_EQ(script.asked()[0].dialogResult, QDialog::Rejected);

@@ -47,7 +47,8 @@ protected:
         // Every module counts as built, so the command entries and tiles are enabled; the
         // command hook below records what runs, so no window is ever made.
         for (const shell::Command &c : shell::commands())
-            core::registry().registerWindow(QString::fromUtf8(c.formName), [] { return nullptr; });
+            built.push_back(core::registry().registerWindow(
+                QString::fromUtf8(c.formName), [] { return nullptr; }));
         shell::resetHooks();
         shell::ShellHooks &h = shell::hooks();
         h.runWelcome = [this](shell::TfrmKorvanta &) {
@@ -160,6 +161,7 @@ protected:
     TempDir program;
     MessageScript script;
     std::unique_ptr<shell::TfrmKorvanta> window;
+    std::vector<core::Registration> built;
 
     int welcomeResult = QDialog::Rejected;
     int sampleResult = QDialog::Rejected;

@@ -344,7 +344,7 @@ TEST_F(PackTest, TableThatCannotBeRepairedStopsThePackThere)
 
 TEST_F(PackTest, CommandOpensTheDialogAndCancelDoesNothing)
 {
-    shell::registerPackWindow();
+    const core::Registration pack = shell::registerPackWindow();
     const QPointer<QWidget> list = makeWindow({ "frmJVs", false });
     script.dialogOf<shell::TfrmPack>([](shell::TfrmPack &d) {
         EXPECT_EQ(d.objectName(), QStringLiteral("frmPack"));
@@ -355,7 +355,6 @@ TEST_F(PackTest, CommandOpensTheDialogAndCancelDoesNothing)
         d.btnCancel->click();
     });
     shell::runCommand(*shell::findCommand(u"mnuPackRepairClick"), {});
-    core::registry().unregisterWindow(u"frmPack");
 
     ASSERT_EQ(script.asked().size(), 1u);
     EXPECT_EQ(script.asked().front().dialogResult, int(QDialog::Rejected));

@@ -144,11 +144,11 @@ protected:
     void offer(const char *formName)
     {
         const QString name = QString::fromLatin1(formName);
-        core::registry().registerWindow(name, [this, name]() -> QWidget * {
+        offered.push_back(core::registry().registerWindow(name, [this, name]() -> QWidget * {
             auto *list = new ui::ListForm(name);
             made << list;
             return list;
-        });
+        }));
     }
 
     shell::TfrmKorvanta &create(const QStringList &arguments = {})
@@ -206,6 +206,7 @@ protected:
     testsupport::TempDir program;
     testsupport::MessageScript script;
     std::unique_ptr<shell::TfrmKorvanta> window;
+    std::vector<core::Registration> offered;
     QList<QPointer<QWidget>> made;
     QStringList checks;
     bool allow = true;

@@ -208,7 +208,6 @@ protected:
     {
         shell::resetHooks();
         shell::setCheckSecurity(nullptr);
-        core::registry().unregisterWindow(u"frmUsers");
         shell::session().reset();
     }
 };
@@ -225,7 +224,7 @@ TEST_F(ProgramSecurity, HooksFollowTheOpenCompany)
     refused.addUser(QStringLiteral("张三"), {}, { { "Items", false } });
     Company allowed;
     allowed.addUser(QStringLiteral("张三"), {}, { { "Items", true } });
-    shell::installSecurityHooks();
+    const core::Registration usersWindow = shell::installSecurityHooks();
     shell::session().SecurityOn = true;
     shell::session().CurrentUser = QStringLiteral("张三");
     testsupport::MessageScript script;

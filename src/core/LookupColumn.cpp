@@ -1,5 +1,7 @@
-#include "inventory/ItemColumn.h"
+#include "core/LookupColumn.h"
 
+#include "store/Table.h"
+#include "ui/DbEdit.h"
 #include "ui/DbGrid.h"
 #include "ui/Errors.h"
 
@@ -14,16 +16,17 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
-namespace inventory {
+namespace core {
 
 namespace {
 
-    // The item cell: the number typed as text, with the search's ellipsis inside its right edge.
-    class ItemCellDelegate final : public QStyledItemDelegate
+    // The code cell: the code typed as text, with the picker's ellipsis inside its right edge.
+    class CodeCellDelegate final : public QStyledItemDelegate
     {
     public:
-        ItemCellDelegate(QObject *parent, std::function<void()> pick)
+        CodeCellDelegate(QObject *parent, const LookupWords &words, std::function<void()> pick)
             : QStyledItemDelegate(parent)
+            , words_(words)
             , pick_(std::move(pick))
         { }
 
@@ -31,7 +34,10 @@ namespace {
             QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
         {
             auto *edit = new QLineEdit(parent);
-            edit->setMaxLength(20);
+            if (words_.widthInBytes)
+                new ui::ByteWidthValidator(words_.codeWidth, edit);
+            else
+                edit->setMaxLength(words_.codeWidth);
             QPixmap dots(16, 16);
             dots.fill(Qt::transparent);
             {
@@ -39,31 +45,35 @@ namespace {
                 p.drawText(dots.rect(), Qt::AlignCenter, QStringLiteral("…"));
             }
             QAction *pick = edit->addAction(QIcon(dots), QLineEdit::TrailingPosition);
-            pick->setObjectName(QStringLiteral("actPickItem"));
-            pick->setToolTip(QStringLiteral("选择商品"));
+            pick->setObjectName(words_.pickAction);
+            pick->setToolTip(words_.pickTip);
             QObject::connect(pick, &QAction::triggered, this, [this, edit] {
-                // The search's choice replaces whatever was typed.
-                emit const_cast<ItemCellDelegate *>(this)->closeEditor(edit, NoHint);
+                // The picker's choice replaces whatever was typed.
+                emit const_cast<CodeCellDelegate *>(this)->closeEditor(edit, NoHint);
                 pick_();
             });
             return edit;
         }
 
     private:
+        const LookupWords &words_;
         std::function<void()> pick_;
     };
 
 } // namespace
 
-ItemColumn::ItemColumn(
-    ui::DbGrid *grid, int column, std::function<void()> pick, std::function<bool()> mayPick)
+LookupColumn::LookupColumn(ui::DbGrid *grid, int column, store::Table *records, LookupWords words,
+    std::function<void()> pick, std::function<bool()> mayPick)
     : QObject(grid)
     , grid_(grid)
     , column_(column)
+    , records_(records)
+    , words_(std::move(words))
     , pick_(std::move(pick))
     , mayPick_(std::move(mayPick))
 {
-    grid_->setItemDelegateForColumn(column_, new ItemCellDelegate(this, [this] { this->pick(); }));
+    grid_->setItemDelegateForColumn(
+        column_, new CodeCellDelegate(this, words_, [this] { this->pick(); }));
     grid_->viewport()->installEventFilter(this);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
         [this](const QModelIndex &now, const QModelIndex &before) {
@@ -72,7 +82,43 @@ ItemColumn::ItemColumn(
         });
 }
 
-void ItemColumn::pick()
+QVariant LookupColumn::recordField(const QVariant &key, const QString &field) const
+{
+    if (key.isNull())
+        return {};
+    return records_->lookup(words_.keyField, { key }, field);
+}
+
+QString LookupColumn::codeOf(const QVariant &key) const
+{
+    return recordField(key, words_.codeField).toString();
+}
+
+void LookupColumn::bind(store::Field *field)
+{
+    field->hooks.getText = [this](const store::Field &f, bool) {
+        return f.isNull() ? QString() : codeOf(f.value());
+    };
+    field->hooks.setText = [this](store::Field &f, const QString &text) { setCode(f, text); };
+}
+
+void LookupColumn::setCode(store::Field &field, const QString &text) const
+{
+    const QString code = text.trimmed();
+    if (code.isEmpty()) {
+        field.clear();
+        return;
+    }
+    const QVariant key = records_->lookup(words_.codeField, { code }, words_.keyField);
+    if (key.isNull())
+        throw ui::UserError(words_.notFoundText, grid_);
+    if (!words_.suspendedText.isEmpty() && !words_.suspendedField.isEmpty()
+        && recordField(key, words_.suspendedField).toBool())
+        throw ui::UserError(words_.suspendedText, grid_);
+    field.setAsInteger(key.toLongLong());
+}
+
+void LookupColumn::pick()
 {
     if (picking_)
         return;
@@ -83,16 +129,17 @@ void ItemColumn::pick()
     });
 }
 
-bool ItemColumn::userInGrid() const
+bool LookupColumn::userInGrid() const
 {
     const QWidget *focus = QApplication::focusWidget();
     return focus && (focus == grid_ || grid_->isAncestorOf(focus));
 }
 
-void ItemColumn::entered(int column)
+void LookupColumn::entered(int column)
 {
     // Opened once the move into the column has finished, and only for the user's own move.
-    if (column != column_ || picking_ || queued_ || quiet_ || !userInGrid())
+    if (!words_.pickOnEntering || column != column_ || picking_ || queued_ || quiet_
+        || !userInGrid())
         return;
     queued_ = true;
     QTimer::singleShot(0, this, [this] {
@@ -102,7 +149,7 @@ void ItemColumn::entered(int column)
     });
 }
 
-bool ItemColumn::handleKey(QWidget *target, QKeyEvent *event)
+bool LookupColumn::handleKey(QWidget *target, QKeyEvent *event)
 {
     const bool inGrid = target && (target == grid_ || grid_->isAncestorOf(target));
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
@@ -114,7 +161,7 @@ bool ItemColumn::handleKey(QWidget *target, QKeyEvent *event)
     return true;
 }
 
-bool ItemColumn::eventFilter(QObject *watched, QEvent *event)
+bool LookupColumn::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == grid_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
@@ -131,4 +178,4 @@ bool ItemColumn::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-} // namespace inventory
+} // namespace core
