@@ -312,11 +312,12 @@ void TfrmFinancialStmtLine::showFor(const QString &heading)
     PageControl1->setTabVisible(1, true);
     if (!isVisible()) {
         // Beside the editor, where it hides none of the lines it belongs to.
-        const QRect area = ui::workAreaOf(editor_);
+        QWidget *editor = parentWidget();
+        const QRect area = editor ? ui::workAreaOf(editor) : QRect();
         if (area.isValid()) {
             const QMargins frame = ui::windowFrame(this);
             ui::placeWindow(
-                this, ui::besideWindow(editor_->frameGeometry(), size(), area, frame), frame);
+                this, ui::besideWindow(editor->frameGeometry(), size(), area, frame), frame);
         }
     }
     showModeless();
