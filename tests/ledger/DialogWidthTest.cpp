@@ -11,6 +11,7 @@
 #include "ledger/JVsPostForm.h"
 #include "support/ClippedText.h"
 #include "ui/CalendarForm.h"
+#include "ui/HelpBox.h"
 
 #include "LedgerFixture.h"
 
@@ -70,7 +71,10 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, LedgerDialogWidth,
         DialogCase { "VouchersFind",
             [](Db, ledger::TfrmJVs *list) { return std::make_unique<ledger::TfrmJVsFind>(list); } },
         DialogCase { "VouchersHelp",
-            [](Db, ledger::TfrmJVs *) { return std::make_unique<ledger::TfrmJVsHelp>(); } },
+            [](Db, ledger::TfrmJVs *list) {
+                return std::make_unique<ui::HelpBox>(QStringLiteral("frmJVsHelp"),
+                    list->family().helpCaption, list->family().helpText);
+            } },
         DialogCase { "VouchersPost",
             [](Db db, ledger::TfrmJVs *) { return std::make_unique<ledger::TfrmJVsPost>(db); } },
         DialogCase { "DatePicker",

@@ -1,0 +1,35 @@
+#include "ui/HelpBox.h"
+
+#include "ui/Buttons.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ui {
+
+HelpBox::HelpBox(const QString &name, const QString &caption, const QString &text, QWidget *parent)
+    : Dialog(name, parent)
+{
+    setWindowTitle(caption);
+    lblHelp = new QLabel(text, this);
+    lblHelp->setObjectName(QStringLiteral("lblHelp"));
+    lblHelp->setWordWrap(true);
+    btnOK = okButton(this, &QDialog::accept);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblHelp);
+    layout->addLayout(buttonRow({ btnOK }));
+    // Wide enough for a paragraph; a short text keeps the box low.
+    resize(text.size() > 60 ? 420 : 360, text.size() > 120 ? 220 : 130);
+}
+
+void HelpBox::show(
+    const QString &name, const QString &caption, const QString &text, int helpContext)
+{
+    HelpBox box(name, caption, text);
+    if (helpContext)
+        box.setHelpContext(helpContext);
+    box.execute();
+}
+
+} // namespace ui
