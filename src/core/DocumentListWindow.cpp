@@ -1,9 +1,11 @@
 #include "core/DocumentListWindow.h"
 
+#include "report/Format.h"
 #include "report/PreviewWindow.h"
 #include "report/Report.h"
 #include "store/DocumentDelete.h"
 #include "store/LockGuard.h"
+#include "store/SchemaLookup.h"
 #include "store/Table.h"
 #include "ui/Actions.h"
 #include "ui/DataSource.h"
@@ -39,6 +41,16 @@ DocumentListWindow::DocumentListWindow(
     table_ = new store::Table(db_, family_.table, this);
     table_->setObjectName(family_.tableName);
     table_->setIndexName(family_.index);
+    if (!family_.dateField.isEmpty()) {
+        table_->fieldByName(family_.dateField)->hooks.getText = [](const store::Field &f, bool) {
+            return report::displayText(f.value(), QStringLiteral("yyyy mmm dd"));
+        };
+    }
+    if (store::Field *posted = table_->findField(QStringLiteral("Posted"))) {
+        posted->hooks.getText = [](const store::Field &f, bool) {
+            return f.asBool() ? QStringLiteral("是") : QStringLiteral("否");
+        };
+    }
     if (family_.prepareTable)
         family_.prepareTable(*table_, *this);
     dataSource = new ui::DataSource(table_, this);
@@ -56,6 +68,14 @@ DocumentListWindow::DocumentListWindow(
 }
 
 DocumentListWindow::~DocumentListWindow() = default;
+
+store::Table *DocumentListWindow::lookupTable(const QString &table)
+{
+    auto *t = new store::Table(db_, table, this);
+    t->setObjectName(QStringLiteral("tbl") + table);
+    t->setReadOnly(true);
+    return t;
+}
 
 void DocumentListWindow::buildWindow()
 {
@@ -245,8 +265,10 @@ void DocumentListWindow::setDatasetFilter(const QString &name, const QString &te
 {
     checkName(name);
     filterText_ = text;
-    if (family_.filterWhere) {
-        const store::FilterSql where = family_.filterWhere(*table_, text);
+    if (family_.storedFieldsFilter) {
+        const store::TableDef *def = table_->definition();
+        const store::FilterSql where = store::parseFilter(
+            text, def ? store::tableFilterResolver(*def) : store::FilterResolver {});
         table_->setFilterWhere(where.where, where.values);
     } else {
         table_->setFilter(text);

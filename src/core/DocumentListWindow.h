@@ -77,11 +77,14 @@ struct DocumentListFamily
     QString index; // "PeriodDateDESC"
     // Other names the main window's commands give the document table (letter case ignored).
     QStringList tableAliases;
+    // The document date, shown "yyyy mmm dd"; Posted is shown "是" or "否".
+    QString dateField; // "ReceiptDate"
     // Fields added to the table before it opens (calculated and lookup fields, display hooks);
     // the lookup tables it needs are made as children of the window.
     std::function<void(store::Table &, DocumentListWindow &)> prepareTable;
-    // The filter text as a condition; empty: the table's own parse of the text.
-    std::function<store::FilterSql(const store::Table &, const QString &)> filterWhere;
+    // The filter text names stored fields only (calculated and lookup fields are not columns);
+    // otherwise the table's own parse of the text.
+    bool storedFieldsFilter = false;
     QList<ui::GridColumn> columns;
     std::vector<ListSort> sorts;
 
@@ -153,6 +156,9 @@ public:
     const DocumentListFamily &family() const { return family_; }
     const store::DatabasePtr &database() const { return db_; }
     store::Table *table() const { return table_; }
+    // A read-only table of the company named "tbl" + `table`, opened with the list before the
+    // document table that looks into it.
+    store::Table *lookupTable(const QString &table);
 
     ui::DataSource *dataSource;
     ui::DbGrid *DBGrid1;

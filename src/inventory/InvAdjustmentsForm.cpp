@@ -4,25 +4,16 @@
 #include "inventory/InvAdjustmentsFilterForm.h"
 #include "inventory/InvAdjustmentsPostForm.h"
 #include "inventory/InvAdjustmentsReport.h"
-#include "report/Format.h"
 #include "store/Table.h"
 
 namespace inventory {
 
 namespace {
 
-    store::Table *lookupTable(QObject *owner, const store::DatabasePtr &db, const QString &table)
-    {
-        auto *t = new store::Table(db, table, owner);
-        t->setObjectName(QStringLiteral("tbl") + table);
-        t->setReadOnly(true);
-        return t;
-    }
-
     void prepareCounts(store::Table &counts, core::DocumentListWindow &list)
     {
-        store::Table *warehouses = lookupTable(&list, list.database(), QStringLiteral("Warehse"));
-        store::Table *types = lookupTable(&list, list.database(), QStringLiteral("IAdjustType"));
+        store::Table *warehouses = list.lookupTable(QStringLiteral("Warehse"));
+        store::Table *types = list.lookupTable(QStringLiteral("IAdjustType"));
         counts.addCalcField(QStringLiteral("Periodppyyyy"), store::FieldType::Text, 7);
         counts.hooks.calcFields = [](store::Dataset &ds) {
             ds.fieldByName(QStringLiteral("Periodppyyyy"))->setAsString(countPeriodText(ds));
@@ -33,14 +24,6 @@ namespace {
         counts.addLookupField(QStringLiteral("AdjTypeDescription"), store::FieldType::Text, 50,
             QStringLiteral("AdjustmentTypeID"), types, QStringLiteral("AdjustmentTypeID"),
             QStringLiteral("AdjTypeDescription"));
-        counts.fieldByName(QStringLiteral("AdjDate"))->hooks.getText
-            = [](const store::Field &f, bool) {
-                  return report::displayText(f.value(), QStringLiteral("yyyy mmm dd"));
-              };
-        counts.fieldByName(QStringLiteral("Posted"))->hooks.getText
-            = [](const store::Field &f, bool) {
-                  return f.asBool() ? QStringLiteral("是") : QStringLiteral("否");
-              };
     }
 
     QString description(const store::Dataset &count)
@@ -61,6 +44,7 @@ namespace {
         f.keyField = QStringLiteral("AdjustmentID");
         f.lineTables = { QStringLiteral("IAdjDet") };
         f.index = QStringLiteral("PeriodDateDESC");
+        f.dateField = QStringLiteral("AdjDate");
         f.prepareTable = &prepareCounts;
         f.columns = {
             ui::GridColumn(QStringLiteral("Periodppyyyy"), QStringLiteral("会计期间"), 64)

@@ -5,9 +5,7 @@
 #include "inventory/ReceiptsFindForm.h"
 #include "inventory/ReceiptsPostForm.h"
 #include "inventory/ReceiptsReport.h"
-#include "report/Format.h"
 #include "report/Report.h"
-#include "store/SchemaLookup.h"
 #include "store/Table.h"
 
 namespace inventory {
@@ -29,27 +27,10 @@ namespace {
             QStringLiteral("进货退货单 帮助(&H)"), false };
     }
 
-    store::Table *lookupTable(QObject *owner, const store::DatabasePtr &db, const QString &table)
-    {
-        auto *t = new store::Table(db, table, owner);
-        t->setObjectName(QStringLiteral("tbl") + table);
-        t->setReadOnly(true);
-        return t;
-    }
-
     void prepareReceipts(store::Table &receipts, core::DocumentListWindow &list)
     {
-        addReceiptListFields(receipts,
-            lookupTable(&list, list.database(), QStringLiteral("Vendor")),
-            lookupTable(&list, list.database(), QStringLiteral("Warehse")));
-        receipts.fieldByName(QStringLiteral("ReceiptDate"))->hooks.getText
-            = [](const store::Field &f, bool) {
-                  return report::displayText(f.value(), QStringLiteral("yyyy mmm dd"));
-              };
-        receipts.fieldByName(QStringLiteral("Posted"))->hooks.getText
-            = [](const store::Field &f, bool) {
-                  return f.asBool() ? QStringLiteral("是") : QStringLiteral("否");
-              };
+        addReceiptListFields(receipts, list.lookupTable(QStringLiteral("Vendor")),
+            list.lookupTable(QStringLiteral("Warehse")));
     }
 
     QString number(const store::Dataset &receipt)
@@ -72,11 +53,8 @@ namespace {
         // The main menu's commands name the receipt table for both lists.
         f.tableAliases = { QStringLiteral("tblIReceipt") };
         f.prepareTable = &prepareReceipts;
-        f.filterWhere = [](const store::Table &t, const QString &text) {
-            const store::TableDef *def = t.definition();
-            return store::parseFilter(
-                text, def ? store::tableFilterResolver(*def) : store::FilterResolver {});
-        };
+        f.storedFieldsFilter = true;
+        f.dateField = QStringLiteral("ReceiptDate");
         f.columns = {
             ui::GridColumn(QStringLiteral("Periodppyyyy"), QStringLiteral("月份"), 64)
                 .withAlignment(Qt::AlignRight | Qt::AlignVCenter),
@@ -105,6 +83,30 @@ namespace {
         return f;
     }
 
+    // The windows of one of the two lists: its editor, dialogs, report and posting.
+    template <class Editor, class Filter, class Find, class Report, class Post>
+    core::DocumentListFamily withWindows(core::DocumentListFamily f)
+    {
+        f.showNew = [](const store::DatabasePtr &db) { Editor::showNew(db); };
+        f.showDocument
+            = [](const store::DatabasePtr &db, qint64 id) { Editor::showReceipt(db, id); };
+        f.makeFilterDialog = [](core::DocumentListWindow &list) -> ui::Dialog * {
+            return new Filter(list.database(), &list, &list);
+        };
+        f.makeFindDialog = [](core::DocumentListWindow &list) -> ui::Dialog * {
+            return new Find(static_cast<ReceiptList *>(&list), &list);
+        };
+        f.report = [](const core::DocumentListWindow &list) -> std::unique_ptr<report::Report> {
+            return std::make_unique<Report>(
+                list.database(), list.filterText(), list.table()->filtered());
+        };
+        f.makePostDialog
+            = [](const store::DatabasePtr &db) -> std::unique_ptr<core::PostingDialog> {
+            return std::make_unique<Post>(db);
+        };
+        return f;
+    }
+
     core::DocumentListFamily purchaseReceiptList()
     {
         core::DocumentListFamily f = receiptList(receiptListWords());
@@ -116,50 +118,14 @@ namespace {
             "的商品编号，这样在填写进库单时，就可以选择相应的价位的鼠标。同时填写完毕后，必须执行登"
             "帐操作，才能在登录到库存汇总中，但是如果进行了登帐操作，该单据就无法再删除了！但是库存"
             "商品可以在库存盘点中进行盘点操作，如：产品损坏或者样品等等。");
-        f.showNew = [](const store::DatabasePtr &db) { TfrmInvReceipt::showNew(db); };
-        f.showDocument
-            = [](const store::DatabasePtr &db, qint64 id) { TfrmInvReceipt::showReceipt(db, id); };
-        f.makeFilterDialog = [](core::DocumentListWindow &list) -> ui::Dialog * {
-            return new TfrmInvReceiptsFilter(
-                list.database(), static_cast<ReceiptList *>(&list), &list);
-        };
-        f.makeFindDialog = [](core::DocumentListWindow &list) -> ui::Dialog * {
-            return new TfrmInvReceiptsFind(static_cast<ReceiptList *>(&list), &list);
-        };
-        f.report = [](const core::DocumentListWindow &list) -> std::unique_ptr<report::Report> {
-            return std::make_unique<TrptInvReceipts>(
-                list.database(), list.filterText(), list.table()->filtered());
-        };
-        f.makePostDialog
-            = [](const store::DatabasePtr &db) -> std::unique_ptr<core::PostingDialog> {
-            return std::make_unique<TfrmInvReceiptsPost>(db);
-        };
-        return f;
+        return withWindows<TfrmInvReceipt, TfrmInvReceiptsFilter, TfrmInvReceiptsFind,
+            TrptInvReceipts, TfrmInvReceiptsPost>(f);
     }
 
     core::DocumentListFamily purchaseReturnList()
     {
-        core::DocumentListFamily f = receiptList(returnListWords());
-        f.showNew = [](const store::DatabasePtr &db) { TfrmUnInvReceipt::showNew(db); };
-        f.showDocument = [](const store::DatabasePtr &db, qint64 id) {
-            TfrmUnInvReceipt::showReceipt(db, id);
-        };
-        f.makeFilterDialog = [](core::DocumentListWindow &list) -> ui::Dialog * {
-            return new TfrmUnInvReceiptsFilter(
-                list.database(), static_cast<ReceiptList *>(&list), &list);
-        };
-        f.makeFindDialog = [](core::DocumentListWindow &list) -> ui::Dialog * {
-            return new TfrmUnInvReceiptsFind(static_cast<ReceiptList *>(&list), &list);
-        };
-        f.report = [](const core::DocumentListWindow &list) -> std::unique_ptr<report::Report> {
-            return std::make_unique<TrptUnInvReceipts>(
-                list.database(), list.filterText(), list.table()->filtered());
-        };
-        f.makePostDialog
-            = [](const store::DatabasePtr &db) -> std::unique_ptr<core::PostingDialog> {
-            return std::make_unique<TfrmUnInvReceiptsPost>(db);
-        };
-        return f;
+        return withWindows<TfrmUnInvReceipt, TfrmUnInvReceiptsFilter, TfrmUnInvReceiptsFind,
+            TrptUnInvReceipts, TfrmUnInvReceiptsPost>(receiptList(returnListWords()));
     }
 
 } // namespace

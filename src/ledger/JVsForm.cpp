@@ -6,7 +6,6 @@
 #include "ledger/JVsFindForm.h"
 #include "ledger/JVsPostForm.h"
 #include "ledger/JVsReport.h"
-#include "report/Format.h"
 #include "store/Table.h"
 #include "ui/Errors.h"
 
@@ -36,13 +35,6 @@ namespace {
                 ->setAsString(ds.fieldByName(QStringLiteral("Source"))->asString()
                     + QLatin1Char(' ') + ds.fieldByName(QStringLiteral("TransType"))->asString());
         };
-        jv.fieldByName(QStringLiteral("TransDate"))->hooks.getText
-            = [](const store::Field &f, bool) {
-                  return report::displayText(f.value(), QStringLiteral("yyyy mmm dd"));
-              };
-        jv.fieldByName(QStringLiteral("Posted"))->hooks.getText = [](const store::Field &f, bool) {
-            return f.asBool() ? QStringLiteral("是") : QStringLiteral("否");
-        };
     }
 
     core::DocumentListFamily voucherList()
@@ -57,7 +49,8 @@ namespace {
         f.lineTables = { QStringLiteral("JVDet") };
         f.index = QStringLiteral("PeriodJVNumberDESC");
         f.prepareTable = &prepareVouchers;
-        f.filterWhere = &tableFilter;
+        f.storedFieldsFilter = true;
+        f.dateField = QStringLiteral("TransDate");
         f.columns = {
             ui::GridColumn(QStringLiteral("Periodppyyyy"), QStringLiteral("会计期间"), 64)
                 .withAlignment(Qt::AlignRight | Qt::AlignVCenter),

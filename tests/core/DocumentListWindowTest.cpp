@@ -1,6 +1,8 @@
 // The document list window, tried on a small list family made for these tests: "测试单据" over
 // the sales invoice tables (ARInv with its lines in ARInvDet), posted by setting Posted.
 #include "core/DocumentListWindow.h"
+#include "core/FilterDialogBase.h"
+#include "core/FindDialogBase.h"
 #include "core/PostingDialog.h"
 #include "core/PostingRun.h"
 #include "store/DocumentDelete.h"
@@ -13,7 +15,10 @@
 #include "ui/Messages.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -460,3 +465,156 @@ TEST_F(DocumentListTest, PostCommandRunsThePostingThenWhatFollowsIt)
 }
 
 } // namespace
+
+// Filter and find dialogs -------------------------------------------------------------------------
+
+namespace {
+
+core::FilterCriteria testCriteria()
+{
+    core::FilterCriteria c;
+    c.formName = QStringLiteral("frmTestInvoicesFilter");
+    c.caption = QStringLiteral("测试单据 筛选");
+    core::FilterChoice customer;
+    customer.name = QStringLiteral("cboCustomer");
+    customer.label = QStringLiteral("客户:");
+    customer.field = QStringLiteral("CustomerID");
+    customer.query
+        = QStringLiteral("SELECT CustomerID, CustomerName FROM Customer ORDER BY CustomerID");
+    core::FilterChoice currency; // tested by the list row by row: no clause
+    currency.name = QStringLiteral("cboCurrency");
+    currency.label = QStringLiteral("金额:");
+    currency.items = { QStringLiteral("人民币") };
+    core::FilterChoice number;
+    number.name = QStringLiteral("cboNumber");
+    number.label = QStringLiteral("编号:");
+    number.field = QStringLiteral("InvoiceNo");
+    number.items = { QStringLiteral("1001"), QStringLiteral("O'Brien') OR (1 = 1") };
+    number.clearOnShow = false;
+    c.choices = { customer, currency, number };
+    c.postedNoClause = QStringLiteral("(Posted <> true)");
+    return c;
+}
+
+struct FilterTextCase
+{
+    const char *name;
+    int customer; // index in the combo, -1: none
+    int currency;
+    int number;
+    const char *posted; // "yes", "no", "all"
+    const char *text;
+    int rows; // of the one invoice (no customer, not posted) that the list then shows
+};
+
+void PrintTo(const FilterTextCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class FilterText : public DocumentListTest, public ::testing::WithParamInterface<FilterTextCase>
+{
+};
+
+} // namespace
+
+TEST_P(FilterText, ClausesOfTheChoicesInOrder)
+{
+    const FilterTextCase &c = GetParam();
+    db()->exec(QStringLiteral("INSERT INTO Customer (CustomerID, CustomerNo, CustomerName) VALUES "
+                              "(0, '0', '零'), (12, '12', '十二')"));
+    std::unique_ptr<core::DocumentListWindow> list = makeList();
+    core::FilterDialogBase dialog(testCriteria(), db(), list.get(), list.get());
+    dialog.choiceBox(0)->setCurrentIndex(c.customer);
+    dialog.choiceBox(1)->setCurrentIndex(c.currency);
+    dialog.choiceBox(2)->setCurrentIndex(c.number);
+    const QString posted = QString::fromLatin1(c.posted);
+    (posted == "yes"         ? dialog.optPostedYes
+            : posted == "no" ? dialog.optPostedNo
+                             : dialog.optPostedAll)
+        ->setChecked(true);
+    EXPECT_EQ(dialog.filterText(), QString::fromUtf8(c.text));
+
+    // What the list makes of it: the text filters by bound values, a quote included.
+    addInvoice(1);
+    dialog.btnOKClick();
+    EXPECT_EQ(list->filterText(), QString::fromUtf8(c.text));
+    EXPECT_EQ(list->mnuFilter->isChecked(), *c.text != '\0');
+    EXPECT_EQ(list->table()->isEmpty() ? 0 : 1, c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, FilterText,
+    ::testing::Values(FilterTextCase { "Nothing", -1, -1, -1, "all", "", 1 },
+        FilterTextCase { "CurrencyAddsNoClause", -1, 0, -1, "all", "", 1 },
+        FilterTextCase { "KeyZeroIsAKey", 0, -1, -1, "all", "(CustomerID = 0)", 1 },
+        FilterTextCase {
+            "CustomerAndPosted", 1, -1, -1, "yes", "(CustomerID = 12) AND (Posted = true)", 0 },
+        FilterTextCase { "NotPosted", -1, -1, -1, "no", "(Posted <> true)", 1 },
+        FilterTextCase {
+            "AQuoteStaysInItsValue", -1, -1, 1, "all", "(InvoiceNo = 'O''Brien'') OR (1 = 1')", 0 },
+        FilterTextCase { "Everything", 1, 0, 0, "no",
+            "(CustomerID = 12) AND (InvoiceNo = '1001') AND (Posted <> true)", 0 }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DocumentListTest, FilterDialogResetCancelAndShowing)
+{
+    db()->exec(QStringLiteral(
+        "INSERT INTO Customer (CustomerID, CustomerNo, CustomerName) VALUES (12, '12', '十二')"));
+    std::unique_ptr<core::DocumentListWindow> list = makeList();
+    core::FilterDialogBase dialog(testCriteria(), db(), list.get(), list.get());
+    testsupport::MessageScript script;
+    script.dialog([](QDialog &d) {
+        auto &f = static_cast<core::FilterDialogBase &>(d);
+        EXPECT_EQ(f.choiceBox(0)->currentIndex(), -1) << "each showing starts with no customer";
+        f.choiceBox(0)->setCurrentIndex(0);
+        f.choiceBox(2)->setCurrentIndex(0);
+        f.optPostedNo->setChecked(true);
+        f.btnOKClick();
+    });
+    dialog.execute();
+    EXPECT_EQ(
+        list->filterText(), "(CustomerID = 12) AND (InvoiceNo = '1001') AND (Posted <> true)");
+
+    script.dialog([](QDialog &d) {
+        auto &f = static_cast<core::FilterDialogBase &>(d);
+        EXPECT_EQ(f.choiceBox(0)->currentIndex(), -1);
+        EXPECT_EQ(f.choiceBox(2)->currentIndex(), 0) << "the number stays as chosen";
+        f.btnResetClick();
+        EXPECT_EQ(f.choiceBox(2)->currentIndex(), -1);
+        EXPECT_TRUE(f.optPostedAll->isChecked());
+        f.btnCancelClick();
+    });
+    dialog.execute();
+    EXPECT_TRUE(list->mnuFilter->isChecked()) << "reset applies nothing";
+    EXPECT_EQ(dialog.choiceBox(2)->currentIndex(), 0) << "Cancel puts back what was shown";
+    EXPECT_TRUE(dialog.optPostedNo->isChecked());
+}
+
+TEST_F(DocumentListTest, FindDialogLocatesOrRefusesAndEmptiesOnClose)
+{
+    addInvoice(1);
+    addInvoice(2);
+    std::unique_ptr<core::DocumentListWindow> list = makeList();
+    core::FindCriteria c;
+    c.formName = QStringLiteral("frmTestInvoicesFind");
+    c.caption = QStringLiteral("测试单据 查询");
+    c.fields = { { QStringLiteral("editInvoice"), QStringLiteral("单据编号:"), 10 } };
+    c.locateField = QStringLiteral("InvoiceNo");
+    c.notFound = [](const QString &text) {
+        return QStringLiteral("单据 '") + text + QStringLiteral("' 未找到");
+    };
+    core::FindDialogBase find(c, list.get(), list.get());
+    list->table()->first();
+    ASSERT_EQ(list->table()->fieldByName(QStringLiteral("InvoiceNo"))->asString(), "1002");
+
+    testsupport::MessageScript script;
+    find.box(0)->setText(QStringLiteral("4711"));
+    EXPECT_FALSE(ui::guarded([&] { find.btnOKClick(); }));
+    EXPECT_EQ(script.lastMessage().text, "单据 '4711' 未找到");
+    EXPECT_EQ(list->table()->fieldByName(QStringLiteral("InvoiceNo"))->asString(), "1002");
+
+    find.box(0)->setText(QStringLiteral("1001"));
+    find.btnOKClick();
+    EXPECT_EQ(list->table()->fieldByName(QStringLiteral("InvoiceNo"))->asString(), "1001");
+    EXPECT_TRUE(find.box(0)->text().isEmpty()) << "closing empties the box";
+}
