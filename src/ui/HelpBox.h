@@ -1,7 +1,6 @@
 #pragma once
 #include "ui/Dialog.h"
 
-#include <QSize>
 #include <QString>
 
 class QLabel;
@@ -15,15 +14,16 @@ class HelpBox : public Dialog
 {
     Q_OBJECT
 public:
+    // `ok`: whether the box has an OK button (one without closes with Esc or its frame).
     HelpBox(const QString &name, const QString &caption, const QString &text,
-        QWidget *parent = nullptr);
+        QWidget *parent = nullptr, bool ok = true);
 
     QLabel *lblHelp;
-    QPushButton *btnOK;
+    QPushButton *btnOK = nullptr;
 
     // Makes the box and shows it modally (ui::exec).
-    static void show(
-        const QString &name, const QString &caption, const QString &text, int helpContext = 0);
+    static void show(const QString &name, const QString &caption, const QString &text,
+        int helpContext = 0, bool ok = true);
 };
 
 } // namespace ui

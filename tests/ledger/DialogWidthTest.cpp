@@ -4,7 +4,6 @@
 #include "ledger/GLAccountsFilterForm.h"
 #include "ledger/GLAccountsFindForm.h"
 #include "ledger/GLAccountsForm.h"
-#include "ledger/GLAccountsHelpForm.h"
 #include "ledger/JVsFilterForm.h"
 #include "ledger/JVsFindForm.h"
 #include "ledger/JVsForm.h"
@@ -59,7 +58,13 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, LedgerDialogWidth,
                 return std::make_unique<ledger::TfrmGLAccountsFind>(db);
             } },
         DialogCase { "AccountsHelp",
-            [](Db, ledger::TfrmJVs *) { return std::make_unique<ledger::TfrmGLAccountsHelp>(); } },
+            [](Db, ledger::TfrmJVs *) {
+                return std::make_unique<ui::HelpBox>(QStringLiteral("frmGLAccountsHelp"),
+                    QStringLiteral("科目 帮助"),
+                    QStringLiteral(
+                        "公司的每一笔业务都记录在一系列会计科目中。系统提供的科目是通用的"
+                        "科目，您可以删除不需要的科目，也可以增加您需要的科目。"));
+            } },
         DialogCase { "AccountSearch",
             [](Db db, ledger::TfrmJVs *) {
                 return std::make_unique<ledger::TfrmGLAccountSearch>(db);
