@@ -342,19 +342,4 @@ bool TypeTreeForm::keyPreview(QWidget *target, QKeyEvent *event)
     return ui::Form::keyPreview(target, event);
 }
 
-TypeTreeHelp::TypeTreeHelp(const QString &name, const TypeTreeKind &kind, QWidget *parent)
-    : ui::Dialog(name, parent)
-{
-    setWindowTitle(QString::fromUtf8(kind.caption) + QStringLiteral(" 帮助"));
-    lblHelp = new QLabel(QString::fromUtf8(kind.helpText), this);
-    lblHelp->setObjectName(QStringLiteral("lblHelp"));
-    lblHelp->setWordWrap(true);
-    btnOK = ui::okButton(this, &QDialog::accept);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(lblHelp);
-    layout->addLayout(ui::buttonRow({ btnOK }));
-    resize(400, 160);
-    setHelpContext(kind.helpContext);
-}
-
 } // namespace core

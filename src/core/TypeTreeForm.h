@@ -100,15 +100,4 @@ private:
     store::DatabasePtr db_;
 };
 
-// The help box of a type tree: the kind's help text, captioned with its caption and " 帮助".
-class TypeTreeHelp : public ui::Dialog
-{
-    Q_OBJECT
-public:
-    TypeTreeHelp(const QString &name, const TypeTreeKind &kind, QWidget *parent = nullptr);
-
-    QLabel *lblHelp;
-    QPushButton *btnOK;
-};
-
 } // namespace core

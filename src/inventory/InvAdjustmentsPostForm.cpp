@@ -5,6 +5,14 @@
 
 namespace inventory {
 
+std::vector<core::PostingLock> countPostingLocks()
+{
+    return { { QStringLiteral("IAdjust"),
+                 QStringLiteral("无法锁定库存盘点表... 该表正在被另一任务更新.") },
+        { QStringLiteral("IBalance"),
+            QStringLiteral("无法锁定商品结算表... 该表正在被另一任务更新.") } };
+}
+
 namespace {
 
     core::PostingFamily countPostingFamily()
@@ -15,10 +23,7 @@ namespace {
         f.countText = QStringLiteral("%1 个库存盘点过帐");
         f.editorFormName = QStringLiteral("frmInvAdjustment");
         f.editorOpenText = QStringLiteral("程序冲突...\r请关闭 '库存盘点' 窗体");
-        f.locks = { { QStringLiteral("IAdjust"),
-                        QStringLiteral("无法锁定库存盘点表... 该表正在被另一任务更新.") },
-            { QStringLiteral("IBalance"),
-                QStringLiteral("无法锁定商品结算表... 该表正在被另一任务更新.") } };
+        f.locks = countPostingLocks();
         f.refusedHeading = QStringLiteral("下列库存盘点没有登帐:");
         f.documents = &unpostedStockCountIds;
         f.posting = &stockCountPosting;

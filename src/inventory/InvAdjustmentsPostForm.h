@@ -5,6 +5,10 @@
 
 namespace inventory {
 
+// The tables the count posting locks, in its order, with their questions; a list's delete of a
+// count takes the same.
+std::vector<core::PostingLock> countPostingLocks();
+
 // The stock count posting dialog (frmInvAdjustmentsPost), on the posting frame: posts every
 // count not yet posted into the stock history and the stock on hand through stockCountPosting.
 //

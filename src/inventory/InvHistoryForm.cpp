@@ -10,6 +10,7 @@
 #include "ui/DataSource.h"
 #include "ui/DbGrid.h"
 #include "ui/Errors.h"
+#include "ui/HelpBox.h"
 #include "ui/Hourglass.h"
 
 #include <QAction>
@@ -286,21 +287,8 @@ void TfrmInvHistory::mnuPrintClick()
 
 void TfrmInvHistory::mnuHelpClick()
 {
-    TfrmInvHistoryHelp help;
-    help.execute();
-}
-
-TfrmInvHistoryHelp::TfrmInvHistoryHelp(QWidget *parent)
-    : ui::Dialog(QStringLiteral("frmInvHistoryHelp"), parent)
-{
-    setWindowTitle(QStringLiteral("历史记录 帮助"));
-    auto *text = new QLabel(QStringLiteral("历史记录：所有进货、销售、盘点操作的历史纪录。"), this);
-    text->setObjectName(QStringLiteral("lblHelp"));
-    text->setWordWrap(true);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(text);
-    layout->addLayout(ui::buttonRow({ ui::okButton(this, &QDialog::accept) }));
-    resize(320, 100);
+    ui::HelpBox::show(QStringLiteral("frmInvHistoryHelp"), QStringLiteral("历史记录 帮助"),
+        QStringLiteral("历史记录：所有进货、销售、盘点操作的历史纪录。"));
 }
 
 } // namespace inventory

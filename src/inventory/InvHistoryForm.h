@@ -96,12 +96,4 @@ private:
     store::DatabasePtr db_;
 };
 
-// "历史记录 帮助".
-class TfrmInvHistoryHelp : public ui::Dialog
-{
-    Q_OBJECT
-public:
-    explicit TfrmInvHistoryHelp(QWidget *parent = nullptr);
-};
-
 } // namespace inventory

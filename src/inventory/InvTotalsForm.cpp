@@ -17,6 +17,7 @@
 #include "ui/DbGrid.h"
 #include "ui/DbTree.h"
 #include "ui/Errors.h"
+#include "ui/HelpBox.h"
 #include "ui/Hourglass.h"
 #include "ui/Scaling.h"
 
@@ -349,22 +350,8 @@ void TfrmInvTotals::mnuPrintClick()
 
 void TfrmInvTotals::mnuHelpClick()
 {
-    TfrmInvTotalsHelp help;
-    help.execute();
-}
-
-TfrmInvTotalsHelp::TfrmInvTotalsHelp(QWidget *parent)
-    : ui::Dialog(QStringLiteral("frmInvTotalsHelp"), parent)
-{
-    setWindowTitle(QStringLiteral("库存汇总 帮助"));
-    auto *text = new QLabel(
-        QStringLiteral("库存汇总：查看所有库存，包括主仓库、分仓库以及各门市等等。"), this);
-    text->setObjectName(QStringLiteral("lblHelp"));
-    text->setWordWrap(true);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(text);
-    layout->addLayout(ui::buttonRow({ ui::okButton(this, &QDialog::accept) }));
-    resize(320, 100);
+    ui::HelpBox::show(QStringLiteral("frmInvTotalsHelp"), QStringLiteral("库存汇总 帮助"),
+        QStringLiteral("库存汇总：查看所有库存，包括主仓库、分仓库以及各门市等等。"));
 }
 
 } // namespace inventory

@@ -101,12 +101,4 @@ private:
     store::DatabasePtr db_;
 };
 
-// "库存汇总 帮助".
-class TfrmInvTotalsHelp : public ui::Dialog
-{
-    Q_OBJECT
-public:
-    explicit TfrmInvTotalsHelp(QWidget *parent = nullptr);
-};
-
 } // namespace inventory

@@ -1,72 +1,40 @@
 #pragma once
-#include "core/ListWindow.h"
-#include "store/Database.h"
-#include "ui/Dialog.h"
-
-#include <QPointer>
-#include <QString>
+#include "core/FilterDialogBase.h"
 
 class QComboBox;
-class QGroupBox;
-class QPushButton;
-class QRadioButton;
 
 namespace inventory {
 
-class ReceiptList;
-
-// The filter of the receipt and return lists: a warehouse and whether posted. Made once and
-// kept; each showing starts with no warehouse chosen and remembers what it showed, which Cancel
-// puts back; OK hands the list its filter text ("(WarehouseID = 2) AND (Posted = false)"), or
-// switches filtering off when nothing is chosen. 重置 clears the choices without applying them.
-class ReceiptsFilterDialog : public ui::Dialog, public core::FilterDialog
+// The filter of the receipt and return lists: a warehouse and whether posted, as
+// "(WarehouseID = 2) AND (Posted = false)". Each showing starts with no warehouse chosen.
+class ReceiptsFilterDialog : public core::FilterDialogBase
 {
     Q_OBJECT
 public:
-    void setList(ReceiptList *list) { list_ = list; }
-
     QComboBox *cboWarehouse;
-    QGroupBox *grpPosted;
-    QRadioButton *optPostedYes;
-    QRadioButton *optPostedNo;
-    QRadioButton *optPostedAll;
-    QPushButton *btnReset;
-    QPushButton *btnOK;
-    QPushButton *btnCancel;
-
-    void btnResetClick() override;
-    void btnOKClick();
-    void btnCancelClick();
-
-    // The filter text of the choices shown; empty when they filter nothing.
-    QString filterText() const;
 
 protected:
-    ReceiptsFilterDialog(
-        const QString &formName, store::DatabasePtr db, ReceiptList *list, QWidget *parent);
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void fillWarehouses();
-
-    store::DatabasePtr db_;
-    QPointer<ReceiptList> list_;
-    QRadioButton *shownPosted_ = nullptr;
+    ReceiptsFilterDialog(const QString &formName, store::DatabasePtr db,
+        core::DocumentListWindow *list, QWidget *parent);
 };
 
 class TfrmInvReceiptsFilter : public ReceiptsFilterDialog
 {
     Q_OBJECT
 public:
-    TfrmInvReceiptsFilter(store::DatabasePtr db, ReceiptList *list, QWidget *parent = nullptr);
+    TfrmInvReceiptsFilter(
+        store::DatabasePtr db, core::DocumentListWindow *list, QWidget *parent = nullptr);
 };
 
 class TfrmUnInvReceiptsFilter : public ReceiptsFilterDialog
 {
     Q_OBJECT
 public:
-    TfrmUnInvReceiptsFilter(store::DatabasePtr db, ReceiptList *list, QWidget *parent = nullptr);
+    TfrmUnInvReceiptsFilter(
+        store::DatabasePtr db, core::DocumentListWindow *list, QWidget *parent = nullptr);
 };
+
+// The warehouse choice of the stock filters: each warehouse by name with its key.
+core::FilterChoice warehouseChoice();
 
 } // namespace inventory

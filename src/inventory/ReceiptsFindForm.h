@@ -1,11 +1,5 @@
 #pragma once
-#include "ui/Dialog.h"
-
-#include <QPointer>
-#include <QString>
-
-class QLineEdit;
-class QPushButton;
+#include "core/FindDialogBase.h"
 
 namespace inventory {
 
@@ -14,24 +8,14 @@ class ReceiptList;
 // The find dialog of the receipt and return lists: OK with a number puts the list (as filtered)
 // on the first document of exactly that number and closes; a number not found is refused with
 // the text selected. Closing empties the box. Made once and kept.
-class ReceiptsFindDialog : public ui::Dialog
+class ReceiptsFindDialog : public core::FindDialogBase
 {
     Q_OBJECT
 public:
-    void setList(ReceiptList *list) { list_ = list; }
-
     QLineEdit *editReceiptNo;
-    QPushButton *btnOK;
-    QPushButton *btnCancel;
-
-    void btnOKClick();
-    void done(int result) override;
 
 protected:
     ReceiptsFindDialog(const QString &formName, ReceiptList *list, QWidget *parent);
-
-private:
-    QPointer<ReceiptList> list_;
 };
 
 class TfrmInvReceiptsFind : public ReceiptsFindDialog

@@ -2,16 +2,15 @@
 
 namespace inventory {
 
-namespace {
+std::vector<core::PostingLock> receiptPostingLocks(const QString &documents)
+{
+    return { { documents, QStringLiteral("无法锁定进货单数据库表... 该表正在被另一任务更新.") },
+        { QStringLiteral("IBalance"),
+            QStringLiteral("无法锁定商品余量表... 该表正在被另一任务更新.") },
+        { QStringLiteral("Item"), QStringLiteral("无法锁定商品表... 该表正在被另一任务更新.") } };
+}
 
-    std::vector<core::PostingLock> stockLocks(const QString &documents)
-    {
-        return { { documents, QStringLiteral("无法锁定进货单数据库表... 该表正在被另一任务更新.") },
-            { QStringLiteral("IBalance"),
-                QStringLiteral("无法锁定商品余量表... 该表正在被另一任务更新.") },
-            { QStringLiteral("Item"),
-                QStringLiteral("无法锁定商品表... 该表正在被另一任务更新.") } };
-    }
+namespace {
 
     // What both families post with: their documents and their per-document posting.
     void postingOf(core::PostingFamily &f, const ReceiptFamily &stock)
@@ -28,7 +27,7 @@ namespace {
         f.countText = QStringLiteral("%1 张进货单过帐");
         f.editorFormName = QStringLiteral("frmInvReceipt");
         f.editorOpenText = QStringLiteral("程序冲突...\r请关闭 '入库单' 窗体");
-        f.locks = stockLocks(QStringLiteral("IReceipt"));
+        f.locks = receiptPostingLocks(QStringLiteral("IReceipt"));
         f.refusedHeading = QStringLiteral("下列进货单没有登帐:");
         f.warningHeading = QStringLiteral("下列进货单已经登帐, 请检查:");
         postingOf(f, purchaseReceipts());
@@ -43,7 +42,7 @@ namespace {
         f.countText = QStringLiteral("%1 张进货退货单登帐");
         f.editorFormName = QStringLiteral("frmUnInvReceipt");
         f.editorOpenText = QStringLiteral("程序冲突...\r请关闭 '进货退货单' 窗体");
-        f.locks = stockLocks(QStringLiteral("UnIReceipt"));
+        f.locks = receiptPostingLocks(QStringLiteral("UnIReceipt"));
         f.refusedHeading = QStringLiteral("下列进货退货单没有登帐:");
         f.warningHeading = QStringLiteral("下列进货退货单已经登帐, 请检查:");
         postingOf(f, purchaseReturns());

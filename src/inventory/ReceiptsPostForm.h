@@ -5,6 +5,10 @@
 
 namespace inventory {
 
+// The tables a receipt or return posting locks, in its order (the document table `documents`,
+// IBalance, Item), with their questions; a list's delete of such a document takes the same.
+std::vector<core::PostingLock> receiptPostingLocks(const QString &documents);
+
 // The posting dialog of purchase receipts and of purchase returns, on the posting frame: posts
 // every document of its family not yet posted into the stock (inventory::receiptPosting).
 //

@@ -5,7 +5,6 @@
 #include "ledger/AccountWindows.h"
 #include "ledger/BankBookForm.h"
 #include "ledger/BankForm.h"
-#include "ledger/BanksHelpForm.h"
 #include "ledger/BanksReport.h"
 #include "ui/Actions.h"
 #include "ui/Hourglass.h"
@@ -60,8 +59,7 @@ void TfrmBanks::mnuBankBookClick()
 
 void TfrmBanks::mnuHelpClick()
 {
-    TfrmBanksHelp help(this);
-    help.execute();
+    showMasterHelp(QStringLiteral("frmBanksHelp"), bankKind());
 }
 
 } // namespace ledger

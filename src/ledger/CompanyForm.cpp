@@ -6,7 +6,6 @@
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "ledger/AccountWindows.h"
-#include "ledger/CompanyHelpForm.h"
 #include "ledger/CompanySettings.h"
 #include "ledger/MasterForms.h"
 #include "ledger/YearEnd.h"
@@ -20,6 +19,7 @@
 #include "ui/DbLookupCombo.h"
 #include "ui/DbMemo.h"
 #include "ui/Errors.h"
+#include "ui/HelpBox.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
 
@@ -424,8 +424,9 @@ void TfrmCompany::discardChanges()
 
 void TfrmCompany::btnHelpClick()
 {
-    TfrmCompanyHelp help(this);
-    help.execute();
+    // One sentence and no buttons.
+    ui::HelpBox::show(QStringLiteral("frmCompanyHelp"), QStringLiteral("帐套信息"),
+        QStringLiteral("填写企业的帐套的基本资料."), 410, false);
 }
 
 void TfrmCompany::btnCurrencyClick()

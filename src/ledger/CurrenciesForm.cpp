@@ -1,6 +1,5 @@
 #include "ledger/CurrenciesForm.h"
 
-#include "ledger/CurrenciesHelpForm.h"
 #include "ledger/CurrenciesReport.h"
 #include "ledger/CurrencyForm.h"
 #include "ui/Messages.h"
@@ -25,8 +24,7 @@ std::unique_ptr<MasterListReport> TfrmCurrencies::createReport()
 
 void TfrmCurrencies::mnuHelpClick()
 {
-    TfrmCurrenciesHelp help(this);
-    help.execute();
+    showMasterHelp(QStringLiteral("frmCurrenciesHelp"), currencyKind());
 }
 
 } // namespace ledger

@@ -5,13 +5,13 @@
 #include "ledger/GLAccountForm.h"
 #include "ledger/GLAccountsFilterForm.h"
 #include "ledger/GLAccountsFindForm.h"
-#include "ledger/GLAccountsHelpForm.h"
 #include "ledger/GLAccountsReport.h"
 #include "store/Table.h"
 #include "ui/Actions.h"
 #include "ui/DataSource.h"
 #include "ui/DbGrid.h"
 #include "ui/Errors.h"
+#include "ui/HelpBox.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
 #include "ui/Scaling.h"
@@ -272,8 +272,10 @@ void GLAccountsWindow::mnuRefreshClick()
 
 void GLAccountsWindow::mnuHelpClick()
 {
-    TfrmGLAccountsHelp help(this);
-    help.execute();
+    ui::HelpBox::show(QStringLiteral("frmGLAccountsHelp"), QStringLiteral("科目 帮助"),
+        QStringLiteral("公司的每一笔业务都记录在一系列会计科目中。系统提供的科目是通用的科目，"
+                       "您可以删除不需要的科目，也可以增加您需要的科目。"),
+        310);
 }
 
 void GLAccountsWindow::mnuExitClick()

@@ -8,6 +8,7 @@
 #include "ui/DbGrid.h"
 #include "ui/Errors.h"
 #include "ui/FormRegistry.h"
+#include "ui/HelpBox.h"
 #include "ui/Hourglass.h"
 
 #include <QAction>
@@ -221,8 +222,8 @@ void TfrmGLBalances::mnuPrintClick()
 
 void TfrmGLBalances::mnuGLTotalsHelpClick()
 {
-    TfrmGLBalancesHelp help;
-    help.execute();
+    ui::HelpBox::show(QStringLiteral("frmGLBalancesHelp"), QStringLiteral("总帐汇总 帮助"),
+        QStringLiteral("显示汇总帐目历史记录。"));
 }
 
 TfrmGLBalancesFilter::TfrmGLBalancesFilter(QWidget *parent)
@@ -234,18 +235,6 @@ TfrmGLBalancesFilter *TfrmGLBalancesFilter::instance()
 {
     return ui::formRegistry().findOrCreate<TfrmGLBalancesFilter>(
         u"frmGLBalancesFilter", [] { return new TfrmGLBalancesFilter; });
-}
-
-TfrmGLBalancesHelp::TfrmGLBalancesHelp(QWidget *parent)
-    : ui::Dialog(QStringLiteral("frmGLBalancesHelp"), parent)
-{
-    setWindowTitle(QStringLiteral("总帐汇总 帮助"));
-    auto *text = new QLabel(QStringLiteral("显示汇总帐目历史记录。"), this);
-    text->setObjectName(QStringLiteral("lblHelp"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(text);
-    layout->addLayout(ui::buttonRow({ ui::okButton(this, &QDialog::accept) }));
-    resize(300, 100);
 }
 
 } // namespace ledger

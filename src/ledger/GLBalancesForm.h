@@ -50,12 +50,4 @@ public:
     static TfrmGLBalancesFilter *instance();
 };
 
-// "总帐汇总 帮助".
-class TfrmGLBalancesHelp : public ui::Dialog
-{
-    Q_OBJECT
-public:
-    explicit TfrmGLBalancesHelp(QWidget *parent = nullptr);
-};
-
 } // namespace ledger

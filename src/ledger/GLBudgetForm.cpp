@@ -12,6 +12,7 @@
 #include "ui/DbGrid.h"
 #include "ui/Errors.h"
 #include "ui/FormRegistry.h"
+#include "ui/HelpBox.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
 
@@ -238,8 +239,8 @@ void TfrmGLBudget::mnuPrintClick()
 
 void TfrmGLBudget::mnuGLBudgetHelpClick()
 {
-    TfrmGLBudgetHelp help;
-    help.execute();
+    ui::HelpBox::show(QStringLiteral("frmGLBudgetHelp"), QStringLiteral("预算 帮助"),
+        QStringLiteral("预算：显示预算记录。"));
 }
 
 TfrmGLBudgetFilter::TfrmGLBudgetFilter(QWidget *parent)
@@ -250,18 +251,6 @@ TfrmGLBudgetFilter *TfrmGLBudgetFilter::instance()
 {
     return ui::formRegistry().findOrCreate<TfrmGLBudgetFilter>(
         u"frmGLBudgetFilter", [] { return new TfrmGLBudgetFilter; });
-}
-
-TfrmGLBudgetHelp::TfrmGLBudgetHelp(QWidget *parent)
-    : ui::Dialog(QStringLiteral("frmGLBudgetHelp"), parent)
-{
-    setWindowTitle(QStringLiteral("预算 帮助"));
-    auto *text = new QLabel(QStringLiteral("预算：显示预算记录。"), this);
-    text->setObjectName(QStringLiteral("lblHelp"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(text);
-    layout->addLayout(ui::buttonRow({ ui::okButton(this, &QDialog::accept) }));
-    resize(300, 100);
 }
 
 } // namespace ledger

@@ -65,12 +65,4 @@ public:
     static TfrmGLBudgetFilter *instance();
 };
 
-// "预算 帮助".
-class TfrmGLBudgetHelp : public ui::Dialog
-{
-    Q_OBJECT
-public:
-    explicit TfrmGLBudgetHelp(QWidget *parent = nullptr);
-};
-
 } // namespace ledger

@@ -15,6 +15,7 @@
 #include "ui/DbGrid.h"
 #include "ui/Errors.h"
 #include "ui/FormRegistry.h"
+#include "ui/HelpBox.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
 
@@ -356,8 +357,8 @@ void TfrmGLHistory::mnuPrintClick()
 
 void TfrmGLHistory::mnuGLHistoryHelpClick()
 {
-    TfrmGLHistoryHelp help;
-    help.execute();
+    ui::HelpBox::show(QStringLiteral("frmGLHistoryHelp"), QStringLiteral("历史记录 帮助"),
+        QStringLiteral("总账历史记录：显示传递到总帐的交易记录。"));
 }
 
 // Filter -----------------------------------------------------------------------------------------
@@ -641,18 +642,6 @@ void TfrmGLHistoryFilter::btnResetClick()
     editPeriod->setText(kAllText);
     if (isVisible())
         editGLAccount->setFocus();
-}
-
-TfrmGLHistoryHelp::TfrmGLHistoryHelp(QWidget *parent)
-    : ui::Dialog(QStringLiteral("frmGLHistoryHelp"), parent)
-{
-    setWindowTitle(QStringLiteral("历史记录 帮助"));
-    auto *text = new QLabel(QStringLiteral("总账历史记录：显示传递到总帐的交易记录。"), this);
-    text->setObjectName(QStringLiteral("lblHelp"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(text);
-    layout->addLayout(ui::buttonRow({ ui::okButton(this, &QDialog::accept) }));
-    resize(320, 100);
 }
 
 } // namespace ledger

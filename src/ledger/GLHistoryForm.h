@@ -135,11 +135,4 @@ private:
     QString savedYear_, savedPeriod_;
 };
 
-class TfrmGLHistoryHelp : public ui::Dialog
-{
-    Q_OBJECT
-public:
-    explicit TfrmGLHistoryHelp(QWidget *parent = nullptr);
-};
-
 } // namespace ledger

@@ -1,48 +1,42 @@
 #include "ledger/JVsFindForm.h"
 
 #include "core/DateText.h"
-#include "ledger/JVsForm.h"
 #include "store/Table.h"
-#include "ui/Buttons.h"
 #include "ui/Errors.h"
 
-#include <QFormLayout>
 #include <QIntValidator>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
+
 namespace ledger {
 
-TfrmJVsFind::TfrmJVsFind(TfrmJVs *list, QWidget *parent)
-    : ui::Dialog(QStringLiteral("frmJVsFind"), parent)
-    , list_(list)
-{
-    setWindowTitle(QStringLiteral("记帐凭证 查询"));
+namespace {
 
-    editPeriod = new QLineEdit(this);
-    editPeriod->setObjectName(QStringLiteral("editPeriod"));
+    core::FindCriteria voucherFind()
+    {
+        core::FindCriteria c;
+        c.formName = QStringLiteral("frmJVsFind");
+        c.caption = QStringLiteral("记帐凭证 查询");
+        c.fields = { { QStringLiteral("editPeriod"), QStringLiteral("月份") },
+            { QStringLiteral("editJV"), QStringLiteral("编号") } };
+        c.focusAfterClose = 1;
+        return c;
+    }
+
+} // namespace
+
+TfrmJVsFind::TfrmJVsFind(core::DocumentListWindow *list, QWidget *parent)
+    : core::FindDialogBase(voucherFind(), list, parent)
+    , editPeriod(box(0))
+    , editJV(box(1))
+{
     editPeriod->setInputMask(
         QStringLiteral("99") + core::dateLocale().separator + QStringLiteral("9999;_"));
     editPeriod->setToolTip(QStringLiteral("Period/Year (optional)"));
-    editJV = new QLineEdit(this);
-    editJV->setObjectName(QStringLiteral("editJV"));
     editJV->setValidator(new QIntValidator(0, 99999999, editJV));
-
-    btnOK = ui::okButton(this, &TfrmJVsFind::btnOKClick);
-    btnCancel = ui::cancelButton(this, &QDialog::reject);
-
-    auto *fields = new QFormLayout;
-    fields->addRow(QStringLiteral("月份"), editPeriod);
-    fields->addRow(QStringLiteral("编号"), editJV);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addLayout(ui::buttonRow({ btnOK, btnCancel }));
 }
 
-void TfrmJVsFind::btnOKClick()
+void TfrmJVsFind::findDocument()
 {
-    if (!list_)
-        return;
     const QString periodText = editPeriod->text();
     bool periodOk = false;
     bool yearOk = false;
@@ -51,7 +45,7 @@ void TfrmJVsFind::btnOKClick()
     if (!periodOk || !yearOk)
         period = year = 0;
     const QString numberText = editJV->text().trimmed();
-    store::Table *jv = list_->tblJV;
+    store::Table *jv = list()->table();
 
     if (!numberText.isEmpty()) {
         const qint64 number = numberText.toLongLong();
@@ -75,15 +69,6 @@ void TfrmJVsFind::btnOKClick()
                 editPeriod);
         }
     }
-    accept();
-}
-
-void TfrmJVsFind::done(int result)
-{
-    ui::Dialog::done(result);
-    editPeriod->clear();
-    editJV->clear();
-    editJV->setFocus();
 }
 
 } // namespace ledger

@@ -5,6 +5,14 @@
 
 namespace ledger {
 
+std::vector<core::PostingLock> voucherPostingLocks()
+{
+    return { { QStringLiteral("JV"),
+                 QStringLiteral("无法锁定记帐凭证表... 该表正在被另一任务更新.") },
+        { QStringLiteral("GLActual"),
+            QStringLiteral("无法锁定现在总帐表... 该表正在被另一任务更新.") } };
+}
+
 namespace {
 
     core::PostingFamily voucherPostingFamily()
@@ -15,10 +23,7 @@ namespace {
         f.countText = QStringLiteral("%1 张记帐凭证登帐");
         f.editorFormName = QStringLiteral("frmJV");
         f.editorOpenText = QStringLiteral("程序与正在运行的软件相冲突...\r请关闭 '记帐凭证' 窗口");
-        f.locks = { { QStringLiteral("JV"),
-                        QStringLiteral("无法锁定记帐凭证表... 该表正在被另一任务更新.") },
-            { QStringLiteral("GLActual"),
-                QStringLiteral("无法锁定现在总帐表... 该表正在被另一任务更新.") } };
+        f.locks = voucherPostingLocks();
         f.refusedHeading = QStringLiteral("下列记帐凭证没有登帐:");
         f.documents = &unpostedVoucherIds;
         f.posting = &voucherPosting;

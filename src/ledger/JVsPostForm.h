@@ -5,6 +5,10 @@
 
 namespace ledger {
 
+// The tables the voucher posting locks, in its order, with their questions; a list's delete of a
+// voucher takes the same.
+std::vector<core::PostingLock> voucherPostingLocks();
+
 // The voucher posting dialog, on the posting frame: posts every voucher not yet posted into the
 // ledger history and the account totals through ledger::voucherPosting.
 //

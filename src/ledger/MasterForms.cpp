@@ -21,6 +21,7 @@
 #include "ui/Errors.h"
 #include "ui/FormRegistry.h"
 #include "ui/Help.h"
+#include "ui/HelpBox.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
 #include "ui/Scaling.h"
@@ -560,21 +561,12 @@ const report::PreparedReport &MasterListReport::run()
     return prepare();
 }
 
-// MasterHelpForm ---------------------------------------------------------------------------------
+// Help ---------------------------------------------------------------------------------
 
-MasterHelpForm::MasterHelpForm(const QString &name, const MasterKind &kind, QWidget *parent)
-    : ui::Dialog(name, parent)
+void showMasterHelp(const QString &formName, const MasterKind &kind)
 {
-    setWindowTitle(text(kind.caption) + QStringLiteral(" 帮助"));
-    lblHelp = new QLabel(text(kind.helpText), this);
-    lblHelp->setObjectName(QStringLiteral("lblHelp"));
-    lblHelp->setWordWrap(true);
-    btnOK = ui::okButton(this, &QDialog::accept);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(lblHelp);
-    layout->addLayout(ui::buttonRow({ btnOK }));
-    resize(360, 120);
-    setHelpContext(kind.helpContext);
+    ui::HelpBox::show(formName, text(kind.caption) + QStringLiteral(" 帮助"), text(kind.helpText),
+        kind.helpContext);
 }
 
 // Commands ---------------------------------------------------------------------------------------

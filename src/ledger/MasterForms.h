@@ -158,17 +158,9 @@ private:
     std::unique_ptr<report::DatasetSource> rows_;
 };
 
-// A help dialog of one paragraph (frmCurrenciesHelp, frmBanksHelp): the kind's caption and
-// " 帮助" as its title, the kind's help text and an OK button.
-class MasterHelpForm : public ui::Dialog
-{
-    Q_OBJECT
-public:
-    MasterHelpForm(const QString &name, const MasterKind &kind, QWidget *parent = nullptr);
-
-    QLabel *lblHelp;
-    QPushButton *btnOK;
-};
+// Shows the kind's help box (frmCurrenciesHelp, frmBanksHelp): the kind's caption and " 帮助" as
+// its title, the kind's help text and OK.
+void showMasterHelp(const QString &formName, const MasterKind &kind);
 
 // Registers frmCurrencies, frmTaxes, frmBanks and frmBankBook.
 void registerMasterWindows(core::ModuleContext &context);

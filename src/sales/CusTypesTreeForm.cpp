@@ -4,6 +4,7 @@
 #include "core/WindowCommands.h"
 #include "sales/CustomerTypes.h"
 #include "sales/SalesModule.h"
+#include "ui/HelpBox.h"
 #include "ui/Hourglass.h"
 
 #include <QTabWidget>
@@ -19,12 +20,13 @@ TfrmCusTypesTree::TfrmCusTypesTree(const store::DatabasePtr &db, QWidget *parent
 
 std::unique_ptr<ui::Dialog> TfrmCusTypesTree::createHelp()
 {
-    return std::make_unique<TfrmCusTypesHelp>(this);
+    const core::TypeTreeKind &kind = customerTypeKind();
+    auto help = std::make_unique<ui::HelpBox>(QStringLiteral("frmCusTypesHelp"),
+        QString::fromUtf8(kind.caption) + QStringLiteral(" 帮助"), QString::fromUtf8(kind.helpText),
+        this);
+    help->setHelpContext(kind.helpContext);
+    return help;
 }
-
-TfrmCusTypesHelp::TfrmCusTypesHelp(QWidget *parent)
-    : core::TypeTreeHelp(QStringLiteral("frmCusTypesHelp"), customerTypeKind(), parent)
-{ }
 
 QWidget *openCustomerTypesAt(std::optional<qint64> key)
 {

@@ -17,14 +17,6 @@ protected:
     std::unique_ptr<ui::Dialog> createHelp() override;
 };
 
-// 客户类型 帮助 (frmCusTypesHelp).
-class TfrmCusTypesHelp : public core::TypeTreeHelp
-{
-    Q_OBJECT
-public:
-    explicit TfrmCusTypesHelp(QWidget *parent = nullptr);
-};
-
 // Opens the tree (after the right "CustomerTypes") on type `key`, or on its first type when
 // there is no such type; nullptr when refused. For the customer editor's type button.
 QWidget *openCustomerTypesAt(std::optional<qint64> key);

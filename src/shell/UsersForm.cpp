@@ -3,11 +3,11 @@
 #include "core/WindowCommands.h"
 #include "shell/Security.h"
 #include "shell/UserForm.h"
-#include "shell/UsersHelpForm.h"
 #include "store/Table.h"
 #include "ui/DataSource.h"
 #include "ui/DbGrid.h"
 #include "ui/Errors.h"
+#include "ui/HelpBox.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -198,8 +198,13 @@ void TfrmUsers::mnuExitClick()
 
 void TfrmUsers::mnuHelpClick()
 {
-    TfrmUsersHelp help(this);
-    help.execute();
+    ui::HelpBox::show(QStringLiteral("frmUsersHelp"), QStringLiteral("用户 帮助"),
+        QStringLiteral("用户：管理用户权限，防止非法用户查看您的公司资料。要激活检查用户权限, 选择"
+                       "\"激活用户权限检查\""
+                       " 框。重要提示:如果你设置了激活检查用户权限,必须允许最少一个用户访问 "
+                       "\"用户权限管理\""
+                       " 窗体，否则你将无法再次访问该窗体."),
+        0, false);
 }
 
 void TfrmUsers::userSaved(const QString &name)

@@ -8,7 +8,6 @@
 #include "ledger/GLAccountsFilterForm.h"
 #include "ledger/GLAccountsFindForm.h"
 #include "ledger/GLAccountsForm.h"
-#include "ledger/GLAccountsHelpForm.h"
 #include "ledger/GLBudgetAccountForm.h"
 #include "ledger/JVsFilterForm.h"
 #include "ledger/JVsFindForm.h"
@@ -19,6 +18,7 @@
 #include "report/PreviewWindow.h"
 #include "support/ClippedText.h"
 #include "ui/CalendarForm.h"
+#include "ui/HelpBox.h"
 #include "ui/Placement.h"
 
 #include "LedgerFixture.h"
@@ -71,7 +71,13 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, LedgerDialogWidth,
                 return std::make_unique<ledger::TfrmGLAccountsFind>(db);
             } },
         DialogCase { "AccountsHelp",
-            [](Db, ledger::TfrmJVs *) { return std::make_unique<ledger::TfrmGLAccountsHelp>(); } },
+            [](Db, ledger::TfrmJVs *) {
+                return std::make_unique<ui::HelpBox>(QStringLiteral("frmGLAccountsHelp"),
+                    QStringLiteral("科目 帮助"),
+                    QStringLiteral(
+                        "公司的每一笔业务都记录在一系列会计科目中。系统提供的科目是通用的"
+                        "科目，您可以删除不需要的科目，也可以增加您需要的科目。"));
+            } },
         DialogCase { "AccountSearch",
             [](Db db, ledger::TfrmJVs *) {
                 return std::make_unique<ledger::TfrmGLAccountSearch>(db);
@@ -83,7 +89,10 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, LedgerDialogWidth,
         DialogCase { "VouchersFind",
             [](Db, ledger::TfrmJVs *list) { return std::make_unique<ledger::TfrmJVsFind>(list); } },
         DialogCase { "VouchersHelp",
-            [](Db, ledger::TfrmJVs *) { return std::make_unique<ledger::TfrmJVsHelp>(); } },
+            [](Db, ledger::TfrmJVs *list) {
+                return std::make_unique<ui::HelpBox>(QStringLiteral("frmJVsHelp"),
+                    list->family().helpCaption, list->family().helpText);
+            } },
         DialogCase { "VouchersPost",
             [](Db db, ledger::TfrmJVs *) { return std::make_unique<ledger::TfrmJVsPost>(db); } },
         DialogCase { "DatePicker",

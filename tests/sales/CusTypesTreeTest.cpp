@@ -11,6 +11,7 @@
 #include "support/MessageScript.h"
 #include "ui/DbTree.h"
 #include "ui/Errors.h"
+#include "ui/HelpBox.h"
 
 #include <QAction>
 #include <QLabel>
@@ -219,7 +220,7 @@ TEST_F(CusTypesTreeTest, TheWindowHelpAndImages)
 
     QString help;
     testsupport::MessageScript script;
-    script.dialogOf<sales::TfrmCusTypesHelp>([&](sales::TfrmCusTypesHelp &box) {
+    script.dialogOf<ui::HelpBox>([&](ui::HelpBox &box) {
         help = box.lblHelp->text();
         box.btnOK->click();
     });

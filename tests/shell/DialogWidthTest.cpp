@@ -9,11 +9,11 @@
 #include "shell/OrganizeCompaniesForm.h"
 #include "shell/PackForm.h"
 #include "shell/SelectCompanyForm.h"
-#include "shell/UsersHelpForm.h"
 #include "shell/WelcomeForm.h"
 #include "store/Company.h"
 #include "support/ClippedText.h"
 #include "support/TempDir.h"
+#include "ui/HelpBox.h"
 
 #include <gtest/gtest.h>
 
@@ -83,8 +83,18 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, ShellDialogWidth,
         DialogCase { "Pack", [](const QString &) { return std::make_unique<shell::TfrmPack>(); } },
         DialogCase {
             "Import", [](const QString &) { return std::make_unique<shell::TfrmImport>(); } },
-        DialogCase {
-            "UsersHelp", [](const QString &) { return std::make_unique<shell::TfrmUsersHelp>(); } },
+        DialogCase { "UsersHelp",
+            [](const QString &) {
+                // The longest help text of the shell's windows.
+                return std::make_unique<ui::HelpBox>(QStringLiteral("frmUsersHelp"),
+                    QStringLiteral("用户 帮助"),
+                    QStringLiteral(
+                        "用户：管理用户权限，防止非法用户查看您的公司资料。要激活检查用户"
+                        "权限, 选择\"激活用户权限检查\" 框。重要提示:如果你设置了激活检"
+                        "查用户权限,必须允许最少一个用户访问 \"用户权限管理\" 窗体，否则"
+                        "你将无法再次访问该窗体."),
+                    nullptr, false);
+            } },
         DialogCase { "DialerSetup",
             [](const QString &dir) {
                 return std::make_unique<shell::TfrmDialerSetup>(

@@ -5,9 +5,9 @@
 #include "SecurityTestSupport.h"
 #include "core/Registry.h"
 #include "shell/ShellHooks.h"
-#include "shell/UsersHelpForm.h"
 #include "support/MessageScript.h"
 #include "ui/DbGrid.h"
+#include "ui/HelpBox.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -186,7 +186,7 @@ TEST_F(UsersList, HelpIsOneText)
     testsupport::MessageScript script;
     QString caption;
     QString help;
-    script.dialogOf<shell::TfrmUsersHelp>([&](shell::TfrmUsersHelp &d) {
+    script.dialogOf<ui::HelpBox>([&](ui::HelpBox &d) {
         caption = d.windowTitle();
         help = d.lblHelp->text();
     });

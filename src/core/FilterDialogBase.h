@@ -1,0 +1,102 @@
+#pragma once
+#include "core/DocumentListWindow.h"
+#include "core/ListWindow.h"
+#include "store/Database.h"
+#include "ui/Dialog.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class QComboBox;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+
+namespace core {
+
+// One choice of a filter dialog (party, currency, type, warehouse, source): a combo box of named
+// keys that adds the clause "(field = key)" while something is chosen.
+struct FilterChoice
+{
+    QString name; // "cboWarehouse"
+    QString label; // "仓库门市:"
+    // The clause's field; empty: the choice adds no clause (the list tests it row by row).
+    QString field;
+    // Key and name of each entry, in order: "SELECT WarehouseID, WarehouseName FROM Warehse ...".
+    QString query;
+    // Entries without a query: each is its own key, a text ("应付", "应收", "总账").
+    QStringList items;
+    // Each showing starts with nothing chosen (the choice in force is not shown again); otherwise
+    // the dialog shows what was chosen last.
+    bool clearOnShow = true;
+};
+
+// What a filter dialog asks: its choices in order, then whether posted.
+struct FilterCriteria
+{
+    QString formName; // "frmInvReceiptsFilter"
+    QString caption; // "进货单 筛选"
+    std::vector<FilterChoice> choices;
+    bool posted = true;
+    QString postedTitle = QStringLiteral("过帐");
+    QString postedYesClause = QStringLiteral("(Posted = true)");
+    QString postedNoClause = QStringLiteral("(Posted = false)");
+};
+
+// A document list's filter dialog built from its criteria: a row per choice, the posted group
+// ("是", "否", "全部"), 重置(&R), OK and Cancel. Made once and kept. Each showing remembers what it
+// shows, which Cancel puts back. OK hands the list the filter text of the choices (the clauses
+// joined by " AND ", keys and texts as quoted values the store binds), or switches the dialog's
+// filter off when nothing is chosen. 重置 clears the choices without applying them; the Delete key
+// in a combo clears it.
+class FilterDialogBase : public ui::Dialog, public FilterDialog, public ListCompanion
+{
+    Q_OBJECT
+public:
+    FilterDialogBase(FilterCriteria criteria, store::DatabasePtr db, DocumentListWindow *list,
+        QWidget *parent = nullptr);
+
+    const FilterCriteria &criteria() const { return criteria_; }
+    void setList(DocumentListWindow *list) override { list_ = list; }
+
+    QGroupBox *grpPosted = nullptr;
+    QRadioButton *optPostedYes = nullptr;
+    QRadioButton *optPostedNo = nullptr;
+    QRadioButton *optPostedAll = nullptr;
+    QPushButton *btnReset;
+    QPushButton *btnOK;
+    QPushButton *btnCancel;
+
+    // The combo of the `index`-th choice.
+    QComboBox *choiceBox(int index) const { return boxes_.at(size_t(index)); }
+    // The key chosen in the `index`-th choice; a null QVariant when nothing is chosen.
+    QVariant chosenKey(int index) const;
+    void choose(int index, const QVariant &key);
+
+    void btnResetClick() override;
+    void btnOKClick();
+    void btnCancelClick();
+
+    // The filter text of the choices shown; empty when they filter nothing.
+    QString filterText() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void fill(int index);
+    QRadioButton *postedChoice() const;
+
+    FilterCriteria criteria_;
+    store::DatabasePtr db_;
+    QPointer<DocumentListWindow> list_;
+    std::vector<QComboBox *> boxes_;
+    std::vector<int> shownIndex_;
+    QRadioButton *shownPosted_ = nullptr;
+};
+
+} // namespace core

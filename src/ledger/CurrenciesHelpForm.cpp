@@ -1,9 +1,0 @@
-#include "ledger/CurrenciesHelpForm.h"
-
-namespace ledger {
-
-TfrmCurrenciesHelp::TfrmCurrenciesHelp(QWidget *parent)
-    : MasterHelpForm(QStringLiteral("frmCurrenciesHelp"), currencyKind(), parent)
-{ }
-
-} // namespace ledger

@@ -1,0 +1,620 @@
+// The document list window, tried on a small list family made for these tests: "测试单据" over
+// the sales invoice tables (ARInv with its lines in ARInvDet), posted by setting Posted.
+#include "core/DocumentListWindow.h"
+#include "core/FilterDialogBase.h"
+#include "core/FindDialogBase.h"
+#include "core/PostingDialog.h"
+#include "core/PostingRun.h"
+#include "store/DocumentDelete.h"
+#include "store/Error.h"
+#include "store/Table.h"
+#include "support/CompanyFixture.h"
+#include "support/MessageScript.h"
+#include "support/OtherCopyLocks.h"
+#include "ui/Errors.h"
+#include "ui/Messages.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using ui::Button;
+
+namespace {
+
+const char *const invoicesQuestion = "无法锁定测试单据表... 该表正在被另一任务更新.";
+const char *const balancesQuestion = "无法锁定客户余额表... 该表正在被另一任务更新.";
+
+core::PostingFamily testPosting()
+{
+    core::PostingFamily f;
+    f.formName = QStringLiteral("frmTestInvoicesPost");
+    f.caption = QStringLiteral("测试单据 登帐");
+    f.countText = QStringLiteral("%1 张测试单据登帐");
+    f.locks = { { QStringLiteral("ARInv"), QString::fromUtf8(invoicesQuestion) },
+        { QStringLiteral("CBalance"), QString::fromUtf8(balancesQuestion) } };
+    f.documents = [](store::Database &db) {
+        std::vector<qint64> ids;
+        store::Statement st
+            = db.prepare(QStringLiteral("SELECT ARInvoiceID FROM ARInv WHERE Posted = 0"));
+        while (st.step())
+            ids.push_back(st.columnInt64(0));
+        return ids;
+    };
+    f.posting = [](store::Database &db) {
+        return core::postingBy(db, [](store::Database &d, qint64 id) {
+            d.exec(QStringLiteral("UPDATE ARInv SET Posted = 1 WHERE ARInvoiceID = ?"), { id });
+            return core::PostedDocument {};
+        });
+    };
+    return f;
+}
+
+core::DocumentListFamily testList()
+{
+    core::DocumentListFamily f;
+    f.formName = QStringLiteral("frmTestInvoices");
+    f.caption = QStringLiteral("测试单据");
+    f.table = QStringLiteral("ARInv");
+    f.tableName = QStringLiteral("tblARInv");
+    f.dataSourceName = QStringLiteral("dsARInv");
+    f.keyField = QStringLiteral("ARInvoiceID");
+    f.lineTables = { QStringLiteral("ARInvDet") };
+    f.index = QStringLiteral("InvoiceDateInvoiceNoDESC");
+    f.columns = { ui::GridColumn(QStringLiteral("InvoiceNo"), QStringLiteral("单据编号"), 80) };
+    f.outstanding = true;
+    f.outstandingMark = QStringLiteral("未收");
+    f.outstandingFilter = QStringLiteral("Owing <> 0");
+    f.sorts = { { QStringLiteral("mnuSortDate"), QStringLiteral("日期(&D)"),
+                    QStringLiteral("InvoiceDateInvoiceNoDESC"), {}, {} },
+        { QStringLiteral("mnuSortNumber"), QStringLiteral("编号(&I)"), QStringLiteral("InvoiceNo"),
+            {}, {} } };
+    f.helpMenuText = QStringLiteral("测试单据 帮助(&H)");
+    f.helpCaption = QStringLiteral("测试单据 帮助");
+    f.helpText = QStringLiteral("测试单据的帮助。");
+    f.showNew = [](const store::DatabasePtr &) {};
+    f.showDocument = [](const store::DatabasePtr &, qint64) {};
+    f.deleteQuestion = [](const store::Dataset &d) {
+        return QStringLiteral("删除单据 '") + d.fieldByName(QStringLiteral("InvoiceNo"))->asString()
+            + QStringLiteral("'?");
+    };
+    f.checkDelete = [](const store::Dataset &d) {
+        if (d.fieldByName(QStringLiteral("TimeInvoice"))->asBool())
+            throw ui::UserError(QStringLiteral("单据通过时间表自动创建不能删除"));
+    };
+    f.postedRefusal = [](const store::Dataset &d) {
+        return QStringLiteral("无法删除单据 '")
+            + d.fieldByName(QStringLiteral("InvoiceNo"))->asString()
+            + QStringLiteral("'...\r该单据已经过帐");
+    };
+    f.makePostDialog = [](const store::DatabasePtr &db) {
+        return std::make_unique<core::PostingDialog>(testPosting(), db);
+    };
+    f.postingLocks = testPosting().locks;
+    return f;
+}
+
+class DocumentListTest : public testsupport::CompanyFixture
+{
+protected:
+    void addInvoice(qint64 id, bool posted = false, qint64 owing = 0, bool timeInvoice = false)
+    {
+        db()->exec(QStringLiteral("INSERT INTO ARInv (ARInvoiceID, InvoiceNo, InvoiceDate, Owing, "
+                                  "Posted, TimeInvoice) VALUES (?, ?, ?, ?, ?, ?)"),
+            { id, QString::number(1000 + id),
+                QStringLiteral("2024-03-%1").arg(id, 2, 10, QLatin1Char('0')), owing,
+                posted ? 1 : 0, timeInvoice ? 1 : 0 });
+        for (int seq = 1; seq <= 2; ++seq)
+            db()->exec(QStringLiteral(
+                           "INSERT INTO ARInvDet (ARInvoiceID, Seq, Quantity) VALUES (?, ?, 1)"),
+                { id, seq });
+    }
+    int lines(qint64 id) const
+    {
+        return scalar(QStringLiteral("SELECT count(*) FROM ARInvDet WHERE ARInvoiceID = ?"), { id })
+            .toInt();
+    }
+    int headers(qint64 id) const
+    {
+        return scalar(QStringLiteral("SELECT count(*) FROM ARInv WHERE ARInvoiceID = ?"), { id })
+            .toInt();
+    }
+    std::unique_ptr<core::DocumentListWindow> makeList(
+        const std::function<void(core::DocumentListFamily &)> &change = {})
+    {
+        core::DocumentListFamily f = testList();
+        if (change)
+            change(f);
+        return std::make_unique<core::DocumentListWindow>(std::move(f), db());
+    }
+};
+
+// Commands shown -------------------------------------------------------------------------------
+
+struct CommandsCase
+{
+    const char *name;
+    std::function<void(core::DocumentListFamily &)> change;
+    QStringList shown;
+    QStringList hidden;
+};
+
+void PrintTo(const CommandsCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ListCommands : public DocumentListTest, public ::testing::WithParamInterface<CommandsCase>
+{
+};
+
+TEST_P(ListCommands, ShowsWhatTheFamilyNames)
+{
+    const CommandsCase &c = GetParam();
+    std::unique_ptr<core::DocumentListWindow> list = makeList(c.change);
+    for (const QString &name : c.shown)
+        EXPECT_TRUE(list->findChild<QAction *>(name)) << name.toStdString();
+    for (const QString &name : c.hidden)
+        EXPECT_FALSE(list->findChild<QAction *>(name)) << name.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, ListCommands,
+    ::testing::Values(
+        CommandsCase { "Everything", {},
+            { "mnuNew", "mnuEdit", "mnuDelete", "mnuFind", "mnuPost", "mnuFilter", "mnuOutstanding",
+                "mnuSortDate", "mnuSortNumber", "mnuRefresh", "mnuHelp", "btnFind", "mnuPrint" },
+            { "btnPost", "btnPrint" } },
+        CommandsCase { "NoFindNoOutstandingNoHelp",
+            [](core::DocumentListFamily &f) {
+                f.find = false;
+                f.outstanding = false;
+                f.helpMenuText.clear();
+            },
+            { "mnuNew", "mnuFilter", "btnFilter" },
+            { "mnuFind", "btnFind", "mnuOutstanding", "mnuHelp" } },
+        CommandsCase { "PostAndPrintOnTheToolBar",
+            [](core::DocumentListFamily &f) { f.toolBarPostAndPrint = true; },
+            { "btnPost", "btnPrint" }, {} },
+        CommandsCase { "FamilyCommand",
+            [](core::DocumentListFamily &f) {
+                f.commands.push_back({ QStringLiteral("mnuCustomer"), QStringLiteral("客户(&C)"),
+                    QStringLiteral("客户"), {} });
+            },
+            { "mnuCustomer" }, {} }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Caption and filter ---------------------------------------------------------------------------
+
+TEST_F(DocumentListTest, CaptionMarksFollowTheChecks)
+{
+    const struct
+    {
+        bool outstanding;
+        bool filtered;
+        const char *caption;
+    } cases[] = {
+        { false, false, "测试单据" },
+        { true, false, "测试单据〖未收〗" },
+        { false, true, "测试单据〖筛选〗" },
+        { true, true, "测试单据〖未收,筛选〗" },
+    };
+    std::unique_ptr<core::DocumentListWindow> list = makeList();
+    for (const auto &c : cases) {
+        list->mnuOutstanding->setChecked(c.outstanding);
+        list->mnuFilter->setChecked(c.filtered);
+        list->FormShow();
+        EXPECT_EQ(list->windowTitle(), QString::fromUtf8(c.caption));
+    }
+}
+
+TEST_F(DocumentListTest, DialogFilterAndOutstandingViewCombine)
+{
+    addInvoice(1, false, 0);
+    addInvoice(2, true, 50000);
+    addInvoice(3, false, 70000);
+    std::unique_ptr<core::DocumentListWindow> list = makeList();
+    auto shown = [&] {
+        QStringList out;
+        store::Table *t = list->table();
+        for (t->first(); !t->eof(); t->next())
+            out << t->fieldByName(QStringLiteral("InvoiceNo"))->asString();
+        return out.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(shown(), "1003 1002 1001");
+
+    list->mnuOutstanding->trigger(); // checks it, then applies it
+    EXPECT_EQ(shown(), "1003 1002");
+    EXPECT_EQ(list->windowTitle(), "测试单据〖未收〗");
+
+    list->applyFilter(QStringLiteral("(Posted = false)"));
+    EXPECT_EQ(list->filterText(), "(Posted = false) AND (Owing <> 0)");
+    EXPECT_EQ(shown(), "1003");
+    EXPECT_EQ(list->windowTitle(), "测试单据〖未收,筛选〗");
+
+    list->mnuOutstanding->trigger();
+    EXPECT_EQ(shown(), "1003 1001");
+    EXPECT_EQ(list->windowTitle(), "测试单据〖筛选〗");
+
+    list->applyFilter(QString());
+    EXPECT_EQ(shown(), "1003 1002 1001");
+    EXPECT_EQ(list->windowTitle(), "测试单据");
+    EXPECT_FALSE(list->mnuFilter->isChecked());
+}
+
+TEST_F(DocumentListTest, SortEntriesAreOneChoice)
+{
+    addInvoice(1);
+    addInvoice(2);
+    std::unique_ptr<core::DocumentListWindow> list = makeList();
+    auto *byDate = list->findChild<QAction *>(QStringLiteral("mnuSortDate"));
+    auto *byNumber = list->findChild<QAction *>(QStringLiteral("mnuSortNumber"));
+    EXPECT_TRUE(byDate->isChecked());
+    byNumber->trigger();
+    EXPECT_EQ(list->table()->indexName(), "InvoiceNo");
+    EXPECT_EQ(list->table()->fieldByName(QStringLiteral("InvoiceNo"))->asString(), "1001");
+    EXPECT_TRUE(byNumber->isChecked());
+    EXPECT_FALSE(byDate->isChecked());
+}
+
+// Delete ------------------------------------------------------------------------------------------
+
+struct DeleteCase
+{
+    const char *name;
+    bool posted;
+    bool timeInvoice;
+    Button answer;
+    const char *refusal; // empty: none
+    bool deleted;
+};
+
+void PrintTo(const DeleteCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ListDelete : public DocumentListTest, public ::testing::WithParamInterface<DeleteCase>
+{
+};
+
+TEST_P(ListDelete, AsksRefusesOrTakesTheLinesAlong)
+{
+    const DeleteCase &c = GetParam();
+    addInvoice(7, c.posted, 0, c.timeInvoice);
+    addInvoice(8);
+    std::unique_ptr<core::DocumentListWindow> list = makeList();
+    ASSERT_TRUE(list->locateKey(7));
+    testsupport::MessageScript script;
+    script.answer(c.answer);
+    list->mnuDelete->trigger();
+    const std::vector<ui::MessageRequest> asked = script.messages();
+    ASSERT_GE(asked.size(), 1u);
+    EXPECT_EQ(asked.front().text, "删除单据 '1007'?");
+    if (*c.refusal) {
+        EXPECT_EQ(script.lastMessage().text, QString::fromUtf8(c.refusal));
+    } else {
+        EXPECT_EQ(asked.size(), 1u);
+    }
+    EXPECT_EQ(headers(7), c.deleted ? 0 : 1);
+    EXPECT_EQ(lines(7), c.deleted ? 0 : 2);
+    EXPECT_EQ(lines(8), 2) << "another document's lines stay";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, ListDelete,
+    ::testing::Values(DeleteCase { "Unposted", false, false, Button::Ok, "", true },
+        DeleteCase { "NotConfirmed", false, false, Button::Cancel, "", false },
+        DeleteCase {
+            "Posted", true, false, Button::Ok, "无法删除单据 '1007'...\r该单据已经过帐", false },
+        DeleteCase {
+            "FamilyRefuses", false, true, Button::Ok, "单据通过时间表自动创建不能删除", false }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DocumentListTest, ADeleteThatFailsPartWayLeavesDocumentAndLines)
+{
+    addInvoice(7);
+    // The lines go first; a line table that cannot be written stops the delete after them.
+    const store::DocumentTables tables { QStringLiteral("ARInv"), QStringLiteral("ARInvoiceID"),
+        { QStringLiteral("ARInvDet"), QStringLiteral("NoSuchLines") } };
+    EXPECT_THROW(store::deleteUnpostedDocument(*db(), tables, 7), store::Error);
+    EXPECT_EQ(headers(7), 1);
+    EXPECT_EQ(lines(7), 2);
+    EXPECT_EQ(db()->transactionDepth(), 0);
+}
+
+// Another copy posting while the list deletes: the delete waits for the posting's locks before it
+// writes anything, holding no transaction that the posting would wait for in turn.
+class PostingElsewhere final : public ui::Prompter
+{
+public:
+    PostingElsewhere(const store::DatabasePtr &db, const QString &dir, const QString &table,
+        std::function<void()> postingDone)
+        : db_(db)
+        , other_(std::make_unique<testsupport::OtherCopyLocks>(dir))
+        , postingDone_(std::move(postingDone))
+        , previous_(ui::setPrompter(this))
+    {
+        EXPECT_TRUE(other_->tryLockTable(table, store::LockMode::Exclusive));
+    }
+    ~PostingElsewhere() override { ui::setPrompter(previous_); }
+    ui::Button message(const ui::MessageRequest &request) override
+    {
+        asked.push_back(request.text);
+        if (!request.buttons.testFlag(Button::Retry))
+            return Button::Ok;
+        transactionWhileWaiting = db_->transactionDepth();
+        // The posting finishes and lets go of its tables.
+        if (postingDone_)
+            postingDone_();
+        other_.reset();
+        return Button::Retry;
+    }
+    int exec(QDialog &) override { return QDialog::Rejected; }
+
+    QStringList asked;
+    int transactionWhileWaiting = -1;
+
+private:
+    store::DatabasePtr db_;
+    std::unique_ptr<testsupport::OtherCopyLocks> other_;
+    std::function<void()> postingDone_;
+    ui::Prompter *previous_;
+};
+
+TEST_F(DocumentListTest, DeleteWaitsForAPostingsLocksInItsOrder)
+{
+    const struct
+    {
+        const char *held;
+        bool posts; // the other copy's run posts the document
+        const char *question;
+        const char *refusal;
+    } cases[] = {
+        { "ARInv", false, invoicesQuestion, "" },
+        { "CBalance", false, balancesQuestion, "" },
+        { "ARInv", true, invoicesQuestion, "无法删除单据 '1007'...\r该单据已经过帐" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.held);
+        db()->exec(QStringLiteral("DELETE FROM ARInvDet"));
+        db()->exec(QStringLiteral("DELETE FROM ARInv"));
+        addInvoice(7);
+        std::unique_ptr<core::DocumentListWindow> list = makeList();
+        ASSERT_TRUE(list->locateKey(7));
+        db()->setBusyTimeout(50);
+        PostingElsewhere other(db(), dir(), QString::fromLatin1(c.held), [&] {
+            if (c.posts)
+                db()->exec(QStringLiteral("UPDATE ARInv SET Posted = 1 WHERE ARInvoiceID = 7"));
+        });
+        ui::guarded([&] { list->mnuDeleteClick(); });
+        ASSERT_GE(other.asked.size(), 2u);
+        EXPECT_EQ(other.asked[1], QString::fromUtf8(c.question));
+        EXPECT_EQ(other.transactionWhileWaiting, 0) << "no write held while waiting";
+        if (*c.refusal) {
+            EXPECT_EQ(other.asked.back(), QString::fromUtf8(c.refusal));
+        }
+        EXPECT_EQ(headers(7), c.posts ? 1 : 0);
+        EXPECT_EQ(lines(7), c.posts ? 2 : 0);
+    }
+}
+
+TEST_F(DocumentListTest, CancelWhileAPostingHoldsTheTablesDeletesNothing)
+{
+    addInvoice(7);
+    std::unique_ptr<core::DocumentListWindow> list = makeList();
+    ASSERT_TRUE(list->locateKey(7));
+    db()->setBusyTimeout(50);
+    testsupport::OtherCopyLocks other(dir());
+    ASSERT_TRUE(other.tryLockTable(u"CBalance", store::LockMode::Exclusive));
+    testsupport::MessageScript script;
+    script.answer(Button::Ok).answer(Button::Cancel);
+    EXPECT_FALSE(ui::guarded([&] { list->mnuDeleteClick(); }));
+    const std::vector<ui::MessageRequest> asked = script.messages();
+    ASSERT_EQ(asked.size(), 3u) << "the delete question, the lock question, the lock error";
+    EXPECT_EQ(asked[1].text, QString::fromUtf8(balancesQuestion));
+    EXPECT_EQ(asked[1].buttons, Button::Cancel | Button::Retry);
+    EXPECT_EQ(headers(7), 1);
+    EXPECT_EQ(lines(7), 2);
+    EXPECT_FALSE(db()->isTableLocked(QStringLiteral("ARInv"))) << "the tables taken are let go";
+}
+
+// Posting offered on close ---------------------------------------------------------------------
+
+TEST_F(DocumentListTest, ClosingOffersThePostingOnlyWhenDocumentsWait)
+{
+    for (const bool waiting : { false, true }) {
+        SCOPED_TRACE(waiting);
+        db()->exec(QStringLiteral("DELETE FROM ARInvDet"));
+        db()->exec(QStringLiteral("DELETE FROM ARInv"));
+        addInvoice(1, !waiting);
+        std::unique_ptr<core::DocumentListWindow> list = makeList();
+        list->show();
+        testsupport::MessageScript script;
+        if (waiting)
+            script.dialog(QDialog::Rejected);
+        EXPECT_TRUE(list->close());
+        EXPECT_FALSE(list->isVisible());
+        if (waiting) {
+            ASSERT_EQ(script.asked().size(), 1u);
+            EXPECT_EQ(script.asked().front().dialogName, "frmTestInvoicesPost");
+        } else {
+            EXPECT_TRUE(script.asked().empty());
+        }
+    }
+}
+
+TEST_F(DocumentListTest, PostCommandRunsThePostingThenWhatFollowsIt)
+{
+    addInvoice(1);
+    int followed = 0;
+    std::unique_ptr<core::DocumentListWindow> list = makeList([&](core::DocumentListFamily &f) {
+        f.afterPosting = [&](const store::DatabasePtr &) { ++followed; };
+    });
+    testsupport::MessageScript script;
+    script.dialog([](QDialog &d) { static_cast<core::PostingDialog &>(d).btnOKClick(); });
+    list->mnuPost->trigger();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Posted FROM ARInv WHERE ARInvoiceID = 1")).toInt(), 1);
+    EXPECT_EQ(followed, 1);
+    EXPECT_EQ(list->table()->fieldByName(QStringLiteral("Posted"))->asBool(), true) << "re-read";
+}
+
+} // namespace
+
+// Filter and find dialogs -------------------------------------------------------------------------
+
+namespace {
+
+core::FilterCriteria testCriteria()
+{
+    core::FilterCriteria c;
+    c.formName = QStringLiteral("frmTestInvoicesFilter");
+    c.caption = QStringLiteral("测试单据 筛选");
+    core::FilterChoice customer;
+    customer.name = QStringLiteral("cboCustomer");
+    customer.label = QStringLiteral("客户:");
+    customer.field = QStringLiteral("CustomerID");
+    customer.query
+        = QStringLiteral("SELECT CustomerID, CustomerName FROM Customer ORDER BY CustomerID");
+    core::FilterChoice currency; // tested by the list row by row: no clause
+    currency.name = QStringLiteral("cboCurrency");
+    currency.label = QStringLiteral("金额:");
+    currency.items = { QStringLiteral("人民币") };
+    core::FilterChoice number;
+    number.name = QStringLiteral("cboNumber");
+    number.label = QStringLiteral("编号:");
+    number.field = QStringLiteral("InvoiceNo");
+    number.items = { QStringLiteral("1001"), QStringLiteral("O'Brien') OR (1 = 1") };
+    number.clearOnShow = false;
+    c.choices = { customer, currency, number };
+    c.postedNoClause = QStringLiteral("(Posted <> true)");
+    return c;
+}
+
+struct FilterTextCase
+{
+    const char *name;
+    int customer; // index in the combo, -1: none
+    int currency;
+    int number;
+    const char *posted; // "yes", "no", "all"
+    const char *text;
+    int rows; // of the one invoice (no customer, not posted) that the list then shows
+};
+
+void PrintTo(const FilterTextCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class FilterText : public DocumentListTest, public ::testing::WithParamInterface<FilterTextCase>
+{
+};
+
+} // namespace
+
+TEST_P(FilterText, ClausesOfTheChoicesInOrder)
+{
+    const FilterTextCase &c = GetParam();
+    db()->exec(QStringLiteral("INSERT INTO Customer (CustomerID, CustomerNo, CustomerName) VALUES "
+                              "(0, '0', '零'), (12, '12', '十二')"));
+    std::unique_ptr<core::DocumentListWindow> list = makeList();
+    core::FilterDialogBase dialog(testCriteria(), db(), list.get(), list.get());
+    dialog.choiceBox(0)->setCurrentIndex(c.customer);
+    dialog.choiceBox(1)->setCurrentIndex(c.currency);
+    dialog.choiceBox(2)->setCurrentIndex(c.number);
+    const QString posted = QString::fromLatin1(c.posted);
+    (posted == "yes"         ? dialog.optPostedYes
+            : posted == "no" ? dialog.optPostedNo
+                             : dialog.optPostedAll)
+        ->setChecked(true);
+    EXPECT_EQ(dialog.filterText(), QString::fromUtf8(c.text));
+
+    // What the list makes of it: the text filters by bound values, a quote included.
+    addInvoice(1);
+    dialog.btnOKClick();
+    EXPECT_EQ(list->filterText(), QString::fromUtf8(c.text));
+    EXPECT_EQ(list->mnuFilter->isChecked(), *c.text != '\0');
+    EXPECT_EQ(list->table()->isEmpty() ? 0 : 1, c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, FilterText,
+    ::testing::Values(FilterTextCase { "Nothing", -1, -1, -1, "all", "", 1 },
+        FilterTextCase { "CurrencyAddsNoClause", -1, 0, -1, "all", "", 1 },
+        FilterTextCase { "KeyZeroIsAKey", 0, -1, -1, "all", "(CustomerID = 0)", 1 },
+        FilterTextCase {
+            "CustomerAndPosted", 1, -1, -1, "yes", "(CustomerID = 12) AND (Posted = true)", 0 },
+        FilterTextCase { "NotPosted", -1, -1, -1, "no", "(Posted <> true)", 1 },
+        FilterTextCase {
+            "AQuoteStaysInItsValue", -1, -1, 1, "all", "(InvoiceNo = 'O''Brien'') OR (1 = 1')", 0 },
+        FilterTextCase { "Everything", 1, 0, 0, "no",
+            "(CustomerID = 12) AND (InvoiceNo = '1001') AND (Posted <> true)", 0 }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DocumentListTest, FilterDialogResetCancelAndShowing)
+{
+    db()->exec(QStringLiteral(
+        "INSERT INTO Customer (CustomerID, CustomerNo, CustomerName) VALUES (12, '12', '十二')"));
+    std::unique_ptr<core::DocumentListWindow> list = makeList();
+    core::FilterDialogBase dialog(testCriteria(), db(), list.get(), list.get());
+    testsupport::MessageScript script;
+    script.dialog([](QDialog &d) {
+        auto &f = static_cast<core::FilterDialogBase &>(d);
+        EXPECT_EQ(f.choiceBox(0)->currentIndex(), -1) << "each showing starts with no customer";
+        f.choiceBox(0)->setCurrentIndex(0);
+        f.choiceBox(2)->setCurrentIndex(0);
+        f.optPostedNo->setChecked(true);
+        f.btnOKClick();
+    });
+    dialog.execute();
+    EXPECT_EQ(
+        list->filterText(), "(CustomerID = 12) AND (InvoiceNo = '1001') AND (Posted <> true)");
+
+    script.dialog([](QDialog &d) {
+        auto &f = static_cast<core::FilterDialogBase &>(d);
+        EXPECT_EQ(f.choiceBox(0)->currentIndex(), -1);
+        EXPECT_EQ(f.choiceBox(2)->currentIndex(), 0) << "the number stays as chosen";
+        f.btnResetClick();
+        EXPECT_EQ(f.choiceBox(2)->currentIndex(), -1);
+        EXPECT_TRUE(f.optPostedAll->isChecked());
+        f.btnCancelClick();
+    });
+    dialog.execute();
+    EXPECT_TRUE(list->mnuFilter->isChecked()) << "reset applies nothing";
+    EXPECT_EQ(dialog.choiceBox(2)->currentIndex(), 0) << "Cancel puts back what was shown";
+    EXPECT_TRUE(dialog.optPostedNo->isChecked());
+}
+
+TEST_F(DocumentListTest, FindDialogLocatesOrRefusesAndEmptiesOnClose)
+{
+    addInvoice(1);
+    addInvoice(2);
+    std::unique_ptr<core::DocumentListWindow> list = makeList();
+    core::FindCriteria c;
+    c.formName = QStringLiteral("frmTestInvoicesFind");
+    c.caption = QStringLiteral("测试单据 查询");
+    c.fields = { { QStringLiteral("editInvoice"), QStringLiteral("单据编号:"), 10 } };
+    c.locateField = QStringLiteral("InvoiceNo");
+    c.notFound = [](const QString &text) {
+        return QStringLiteral("单据 '") + text + QStringLiteral("' 未找到");
+    };
+    core::FindDialogBase find(c, list.get(), list.get());
+    list->table()->first();
+    ASSERT_EQ(list->table()->fieldByName(QStringLiteral("InvoiceNo"))->asString(), "1002");
+
+    testsupport::MessageScript script;
+    find.box(0)->setText(QStringLiteral("4711"));
+    EXPECT_FALSE(ui::guarded([&] { find.btnOKClick(); }));
+    EXPECT_EQ(script.lastMessage().text, "单据 '4711' 未找到");
+    EXPECT_EQ(list->table()->fieldByName(QStringLiteral("InvoiceNo"))->asString(), "1002");
+
+    find.box(0)->setText(QStringLiteral("1001"));
+    find.btnOKClick();
+    EXPECT_EQ(list->table()->fieldByName(QStringLiteral("InvoiceNo"))->asString(), "1001");
+    EXPECT_TRUE(find.box(0)->text().isEmpty()) << "closing empties the box";
+}
