@@ -348,7 +348,7 @@ void DocumentListWindow::mnuNewClick()
     std::optional<ui::Hourglass> hourglass;
     if (family_.newUnderHourglass)
         hourglass.emplace();
-    family_.showNew(db_);
+    family_.showNew(db_, context_);
 }
 
 void DocumentListWindow::mnuEditClick()
@@ -357,7 +357,7 @@ void DocumentListWindow::mnuEditClick()
         mnuNewClick();
         return;
     }
-    family_.showDocument(db_, table_->fieldByName(family_.keyField)->asLargeInt());
+    family_.showDocument(db_, table_->fieldByName(family_.keyField)->asLargeInt(), context_);
 }
 
 void DocumentListWindow::mnuDeleteClick()

@@ -101,8 +101,10 @@ struct DocumentListFamily
     QString helpText; // empty: the help entry shows nothing
 
     // The editor.
-    std::function<void(const store::DatabasePtr &)> showNew;
-    std::function<void(const store::DatabasePtr &, qint64)> showDocument;
+    // `context`: the list's module context (the editor's pickers and rights), when it has one.
+    std::function<void(const store::DatabasePtr &, const ModuleContext *context)> showNew;
+    std::function<void(const store::DatabasePtr &, qint64, const ModuleContext *context)>
+        showDocument;
     bool newUnderHourglass = false;
 
     // Delete: the question (the document's number or description) and the refusals. `checkDelete`
@@ -155,6 +157,9 @@ public:
 
     const DocumentListFamily &family() const { return family_; }
     const store::DatabasePtr &database() const { return db_; }
+    // The module context the window factory made the list in; the editors it opens get it.
+    void setContext(const ModuleContext *context) { context_ = context; }
+    const ModuleContext *context() const { return context_; }
     store::Table *table() const { return table_; }
     // A read-only table of the company named "tbl" + `table`, opened with the list before the
     // document table that looks into it.
@@ -226,6 +231,7 @@ private:
 
     DocumentListFamily family_;
     store::DatabasePtr db_;
+    const ModuleContext *context_ = nullptr;
     store::Table *table_;
     QString filterText_; // as the table has it
     QString dialogText_; // as the filter dialog chose it

@@ -21,8 +21,11 @@ void openCountEditor(
 void registerCountWindows(core::ModuleContext &context)
 {
     core::ModuleContext *ctx = &context;
-    context.registerWindow(QStringLiteral("frmInvAdjustments"),
-        [ctx]() -> QWidget * { return new TfrmInvAdjustments(ctx->company()); });
+    context.registerWindow(QStringLiteral("frmInvAdjustments"), [ctx]() -> QWidget * {
+        auto *list = new TfrmInvAdjustments(ctx->company());
+        list->setContext(ctx);
+        return list;
+    });
     // The stock history has one word per movement: the type stays empty.
     context.registerDocumentOpener(stockCountType(), QString(),
         [ctx](qint64 id) { openCountEditor(ctx->company(), id, ctx); });

@@ -64,9 +64,13 @@ namespace {
             "库存盘点记录一个仓库门市的库存调整：每一行是一个商品和要加到库存数量上的"
             "数量，负数表示减少（例如 -1 表示丢失或损坏一件）。盘点登帐后才改变库存，"
             "已登帐的盘点不能修改或删除；要撤销它，请输入一个数量相反的新盘点。");
-        f.showNew = [](const store::DatabasePtr &db) { TfrmInvAdjustment::showNew(db); };
+        f.showNew = [](const store::DatabasePtr &db, const core::ModuleContext *context) {
+            TfrmInvAdjustment::showNew(db, context);
+        };
         f.showDocument
-            = [](const store::DatabasePtr &db, qint64 id) { TfrmInvAdjustment::showCount(db, id); };
+            = [](const store::DatabasePtr &db, qint64 id, const core::ModuleContext *context) {
+                  TfrmInvAdjustment::showCount(db, id, context);
+              };
         f.newUnderHourglass = true;
         f.deleteQuestion = [](const store::Dataset &count) {
             return QStringLiteral("删除盘点 '") + description(count) + QStringLiteral("'?");

@@ -13,10 +13,16 @@ namespace inventory {
 void registerReceiptWindows(core::ModuleContext &context)
 {
     core::ModuleContext *ctx = &context;
-    context.registerWindow(QStringLiteral("frmInvReceipts"),
-        [ctx]() -> QWidget * { return new TfrmInvReceipts(ctx->company()); });
-    context.registerWindow(QStringLiteral("frmUnInvReceipts"),
-        [ctx]() -> QWidget * { return new TfrmUnInvReceipts(ctx->company()); });
+    context.registerWindow(QStringLiteral("frmInvReceipts"), [ctx]() -> QWidget * {
+        auto *list = new TfrmInvReceipts(ctx->company());
+        list->setContext(ctx);
+        return list;
+    });
+    context.registerWindow(QStringLiteral("frmUnInvReceipts"), [ctx]() -> QWidget * {
+        auto *list = new TfrmUnInvReceipts(ctx->company());
+        list->setContext(ctx);
+        return list;
+    });
     // The stock history names a receipt or a return by its movement word alone; both keep the
     // document's key in the row's ReceiptID.
     context.registerDocumentOpener(receiptWord(), QString(), [ctx](qint64 id) {

@@ -87,9 +87,13 @@ namespace {
     template <class Editor, class Filter, class Find, class Report, class Post>
     core::DocumentListFamily withWindows(core::DocumentListFamily f)
     {
-        f.showNew = [](const store::DatabasePtr &db) { Editor::showNew(db); };
+        f.showNew = [](const store::DatabasePtr &db, const core::ModuleContext *context) {
+            Editor::showNew(db, context);
+        };
         f.showDocument
-            = [](const store::DatabasePtr &db, qint64 id) { Editor::showReceipt(db, id); };
+            = [](const store::DatabasePtr &db, qint64 id, const core::ModuleContext *context) {
+                  Editor::showReceipt(db, id, context);
+              };
         f.makeFilterDialog = [](core::DocumentListWindow &list) -> ui::Dialog * {
             return new Filter(list.database(), &list, &list);
         };

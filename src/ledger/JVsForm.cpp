@@ -75,9 +75,13 @@ namespace {
         f.helpCaption = QStringLiteral("记帐凭证 帮助");
         f.helpText = QStringLiteral(
             "数据从应收账款和应付账款自动通过记帐凭证以收入和费用等分类传递到总帐系统。");
-        f.showNew = [](const store::DatabasePtr &db) { TfrmJV::showNew(db); };
+        f.showNew = [](const store::DatabasePtr &db, const core::ModuleContext *context) {
+            TfrmJV::showNew(db, context);
+        };
         f.showDocument
-            = [](const store::DatabasePtr &db, qint64 id) { TfrmJV::showVoucher(db, id); };
+            = [](const store::DatabasePtr &db, qint64 id, const core::ModuleContext *context) {
+                  TfrmJV::showVoucher(db, id, context);
+              };
         f.deleteQuestion = [](const store::Dataset &jv) {
             return QStringLiteral("删除凭证 '") + number(jv) + QStringLiteral("'?");
         };

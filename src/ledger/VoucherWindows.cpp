@@ -21,8 +21,11 @@ void openVoucherEditor(
 void registerVoucherWindows(core::ModuleContext &context)
 {
     core::ModuleContext *ctx = &context;
-    context.registerWindow(
-        QStringLiteral("frmJVs"), [ctx]() -> QWidget * { return new TfrmJVs(ctx->company()); });
+    context.registerWindow(QStringLiteral("frmJVs"), [ctx]() -> QWidget * {
+        auto *list = new TfrmJVs(ctx->company());
+        list->setContext(ctx);
+        return list;
+    });
     const auto open = [ctx](qint64 id) { openVoucherEditor(ctx->company(), id, ctx); };
     context.registerDocumentOpener(manualSource(), manualType(), open);
     context.registerDocumentOpener(manualSource(), reversalType(), open);

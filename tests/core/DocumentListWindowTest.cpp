@@ -3,6 +3,7 @@
 #include "core/DocumentListWindow.h"
 #include "core/FilterDialogBase.h"
 #include "core/FindDialogBase.h"
+#include "core/ModuleContext.h"
 #include "core/PostingDialog.h"
 #include "core/PostingRun.h"
 #include "store/DocumentDelete.h"
@@ -79,8 +80,8 @@ core::DocumentListFamily testList()
     f.helpMenuText = QStringLiteral("测试单据 帮助(&H)");
     f.helpCaption = QStringLiteral("测试单据 帮助");
     f.helpText = QStringLiteral("测试单据的帮助。");
-    f.showNew = [](const store::DatabasePtr &) {};
-    f.showDocument = [](const store::DatabasePtr &, qint64) {};
+    f.showNew = [](const store::DatabasePtr &, const core::ModuleContext *) {};
+    f.showDocument = [](const store::DatabasePtr &, qint64, const core::ModuleContext *) {};
     f.deleteQuestion = [](const store::Dataset &d) {
         return QStringLiteral("删除单据 '") + d.fieldByName(QStringLiteral("InvoiceNo"))->asString()
             + QStringLiteral("'?");
@@ -425,6 +426,31 @@ TEST_F(DocumentListTest, CancelWhileAPostingHoldsTheTablesDeletesNothing)
 }
 
 // Posting offered on close ---------------------------------------------------------------------
+
+// The editors a list opens get the list's module context: their pickers and rights come from it.
+TEST_F(DocumentListTest, EditorsGetTheListsContext)
+{
+    addInvoice(3);
+    core::ModuleContext context;
+    std::vector<std::pair<qint64, const core::ModuleContext *>> opened;
+    std::unique_ptr<core::DocumentListWindow> list = makeList([&](core::DocumentListFamily &f) {
+        f.showNew = [&](const store::DatabasePtr &, const core::ModuleContext *c) {
+            opened.emplace_back(-1, c);
+        };
+        f.showDocument = [&](const store::DatabasePtr &, qint64 id, const core::ModuleContext *c) {
+            opened.emplace_back(id, c);
+        };
+    });
+    list->setContext(&context);
+    list->show();
+    list->mnuNewClick();
+    list->mnuEditClick();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(
+        opened[0], std::make_pair(qint64(-1), static_cast<const core::ModuleContext *>(&context)));
+    EXPECT_EQ(
+        opened[1], std::make_pair(qint64(3), static_cast<const core::ModuleContext *>(&context)));
+}
 
 TEST_F(DocumentListTest, ClosingOffersThePostingOnlyWhenDocumentsWait)
 {
