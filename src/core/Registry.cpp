@@ -53,7 +53,7 @@ bool Registry::hasDocumentOpener(const QString &source, const QString &type) con
     return it != openers_.end() && it->second;
 }
 
-bool Registry::openDocument(const QString &source, const QString &type, int id) const
+bool Registry::openDocument(const QString &source, const QString &type, qint64 id) const
 {
     auto it = openers_.find({ source, type });
     if (it == openers_.end() || !it->second)

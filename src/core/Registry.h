@@ -16,7 +16,7 @@ namespace core {
 using WindowFactory = std::function<QWidget *()>;
 
 // Opens the editor of one document, given the document's key, and shows it.
-using DocumentOpener = std::function<void(int id)>;
+using DocumentOpener = std::function<void(qint64 id)>;
 
 // Where modules offer their windows and document editors, so that the rooms below them (the
 // histories) and the shell open them without linking to the module. A module registers its
@@ -40,7 +40,7 @@ public:
     bool hasDocumentOpener(const QString &source, const QString &type) const;
     // Runs the opener for `id` and returns true; false (and nothing happens) when no opener is
     // registered for the words. The opener's exceptions pass through.
-    bool openDocument(const QString &source, const QString &type, int id) const;
+    bool openDocument(const QString &source, const QString &type, qint64 id) const;
 
     void clear();
 

@@ -25,7 +25,7 @@ void registerCountWindows(core::ModuleContext &context)
         [ctx]() -> QWidget * { return new TfrmInvAdjustments(ctx->company()); });
     // The stock history has one word per movement: the type stays empty.
     registry.registerDocumentOpener(
-        stockCountType(), QString(), [ctx](int id) { openCountEditor(ctx->company(), id); });
+        stockCountType(), QString(), [ctx](qint64 id) { openCountEditor(ctx->company(), id); });
 }
 
 void unregisterCountWindows()

@@ -11,6 +11,7 @@
 #include "inventory/ItemSearchForm.h"
 #include "ledger/MasterForms.h"
 #include "store/Counter.h"
+#include "store/Key.h"
 #include "store/Table.h"
 #include "ui/DataSource.h"
 #include "ui/DateButton.h"
@@ -400,7 +401,7 @@ void TfrmInvAdjustment::pickLineItem()
     if (!isEditable() || !dsIAdjDet->edit())
         return;
     store::Field *item = tblIAdjDet->fieldByName(QStringLiteral("ItemID"));
-    const std::optional<int> chosen = chooseItem(database(), int(item->asLargeInt()));
+    const std::optional<qint64> chosen = chooseItem(database(), store::keyOf(*item));
     if (!chosen)
         return;
     if (DBGrid1->currentIndex().column() != colItemNo) {
@@ -414,13 +415,13 @@ void TfrmInvAdjustment::pickLineItem()
 void TfrmInvAdjustment::btnWarehouseClick()
 {
     ledger::openMasterListAt(
-        warehouseKind(), tblIAdjust->fieldByName(QStringLiteral("WarehouseID"))->asLargeInt());
+        warehouseKind(), store::keyOf(*tblIAdjust->fieldByName(QStringLiteral("WarehouseID"))));
 }
 
 void TfrmInvAdjustment::btnInvAdjustmentTypeClick()
 {
     ledger::openMasterListAt(adjustmentTypeKind(),
-        tblIAdjust->fieldByName(QStringLiteral("AdjustmentTypeID"))->asLargeInt());
+        store::keyOf(*tblIAdjust->fieldByName(QStringLiteral("AdjustmentTypeID"))));
 }
 
 void TfrmInvAdjustment::btnSalesmanClick()
@@ -434,8 +435,9 @@ void TfrmInvAdjustment::btnSalesmanClick()
         return;
     }
     core::restoreAndShow(list);
-    const qint64 salesman = tblIAdjust->fieldByName(QStringLiteral("SalesmanID"))->asLargeInt();
-    QMetaObject::invokeMethod(list, "locateKey", Q_ARG(qint64, salesman));
+    if (const std::optional<qint64> salesman
+        = store::keyOf(*tblIAdjust->fieldByName(QStringLiteral("SalesmanID"))))
+        QMetaObject::invokeMethod(list, "locateKey", Q_ARG(qint64, *salesman));
 }
 
 // Display and keys -------------------------------------------------------------------------------

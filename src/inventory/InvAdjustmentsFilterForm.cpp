@@ -88,15 +88,16 @@ void TfrmInvAdjustmentsFilter::fillWarehouses()
     cboWarehouse->setCurrentIndex(-1);
 }
 
-qint64 TfrmInvAdjustmentsFilter::SelectedWarehouseID() const
+std::optional<qint64> TfrmInvAdjustmentsFilter::SelectedWarehouseID() const
 {
-    const qint64 key = cboWarehouse->currentData().toLongLong();
-    return key > 0 ? key : 0;
+    if (cboWarehouse->currentIndex() < 0)
+        return std::nullopt;
+    return cboWarehouse->currentData().toLongLong();
 }
 
-void TfrmInvAdjustmentsFilter::setSelectedWarehouseID(qint64 warehouseId)
+void TfrmInvAdjustmentsFilter::setSelectedWarehouseID(std::optional<qint64> warehouseId)
 {
-    cboWarehouse->setCurrentIndex(warehouseId > 0 ? cboWarehouse->findData(warehouseId) : -1);
+    cboWarehouse->setCurrentIndex(warehouseId ? cboWarehouse->findData(*warehouseId) : -1);
 }
 
 void TfrmInvAdjustmentsFilter::showEvent(QShowEvent *event)
@@ -104,7 +105,7 @@ void TfrmInvAdjustmentsFilter::showEvent(QShowEvent *event)
     ui::Dialog::showEvent(event);
     // Each showing starts with no warehouse (the choice in force is not shown again).
     fillWarehouses();
-    shownWarehouse_ = 0;
+    shownWarehouse_.reset();
     shownPosted_ = optPostedYes->isChecked() ? optPostedYes
         : optPostedNo->isChecked()           ? optPostedNo
                                              : optPostedAll;
@@ -121,8 +122,8 @@ void TfrmInvAdjustmentsFilter::btnResetClick()
 QString TfrmInvAdjustmentsFilter::filterText() const
 {
     QString text;
-    if (const qint64 warehouse = SelectedWarehouseID())
-        text = QStringLiteral("(WarehouseID = %1)").arg(warehouse);
+    if (const std::optional<qint64> warehouse = SelectedWarehouseID())
+        text = QStringLiteral("(WarehouseID = %1)").arg(*warehouse);
     if (optPostedYes->isChecked() || optPostedNo->isChecked()) {
         if (!text.isEmpty())
             text += QStringLiteral(" AND ");

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <optional>
+
 class QComboBox;
 class QGroupBox;
 class QPushButton;
@@ -43,9 +45,9 @@ public:
     void btnOKClick();
     void btnCancelClick();
 
-    // The warehouse chosen when its key is above 0, else 0.
-    qint64 SelectedWarehouseID() const;
-    void setSelectedWarehouseID(qint64 warehouseId);
+    // The warehouse chosen; nothing when none is (0 is a warehouse's key).
+    std::optional<qint64> SelectedWarehouseID() const;
+    void setSelectedWarehouseID(std::optional<qint64> warehouseId);
     // The filter text of the choices shown; empty when they filter nothing.
     QString filterText() const;
 
@@ -57,7 +59,7 @@ private:
 
     store::DatabasePtr db_;
     QPointer<TfrmInvAdjustments> list_;
-    qint64 shownWarehouse_ = 0;
+    std::optional<qint64> shownWarehouse_;
     QRadioButton *shownPosted_ = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include "inventory/ItemSearchForm.h"
 #include "inventory/ReceiptNumbering.h"
 #include "ledger/MasterForms.h"
+#include "store/Key.h"
 #include "store/Table.h"
 #include "ui/DataSource.h"
 #include "ui/DateButton.h"
@@ -44,13 +45,12 @@ namespace {
         return check;
     }
 
-    std::optional<qint64> pickItem(const store::DatabasePtr &db, qint64 current, QWidget *parent)
+    std::optional<qint64> pickItem(
+        const store::DatabasePtr &db, std::optional<qint64> current, QWidget *parent)
     {
         if (const ItemPicker &picker = installedPicker())
             return picker(current, parent);
-        if (const std::optional<int> chosen = chooseItem(db, int(current)))
-            return *chosen;
-        return std::nullopt;
+        return chooseItem(db, current);
     }
 
     bool rightGranted(const char *right, const char *description)
@@ -493,7 +493,7 @@ void ReceiptEditor::pickLineItem()
     if (!isEditable() || !lineSource()->edit())
         return;
     store::Field *item = lines()->fieldByName(QStringLiteral("ItemID"));
-    const std::optional<qint64> chosen = pickItem(database(), item->asLargeInt(), this);
+    const std::optional<qint64> chosen = pickItem(database(), store::keyOf(*item), this);
     if (!chosen)
         return;
     if (DBGrid1->currentIndex().column() != colItemNo) {
@@ -531,7 +531,7 @@ void ReceiptEditor::btnWarehouseClick()
 {
     // The master list checks the right "Warehouses" itself.
     ledger::openMasterListAt(
-        warehouseKind(), header()->fieldByName(QStringLiteral("WarehouseID"))->asLargeInt());
+        warehouseKind(), store::keyOf(*header()->fieldByName(QStringLiteral("WarehouseID"))));
 }
 
 void ReceiptEditor::btnSalesmanClick()

@@ -26,10 +26,11 @@ namespace inventory {
 
 class ItemColumn;
 
-// Chooses the item of a line: gets the line's item (0: none) and returns the chosen ItemID, or
-// nothing when the user cancelled. By default the item search dialog (chooseItem); a test sets
+// Chooses the item of a line: gets the line's item (nothing: none) and returns the chosen ItemID,
+// or nothing when the user cancelled. By default the item search dialog (chooseItem); a test sets
 // its own, an empty one goes back to the dialog.
-using ItemPicker = std::function<std::optional<qint64>(qint64 current, QWidget *parent)>;
+using ItemPicker
+    = std::function<std::optional<qint64>(std::optional<qint64> current, QWidget *parent)>;
 void setItemPicker(ItemPicker picker);
 
 // What tells the purchase receipt editor from the purchase return editor: tables and words.

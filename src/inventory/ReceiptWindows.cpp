@@ -20,12 +20,12 @@ void registerReceiptWindows(core::ModuleContext &context)
         [ctx]() -> QWidget * { return new TfrmUnInvReceipts(ctx->company()); });
     // The stock history names a receipt or a return by its movement word alone; both keep the
     // document's key in the row's ReceiptID.
-    registry.registerDocumentOpener(receiptWord(), QString(), [ctx](int id) {
+    registry.registerDocumentOpener(receiptWord(), QString(), [ctx](qint64 id) {
         ui::Hourglass hourglass;
         if (!TfrmInvReceipt::showReceipt(ctx->company(), id))
             throw ui::UserError(QStringLiteral("进货单未找到...\r可能已经被删除."));
     });
-    registry.registerDocumentOpener(returnWord(), QString(), [ctx](int id) {
+    registry.registerDocumentOpener(returnWord(), QString(), [ctx](qint64 id) {
         ui::Hourglass hourglass;
         if (!TfrmUnInvReceipt::showReceipt(ctx->company(), id))
             throw ui::UserError(QStringLiteral("进货退货单未找到...\r可能已经被删除."));

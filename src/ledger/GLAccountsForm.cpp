@@ -6,6 +6,7 @@
 #include "ledger/GLAccountsFindForm.h"
 #include "ledger/GLAccountsHelpForm.h"
 #include "ledger/GLAccountsReport.h"
+#include "store/Key.h"
 #include "store/Table.h"
 #include "ui/Actions.h"
 #include "ui/DataSource.h"
@@ -208,11 +209,11 @@ QStringList GLAccountsWindow::printSql() const
         byName, mnuFilter->isChecked() && !filter.isEmpty() ? &filter : nullptr);
 }
 
-qint64 GLAccountsWindow::currentAccountId() const
+std::optional<qint64> GLAccountsWindow::currentAccountId() const
 {
     if (tblGLAccnt->isEmpty())
-        return 0;
-    return tblGLAccnt->fieldByName(QStringLiteral("GLAccountID"))->asLargeInt();
+        return std::nullopt;
+    return store::keyOf(*tblGLAccnt->fieldByName(QStringLiteral("GLAccountID")));
 }
 
 void GLAccountsWindow::mnuFilterClick()
@@ -326,9 +327,12 @@ void TfrmGLAccounts::mnuEditClick()
         mnuNewClick();
         return;
     }
+    const std::optional<qint64> account = currentAccountId();
+    if (!account)
+        return;
     ui::Hourglass hourglass;
     auto *editor = new TfrmGLAccount(database());
-    if (!editor->EditRecord(currentAccountId())) {
+    if (!editor->EditRecord(*account)) {
         delete editor;
         return;
     }

@@ -173,15 +173,15 @@ TfrmGLBudgetAccount *TfrmGLBudget::mnuNewClick()
 
 TfrmGLBudgetAccount *TfrmGLBudget::mnuEditClick()
 {
-    const qint64 account = currentAccountId();
+    const std::optional<qint64> account = currentAccountId();
     const store::Field *year = qryGLAccnt->isOpen() && !qryGLAccnt->isEmpty()
         ? qryGLAccnt->fieldByName(QStringLiteral("GLYear"))
         : nullptr;
-    if (account == 0 || !year || year->isNull())
+    if (!account || !year || year->isNull())
         return mnuNewClick();
     ui::Hourglass hourglass;
     auto *editor = new TfrmGLBudgetAccount(database());
-    editor->EditRecord(account, year->asInteger());
+    editor->EditRecord(*account, year->asInteger());
     editor->showModeless();
     return editor;
 }
@@ -193,9 +193,9 @@ void TfrmGLBudget::mnuDeleteClick()
     const auto text = [this](const char *name) {
         return qryGLAccnt->fieldByName(QLatin1String(name))->asString();
     };
-    const qint64 account = currentAccountId();
+    const std::optional<qint64> account = currentAccountId();
     const int year = qryGLAccnt->fieldByName(QStringLiteral("GLYear"))->asInteger();
-    if (!tblGLBudget->locate(QStringLiteral("GLAccountID;GLYear"), { account, year }))
+    if (!account || !tblGLBudget->locate(QStringLiteral("GLAccountID;GLYear"), { *account, year }))
         return;
     const ui::Button answer
         = ui::Messages::ask(ui::MessageRequest(ui::MessageKind::Question,
@@ -208,7 +208,7 @@ void TfrmGLBudget::mnuDeleteClick()
         return;
     tblGLBudget->deleteRecord();
     tblGLBudget->flush();
-    reopenAt(account, year);
+    reopenAt(*account, year);
 }
 
 void TfrmGLBudget::reopenAt(qint64 accountId, int year)

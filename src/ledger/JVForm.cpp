@@ -7,6 +7,7 @@
 #include "core/WindowCommands.h"
 #include "ledger/JVNumbering.h"
 #include "ledger/JVPosting.h"
+#include "store/Key.h"
 #include "store/LockGuard.h"
 #include "store/Table.h"
 #include "ui/DataSource.h"
@@ -48,7 +49,7 @@ namespace {
 
     // The account search dialog of the chart, reached by its form name so
     // the editor does not depend on how it is built.
-    std::optional<qint64> searchDialogPicker(qint64 current, QWidget *)
+    std::optional<qint64> searchDialogPicker(std::optional<qint64> current, QWidget *)
     {
         QWidget *window = core::findOrCreateWindow(u"frmGLAccountSearch");
         if (!window)
@@ -56,8 +57,16 @@ namespace {
         auto *dialog = qobject_cast<QDialog *>(window);
         if (!dialog)
             return std::nullopt;
-        QMetaObject::invokeMethod(dialog, "SetAccountID", Q_ARG(int, int(current)));
+        // No account: an empty number matches none, so the list stands on its first row.
+        if (current)
+            QMetaObject::invokeMethod(dialog, "SetAccountID", Q_ARG(int, int(*current)));
+        else
+            QMetaObject::invokeMethod(dialog, "SetAccountNumber", Q_ARG(QString, QString()));
         if (ui::exec(*dialog) != QDialog::Accepted)
+            return std::nullopt;
+        QString number;
+        if (!QMetaObject::invokeMethod(dialog, "GetAccountNumber", Q_RETURN_ARG(QString, number))
+            || number.isEmpty())
             return std::nullopt;
         int chosen = 0;
         if (!QMetaObject::invokeMethod(dialog, "GetAccountID", Q_RETURN_ARG(int, chosen)))
@@ -72,7 +81,7 @@ void setAccountPicker(AccountPicker picker)
     installedPicker() = std::move(picker);
 }
 
-std::optional<qint64> pickAccount(qint64 current, QWidget *parent)
+std::optional<qint64> pickAccount(std::optional<qint64> current, QWidget *parent)
 {
     if (const AccountPicker &picker = installedPicker())
         return picker(current, parent);
@@ -464,7 +473,7 @@ void TfrmJV::checkLineAccount(const QVariant &value)
 {
     // The picker and the typed number (the account column) are checked where
     // the account is chosen; a restore puts back what was stored.
-    if (isRestoring() || pickingAccount_ || value.isNull() || value.toLongLong() == 0)
+    if (isRestoring() || pickingAccount_ || value.isNull())
         return;
     const int column = DBGrid1->currentIndex().column();
     if (column == colAccount)
@@ -515,7 +524,7 @@ void TfrmJV::pickLineAccount()
     if (!isEditable() || !dsJVDet->edit())
         return;
     store::Field *account = tblJVDet->fieldByName(QStringLiteral("GLAccountID"));
-    const std::optional<qint64> chosen = ledger::pickAccount(account->asLargeInt(), this);
+    const std::optional<qint64> chosen = ledger::pickAccount(store::keyOf(*account), this);
     if (!chosen)
         return;
     QScopedValueRollback picking(pickingAccount_, true);

@@ -25,9 +25,10 @@ class DbGrid;
 } // namespace ui
 namespace ledger {
 
-// Chooses the account of a voucher line: gets the line's account (0: none)
+// Chooses the account of a voucher line: gets the line's account (nothing: none)
 // and returns the chosen GLAccountID, or nothing when the user cancelled.
-using AccountPicker = std::function<std::optional<qint64>(qint64 current, QWidget *parent)>;
+using AccountPicker
+    = std::function<std::optional<qint64>(std::optional<qint64> current, QWidget *parent)>;
 
 // The picker the voucher editor opens from its account column. Unless one
 // is set it is the account search dialog "frmGLAccountSearch" found in the
@@ -35,7 +36,7 @@ using AccountPicker = std::function<std::optional<qint64>(qint64 current, QWidge
 // SetAccountID(int) and GetAccountID() methods (invoked by name, so they
 // must be slots or Q_INVOKABLE). An empty picker goes back to that.
 void setAccountPicker(AccountPicker picker);
-std::optional<qint64> pickAccount(qint64 current, QWidget *parent);
+std::optional<qint64> pickAccount(std::optional<qint64> current, QWidget *parent);
 
 // The journal voucher editor: one voucher header (JV) and its lines
 // (JVDet) on one window, on the document editor frame.

@@ -17,7 +17,7 @@ void registerModule(core::ModuleContext &context)
     registerTotalsWindows(context);
     registerMasterWindows(context);
     registerCompanyWindows(context);
-    setAccountPicker([ctx = &context](qint64 current, QWidget *parent) {
+    setAccountPicker([ctx = &context](std::optional<qint64> current, QWidget *parent) {
         return ctx->pick(accountPickerKind(), current, parent);
     });
 }

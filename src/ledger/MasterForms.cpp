@@ -8,6 +8,7 @@
 #include "report/ListFrame.h"
 #include "report/PreviewWindow.h"
 #include "store/Error.h"
+#include "store/Key.h"
 #include "store/Query.h"
 #include "store/Table.h"
 #include "store/Transaction.h"
@@ -205,11 +206,11 @@ void MasterListForm::FormShow()
     updateCaption();
 }
 
-qint64 MasterListForm::currentKey() const
+std::optional<qint64> MasterListForm::currentKey() const
 {
     if (table->isEmpty())
-        return 0;
-    return table->fieldByName(QLatin1String(kind_.keyField))->asLargeInt();
+        return std::nullopt;
+    return store::keyOf(*table->fieldByName(QLatin1String(kind_.keyField)));
 }
 
 bool MasterListForm::locateKey(qint64 key)
@@ -227,14 +228,14 @@ void MasterListForm::mnuNewClick()
 
 void MasterListForm::mnuEditClick()
 {
-    const qint64 key = currentKey();
+    const std::optional<qint64> key = currentKey();
     if (!key) {
         mnuNewClick();
         return;
     }
     ui::Hourglass hourglass;
     MasterEditForm *editor = createEditor();
-    if (!editor->EditRecord(key)) {
+    if (!editor->EditRecord(*key)) {
         delete editor;
         return;
     }
@@ -356,7 +357,7 @@ MasterEditForm::MasterEditForm(
             button->setFocusPolicy(Qt::NoFocus);
             connect(button, &QPushButton::clicked, this, [this, field] {
                 ui::guarded([&] {
-                    openMasterListAt(currencyKind(), table->fieldByName(field)->asLargeInt());
+                    openMasterListAt(currencyKind(), store::keyOf(*table->fieldByName(field)));
                 });
             });
             // A bank's currency is fixed once a cheque is drawn on it.
@@ -373,7 +374,7 @@ MasterEditForm::MasterEditForm(
             auto *row = new ui::AccountEntryRow(
                 source, field, QLatin1String(c.lookup), lookUps.dsGLAccnt, page);
             row->setMissingAccountText(text(kind.missingAccount));
-            row->setPicker([](qint64 accountId) { openGLAccountsAt(accountId); });
+            row->setPicker([](std::optional<qint64> accountId) { openGLAccountsAt(accountId); });
             tabs[c.tab]->addRow(text(c.label), row);
             accountRows_.insert(field, row);
             control = row->edit();
@@ -588,7 +589,7 @@ MasterHelpForm::MasterHelpForm(const QString &name, const MasterKind &kind, QWid
 
 // Commands ---------------------------------------------------------------------------------------
 
-QWidget *openMasterListAt(const MasterKind &kind, qint64 key)
+QWidget *openMasterListAt(const MasterKind &kind, std::optional<qint64> key)
 {
     if (!accountContext().checkSecurity(
             QString::fromLatin1(kind.right), QString::fromUtf8(kind.caption)))
@@ -601,7 +602,7 @@ QWidget *openMasterListAt(const MasterKind &kind, qint64 key)
     if (list->isVisible())
         list->FormShow();
     core::restoreAndShow(list);
-    if (!list->locateKey(key))
+    if (!key || !list->locateKey(*key))
         list->table->first();
     return list;
 }

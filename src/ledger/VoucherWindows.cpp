@@ -22,7 +22,7 @@ void registerVoucherWindows(CompanyDatabase company)
     core::Registry &registry = core::registry();
     registry.registerWindow(
         QStringLiteral("frmJVs"), [company]() -> QWidget * { return new TfrmJVs(company()); });
-    const auto open = [company](int id) { openVoucherEditor(company(), id); };
+    const auto open = [company](qint64 id) { openVoucherEditor(company(), id); };
     registry.registerDocumentOpener(manualSource(), manualType(), open);
     registry.registerDocumentOpener(manualSource(), reversalType(), open);
 }

@@ -248,11 +248,12 @@ TEST_F(ReceiptForm, AnItemIsTypedByNumberOrPicked)
     EXPECT_EQ(form.lines()->fieldByName("ItemDescription")->asString(), "商品B");
     EXPECT_EQ(refusal([&] { form.lines()->fieldByName("ItemID")->setEditText("ZZ"); }),
         "商品未找到...\r请按 Esc 键取消或者输入一个不同的商品编号");
-    qint64 offered = -1;
-    inventory::setItemPicker([&](qint64 current, QWidget *) -> std::optional<qint64> {
-        offered = current;
-        return 10;
-    });
+    std::optional<qint64> offered = -1;
+    inventory::setItemPicker(
+        [&](std::optional<qint64> current, QWidget *) -> std::optional<qint64> {
+            offered = current;
+            return 10;
+        });
     form.pickLineItem();
     EXPECT_EQ(offered, 11);
     EXPECT_EQ(form.lines()->fieldByName("ItemID")->asLargeInt(), 10);
@@ -264,7 +265,7 @@ TEST_F(ReceiptForm, LinesAreEnteredFromTheKeyboard)
 {
     testsupport::MessageScript script;
     int searches = 0;
-    inventory::setItemPicker([&](qint64, QWidget *) -> std::optional<qint64> {
+    inventory::setItemPicker([&](std::optional<qint64>, QWidget *) -> std::optional<qint64> {
         ++searches;
         return std::nullopt;
     });
@@ -293,6 +294,33 @@ TEST_F(ReceiptForm, LinesAreEnteredFromTheKeyboard)
     EXPECT_EQ(form->lines()->state(), store::DatasetState::Insert) << "the next line is started";
     EXPECT_EQ(form->DBGrid1->currentIndex().column(), ReceiptEditor::colItemNo);
     EXPECT_EQ(searches, 1) << "its item column opened the search";
+    delete form;
+}
+
+// Text in a number box or a number cell is refused under the caption the user reads: the box's
+// label, the column's title.
+TEST_F(ReceiptForm, TextInANumberBoxOrCellIsRefusedUnderItsCaption)
+{
+    QPointer<inventory::TfrmInvReceipt> form = new inventory::TfrmInvReceipt(db());
+    form->newReceipt();
+    form->show();
+    setVendor(*form, 1);
+
+    form->lines()->append();
+    const QModelIndex cell = form->DBGrid1->model()->index(
+        form->DBGrid1->currentIndex().row(), ReceiptEditor::colQuantity);
+    {
+        testsupport::MessageScript script;
+        EXPECT_FALSE(form->DBGrid1->model()->setData(cell, QStringLiteral("abc")));
+        EXPECT_EQ(script.lastMessage().text, "'abc' 不是字段 '进货数量' 的有效值");
+    }
+    form->lines()->cancel();
+
+    form->editGLPeriod->setFocus();
+    form->editGLPeriod->selectAll();
+    QTest::keyClicks(form->editGLPeriod, QStringLiteral("x"));
+    EXPECT_EQ(refusal([&] { form->btnOKClick(); }), "'x' 不是字段 '月份' 的有效值");
+    QTest::keyClick(form->editGLPeriod, Qt::Key_Escape);
     delete form;
 }
 

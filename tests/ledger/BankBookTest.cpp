@@ -139,7 +139,7 @@ TEST_F(BankBookTest, TheWindowShowsTheChosenBankAndKeepsItsRowsWithoutOne)
     EXPECT_EQ(book->StringGrid1->horizontalHeaderItem(3)->textAlignment() & Qt::AlignHCenter,
         Qt::AlignHCenter);
     book->SetDefaultBankID(); // no home currency: no bank
-    EXPECT_EQ(book->bankId(), 0);
+    EXPECT_EQ(book->bankId(), std::nullopt);
     book->Refresh();
     EXPECT_EQ(book->StringGrid1->rowCount(), 1);
     book->SetBankID(3);

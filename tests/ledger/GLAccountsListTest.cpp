@@ -305,8 +305,8 @@ public:
         : ui::Dialog(QStringLiteral("frmGLHistoryFilter"))
     { }
     void btnResetClick() override { account = -1; }
-    void SetGLAccountID(qint64 id) override { account = id; }
-    qint64 account = 0;
+    void SetGLAccountID(std::optional<qint64> id) override { account = id; }
+    std::optional<qint64> account = 0;
 };
 
 TEST_F(GLAccountsListTest, DrillCommandsWaitForTheirWindows)

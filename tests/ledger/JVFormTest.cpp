@@ -236,14 +236,16 @@ INSTANTIATE_TEST_SUITE_P(Lines, JVFormAccounts,
 
 TEST_F(JVForm, PickerChoosesTheLinesAccount)
 {
-    qint64 offered = -1;
-    ledger::setAccountPicker([&](qint64 current, QWidget *) -> std::optional<qint64> {
-        offered = current;
-        return payable;
-    });
+    std::optional<qint64> offered = -1;
+    ledger::setAccountPicker(
+        [&](std::optional<qint64> current, QWidget *) -> std::optional<qint64> {
+            offered = current;
+            return payable;
+        });
     QPointer<ledger::TfrmJV> form = newForm();
     form->pickLineAccount();
-    EXPECT_EQ(offered, 0);
+    // A line without an account offers none (0 would be the chart's first account).
+    EXPECT_EQ(offered, std::nullopt);
     EXPECT_EQ(form->tblJVDet->state(), store::DatasetState::Insert);
     EXPECT_EQ(form->tblJVDet->fieldByName("GLAccountID")->asLargeInt(), payable);
     EXPECT_EQ(form->tblJVDet->fieldByName("AccountName")->asString(), "应付帐款");
@@ -513,6 +515,27 @@ TEST_F(JVForm, KeyViolationOfTheVoucherBecomesTheNumberMessage)
     ASSERT_FALSE(form.isNull());
     EXPECT_EQ(form->focusWidget(), form->editJVNumber);
     EXPECT_EQ(form->tblJV->state(), store::DatasetState::Insert);
+    delete form;
+}
+
+// Text typed into a number box is refused in the words of the box's caption, not the field's
+// stored name.
+TEST_F(JVForm, TextInANumberBoxIsRefusedUnderTheBoxsCaption)
+{
+    QPointer<ledger::TfrmJV> form = newForm();
+    form->show();
+    const qint64 id = jvId(*form);
+    addLine(*form, cash, 10000);
+    addLine(*form, payable, -10000);
+    form->editJVNumber->setFocus();
+    form->editJVNumber->selectAll();
+    QTest::keyClicks(form->editJVNumber, QStringLiteral("abc"));
+    testsupport::MessageScript script;
+    form->btnOK->click();
+    EXPECT_EQ(script.lastMessage().text, QStringLiteral("'abc' 不是字段 '编号' 的有效值"));
+    ASSERT_FALSE(form.isNull());
+    EXPECT_EQ(form->focusWidget(), form->editJVNumber);
+    EXPECT_FALSE(stored(id));
     delete form;
 }
 
