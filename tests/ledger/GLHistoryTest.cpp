@@ -363,6 +363,26 @@ INSTANTIATE_TEST_SUITE_P(Words, HistorySourceCommand,
         SourceCase { "UnknownWords", "其他", "单据", nullptr, {}, nullptr, nullptr }),
     [](const testing::TestParamInfo<SourceCase> &info) { return std::string(info.param.name); });
 
+// The first document of a family has the key 0: the source command opens it; a row that names
+// no document opens nothing and says nothing.
+TEST_F(GLHistoryFixture, SourceOpensDocumentZeroAndNothingForARowWithoutAKey)
+{
+    std::vector<qint64> opened;
+    core::registry().registerDocumentOpener(QStringLiteral("销售"), QStringLiteral("单据"),
+        [&opened](qint64 id) { opened.push_back(id); });
+    addRow({ 0, 1, 2024, 3, "销售", "单据", 11, 10, "ARInvoiceID" });
+    addRow({ 1, 1, 2024, 2, "销售", "单据", 12, 10 });
+    ledger::TfrmGLHistory *history = openHistory();
+    testsupport::MessageScript script;
+    for (const int row : { 0, 1 }) {
+        ASSERT_TRUE(history->tblGLHist->locate(QStringLiteral("GLHistID"), { row }));
+        history->mnuSource->trigger();
+    }
+    core::registry().unregisterDocumentOpener(QStringLiteral("销售"), QStringLiteral("单据"));
+    EXPECT_EQ(opened, std::vector<qint64> { 0 });
+    EXPECT_TRUE(script.messages().empty());
+}
+
 TEST_F(GLHistoryFixture, SourceOfAModuleNotBuiltIsAnsweredNotAvailable)
 {
     addRow({ 7, 1, 2024, 3, "现款销售", "单据", 11, 10, "ARInvoicePAYID" });
