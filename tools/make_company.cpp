@@ -9,7 +9,8 @@
 // voucher through the ledger's posting routine, so the company carries a posted
 // ledger (GLActual equal to the sums of GLHist), and every receipt, return and
 // stock count through the stock postings (stock on hand equal to the signed sums
-// of the movements); with --year-end, carries the company's fiscal year into the
+// of the movements, and every one of them a finite number: a run that leaves one
+// otherwise fails); with --year-end, carries the company's fiscal year into the
 // next through the ledger's year end (the fiscal year itself stays, as when the
 // user answers No to the closing question), or prints why it may not run;
 // --year-end alone runs on the company already in DIR.
@@ -17,6 +18,7 @@
 #include "generate/Generator.h"
 
 #include "inventory/StockCountPosting.h"
+#include "inventory/StockMovement.h"
 #include "inventory/StockPosting.h"
 #include "ledger/JVPosting.h"
 #include "ledger/LedgerError.h"
@@ -125,6 +127,17 @@ int main(int argc, char **argv)
                 throw *counts.error;
             std::printf("counts     %8d (%lld ms), %d refused\n", counts.posted, timer.restart(),
                 int(counts.refused.size()));
+            const std::vector<inventory::UnsoundBalance> unsound = inventory::unsoundBalances(*db);
+            if (!unsound.empty()) {
+                const inventory::UnsoundBalance &first = unsound.front();
+                throw store::Error(store::code::invalidValue,
+                    QStringLiteral("%1 个库存数量不是有限数值 (商品 %2, 仓库 %3: %4)")
+                        .arg(unsound.size())
+                        .arg(first.itemId)
+                        .arg(first.warehouseId)
+                        .arg(first.quantity.isNull() ? QStringLiteral("空")
+                                                     : first.quantity.toString()));
+            }
         }
         if (yearEnd) {
             store::TableLockGuard lock(*db, { QStringLiteral("GLActual") });
@@ -138,6 +151,10 @@ int main(int argc, char **argv)
         return 1;
     } catch (const store::Error &e) {
         std::fprintf(stderr, "make_company: %s (%d)\n", qPrintable(e.text()), e.code());
+        return 1;
+    } catch (const std::exception &e) {
+        // Anything else still ends in a message and an exit code, never in an abort.
+        std::fprintf(stderr, "make_company: %s\n", e.what());
         return 1;
     }
     return 0;

@@ -60,6 +60,8 @@ std::optional<Money> averageAfterReceipt(Money average, double onHand, double qu
 {
     checkQuantity(onHand);
     checkQuantity(quantity);
+    if (quantity == 0)
+        return std::nullopt;
     const long double a = oldValue(average, onHand);
     const long double b = static_cast<long double>(
         toCount(static_cast<long double>(quantity) * static_cast<long double>(cost.raw()) + a));
@@ -70,6 +72,8 @@ std::optional<Money> averageAfterReturn(Money average, double onHand, double qua
 {
     checkQuantity(onHand);
     checkQuantity(quantity);
+    if (quantity == 0)
+        return std::nullopt;
     const long double a = oldValue(average, onHand);
     const long double b = static_cast<long double>(
         toCount(a - static_cast<long double>(quantity) * static_cast<long double>(cost.raw())));

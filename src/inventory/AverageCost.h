@@ -17,7 +17,9 @@
 //  - a return takes the goods back out at the cost they are returned at:
 //    B = A - quantity x c over N = on hand - quantity;
 //  - when N <= 0.000001 or B <= 0 nothing is left to carry a cost: the average stays as it was;
-//    otherwise the new average is B / N rounded to cents by RoundOff.
+//    otherwise the new average is B / N rounded to cents by RoundOff;
+//  - a line of quantity 0 moves nothing and leaves the average as it was, even one that is not
+//    on whole cents (B / N would only round it).
 //
 // Every function throws std::overflow_error when a value does not fit in an amount (or a
 // quantity is not a finite number); the posting then leaves the document out.

@@ -13,6 +13,7 @@
 #include "store/Counter.h"
 #include "store/Key.h"
 #include "store/Table.h"
+#include "ui/Buttons.h"
 #include "ui/DataSource.h"
 #include "ui/DateButton.h"
 #include "ui/DbDateEdit.h"
@@ -158,13 +159,8 @@ void TfrmInvAdjustment::buildWindow()
         box->setListFields(QLatin1String(shown));
         return box;
     };
-    const auto button = [this, &named](const char *name) {
-        auto *b = new QPushButton(QStringLiteral("..."), this);
-        named(b, name);
-        b->setFixedWidth(32);
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
-    };
+    const auto button
+        = [this](const char *name) { return ui::lookupButton(this, QLatin1String(name), 32); };
     cboWarehouse = combo("cboWarehouse", "WarehouseID", tblWarehse, "WarehouseID", "WarehouseName");
     btnWarehouse = button("btnWarehouse");
     cboSalesman = combo("cboSalesman", "SalesmanID", tblSalesman, "SalesmanID", "FullName");

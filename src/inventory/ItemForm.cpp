@@ -119,9 +119,8 @@ TfrmItem::TfrmItem(const store::DatabasePtr &db, QWidget *parent)
         = edit("editItemDescriptionPinYin", "ItemDescriptionPinYin", "拼音码:");
     DBLookUpTreeView1 = new QComboBox(general);
     DBLookUpTreeView1->setObjectName(QStringLiteral("DBLookUpTreeView1"));
-    btnItemType = new QPushButton(QStringLiteral("..."), general);
-    btnItemType->setObjectName(QStringLiteral("btnItemType"));
-    btnItemType->setFixedWidth(24);
+    btnItemType = ui::lookupButton(general, QStringLiteral("btnItemType"));
+    btnItemType->setFocusPolicy(Qt::StrongFocus);
     auto *typeRow = new QHBoxLayout;
     typeRow->addWidget(DBLookUpTreeView1, 1);
     typeRow->addWidget(btnItemType);
@@ -148,8 +147,7 @@ TfrmItem::TfrmItem(const store::DatabasePtr &db, QWidget *parent)
     chkSuspended->setDataField(QStringLiteral("Suspended"));
     chkReadOnly = new QCheckBox(QStringLiteral("只读"), general);
     chkReadOnly->setObjectName(QStringLiteral("chkReadOnly"));
-    btnItemCarNameCode = new QPushButton(QStringLiteral("..."), general);
-    btnItemCarNameCode->setObjectName(QStringLiteral("btnItemCarNameCode"));
+    btnItemCarNameCode = ui::lookupButton(general, QStringLiteral("btnItemCarNameCode"));
     btnItemCarNameCode->setVisible(false);
     auto *checks = new QHBoxLayout;
     checks->addWidget(chkSuspended);

@@ -152,7 +152,9 @@ TfrmItems::TfrmItems(const store::DatabasePtr &db, QWidget *parent)
 
     DBGrid1 = new ui::DbGrid(dsItem, this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    const QString money = QStringLiteral("#,##0.00#");
+    // Money in the currency format: whole cents, thousands grouped (an average cost written
+    // with more decimals by an import still shows as the cents it is carried at).
+    const QString money = QStringLiteral("#,##0.00");
     DBGrid1->setColumns({
         ui::GridColumn(QStringLiteral("ItemNo"), QStringLiteral("商品编号"), 80),
         ui::GridColumn(QStringLiteral("ItemHuoHao"), QStringLiteral("货号"), 70),

@@ -10,6 +10,7 @@
 #include "ledger/MasterForms.h"
 #include "store/Key.h"
 #include "store/Table.h"
+#include "ui/Buttons.h"
 #include "ui/DataSource.h"
 #include "ui/DateButton.h"
 #include "ui/DbDateEdit.h"
@@ -243,9 +244,8 @@ void ReceiptEditor::buildWindow()
     cboSalesman
         = combo("cboSalesman", "SalesmanID", tblSalesman, "SalesmanID", "LastName;FirstName");
     const auto button = [&](const char *name) {
-        auto *b = new QPushButton(QStringLiteral("..."), this);
-        named(b, QLatin1String(name));
-        b->setFixedWidth(32);
+        QPushButton *b = ui::lookupButton(this, QLatin1String(name), 32);
+        b->setFocusPolicy(Qt::StrongFocus);
         return b;
     };
     btnVendor = button("btnVendor");
@@ -439,9 +439,9 @@ void ReceiptEditor::checkLine()
     };
     if (quantity->isNull())
         refuse(colQuantity, QStringLiteral("字段 '数量' 必须输入数值..."));
-    // A quantity of 0 or less would take stock out under the word that brings it in.
-    if (!(quantity->asFloat() > 0))
-        refuse(colQuantity, QStringLiteral("字段 '数量' 必须大于0..."));
+    // A quantity below 0 would take stock out under the word that brings it in; 0 is a line.
+    if (!(quantity->asFloat() >= 0))
+        refuse(colQuantity, QStringLiteral("字段 '数量' 不能小于0..."));
     if (item->isNull())
         refuse(colItemNo, QStringLiteral("字段 '商品编号' 必须输入数值..."));
     if (!rowExists(QStringLiteral("Item"), QStringLiteral("ItemID"), item->value()))

@@ -1,6 +1,7 @@
 #include "inventory/StockCountPosting.h"
 
 #include "base/Gbk.h"
+#include "inventory/StockMovement.h"
 #include "store/AutoInc.h"
 #include "store/Database.h"
 #include "store/SqlDialect.h"
@@ -93,6 +94,12 @@ namespace {
             if (l.itemId.isNull())
                 return refusal(id, CountRefusal::LineWithoutItem);
         }
+        // Refused before anything is written: an infinite or huge line would leave the balance
+        // infinite (or empty, +inf meeting -inf) on SQLite and fail the whole run on a server.
+        for (const Line &l : lines) {
+            if (!isPostableQuantity(l.quantity))
+                return refusal(id, CountRefusal::QuantityOutOfRange);
+        }
         {
             store::Statement st = db.prepare(
                 QStringLiteral("UPDATE IAdjust SET Posted = 1 WHERE AdjustmentID = ?"));
@@ -141,6 +148,9 @@ QString RefusedCount::text() const
         break;
     case CountRefusal::LineWithoutItem:
         why = QStringLiteral("商品编号未输入");
+        break;
+    case CountRefusal::QuantityOutOfRange:
+        why = QStringLiteral("数量超出范围");
         break;
     }
     return QStringLiteral("盘点 %1: %2").arg(adjustmentId).arg(why);

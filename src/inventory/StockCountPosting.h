@@ -29,6 +29,7 @@ enum class CountRefusal {
     NotFound, // deleted meanwhile
     NoWarehouse, // no warehouse: its stock would belong nowhere
     LineWithoutItem, // a line names no item
+    QuantityOutOfRange, // a line's quantity is not a finite number or beyond maxLineQuantity
 };
 
 struct RefusedCount

@@ -7,6 +7,9 @@
 #include "store/SqlDialect.h"
 #include "store/Values.h"
 
+#include <cmath>
+#include <limits>
+
 namespace inventory {
 
 QString receiptWord()
@@ -79,6 +82,29 @@ double quantityOnHand(store::Database &db, qint64 itemId)
     st.bind(1, itemId);
     st.step();
     return st.column(0).toDouble();
+}
+
+bool isPostableQuantity(double quantity)
+{
+    return std::isfinite(quantity) && std::fabs(quantity) <= maxLineQuantity;
+}
+
+std::vector<UnsoundBalance> unsoundBalances(store::Database &db)
+{
+    // The range test finds what either back end keeps of an overflow: SQLite an infinity (and a
+    // null for infinity minus infinity), a server 'Infinity' or 'NaN' (NaN sorts above every
+    // number there). The row's value is read back as stored, not trusted to the test.
+    store::Statement st
+        = db.prepare(QStringLiteral("SELECT ItemID, WarehouseID, QtyOnHand FROM IBalance"
+                                    " WHERE QtyOnHand IS NULL OR NOT (QtyOnHand BETWEEN ? AND ?)"
+                                    " ORDER BY ItemID, WarehouseID"));
+    const double largest = std::numeric_limits<double>::max();
+    st.bind(1, -largest);
+    st.bind(2, largest);
+    std::vector<UnsoundBalance> rows;
+    while (st.step())
+        rows.push_back({ st.columnInt64(0), st.columnInt64(1), st.column(2) });
+    return rows;
 }
 
 } // namespace inventory

@@ -3,8 +3,10 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
+#include <vector>
 
 namespace store {
 class Database;
@@ -57,5 +59,24 @@ void addToBalance(store::Database &db, qint64 itemId, qint64 warehouseId, double
 
 // The item's quantity on hand in every warehouse together (0 when it has no balance row).
 double quantityOnHand(store::Database &db, qint64 itemId);
+
+// The largest quantity a document line may move either way: up to 2^53 a Float holds every whole
+// unit exactly, and no run of such lines can add up to more than the column holds (SQLite would
+// keep an infinity, a server refuses the sum), so every balance stays a finite number.
+inline constexpr double maxLineQuantity = 9007199254740992.0;
+
+// Whether `quantity` may be posted: a finite number within maxLineQuantity either way.
+bool isPostableQuantity(double quantity);
+
+// A balance row whose QtyOnHand is not a finite number (infinite, or empty where a sum of
+// infinities went), which no posting may leave behind.
+struct UnsoundBalance
+{
+    qint64 itemId = 0;
+    qint64 warehouseId = 0;
+    QVariant quantity; // as stored: null, or an infinite or NaN double
+};
+// Every such row, by item and warehouse; none in sound books.
+std::vector<UnsoundBalance> unsoundBalances(store::Database &db);
 
 } // namespace inventory

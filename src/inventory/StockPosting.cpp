@@ -91,14 +91,31 @@ QString ReceiptNote::text(const ReceiptFamily &family) const
     case LineWithoutItem:
         why = QStringLiteral("商品编号未输入");
         break;
-    case QuantityNotPositive:
-        why = QStringLiteral("数量必须大于0");
+    case QuantityNegative:
+        why = QStringLiteral("数量不能小于0");
         break;
     case AmountOverflow:
         why = QStringLiteral("金额超出范围, 无法登帐");
         break;
     case VendorMissing:
         why = QStringLiteral("供应商不存在, 按输入的单价登帐");
+        break;
+    case YearOutOfRange:
+        why = QStringLiteral("会计年度必须在 %1 和 %2之间")
+                  .arg(firstPostingYear)
+                  .arg(lastPostingYear);
+        break;
+    case PeriodOutOfRange:
+        why = QStringLiteral("月份必须在1和12之间");
+        break;
+    case DateMissing:
+        why = QStringLiteral("日期未输入");
+        break;
+    case UnitCostNegative:
+        why = QStringLiteral("单价不能小于0");
+        break;
+    case QuantityOutOfRange:
+        why = QStringLiteral("数量超出范围");
         break;
     }
     return QStringLiteral("%1 %2 (%3/%4): %5")
@@ -182,6 +199,26 @@ namespace {
         return lines;
     }
 
+    // What the books cannot take, as the editor would have refused it (a document written
+    // through the store skips the editor): the first such reason, in the order the header and
+    // lines are read. An empty year or period reads as 0.
+    std::optional<ReceiptNote::Kind> outOfRange(const Header &h, const std::vector<Line> &lines)
+    {
+        if (h.year < firstPostingYear || h.year > lastPostingYear)
+            return ReceiptNote::YearOutOfRange;
+        if (h.period < 1 || h.period > 12)
+            return ReceiptNote::PeriodOutOfRange;
+        if (!h.date.isValid())
+            return ReceiptNote::DateMissing;
+        for (const Line &l : lines) {
+            if (l.stock.unitCost.isNegative())
+                return ReceiptNote::UnitCostNegative;
+            if (!isPostableQuantity(l.stock.quantity))
+                return ReceiptNote::QuantityOutOfRange;
+        }
+        return std::nullopt;
+    }
+
     ReceiptNote note(qint64 id, const std::optional<Header> &h, ReceiptNote::Kind kind)
     {
         ReceiptNote n;
@@ -225,10 +262,13 @@ namespace {
         for (const Line &l : lines) {
             if (!l.hasItem)
                 return refusal(note(id, h, ReceiptNote::LineWithoutItem));
-            // A receipt of 0 or less would move stock the wrong way under its word.
-            if (!l.hasQuantity || !(l.stock.quantity > 0))
-                return refusal(note(id, h, ReceiptNote::QuantityNotPositive));
+            // A quantity below 0 would move stock the wrong way under its word; 0 is posted (a
+            // movement of 0 that changes nothing on hand).
+            if (!l.hasQuantity || !(l.stock.quantity >= 0))
+                return refusal(note(id, h, ReceiptNote::QuantityNegative));
         }
+        if (const std::optional<ReceiptNote::Kind> kind = outOfRange(*h, lines))
+            return refusal(note(id, h, *kind));
 
         Outcome outcome;
         if (!h->vendorFound)

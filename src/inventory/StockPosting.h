@@ -82,9 +82,14 @@ struct ReceiptNote
         AlreadyPosted, // posted meanwhile (by another copy of the program)
         NotFound, // deleted meanwhile
         LineWithoutItem, // a line names no item
-        QuantityNotPositive, // a line's quantity is empty, 0 or below
+        QuantityNegative, // a line's quantity is empty or below 0
         AmountOverflow, // a cost or a value does not fit in an amount
         VendorMissing, // a warning: posted at the costs as entered, its vendor being gone
+        YearOutOfRange, // the year is empty or outside firstPostingYear..lastPostingYear
+        PeriodOutOfRange, // the period is empty or not 1 to 12
+        DateMissing, // no date (or none that reads as one)
+        UnitCostNegative, // a line's unit cost is below 0
+        QuantityOutOfRange, // a line's quantity is not a finite number or beyond maxLineQuantity
     };
     qint64 id = 0;
     QString number;
@@ -92,11 +97,15 @@ struct ReceiptNote
     int period = 0;
     Kind kind = NotFound;
 
-    // One line of the list shown to the user: "进货单 1001 (3/2024): 数量必须大于0".
+    // One line of the list shown to the user: "进货单 1001 (3/2024): 数量不能小于0".
     QString text(const ReceiptFamily &family) const;
     // The note as a posting run lists it.
     core::PostingNote note(const ReceiptFamily &family) const;
 };
+
+// The years a document may be posted in, as the company's fiscal year allows them.
+inline constexpr int firstPostingYear = 1989;
+inline constexpr int lastPostingYear = 2050;
 
 // Every document of the family not posted (an empty Posted counts as not posted), by key. A
 // document whose vendor was deleted is among them: it is posted at its costs as entered and

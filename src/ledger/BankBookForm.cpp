@@ -3,6 +3,7 @@
 #include "core/LookUpsData.h"
 #include "ledger/BankBook.h"
 #include "ui/Actions.h"
+#include "ui/Application.h"
 #include "ui/Errors.h"
 #include "ui/Help.h"
 #include "ui/Hourglass.h"
@@ -10,6 +11,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -20,6 +23,8 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace ledger {
 
@@ -56,6 +61,24 @@ namespace {
             painter->restore();
         }
     };
+
+    const QString dateFormat = QStringLiteral("dd MMM yy");
+
+    // The date column at screen scale 1: the designed 58 pixels, or more when the locale's month
+    // names need it ("19 12月 26" is wider than "19 Dec 26"), so every date shows whole once the
+    // columns are scaled.
+    int dateColumnWidth(const QFontMetrics &metrics)
+    {
+        const QLocale locale;
+        int widest = 0;
+        for (int month = 1; month <= 12; ++month) {
+            widest = qMax(widest,
+                metrics.horizontalAdvance(locale.toString(QDate(2028, month, 28), dateFormat)));
+        }
+        // The cell's text starts 2 pixels in; a few more keep it off the grid line.
+        const int need = widest + 2 + 4;
+        return qMax(58, int(std::ceil(need / ui::screenScale())));
+    }
 
 } // namespace
 
@@ -102,6 +125,7 @@ TfrmBankBook::TfrmBankBook(const store::DatabasePtr &db, QWidget *parent)
         StringGrid1->setHorizontalHeaderItem(i, heading);
         StringGrid1->setColumnWidth(i, widths[i]);
     }
+    StringGrid1->setColumnWidth(0, dateColumnWidth(StringGrid1->fontMetrics()));
     StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     StringGrid1->verticalHeader()->hide();
     StringGrid1->verticalHeader()->setMinimumSectionSize(1);
@@ -175,8 +199,8 @@ void TfrmBankBook::Refresh()
     const QLocale locale;
     for (int r = 0; r < rows.size(); ++r) {
         const BankBookRow &row = rows[r];
-        const QString cells[] = { locale.toString(row.date, QStringLiteral("dd MMM yy")),
-            row.number, row.text, bankBookAmount(row.amount), bankBookAmount(row.balance) };
+        const QString cells[] = { locale.toString(row.date, dateFormat), row.number, row.text,
+            bankBookAmount(row.amount), bankBookAmount(row.balance) };
         for (int c = 0; c < 5; ++c)
             StringGrid1->setItem(r, c, new QTableWidgetItem(cells[c]));
     }

@@ -239,10 +239,7 @@ TfrmCompany::TfrmCompany(const store::DatabasePtr &db, QWidget *parent)
     cboCurrency->setListSource(lookUps.dsCurrency);
     cboCurrency->setKeyField(QStringLiteral("CurrencyID"));
     cboCurrency->setListFields(QStringLiteral("CurrencyName"));
-    btnCurrency = new QPushButton(QStringLiteral("..."), general);
-    btnCurrency->setObjectName(QStringLiteral("btnCurrency"));
-    btnCurrency->setFixedWidth(24);
-    btnCurrency->setFocusPolicy(Qt::NoFocus);
+    btnCurrency = ui::lookupButton(general, QStringLiteral("btnCurrency"));
     ui::connectHandler(btnCurrency, &QPushButton::clicked, this, &TfrmCompany::btnCurrencyClick);
     auto *currencyRow = new QHBoxLayout;
     currencyRow->addWidget(cboCurrency, 1);

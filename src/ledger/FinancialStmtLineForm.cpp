@@ -10,12 +10,12 @@
 #include "ui/Errors.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
+#include "ui/Placement.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -25,7 +25,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -311,10 +310,12 @@ void TfrmFinancialStmtLine::showFor(const QString &heading)
     PageControl1->setTabVisible(0, true);
     PageControl1->setTabVisible(1, true);
     if (!isVisible()) {
-        // Top right corner of the screen.
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            move(area.right() - width(), area.top());
+        // Beside the editor, where it hides none of the lines it belongs to.
+        const QRect area = ui::workAreaOf(editor_);
+        if (area.isValid()) {
+            const QMargins frame = ui::windowFrame(this);
+            ui::placeWindow(
+                this, ui::besideWindow(editor_->frameGeometry(), size(), area, frame), frame);
         }
     }
     showModeless();
@@ -449,6 +450,22 @@ bool TfrmFinancialStmtLine::keyPreview(QWidget *target, QKeyEvent *event)
     if (enter && inAccounts && (event->modifiers() & Qt::ControlModifier)) {
         ui::guarded([this] { pickAccount(); });
         return true;
+    }
+    // Text typed into a grid without rows starts its first row and goes into that row's first
+    // cell (the grid opens the cell with the key), as if Ctrl+Insert had been pressed first.
+    const Qt::KeyboardModifiers commandKeys
+        = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (event->type() == QEvent::KeyPress && !event->text().isEmpty()
+        && event->text().at(0).isPrint() && !(event->modifiers() & commandKeys)) {
+        for (ui::DbGrid *grid : { gridAccounts, gridTotals }) {
+            if (target == grid && grid->model()->rowCount() == 0) {
+                ui::guarded([this, grid] {
+                    lastGrid_ = grid;
+                    popNewClick();
+                });
+                return false;
+            }
+        }
     }
     for (ui::DbGrid *grid : { gridAccounts, gridTotals }) {
         if (enter && inStmtGrid(grid, target)) {

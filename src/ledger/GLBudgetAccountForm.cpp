@@ -141,10 +141,7 @@ void TfrmGLBudgetAccount::buildWindow()
     cboGLAccount->setKeyField(QStringLiteral("GLAccountID"));
     cboGLAccount->setListFields(QStringLiteral("AccountName;GLAccount"));
     cboGLAccount->view()->setMinimumWidth(270);
-    btnGLAccount = new QPushButton(QStringLiteral("..."), this);
-    btnGLAccount->setObjectName(QStringLiteral("btnGLAccount"));
-    btnGLAccount->setFixedWidth(24);
-    btnGLAccount->setFocusPolicy(Qt::NoFocus);
+    btnGLAccount = ui::lookupButton(this, QStringLiteral("btnGLAccount"));
     editGLYear = new ui::DbEdit(dsGLBudget, QStringLiteral("GLYear"), this);
     editGLYear->setObjectName(QStringLiteral("editGLYear"));
     editGLYear->setFixedWidth(60);

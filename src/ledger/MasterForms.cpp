@@ -351,10 +351,7 @@ MasterEditForm::MasterEditForm(
             combo->setListSource(lookUps.dsCurrency);
             combo->setKeyField(QStringLiteral("CurrencyID"));
             combo->setListFields(QStringLiteral("CurrencyName"));
-            auto *button = new QPushButton(QStringLiteral("..."), page);
-            button->setObjectName(QStringLiteral("btnCurrency"));
-            button->setFixedWidth(24);
-            button->setFocusPolicy(Qt::NoFocus);
+            QPushButton *button = ui::lookupButton(page, QStringLiteral("btnCurrency"));
             connect(button, &QPushButton::clicked, this, [this, field] {
                 ui::guarded([&] {
                     openMasterListAt(currencyKind(), store::keyOf(*table->fieldByName(field)));

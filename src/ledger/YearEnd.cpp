@@ -6,6 +6,7 @@
 #include "store/Field.h"
 #include "store/Transaction.h"
 
+#include <stdexcept>
 #include <vector>
 
 namespace ledger {
@@ -88,7 +89,8 @@ QString yearEndRefusal(store::Database &db, int fiscalYear)
     return {};
 }
 
-YearEndSummary runYearEnd(
+// runYearEnd() without the words for an amount that does not fit: throws std::overflow_error.
+static YearEndSummary carryForward(
     store::Database &db, int fiscalYear, const std::function<void(int done, int total)> &progress)
 {
     store::Transaction transaction(db);
@@ -157,6 +159,18 @@ YearEndSummary runYearEnd(
     transaction.commit();
     db.flush();
     return summary;
+}
+
+YearEndSummary runYearEnd(
+    store::Database &db, int fiscalYear, const std::function<void(int done, int total)> &progress)
+{
+    // A closing balance, or the year's profit added to retained earnings, that does not fit in an
+    // amount: the transaction was rolled back on the way out, nothing is written.
+    try {
+        return carryForward(db, fiscalYear, progress);
+    } catch (const std::overflow_error &) {
+        throw Error(QStringLiteral("金额超出范围, 无法年度结帐"));
+    }
 }
 
 int storedFiscalYear(store::Database &db)

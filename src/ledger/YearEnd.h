@@ -36,7 +36,9 @@ QString yearEndRefusal(store::Database &db, int fiscalYear);
 // the retained-earnings account carries its own closing balance plus the year's income and
 // expense. An existing next-year row is overwritten; a row is inserted only for a balance that is
 // not 0, and always for retained earnings. A year without totals rows writes nothing.
-// `progress` is told (done, total) per row. Throws ledger::Error and store::Error.
+// `progress` is told (done, total) per row. A balance that does not fit in an amount throws
+// ledger::Error("金额超出范围, 无法年度结帐") with nothing written. Throws ledger::Error and
+// store::Error.
 YearEndSummary runYearEnd(store::Database &db, int fiscalYear,
     const std::function<void(int done, int total)> &progress = {});
 

@@ -59,7 +59,8 @@ void TfrmYearEnd::btnOKClick()
             ProgressBar1->setValue(done);
         });
     } catch (const Error &e) {
-        // Something was posted between the check and the carry-forward.
+        // Something was posted between the check and the carry-forward, or a balance does not fit
+        // in an amount.
         reject();
         throw ui::UserError(e.text());
     }

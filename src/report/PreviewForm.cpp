@@ -2,6 +2,7 @@
 
 #include "report/Dialogs.h"
 #include "report/Report.h"
+#include "ui/Placement.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -85,7 +86,7 @@ TfrmPreview::TfrmPreview(QWidget *parent)
     connect(QRPreview1, &PageView::pageAvailable, this, &TfrmPreview::PageAvailable);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
-        placeOn(screen->geometry(), screen->availableGeometry());
+        placeOn(screen->geometry(), screen->availableGeometry(), ui::windowFrame(this));
 }
 
 TfrmPreview::~TfrmPreview() = default;
@@ -100,15 +101,12 @@ TfrmPreview *TfrmPreview::showReport(std::shared_ptr<Report> report)
     return window;
 }
 
-void TfrmPreview::placeOn(const QRect &screen, const QRect &workArea)
+void TfrmPreview::placeOn(const QRect &screen, const QRect &workArea, const QMargins &frame)
 {
-    if (screen.height() > 600) {
-        resize(827, 630);
-        move(screen.center() - QPoint(827 / 2, 630 / 2));
-    } else {
-        resize(screen.width(), workArea.height());
-        move(screen.topLeft());
-    }
+    const QRect wanted = screen.height() > 600
+        ? QRect(screen.center() - QPoint(827 / 2, 630 / 2), QSize(827, 630))
+        : QRect(screen.topLeft(), QSize(screen.width(), workArea.height()));
+    ui::placeWindow(this, ui::fitInside(wanted, workArea, frame), frame);
 }
 
 void TfrmPreview::showEvent(QShowEvent *event)

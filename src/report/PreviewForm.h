@@ -2,6 +2,7 @@
 #include "report/PageView.h"
 #include "report/Printing.h"
 
+#include <QMargins>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -51,8 +52,10 @@ public:
 
     // Size and place by the screen: a screen more than 600 pixels high gets
     // an 827 by 630 window in its centre, a smaller one a window across its
-    // width and as high as its work area, at the top left.
-    void placeOn(const QRect &screen, const QRect &workArea);
+    // width and as high as its work area, at the top left. Either way the
+    // window with its frame (title bar and borders) is kept inside the work
+    // area, shrunk when it is larger.
+    void placeOn(const QRect &screen, const QRect &workArea, const QMargins &frame = {});
 
     QPrinter &printer() { return *printer_; }
     // What the last print command sent, one entry per sending of the report.

@@ -2,6 +2,7 @@
 
 #include "report/Dialogs.h"
 #include "report/Printing.h"
+#include "ui/Placement.h"
 
 #include <QAction>
 #include <QDir>
@@ -29,7 +30,15 @@ PreviewWindow::PreviewWindow(std::shared_ptr<PreparedReport> pages, QWidget *par
     opener_.remember(this);
     setWindowTitle(pages && !pages->title.isEmpty() ? QStringLiteral("打印预览 - ") + pages->title
                                                     : QStringLiteral("打印预览"));
-    resize(860, 680);
+    // In the middle of the screen and whole, frame included (left to the window manager it may
+    // open partly below the screen's bottom edge).
+    const QRect workArea = ui::workAreaOf(this);
+    if (workArea.isValid()) {
+        const QMargins frame = ui::windowFrame(this);
+        ui::placeWindow(this, ui::centredIn(QSize(860, 680), workArea, frame), frame);
+    } else {
+        resize(860, 680);
+    }
 
     auto *bar = new QToolBar(this);
     const auto action = [&](const QString &text, QStyle::StandardPixmap icon, QKeySequence key) {

@@ -8,6 +8,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -88,6 +89,23 @@ namespace {
         default:
             return 0;
         }
+    }
+
+    // A double precision value in the server's text: its words for the values that are not
+    // finite are not QByteArray's, which would read them as 0 (an infinite quantity as none).
+    double realOf(const QByteArray &text)
+    {
+        bool ok = false;
+        const double d = text.toDouble(&ok);
+        if (ok)
+            return d;
+        if (text == "Infinity")
+            return std::numeric_limits<double>::infinity();
+        if (text == "-Infinity")
+            return -std::numeric_limits<double>::infinity();
+        if (text == "NaN")
+            return std::numeric_limits<double>::quiet_NaN();
+        return d;
     }
 
     bool isLostState(const QString &state)
@@ -193,7 +211,7 @@ QVariant ServerResult::value(int row, int column) const
         return QVariant(QByteArray::fromRawData(text, length).toLongLong());
     case float4Oid:
     case float8Oid:
-        return QVariant(QByteArray::fromRawData(text, length).toDouble());
+        return QVariant(realOf(QByteArray::fromRawData(text, length)));
     case numericOid: {
         // sum() and avg() of integer columns come back as numeric: whole
         // values stay integers, as SQLite gives them.
@@ -372,6 +390,12 @@ void ServerConnection::setLockTimeout(int ms)
         || state == QLatin1String("40001"))
         throw Error(code::lockFailed,
             QStringLiteral("无法锁定帐套数据库: 另一任务正在更新 (%1)").arg(message));
+    // A statement the server cut short: by its statement_timeout (the office's setting, or the
+    // connection text's options) or an administrator's cancel. Named like the connection's other
+    // failures; the server's own words after them say which.
+    if (state == QLatin1String("57014"))
+        throw Error(
+            code::engine, QStringLiteral("数据库服务器 %1 取消了语句: %2").arg(server_, message));
     // Integer arithmetic that leaves 64 bits (a checked sum of amounts): SQLite's failure and
     // words, so that callers recognise it on either back end.
     if (state == QLatin1String("22003"))

@@ -3,6 +3,8 @@
 #include "base/Gbk.h"
 #include "store/InvalidValue.h"
 
+#include <stdexcept>
+
 namespace store {
 
 namespace {
@@ -44,6 +46,31 @@ namespace {
         if (!ok)
             invalid(field, value);
         return QVariant(n);
+    }
+
+    // A Currency field's stored form: ten-thousandths. Throws std::overflow_error for a number
+    // beyond an amount's range.
+    QVariant currencyValue(const FieldDef &field, const QVariant &value)
+    {
+        if (isMoney(value))
+            return QVariant(qint64(value.value<Money>().raw()));
+        if (isText(value)) {
+            const QString s = value.toString().trimmed();
+            if (s.isEmpty())
+                return {};
+            const std::optional<Money> m = Money::parse(s);
+            if (!m)
+                invalid(field, value);
+            return QVariant(qint64(m->raw()));
+        }
+        const int id = value.metaType().id();
+        if (id == QMetaType::Double || id == QMetaType::Float)
+            return QVariant(qint64(Money::fromDouble(value.toDouble()).raw()));
+        bool ok = false;
+        const qint64 n = value.toLongLong(&ok);
+        if (!ok)
+            invalid(field, value);
+        return QVariant(qint64(Money::fromInt(n).raw()));
     }
 
 } // namespace
@@ -112,27 +139,15 @@ QVariant toStorage(const FieldDef &field, const QVariant &value)
             invalid(field, value);
         return QVariant(d);
     }
-    case FieldType::Currency: {
-        if (isMoney(value))
-            return QVariant(qint64(value.value<Money>().raw()));
-        if (isText(value)) {
-            const QString s = value.toString().trimmed();
-            if (s.isEmpty())
-                return {};
-            const std::optional<Money> m = Money::parse(s);
-            if (!m)
-                invalid(field, value);
-            return QVariant(qint64(m->raw()));
+    case FieldType::Currency:
+        try {
+            return currencyValue(field, value);
+        } catch (const std::overflow_error &) {
+            // An amount beyond what the column holds (or no number at all): the store's own
+            // refusal, as for any value the field cannot take.
+            throw Error(code::invalidValue,
+                QStringLiteral("'%1' 超出字段 '%2' 的金额范围").arg(value.toString(), field.name));
         }
-        const int id = value.metaType().id();
-        if (id == QMetaType::Double || id == QMetaType::Float)
-            return QVariant(qint64(Money::fromDouble(value.toDouble()).raw()));
-        bool ok = false;
-        const qint64 n = value.toLongLong(&ok);
-        if (!ok)
-            invalid(field, value);
-        return QVariant(qint64(Money::fromInt(n).raw()));
-    }
     case FieldType::Date: {
         if (value.metaType().id() == QMetaType::QDate) {
             const QDate d = value.toDate();

@@ -2,6 +2,7 @@
 
 #include "store/Field.h"
 #include "store/Key.h"
+#include "ui/Buttons.h"
 #include "ui/DbLookupCombo.h"
 #include "ui/Errors.h"
 
@@ -44,10 +45,7 @@ AccountEntryRow::AccountEntryRow(DataSource *source, const QString &keyField,
             ? QStringLiteral("AccountName30;GLAccount")
             : QStringLiteral("AccountName;GLAccount"));
     combo_->setDropDownWidth(dropDownWidth);
-    button_ = new QPushButton(QStringLiteral("..."), this);
-    button_->setObjectName(QStringLiteral("btn") + numberField);
-    button_->setFixedWidth(24);
-    button_->setFocusPolicy(Qt::NoFocus);
+    button_ = lookupButton(this, QStringLiteral("btn") + numberField);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -49,6 +49,11 @@ template <class Dialog, class Handler> QPushButton *resetButton(Dialog *dialog, 
     return makeButton(dialog, QStringLiteral("btnReset"), QStringLiteral("重置(&R)"), handler);
 }
 
+// The small "..." button beside a box that opens a list or a picker for it: named `name`,
+// `width` pixels wide at screen scale 1 (scaled with the screen), never taking the focus from the
+// box. Every skin draws its three dots whole: the skins give it no padding of its own.
+QPushButton *lookupButton(QWidget *parent, const QString &name, int width = 24);
+
 // A dialog's row of buttons: `leading` at the left edge, `trailing` at the right edge.
 QHBoxLayout *buttonRow(
     std::initializer_list<QWidget *> leading, std::initializer_list<QWidget *> trailing);

@@ -12,7 +12,8 @@ namespace ui {
 // dataset's current row both ways: a move of the dataset selects its row, a row chosen in the
 // grid moves the dataset there (which posts a changed row first, as leaving a line does; a post
 // that fails shows its error and keeps the grid on the row). Editable grids edit cells in place
-// through the dataset (its line events run); Escape cancels the row's changes.
+// through the dataset (its line events run); Escape cancels the row's changes. A text cut by its
+// column shows whole in the cell's tooltip.
 //
 // Column widths are the designed ones (the column's width, else from the field); the form scales
 // them by the screen scale factor like any grid (FormBehaviour::scaleListWindow and
@@ -47,7 +48,12 @@ public:
 
     using QTableView::edit;
 
+    // The whole text of the cell at `index` when the column is too narrow to show it, else
+    // empty. Hovering over such a cell shows the whole text as its tooltip.
+    QString cutText(const QModelIndex &index) const;
+
 protected:
+    bool viewportEvent(QEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

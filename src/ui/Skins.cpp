@@ -81,6 +81,9 @@ namespace {
             "QPushButton:hover, QToolButton:hover { border-color: %6; }\n"
             "QPushButton:pressed, QToolButton:pressed { background-color: %8; }\n"
             "QPushButton:default { border: 2px solid %6; }\n"
+            // A lookup button is as narrow as its three dots: a button's padding would cut
+            // them to one.
+            "QPushButton[lookupButton=\"true\"] { padding: 0px; }\n"
             "QWidget:disabled { color: %10; }\n"
             "QLineEdit[buttonFace=\"true\"] { background-color: %4; }\n"
             "QTabBar QToolButton, QLineEdit QToolButton { padding: 0px; border-radius: 0px; }\n"

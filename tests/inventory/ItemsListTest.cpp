@@ -13,6 +13,7 @@
 #include "report/Page.h"
 #include "store/Table.h"
 #include "support/MessageScript.h"
+#include "ui/DbGrid.h"
 #include "ui/DbTree.h"
 #include "ui/Errors.h"
 
@@ -65,6 +66,23 @@ protected:
         list->DBTreeView1Click();
     }
 };
+
+TEST_F(ItemsListTest, MoneyShowsInTheCurrencyFormat)
+{
+    db()->exec("UPDATE Item SET UnitPrice = 12345675000, WgtAvgCost = 3309480, StandardCost = 0"
+               " WHERE ItemID = 11");
+    auto *list = open();
+    const QAbstractItemModel *model = list->DBGrid1->model();
+    QStringList money;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->data(model->index(row, 0)).toString() != "1002")
+            continue;
+        for (int column = 6; column <= 8; ++column)
+            money << model->data(model->index(row, column)).toString();
+    }
+    EXPECT_EQ(money, (QStringList { "1,234,567.50", "330.95", "0.00" }));
+    delete list;
+}
 
 TEST_F(ItemsListTest, ATypeClickShowsItsItemsAndThoseBelowByKeyType0Included)
 {

@@ -124,10 +124,11 @@ TEST_F(ReceiptForm, ALineIsCheckedInOrder)
     const QString again = "\r保存变化或者按下 Esc 键取消操作";
     lines->append();
     EXPECT_EQ(refusal([&] { lines->post(); }), "字段 '数量' 必须输入数值..." + again);
-    lines->fieldByName("QtyReceived")->setAsFloat(0);
-    EXPECT_EQ(refusal([&] { lines->post(); }), "字段 '数量' 必须大于0..." + again);
     lines->fieldByName("QtyReceived")->setAsFloat(-2);
-    EXPECT_EQ(refusal([&] { lines->post(); }), "字段 '数量' 必须大于0..." + again);
+    EXPECT_EQ(refusal([&] { lines->post(); }), "字段 '数量' 不能小于0..." + again);
+    // 0 passes the quantity check: the next check is the item's.
+    lines->fieldByName("QtyReceived")->setAsFloat(0);
+    EXPECT_EQ(refusal([&] { lines->post(); }), "字段 '商品编号' 必须输入数值..." + again);
     lines->fieldByName("QtyReceived")->setAsFloat(2);
     EXPECT_EQ(refusal([&] { lines->post(); }), "字段 '商品编号' 必须输入数值..." + again);
     EXPECT_EQ(refusal([&] { lines->fieldByName("ItemID")->setAsInteger(99); }),

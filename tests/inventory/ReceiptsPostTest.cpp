@@ -28,7 +28,7 @@ protected:
 TEST_F(ReceiptsPost, PostsAndListsTheRefusedThenTheWarned)
 {
     addDocument(purchaseReceipts(), 1, "1001", 1, 1, { { 10, 5, 45000 } });
-    addDocument(purchaseReceipts(), 2, "1002", 1, 1, { { 10, 0, 45000 } });
+    addDocument(purchaseReceipts(), 2, "1002", 1, 1, { { 10, -1, 45000 } });
     addDocument(purchaseReceipts(), 3, "1003", 77, 1, { { 10, 1, 10000 } });
     inventory::TfrmInvReceiptsPost dialog(db());
     EXPECT_EQ(dialog.objectName(), "frmInvReceiptsPost");
@@ -43,7 +43,7 @@ TEST_F(ReceiptsPost, PostsAndListsTheRefusedThenTheWarned)
     EXPECT_EQ(dialog.postingResult().posted, 2);
     ASSERT_EQ(script.messages().size(), 2u);
     EXPECT_EQ(
-        script.messages()[0].text, "下列进货单没有登帐:\r进货单 1002 (3/2024): 数量必须大于0");
+        script.messages()[0].text, "下列进货单没有登帐:\r进货单 1002 (3/2024): 数量不能小于0");
     EXPECT_EQ(script.messages()[1].text,
         "下列进货单已经登帐, 请检查:\r进货单 1003 (3/2024): 供应商不存在, 按输入的单价登帐");
     EXPECT_TRUE(posted(purchaseReceipts(), 1));

@@ -14,6 +14,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <limits>
+
 namespace {
 
 using inventory::CountRefusal;
@@ -162,6 +164,9 @@ TEST_P(StockCountRefusal, CountIsListedAndNothingOfItWritten)
     case CountRefusal::LineWithoutItem:
         addCount(9, 1, { { 1, 7 }, { QVariant(), 2 } });
         break;
+    case CountRefusal::QuantityOutOfRange:
+        addCount(9, 1, { { 1, 7 }, { 1, std::numeric_limits<double>::infinity() } });
+        break;
     }
     const bool wasPosted = c.reason == CountRefusal::AlreadyPosted;
     const core::PostingResult r
@@ -181,7 +186,9 @@ INSTANTIATE_TEST_SUITE_P(Reasons, StockCountRefusal,
         RefusalCase { "AlreadyPosted", CountRefusal::AlreadyPosted, "盘点 9: 已经登帐" },
         RefusalCase { "Deleted", CountRefusal::NotFound, "盘点 9: 已经被删除" },
         RefusalCase { "NoWarehouse", CountRefusal::NoWarehouse, "盘点 9: 仓库门市不存在" },
-        RefusalCase { "LineWithoutItem", CountRefusal::LineWithoutItem, "盘点 9: 商品编号未输入" }),
+        RefusalCase { "LineWithoutItem", CountRefusal::LineWithoutItem, "盘点 9: 商品编号未输入" },
+        RefusalCase {
+            "QuantityOutOfRange", CountRefusal::QuantityOutOfRange, "盘点 9: 数量超出范围" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A write that fails on the second line of a count once left the count marked posted with its

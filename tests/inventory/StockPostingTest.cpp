@@ -61,6 +61,9 @@ INSTANTIATE_TEST_SUITE_P(Average, AverageCostTest,
         AverageCase { "NegativeStockBefore", true, "3.00", -5, 10, "2.00", "4.00" },
         AverageCase { "NegativeStockLeftAfter", true, "3.00", -10, 5, "2.00", nullptr },
         AverageCase { "QuantityZeroNothingOnHand", true, "3.00", 0, 0, "2.00", nullptr },
+        // 3309.48 over 10 would round the average to 330.95.
+        AverageCase {
+            "QuantityZeroKeepsAnAverageOffCents", true, "330.948", 10, 0, "2.00", nullptr },
         AverageCase { "CostZeroNothingOnHand", true, "3.00", 0, 5, "0", nullptr },
         // 1.01 over 2 is 0.505: the half goes up.
         AverageCase { "HalfCentRoundsAwayFromZero", true, "1.00", 1, 1, "0.01", "0.51" },
@@ -72,7 +75,9 @@ INSTANTIATE_TEST_SUITE_P(Average, AverageCostTest,
         AverageCase { "ReturnOfEverythingKeepsTheAverage", false, "3.50", 10, 10, "4.00", nullptr },
         AverageCase { "ReturnWorthMoreThanHeldKeepsIt", false, "1.00", 10, 5, "3.00", nullptr },
         AverageCase { "ReturnFromNegativeStockKeepsIt", false, "3.00", -2, 3, "1.00", nullptr },
-        AverageCase { "ReturnFromZeroAverageKeepsIt", false, "0", 10, 3, "1.00", nullptr }),
+        AverageCase { "ReturnFromZeroAverageKeepsIt", false, "0", 10, 3, "1.00", nullptr },
+        AverageCase {
+            "ReturnOfZeroKeepsAnAverageOffCents", false, "330.948", 10, 0, "2.00", nullptr }),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct RateCase
@@ -244,12 +249,13 @@ TEST_P(ReceiptRefusalTest, LeavesTheReceiptUnpostedAndTheRunGoesOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusal, ReceiptRefusalTest,
-    ::testing::Values(RefusalCase { "QuantityZero", { { 10, 2, 10000 }, { 10, 0, 10000 } },
-                          "进货单 1001 (3/2024): 数量必须大于0" },
-        RefusalCase {
-            "QuantityNegative", { { 10, -3, 10000 } }, "进货单 1001 (3/2024): 数量必须大于0" },
+    ::testing::Values(RefusalCase { "QuantityNegative", { { 10, -3, 10000 } },
+                          "进货单 1001 (3/2024): 数量不能小于0" },
+        // The good first line is not written either.
+        RefusalCase { "QuantityBelowZeroAfterAGoodLine", { { 10, 2, 10000 }, { 10, -0.5, 10000 } },
+            "进货单 1001 (3/2024): 数量不能小于0" },
         // The first line is written before the second meets the overflow: it is rolled back.
-        RefusalCase { "ValueBeyondAnAmount", { { 10, 2, 10000 }, { 10, 1e30, 10000000 } },
+        RefusalCase { "ValueBeyondAnAmount", { { 10, 2, 10000 }, { 10, 1e12, 10000000 } },
             "进货单 1001 (3/2024): 金额超出范围, 无法登帐" }),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -273,6 +279,65 @@ TEST_F(ReceiptPostingTest, ALongDescriptionIsCutToFiftyBytes)
     EXPECT_EQ(movement(7, QStringLiteral("进货")).value(7).toString(),
         QStringLiteral("进货单: 1234567890   订单: 订单订单订单订单订单订"));
 }
+
+// A line of quantity 0, received or returned: posted with its movement row of 0; the stock on hand
+// and the average stay as they were (an average off whole cents too); a warehouse without a
+// balance row for the item gets one of 0.
+struct ZeroCase
+{
+    const char *name;
+    bool receipt; // else a return
+    std::optional<double> heldBefore; // the warehouse's balance row; nothing: none
+};
+
+void PrintTo(const ZeroCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ZeroQuantityPosting : public ReceiptPostingTest,
+                            public ::testing::WithParamInterface<ZeroCase>
+{
+};
+
+TEST_P(ZeroQuantityPosting, WritesAMovementOfZeroAndChangesNothingHeld)
+{
+    const ZeroCase &c = GetParam();
+    const inventory::ReceiptFamily &family = c.receipt ? purchaseReceipts() : purchaseReturns();
+    const QString word = c.receipt ? QStringLiteral("进货") : QStringLiteral("进退货");
+    addStockItem(11, "B", 3309480);
+    setOnHand(11, 2, 10);
+    if (c.heldBefore)
+        setOnHand(11, 1, *c.heldBefore);
+    addDocument(family, 7, "1001", 1, 1, { { 11, 0, 25000 } });
+
+    const core::PostingResult r = core::runPosting(*db(), *inventory::receiptPosting(*db(), family),
+        inventory::unpostedDocuments(*db(), family));
+
+    EXPECT_EQ(r.posted, 1);
+    EXPECT_TRUE(r.refused.empty());
+    EXPECT_EQ(r.rows, 1);
+    EXPECT_TRUE(posted(family, 7));
+    const QVariantList row = movement(7, word);
+    ASSERT_EQ(row.size(), 8);
+    EXPECT_EQ(row[0].toLongLong(), 11);
+    EXPECT_EQ(row[1].toLongLong(), 1);
+    EXPECT_DOUBLE_EQ(row[5].toDouble(), 0);
+    EXPECT_EQ(row[6].toLongLong(), 25000);
+    EXPECT_EQ(averageRaw(11), 3309480);
+    EXPECT_EQ(
+        scalar("SELECT count(*) FROM IBalance WHERE ItemID = 11 AND WarehouseID = 1").toInt(), 1);
+    EXPECT_DOUBLE_EQ(onHand(11, 1), c.heldBefore.value_or(0));
+    EXPECT_DOUBLE_EQ(onHand(11, 2), 10);
+    expectBalancesFollowMovements();
+}
+
+INSTANTIATE_TEST_SUITE_P(Zero, ZeroQuantityPosting,
+    ::testing::Values(ZeroCase { "ReceivedWithoutABalanceRow", true, std::nullopt },
+        ZeroCase { "ReceivedIntoHeldStock", true, 4.0 },
+        ZeroCase { "ReturnedWithoutABalanceRow", false, std::nullopt },
+        ZeroCase { "ReturnedFromHeldStock", false, 4.0 }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // Returns -------------------------------------------------------------------------------------
 

@@ -19,13 +19,17 @@
 #include "report/Page.h"
 #include "store/Table.h"
 #include "support/MessageScript.h"
+#include "ui/DbGrid.h"
 #include "ui/DbTree.h"
 #include "ui/Errors.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QToolTip>
 
 #include <optional>
 
@@ -362,6 +366,41 @@ TEST_F(StockWindowsTest, TheHistoryListsNewestPeriodFirst)
     EXPECT_EQ(t.fieldByName("ItemNo")->asString(), QStringLiteral("1001"));
     EXPECT_EQ(t.fieldByName("WarehouseName")->asString(), QStringLiteral("主仓库"));
     EXPECT_EQ(t.fieldByName("Quantity")->asFloat(), -2);
+    delete history;
+}
+
+// A return's description is wider than its column: hovering shows it whole; a short one that the
+// column shows needs no tooltip.
+TEST_F(StockWindowsTest, AHistoryDescriptionCutByItsColumnShowsWholeInItsTooltip)
+{
+    movement(1, "进退货", 2024, 1, "2024-01-20", 10, 1, 3, "ReceiptID", 7);
+    movement(2, "进货", 2024, 1, "2024-01-05", 10, 1, 5, "ReceiptID", 1);
+    const QString whole = QStringLiteral("进货退货单: 1234567890   进货单: 1234567890");
+    db()->exec(
+        QStringLiteral("UPDATE IHist SET TransDescription = ? WHERE IHistID = 1"), { whole });
+    auto *history = new inventory::TfrmInvHistory(db());
+    history->FormShow();
+    history->show();
+    ui::DbGrid *grid = history->DBGrid1;
+    int column = -1;
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        if (grid->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("交易摘要"))
+            column = c;
+    }
+    ASSERT_GE(column, 0);
+    const auto tooltipAt = [&](int row) {
+        const QModelIndex cell = grid->model()->index(row, column);
+        grid->scrollTo(cell);
+        const QPoint at = grid->visualRect(cell).center();
+        QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    // Newest first: the receipt below the return. (A tooltip shown stays up a moment after it is
+    // hidden, so the one without comes first.)
+    EXPECT_EQ(tooltipAt(1), QString());
+    EXPECT_EQ(tooltipAt(0), whole);
+    QToolTip::hideText();
     delete history;
 }
 

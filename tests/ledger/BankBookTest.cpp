@@ -3,8 +3,11 @@
 #include "ledger/BankBook.h"
 #include "GLAccountFixture.h"
 #include "ledger/BankBookForm.h"
+#include "ui/Application.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QTableWidget>
 
@@ -135,7 +138,8 @@ TEST_F(BankBookTest, TheWindowShowsTheChosenBankAndKeepsItsRowsWithoutOne)
         widths << book->StringGrid1->columnWidth(c);
     }
     EXPECT_EQ(headings, (QStringList { "日期", "编号", "摘要", "金额", "余额" }));
-    EXPECT_EQ(widths, (QList<int> { 58, 67, 278, 82, 82 }));
+    EXPECT_GE(widths[0], 58); // wider where the month names need it
+    EXPECT_EQ(widths.mid(1), (QList<int> { 67, 278, 82, 82 }));
     EXPECT_EQ(book->StringGrid1->horizontalHeaderItem(3)->textAlignment() & Qt::AlignHCenter,
         Qt::AlignHCenter);
     book->SetDefaultBankID(); // no home currency: no bank
@@ -157,6 +161,38 @@ TEST_F(BankBookTest, TheWindowShowsTheChosenBankAndKeepsItsRowsWithoutOne)
     book->SetDefaultBankID();
     EXPECT_EQ(book->bankId(), 3);
     delete book;
+}
+
+// "19 12月 26" in a column made for "19 Dec 26" showed as "19 12月 2".
+TEST_F(BankBookTest, EveryDateShowsWholeInTheChineseAndEnglishLocalesAtBothScales)
+{
+    const QLocale before;
+    const QFont font = QApplication::font();
+    for (int m = 1; m <= 12; ++m)
+        addHist(m, 6, QDate(2026, m, 19 + m % 10), 10000);
+    for (const QLocale &locale :
+        { QLocale(QLocale::Chinese, QLocale::China), QLocale(QLocale::English) }) {
+        QLocale::setDefault(locale);
+        for (const double scale : { 1.0, 1.5 }) {
+            QFont scaled = font;
+            scaled.setPointSizeF(font.pointSizeF() * scale);
+            QApplication::setFont(scaled);
+            ui::setScreenScale(scale);
+            ledger::TfrmBankBook book(db());
+            book.SetBankID(3);
+            book.Refresh();
+            const QTableWidget *grid = book.StringGrid1;
+            ASSERT_EQ(grid->rowCount(), 12);
+            for (int row = 0; row < 12; ++row) {
+                const QString date = grid->item(row, 0)->text();
+                EXPECT_LE(grid->fontMetrics().horizontalAdvance(date) + 2, grid->columnWidth(0))
+                    << date.toStdString() << " at scale " << scale;
+            }
+        }
+    }
+    ui::setScreenScale(1.0);
+    QApplication::setFont(font);
+    QLocale::setDefault(before);
 }
 
 // A company keyed from 0: its home currency 0 has bank 0, which is the default bank and shows its

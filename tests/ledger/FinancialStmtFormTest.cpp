@@ -16,6 +16,7 @@
 #include "ui/DbGrid.h"
 #include "ui/Errors.h"
 #include "ui/FormRegistry.h"
+#include "ui/Placement.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -426,6 +427,40 @@ TEST_F(FinancialStmtFormTest, PropertiesWindowEditsRangesAndLinks)
     // Changing the line now is refused; OK stores the statement.
     editor->btnOK->click();
     EXPECT_EQ(rowCount(QStringLiteral("FStmt")), 1);
+}
+
+// The window opens beside its editor (not in a corner of the screen, away from it), whole on the
+// screen; typing into its empty accounts grid starts a range with the typed text.
+TEST_F(FinancialStmtFormTest, PropertiesWindowOpensBesideTheEditorAndTypingStartsARange)
+{
+    newEditor();
+    addLine(QStringLiteral("销售收入"), QStringLiteral("明细"));
+    const QRect area = ui::workAreaOf(editor);
+    editor->resize(320, 300);
+    editor->move(area.topLeft() + QPoint(20, 40));
+    editor->popProperties->trigger();
+    TfrmFinancialStmtLine *props = editor->propertiesWindow();
+    ASSERT_NE(props, nullptr);
+    const QMargins frame = ui::windowFrame(props);
+    const QRect editorFrame = editor->frameGeometry();
+    const QRect propsFrame = props->geometry().marginsAdded(frame);
+    EXPECT_GE(propsFrame.left(), editorFrame.right()) << "beside, not over the editor";
+    EXPECT_LT(propsFrame.left() - editorFrame.right(), 20);
+    EXPECT_EQ(props->geometry().top() - frame.top(), editorFrame.top());
+    EXPECT_TRUE(area.contains(propsFrame));
+
+    ui::DbGrid *grid = props->gridAccounts;
+    ASSERT_EQ(grid->model()->rowCount(), 0);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_4);
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    auto *cell = grid->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(cell, nullptr) << "the key opened the new row's first cell";
+    EXPECT_EQ(cell->text(), QStringLiteral("4"));
+    QTest::keyClick(cell, Qt::Key_1);
+    props->btnOK->click();
+    EXPECT_EQ(scalar("SELECT AccountFrom FROM FStmtLAc WHERE StmtID = 0").toString(),
+        QStringLiteral("41"));
 }
 
 TEST_F(FinancialStmtFormTest, AccountCellsButtonOpensThePicker)

@@ -8,7 +8,9 @@
 #include "ledger/LedgerError.h"
 #include "store/Error.h"
 
+#include <limits>
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -233,6 +235,52 @@ INSTANTIATE_TEST_SUITE_P(Checks, YearEndRefusals,
         RefusalCase { "TwoRetainedEarnings", {}, 2,
             "不能执行年度结帐...\r发现多个未分配利润科目.\r\r这里必须只有一个\"未分配利润\"类型的"
             "总账科目" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Balances beyond an amount once stopped the year end with the English "Amount out of range"
+// (and aborted make_company --year-end): the refusal is the ledger's own, in Chinese, and whatever
+// was carried before the overflow is rolled back.
+struct OverflowCase
+{
+    const char *name;
+    std::vector<std::tuple<qint64, int, qint64, qint64>> rows; // account, type, opening, Amount1
+};
+
+class YearEndOverflow : public YearEndTest, public ::testing::WithParamInterface<OverflowCase>
+{
+};
+
+TEST_P(YearEndOverflow, IsRefusedInChineseWithNothingWritten)
+{
+    int number = 1901;
+    for (const auto &[account, type, opening, amount] : GetParam().rows) {
+        addAccount({ account, QString::number(number++), QStringLiteral("大额"), type });
+        addActual(account, fy, opening, { { 1, amount } });
+    }
+    addActual(1, fy + 1, 77770000, {});
+    const QStringList before = actualRows();
+    try {
+        ledger::runYearEnd(*db(), fy);
+        ADD_FAILURE() << "ran";
+    } catch (const ledger::Error &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("金额超出范围, 无法年度结帐"));
+    }
+    EXPECT_EQ(actualRows(), before);
+}
+
+constexpr qint64 largest = std::numeric_limits<qint64>::max();
+constexpr qint64 smallest = std::numeric_limits<qint64>::min();
+
+INSTANTIATE_TEST_SUITE_P(YearEndBalances, YearEndOverflow,
+    ::testing::Values(
+        // Met while reading, before anything is written.
+        OverflowCase { "ClosingBalanceOfAnAsset", { { 7, 1, largest, 1 } } },
+        // Met after the accounts before it were carried.
+        OverflowCase { "IncomeAndExpenseTogether",
+            { { 7, 3, largest / 2 + 2000000, 0 }, { 8, 4, largest / 2 + 2000000, 0 } } },
+        // The year's result (-200.00 as set up, plus this expense) fits; added to the retained
+        // earnings (-300.00) it does not.
+        OverflowCase { "RetainedEarningsPlusTheYear", { { 7, 4, smallest + 2000001, 0 } } }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(YearEndTest, AFailedWriteLeavesTheNextYearAsItWas)

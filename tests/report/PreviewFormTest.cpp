@@ -25,7 +25,8 @@ struct Placement
 {
     const char *name;
     QRect screen, workArea;
-    QRect expected;
+    QRect expected; // the client area
+    QMargins frame = {};
 };
 
 class PreviewPlacement : public ::testing::TestWithParam<Placement>
@@ -35,8 +36,11 @@ class PreviewPlacement : public ::testing::TestWithParam<Placement>
 TEST_P(PreviewPlacement, FollowsTheScreen)
 {
     TfrmPreview form;
-    form.placeOn(GetParam().screen, GetParam().workArea);
-    EXPECT_EQ(QRect(form.pos(), form.size()), GetParam().expected);
+    form.placeOn(GetParam().screen, GetParam().workArea, GetParam().frame);
+    // The position is the frame's corner.
+    EXPECT_EQ(
+        QRect(form.pos() + QPoint(GetParam().frame.left(), GetParam().frame.top()), form.size()),
+        GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Report, PreviewPlacement,
@@ -45,8 +49,15 @@ INSTANTIATE_TEST_SUITE_P(Report, PreviewPlacement,
         Placement { "small", QRect(0, 0, 800, 600), QRect(0, 0, 800, 560), QRect(0, 0, 800, 560) },
         Placement { "large", QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 728),
             QRect(QPoint(511 - 413, 383 - 315), QSize(827, 630)) },
+        // Centred it would begin 15 pixels above the screen: kept inside, as high as the work area.
         Placement { "justAbove", QRect(0, 0, 1000, 601), QRect(0, 0, 1000, 571),
-            QRect(QPoint(499 - 413, 300 - 315), QSize(827, 630)) }),
+            QRect(QPoint(499 - 413, 0), QSize(827, 571)) },
+        // With a title bar of 30 and borders of 4: the centred window fits whole.
+        Placement { "largeFramed", QRect(0, 0, 1600, 1000), QRect(0, 0, 1600, 960),
+            QRect(QPoint(799 - 413, 499 - 315), QSize(827, 630)), QMargins(4, 30, 4, 4) },
+        // 700 high above a task bar of 40: the frame would reach below the work area.
+        Placement { "framedBelowTheWorkArea", QRect(0, 0, 1024, 700), QRect(0, 0, 1024, 660),
+            QRect(QPoint(511 - 413, 30), QSize(827, 626)), QMargins(4, 30, 4, 4) }),
     [](const auto &info) { return std::string(info.param.name); });
 
 class PreviewForm : public ::testing::Test

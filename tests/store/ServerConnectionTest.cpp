@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cmath>
 #include <csignal>
+#include <limits>
 #include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -184,6 +186,22 @@ TEST_F(ServerTest, ValuesComeBackInStoredForm)
     EXPECT_EQ(r.columnName(3), u"jvamount");
 }
 
+// Reals that are not finite come back as they went, as SQLite gives them: the server's words
+// "Infinity" and "NaN" were read as 0, so a count line of an infinite quantity posted nothing.
+TEST_F(ServerTest, RealsThatAreNotFiniteComeBack)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const store::ServerResult r = conn->exec(
+        QStringLiteral("SELECT $1::float8, $2::float8, $3::float8, $4::float8, $5::float4"),
+        { inf, -inf, std::numeric_limits<double>::quiet_NaN(), 1e308, -inf });
+    ASSERT_EQ(r.rowCount(), 1);
+    EXPECT_EQ(r.value(0, 0).toDouble(), inf);
+    EXPECT_EQ(r.value(0, 1).toDouble(), -inf);
+    EXPECT_TRUE(std::isnan(r.value(0, 2).toDouble()));
+    EXPECT_EQ(r.value(0, 3).toDouble(), 1e308);
+    EXPECT_EQ(r.value(0, 4).toDouble(), -inf);
+}
+
 TEST_F(ServerTest, GlobPatternsMatchWhatSQLiteMatches)
 {
     const QStringList patterns { "abc", "a*", "*c", "a?c", "*", "", "a[bx]c", "a[^b]c", "[a-c]*",
@@ -273,6 +291,26 @@ TEST_F(ServerTest, LostConnectionNamesTheServerAndWritesNothing)
     EXPECT_THROW(conn->exec(QStringLiteral("SELECT 1")), store::Error);
     conn->reconnect();
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM JVDet")), 0);
+}
+
+// A statement cut short by the server's statement_timeout came back in the server's English
+// alone; it names the server in Chinese as the connection's other failures do, and the connection
+// goes on.
+TEST_F(ServerTest, StatementTimeoutNamesTheServer)
+{
+    conn->execScript(QStringLiteral("SET statement_timeout = 50"));
+    try {
+        conn->exec(QStringLiteral("SELECT pg_sleep(5)"));
+        FAIL() << "not cut short";
+    } catch (const store::Error &e) {
+        EXPECT_EQ(e.code(), code::engine);
+        EXPECT_TRUE(e.text().startsWith(
+            QStringLiteral("数据库服务器 %1 取消了语句: ").arg(conn->serverName())))
+            << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(u"statement timeout")) << e.text().toStdString();
+    }
+    conn->execScript(QStringLiteral("SET statement_timeout = 0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 1")), 1);
 }
 
 TEST_F(ServerTest, UnreachableServerIsNamed)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using store::FieldDef;
 using store::FieldType;
 
@@ -96,6 +98,31 @@ TEST(StoredForm, RefusesValuesOfTheWrongKind)
             EXPECT_TRUE(e.text().contains("Amount"));
         }
     }
+}
+
+// An amount beyond a Currency column (about 922 trillion either way) once escaped the store as
+// std::overflow_error with English words; it is the store's refusal of the value, in Chinese.
+TEST(StoredForm, RefusesAmountsBeyondTheCurrencyRange)
+{
+    const FieldDef amount { "UnitCost", FieldType::Currency, 0, false };
+    const QVariant beyond[] = { 1e15, -1e15, std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN(), QVariant(std::numeric_limits<qint64>::max()),
+        QVariant(qint64(-922337203685478)) };
+    for (const QVariant &v : beyond) {
+        try {
+            store::toStorage(amount, v);
+            ADD_FAILURE() << "stored " << v.toString().toStdString();
+        } catch (const store::Error &e) {
+            EXPECT_EQ(e.code(), store::code::invalidValue);
+            EXPECT_TRUE(e.text().contains(QStringLiteral("超出字段 'UnitCost' 的金额范围")))
+                << e.text().toStdString();
+        }
+    }
+    // The ends of the range themselves are amounts.
+    EXPECT_EQ(store::toStorage(amount, QVariant(qint64(922337203685477))),
+        QVariant(qint64(9223372036854770000)));
+    EXPECT_EQ(store::toStorage(amount, QString("-922337203685477.5808")),
+        QVariant(std::numeric_limits<qint64>::min()));
 }
 
 TEST(StoredForm, ReadsBackInLogicalForm)

@@ -94,10 +94,11 @@ int generateItems(generate::Context &c)
     for (int i = 0; i < c.size; ++i) {
         const inventory::ItemKey key = inventory::takeItemNumbers(*c.db);
         const Money price = Money::fromRaw(qint64(c.random.bounded(100, 100000)) * 100);
+        // The average cost on whole cents, as a receipt's posting leaves it.
         t.add({ key.itemId, key.itemNo, QStringLiteral("商品%1").arg(i + 1),
             QStringLiteral("SP%1").arg(i + 1), sales, cogs, stock, QVariant::fromValue(price),
-            QVariant::fromValue(price * 0.6L), false, types[size_t(i) % types.size()],
-            QStringLiteral("个") });
+            QVariant::fromValue((price * 0.6L).roundedToCents()), false,
+            types[size_t(i) % types.size()], QStringLiteral("个") });
     }
     tx.commit();
     return c.size;
