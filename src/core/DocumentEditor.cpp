@@ -102,8 +102,8 @@ void DocumentEditor::setPeriodEdits(QWidget *periodEdit, QWidget *yearEdit)
     yearEdit_ = yearEdit;
 }
 
-std::optional<qint64> DocumentEditor::pick(QStringView kind, qint64 current,
-    const std::function<std::optional<qint64>(qint64 current)> &fallback)
+std::optional<qint64> DocumentEditor::pick(QStringView kind, std::optional<qint64> current,
+    const std::function<std::optional<qint64>(std::optional<qint64> current)> &fallback)
 {
     if (context_ && context_->hasPicker(kind))
         return context_->pick(kind, current, this);

@@ -167,8 +167,9 @@ public:
     const ModuleContext *context() const { return context_; }
     // The context's picker of `kind` (ModuleContext::pick) when it offers one, else `fallback`;
     // nothing when the user cancelled.
-    std::optional<qint64> pick(QStringView kind, qint64 current,
-        const std::function<std::optional<qint64>(qint64 current)> &fallback);
+    // `current`: the record shown now, nothing when none (0 is a key like any other).
+    std::optional<qint64> pick(QStringView kind, std::optional<qint64> current,
+        const std::function<std::optional<qint64>(std::optional<qint64> current)> &fallback);
     // The context's rights check (TfrmKorvanta::CheckSecurity); true without a context.
     bool checkSecurity(const QString &right, const QString &description) const;
     const store::DatabasePtr &database() const { return db_; }

@@ -42,7 +42,8 @@ bool ModuleContext::hasPicker(QStringView kind) const
     return pickers_.find(kind) != pickers_.end();
 }
 
-std::optional<qint64> ModuleContext::pick(QStringView kind, qint64 current, QWidget *parent) const
+std::optional<qint64> ModuleContext::pick(
+    QStringView kind, std::optional<qint64> current, QWidget *parent) const
 {
     auto it = pickers_.find(kind);
     if (it == pickers_.end())

@@ -26,9 +26,11 @@ public:
     using CompanyDatabase = std::function<store::DatabasePtr()>;
     // TfrmKorvanta::CheckSecurity: false, after its own message, when the user lacks `right`.
     using CheckSecurity = std::function<bool(const QString &right, const QString &description)>;
-    // Chooses a record of one kind (an account, an item, ...): gets the record shown now (0: none)
-    // and returns the chosen key, or nothing when the user cancelled.
-    using Picker = std::function<std::optional<qint64>(qint64 current, QWidget *parent)>;
+    // Chooses a record of one kind (an account, an item, ...): gets the record shown now (nothing:
+    // none; 0 is a key like any other) and returns the chosen key, or nothing when the user
+    // cancelled.
+    using Picker
+        = std::function<std::optional<qint64>(std::optional<qint64> current, QWidget *parent)>;
 
     // Without a company source the session's open company is used; without a check every
     // right passes, as in a company without users.
@@ -50,7 +52,8 @@ public:
     void setPicker(const QString &kind, Picker picker);
     bool hasPicker(QStringView kind) const;
     // Runs the picker of `kind`; nothing when no module offers one or the user cancelled.
-    std::optional<qint64> pick(QStringView kind, qint64 current, QWidget *parent) const;
+    std::optional<qint64> pick(
+        QStringView kind, std::optional<qint64> current, QWidget *parent) const;
 
     // Where the module registers its windows and document openers.
     Registry &registry() const;

@@ -8,6 +8,7 @@
 #include "inventory/ItemSearchForm.h"
 #include "ledger/MasterForms.h"
 #include "store/Counter.h"
+#include "store/Key.h"
 #include "store/Table.h"
 #include "ui/Buttons.h"
 #include "ui/DataSource.h"
@@ -342,11 +343,8 @@ void TfrmInvAdjustment::pickLineItem()
     if (!isEditable() || !dsIAdjDet->edit())
         return;
     store::Field *item = tblIAdjDet->fieldByName(QStringLiteral("ItemID"));
-    const std::optional<qint64> chosen
-        = pick(itemPickerKind(), item->asLargeInt(), [this](qint64 current) {
-              const std::optional<int> chosen = chooseItem(database(), int(current));
-              return chosen ? std::optional<qint64>(*chosen) : std::nullopt;
-          });
+    const std::optional<qint64> chosen = pick(itemPickerKind(), store::keyOf(*item),
+        [this](std::optional<qint64> current) { return chooseItem(database(), current); });
     if (!chosen)
         return;
     if (DBGrid1->currentIndex().column() != colItemNo) {
@@ -360,13 +358,13 @@ void TfrmInvAdjustment::pickLineItem()
 void TfrmInvAdjustment::btnWarehouseClick()
 {
     ledger::openMasterListAt(
-        warehouseKind(), tblIAdjust->fieldByName(QStringLiteral("WarehouseID"))->asLargeInt());
+        warehouseKind(), store::keyOf(*tblIAdjust->fieldByName(QStringLiteral("WarehouseID"))));
 }
 
 void TfrmInvAdjustment::btnInvAdjustmentTypeClick()
 {
     ledger::openMasterListAt(adjustmentTypeKind(),
-        tblIAdjust->fieldByName(QStringLiteral("AdjustmentTypeID"))->asLargeInt());
+        store::keyOf(*tblIAdjust->fieldByName(QStringLiteral("AdjustmentTypeID"))));
 }
 
 void TfrmInvAdjustment::btnSalesmanClick()
@@ -380,8 +378,9 @@ void TfrmInvAdjustment::btnSalesmanClick()
         return;
     }
     core::restoreAndShow(list);
-    const qint64 salesman = tblIAdjust->fieldByName(QStringLiteral("SalesmanID"))->asLargeInt();
-    QMetaObject::invokeMethod(list, "locateKey", Q_ARG(qint64, salesman));
+    if (const std::optional<qint64> salesman
+        = store::keyOf(*tblIAdjust->fieldByName(QStringLiteral("SalesmanID"))))
+        QMetaObject::invokeMethod(list, "locateKey", Q_ARG(qint64, *salesman));
 }
 
 // Display and keys -------------------------------------------------------------------------------

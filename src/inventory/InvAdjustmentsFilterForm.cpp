@@ -24,15 +24,17 @@ TfrmInvAdjustmentsFilter::TfrmInvAdjustmentsFilter(
     , cboWarehouse(choiceBox(0))
 { }
 
-qint64 TfrmInvAdjustmentsFilter::SelectedWarehouseID() const
+std::optional<qint64> TfrmInvAdjustmentsFilter::SelectedWarehouseID() const
 {
-    const qint64 key = chosenKey(0).toLongLong();
-    return key > 0 ? key : 0;
+    const QVariant key = chosenKey(0);
+    if (!key.isValid() || key.isNull())
+        return std::nullopt;
+    return key.toLongLong();
 }
 
-void TfrmInvAdjustmentsFilter::setSelectedWarehouseID(qint64 warehouseId)
+void TfrmInvAdjustmentsFilter::setSelectedWarehouseID(std::optional<qint64> warehouseId)
 {
-    choose(0, warehouseId > 0 ? QVariant(warehouseId) : QVariant());
+    choose(0, warehouseId ? QVariant(*warehouseId) : QVariant());
 }
 
 } // namespace inventory

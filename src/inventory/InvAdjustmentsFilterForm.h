@@ -1,6 +1,8 @@
 #pragma once
 #include "core/FilterDialogBase.h"
 
+#include <optional>
+
 class QComboBox;
 
 namespace inventory {
@@ -16,9 +18,9 @@ public:
 
     QComboBox *cboWarehouse; // the warehouses by name, each with its key
 
-    // The warehouse chosen when its key is above 0, else 0.
-    qint64 SelectedWarehouseID() const;
-    void setSelectedWarehouseID(qint64 warehouseId);
+    // The warehouse chosen; nothing when none is (0 is a warehouse's key).
+    std::optional<qint64> SelectedWarehouseID() const;
+    void setSelectedWarehouseID(std::optional<qint64> warehouseId);
 };
 
 } // namespace inventory

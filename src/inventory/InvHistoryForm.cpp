@@ -5,6 +5,7 @@
 #include "inventory/InvHistoryFilterForm.h"
 #include "inventory/InvHistoryReport.h"
 #include "report/PreviewWindow.h"
+#include "store/Key.h"
 #include "store/Table.h"
 #include "ui/Buttons.h"
 #include "ui/DataSource.h"
@@ -259,11 +260,15 @@ void TfrmInvHistory::mnuSourceClick()
     const std::optional<StockSourceRoute> route = stockSourceRoute(word);
     if (!route)
         return;
-    const qint64 id = tblIHist->fieldByName(QString::fromLatin1(route->keyField))->asLargeInt();
+    // A row without the document's key names no document; 0 is a key like any other.
+    const std::optional<qint64> id
+        = store::keyOf(*tblIHist->fieldByName(QString::fromLatin1(route->keyField)));
+    if (!id)
+        return;
     ui::Hourglass hourglass;
     // The sales and retail modules register their editors when they are built; until then their
     // rows answer that the module is not there.
-    if (!core::registry().openDocument(word, QString(), id))
+    if (!core::registry().openDocument(word, QString(), *id))
         core::notAvailable();
 }
 

@@ -8,9 +8,10 @@ namespace inventory {
 
 namespace {
 
+    // An account key is set when it is not null; 0 is the key of an account like any other.
     bool isSet(const store::Field &field)
     {
-        return !field.isNull() && field.asLargeInt() != 0;
+        return !field.isNull();
     }
 
     bool accountExists(store::Database &db, qint64 id)
@@ -104,7 +105,7 @@ void setNewItemDefaults(store::Database &db, store::Dataset &item)
         return;
     const char *fields[] = { "SalesGLAccountID", "COGSGLAccountID", "InventoryGLAccountID" };
     for (int i = 0; i < 3; ++i) {
-        if (!st.columnIsNull(i) && st.columnInt64(i) != 0)
+        if (!st.columnIsNull(i))
             item.fieldByName(QLatin1String(fields[i]))->setAsInteger(st.columnInt64(i));
     }
 }

@@ -392,7 +392,7 @@ bool TfrmItemSearch::eventFilter(QObject *watched, QEvent *event)
     return ui::Dialog::eventFilter(watched, event);
 }
 
-std::optional<int> chooseItem(const store::DatabasePtr &db, int currentItemId)
+std::optional<qint64> chooseItem(const store::DatabasePtr &db, std::optional<qint64> currentItemId)
 {
     TfrmItemSearch *picker = nullptr;
     {
@@ -400,9 +400,12 @@ std::optional<int> chooseItem(const store::DatabasePtr &db, int currentItemId)
         picker = TfrmItemSearch::instance(db);
         if (picker->tblItem->filtered())
             picker->tblItem->setFiltered(false);
-        picker->SetItemID(currentItemId);
+        if (currentItemId)
+            picker->SetItemID(int(*currentItemId));
+        else
+            picker->tblItem->first();
     }
-    if (picker->execute() != QDialog::Accepted)
+    if (picker->execute() != QDialog::Accepted || picker->tblItem->isEmpty())
         return std::nullopt;
     return picker->GetItemID();
 }
@@ -429,10 +432,8 @@ void registerItemSearch(core::ModuleContext &context)
     core::ModuleContext *ctx = &context;
     context.registerWindow(
         QStringLiteral("frmItemSearch"), [ctx] { return new TfrmItemSearch(ctx->company()); });
-    context.setPicker(itemPickerKind(), [ctx](qint64 current, QWidget *) -> std::optional<qint64> {
-        if (const std::optional<int> chosen = chooseItem(ctx->company(), int(current)))
-            return *chosen;
-        return std::nullopt;
+    context.setPicker(itemPickerKind(), [ctx](std::optional<qint64> current, QWidget *) {
+        return chooseItem(ctx->company(), current);
     });
 }
 

@@ -98,9 +98,9 @@ private:
 };
 
 // The item column of a line grid: the picker on `db`, its filter off, positioned on
-// `currentItemId` (0: none, the first row), shown modally. The chosen ItemID on OK, nothing on
-// Cancel.
-std::optional<int> chooseItem(const store::DatabasePtr &db, int currentItemId);
+// `currentItemId` (nothing: the first row), shown modally. The chosen ItemID on OK, nothing on
+// Cancel or when there are no items.
+std::optional<qint64> chooseItem(const store::DatabasePtr &db, std::optional<qint64> currentItemId);
 
 // The kind under which inventory offers its item picker to the other modules.
 QString itemPickerKind();

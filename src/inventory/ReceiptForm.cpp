@@ -7,6 +7,7 @@
 #include "inventory/ItemSearchForm.h"
 #include "inventory/ReceiptNumbering.h"
 #include "ledger/MasterForms.h"
+#include "store/Key.h"
 #include "store/Table.h"
 #include "ui/Buttons.h"
 #include "ui/DataSource.h"
@@ -400,11 +401,8 @@ void ReceiptEditor::pickLineItem()
     if (!isEditable() || !lineSource()->edit())
         return;
     store::Field *item = lines()->fieldByName(QStringLiteral("ItemID"));
-    const std::optional<qint64> chosen
-        = pick(itemPickerKind(), item->asLargeInt(), [this](qint64 current) {
-              const std::optional<int> chosen = chooseItem(database(), int(current));
-              return chosen ? std::optional<qint64>(*chosen) : std::nullopt;
-          });
+    const std::optional<qint64> chosen = pick(itemPickerKind(), store::keyOf(*item),
+        [this](std::optional<qint64> current) { return chooseItem(database(), current); });
     if (!chosen)
         return;
     if (DBGrid1->currentIndex().column() != colItemNo) {
@@ -442,7 +440,7 @@ void ReceiptEditor::btnWarehouseClick()
 {
     // The master list checks the right "Warehouses" itself.
     ledger::openMasterListAt(
-        warehouseKind(), header()->fieldByName(QStringLiteral("WarehouseID"))->asLargeInt());
+        warehouseKind(), store::keyOf(*header()->fieldByName(QStringLiteral("WarehouseID"))));
 }
 
 void ReceiptEditor::btnSalesmanClick()

@@ -147,17 +147,6 @@ std::optional<qint64> StockFilterDialog::warehouseChoice() const
     return cboWarehouse->currentData().toLongLong();
 }
 
-qint64 StockFilterDialog::SelectedItemID() const
-{
-    return item_ && *item_ > 0 ? *item_ : 0;
-}
-
-qint64 StockFilterDialog::SelectedWarehouseID() const
-{
-    const std::optional<qint64> w = warehouseChoice();
-    return w && *w > 0 ? *w : 0;
-}
-
 QString StockFilterDialog::filterText() const
 {
     // Keys only, written as numbers: the store reads them into bound values.

@@ -38,9 +38,9 @@ public:
     // Presets the item (its number into the box; an unknown key clears both) and the warehouse.
     void SetItemID(qint64 itemId);
     void SetWarehouseID(qint64 warehouseId);
-    // The chosen keys, 0 when none is chosen or the key is not above 0.
-    qint64 SelectedItemID() const;
-    qint64 SelectedWarehouseID() const;
+    // The chosen keys, nothing when none is chosen (0 is a key).
+    std::optional<qint64> SelectedItemID() const { return item_; }
+    std::optional<qint64> SelectedWarehouseID() const { return warehouseChoice(); }
     std::optional<qint64> itemChoice() const { return item_; }
     std::optional<qint64> warehouseChoice() const;
 

@@ -40,10 +40,11 @@ namespace {
         core::restoreAndShow(window);
     }
 
-    void locate(QWidget *window, qint64 accountId)
+    // Without an account (the caller's row had none) the window stays on its first row.
+    void locate(QWidget *window, std::optional<qint64> accountId)
     {
         auto *locator = dynamic_cast<AccountLocator *>(window);
-        if (locator && !locator->locateAccount(accountId)) {
+        if (locator && (!accountId || !locator->locateAccount(*accountId))) {
             if (auto *list = dynamic_cast<core::ListWindow *>(window))
                 list->FormShow();
         }
@@ -69,12 +70,9 @@ void registerAccountWindows(core::ModuleContext &context)
     context.registerWindow(QStringLiteral("frmGLAccountSearch"),
         [ctx] { return new TfrmGLAccountSearch(ctx->company()); });
     // The chart's own calling order: type filter off, positioned at the account shown.
-    context.setPicker(
-        accountPickerKind(), [ctx](qint64 current, QWidget *) -> std::optional<qint64> {
-            if (const std::optional<int> chosen = chooseAccount(ctx->company(), int(current)))
-                return *chosen;
-            return std::nullopt;
-        });
+    context.setPicker(accountPickerKind(), [ctx](std::optional<qint64> current, QWidget *) {
+        return chooseAccount(ctx->company(), current);
+    });
 }
 
 core::ModuleContext &accountContext()
@@ -90,9 +88,9 @@ QString accountPickerKind()
     return QStringLiteral("account");
 }
 
-QWidget *openGLAccountsAt(qint64 accountId)
+QWidget *openGLAccountsAt(std::optional<qint64> accountId, const QString &description)
 {
-    if (!mayOpen("GLAccounts", "科目"))
+    if (!accountContext().checkSecurity(QStringLiteral("GLAccounts"), description))
         return nullptr;
     ui::Hourglass hourglass;
     QWidget *window = findOrCreate(QStringLiteral("frmGLAccounts"));
@@ -107,7 +105,7 @@ namespace {
 
     // A list over the query qryGLAccnt opened at an account: the query run again when the window
     // exists, the filter reset, the window shown and put on the account.
-    QWidget *openAccountQueryList(const QString &formName, qint64 accountId)
+    QWidget *openAccountQueryList(const QString &formName, std::optional<qint64> accountId)
     {
         ui::Hourglass hourglass;
         const QString query = QStringLiteral("qryGLAccnt");
@@ -131,21 +129,21 @@ namespace {
 
 } // namespace
 
-QWidget *openAccountTotals(qint64 accountId)
+QWidget *openAccountTotals(std::optional<qint64> accountId)
 {
     if (!mayOpen("GLBalances", "科目汇总"))
         return nullptr;
     return openAccountQueryList(QStringLiteral("frmGLBalances"), accountId);
 }
 
-QWidget *openAccountBudget(qint64 accountId)
+QWidget *openAccountBudget(std::optional<qint64> accountId)
 {
     if (!mayOpen("GLBudget", "预算"))
         return nullptr;
     return openAccountQueryList(QStringLiteral("frmGLBudget"), accountId);
 }
 
-QWidget *openAccountHistory(qint64 accountId)
+QWidget *openAccountHistory(std::optional<qint64> accountId)
 {
     if (!mayOpen("GLHistory", "历史记录"))
         return nullptr;
@@ -160,9 +158,11 @@ QWidget *openAccountHistory(qint64 accountId)
         byAccount->SetGLAccountID(accountId);
     const QString table = QStringLiteral("tblGLHist");
     if (auto *list = dynamic_cast<core::ListWindow *>(window)) {
-        list->setDatasetFilter(table, QStringLiteral("(GLAccountID = %1)").arg(accountId));
-        list->setDatasetFiltered(table, true);
-        core::setMark(window, "mnuFilter", true);
+        // A row without an account opens the whole history, as the main menu does.
+        if (accountId)
+            list->setDatasetFilter(table, QStringLiteral("(GLAccountID = %1)").arg(*accountId));
+        list->setDatasetFiltered(table, accountId.has_value());
+        core::setMark(window, "mnuFilter", accountId.has_value());
         core::ignoringErrors([&] { list->refreshDataset(table); });
     }
     core::restoreAndShow(window);

@@ -3,6 +3,8 @@
 
 #include <QtGlobal>
 
+#include <optional>
+
 class QWidget;
 
 namespace core {
@@ -44,23 +46,26 @@ class AccountFilterDialog
 public:
     virtual ~AccountFilterDialog() = default;
     // Chooses the account and shows its number in the dialog's account-number box.
-    virtual void SetGLAccountID(qint64 accountId) = 0;
+    // Nothing clears the choice and the box.
+    virtual void SetGLAccountID(std::optional<qint64> accountId) = 0;
 };
 
 // The account list's command for the account buttons of other editors: right "GLAccounts",
 // create or reuse frmGLAccounts, reset its filter dialog and switch its filter off, restore and
 // show it, then put it on `accountId` (else the first row). Returns the list, or nullptr when the
-// right was refused.
-QWidget *openGLAccountsAt(qint64 accountId);
+// right was refused. `description` is the right's description the caller asks with ("科目" for
+// most buttons, "会计科目" for the company's sales account).
+QWidget *openGLAccountsAt(
+    std::optional<qint64> accountId, const QString &description = QStringLiteral("科目"));
 
 // "汇总(&T)": the account totals frmGLBalances (right "GLBalances"), its query run again when it
 // exists, its filter off, shown at the account (else its first row).
-QWidget *openAccountTotals(qint64 accountId);
+QWidget *openAccountTotals(std::optional<qint64> accountId);
 // "历史记录(&H)": the ledger history frmGLHistory (right "GLHistory") filtered to the account,
 // its filter dialog set to the account.
-QWidget *openAccountHistory(qint64 accountId);
+QWidget *openAccountHistory(std::optional<qint64> accountId);
 // "预算(&B)": the budget list frmGLBudget (right "GLBudget"), its query run again when it exists,
 // its filter off, shown at the account (else its first row).
-QWidget *openAccountBudget(qint64 accountId);
+QWidget *openAccountBudget(std::optional<qint64> accountId);
 
 } // namespace ledger

@@ -2,6 +2,7 @@
 
 #include "core/PostingPeriod.h"
 #include "ledger/GLAccountsFindForm.h"
+#include "store/Key.h"
 #include "store/Query.h"
 #include "ui/Buttons.h"
 #include "ui/DataSource.h"
@@ -145,11 +146,11 @@ void AccountYearList::applyFilter(const TotalsFilter &filter)
     FormShow();
 }
 
-qint64 AccountYearList::currentAccountId() const
+std::optional<qint64> AccountYearList::currentAccountId() const
 {
     if (!qryGLAccnt->isOpen() || qryGLAccnt->isEmpty())
-        return 0;
-    return qryGLAccnt->fieldByName(QStringLiteral("GLAccountID"))->asLargeInt();
+        return std::nullopt;
+    return store::keyOf(*qryGLAccnt->fieldByName(QStringLiteral("GLAccountID")));
 }
 
 QStringList AccountYearList::sqlLines() const

@@ -67,8 +67,8 @@ public:
     // The filter dialog's OK: empty criteria switch the filter off; the query runs again and
     // FormShow sets the caption.
     void applyFilter(const TotalsFilter &filter);
-    // GLAccountID of the current row, 0 when there is none.
-    qint64 currentAccountId() const;
+    // GLAccountID of the current row, nothing when there is none.
+    std::optional<qint64> currentAccountId() const;
     // The query's two lines as the list orders them now (the printed list keeps the order).
     QStringList sqlLines() const;
     const QString &yearAlias() const { return sql_.yearAlias; }

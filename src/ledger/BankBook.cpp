@@ -70,23 +70,27 @@ QVector<BankBookRow> readBankBook(store::Database &db, qint64 accountId, int lim
     return rows;
 }
 
-qint64 bankAccountOf(store::Database &db, qint64 bankId)
+std::optional<qint64> bankAccountOf(store::Database &db, qint64 bankId)
 {
     store::Statement st
         = db.prepare(QStringLiteral("SELECT BankGLAccountID FROM Bank WHERE BankID = ?"));
     st.bind(1, bankId);
-    return st.step() ? st.columnInt64(0) : 0;
+    if (!st.step() || st.columnIsNull(0))
+        return std::nullopt;
+    return st.columnInt64(0);
 }
 
-qint64 defaultBankId(store::Database &db)
+std::optional<qint64> defaultBankId(store::Database &db)
 {
     store::Statement home = db.prepare(QStringLiteral("SELECT DefaultCurrencyID FROM Company"));
-    if (!home.step() || home.columnInt64(0) < 1)
-        return 0;
+    if (!home.step() || home.columnIsNull(0))
+        return std::nullopt;
     store::Statement st = db.prepare(
         QStringLiteral("SELECT BankID FROM Bank WHERE CurrencyID = ? ORDER BY BankID LIMIT 1"));
     st.bind(1, home.columnInt64(0));
-    return st.step() ? st.columnInt64(0) : 0;
+    if (!st.step())
+        return std::nullopt;
+    return st.columnInt64(0);
 }
 
 QString bankBookAmount(Money amount)

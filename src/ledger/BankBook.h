@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVector>
 
+#include <optional>
+
 namespace store {
 class Database;
 }
@@ -27,10 +29,11 @@ constexpr int bankBookRows = 300;
 
 // The last `limit` movements of account `accountId`. Throws store::Error.
 QVector<BankBookRow> readBankBook(store::Database &db, qint64 accountId, int limit = bankBookRows);
-// The ledger account of bank `bankId`, 0 when it has none or there is no such bank.
-qint64 bankAccountOf(store::Database &db, qint64 bankId);
-// A bank in the company's home currency; 0 when no home currency is set or no bank keeps it.
-qint64 defaultBankId(store::Database &db);
+// The ledger account of bank `bankId`; nothing when it has none or there is no such bank.
+std::optional<qint64> bankAccountOf(store::Database &db, qint64 bankId);
+// A bank in the company's home currency; nothing when no home currency is set or no bank keeps
+// it. Keys of 0 are keys like any other.
+std::optional<qint64> defaultBankId(store::Database &db);
 // "#,###,##0.00#;(#,###,##0.00#)": negative amounts in brackets.
 QString bankBookAmount(Money amount);
 

@@ -161,15 +161,17 @@ void TfrmBankBook::loadBanks()
     cboBank->setCurrentIndex(chosen.isValid() ? cboBank->findData(chosen) : -1);
 }
 
-qint64 TfrmBankBook::bankId() const
+std::optional<qint64> TfrmBankBook::bankId() const
 {
-    return cboBank->currentIndex() < 0 ? 0 : cboBank->currentData().toLongLong();
+    if (cboBank->currentIndex() < 0)
+        return std::nullopt;
+    return cboBank->currentData().toLongLong();
 }
 
-void TfrmBankBook::SetBankID(qint64 id)
+void TfrmBankBook::SetBankID(std::optional<qint64> id)
 {
     loadBanks();
-    cboBank->setCurrentIndex(cboBank->findData(id));
+    cboBank->setCurrentIndex(id ? cboBank->findData(*id) : -1);
 }
 
 void TfrmBankBook::SetDefaultBankID()
@@ -184,11 +186,13 @@ void TfrmBankBook::mnuHelpClick()
 
 void TfrmBankBook::Refresh()
 {
-    const qint64 bank = bankId();
+    const std::optional<qint64> bank = bankId();
     if (!bank)
         return;
     ui::Hourglass hourglass;
-    const QVector<BankBookRow> rows = readBankBook(*db_, bankAccountOf(*db_, bank));
+    const std::optional<qint64> account = bankAccountOf(*db_, *bank);
+    const QVector<BankBookRow> rows
+        = account ? readBankBook(*db_, *account) : QVector<BankBookRow>();
     StringGrid1->setUpdatesEnabled(false);
     StringGrid1->clearContents();
     StringGrid1->setRowCount(rows.isEmpty() ? 1 : int(rows.size()));

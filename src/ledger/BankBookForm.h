@@ -3,6 +3,8 @@
 #include "store/Database.h"
 #include "ui/ListForm.h"
 
+#include <optional>
+
 class QAction;
 class QComboBox;
 class QTableWidget;
@@ -26,8 +28,10 @@ public:
     // A bank in the company's home currency, or none when no home currency is set or no bank
     // keeps it.
     void SetDefaultBankID() override;
-    void SetBankID(qint64 bankId);
-    qint64 bankId() const;
+    // Chooses the bank; nothing chooses none.
+    void SetBankID(std::optional<qint64> bankId);
+    // The bank chosen; nothing when none is (0 is a bank's key).
+    std::optional<qint64> bankId() const;
     // Reads the chosen bank's movements again; with no bank chosen the grid keeps its rows.
     void Refresh();
     void mnuHelpClick();

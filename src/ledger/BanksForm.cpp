@@ -48,8 +48,8 @@ void TfrmBanks::mnuBankBookClick()
         = dynamic_cast<TfrmBankBook *>(core::findOrCreateWindow(QStringLiteral("frmBankBook")));
     if (!book)
         return;
-    if (const qint64 key = currentKey())
-        book->SetBankID(key);
+    if (const std::optional<qint64> key = currentKey())
+        book->SetBankID(*key);
     else
         book->SetDefaultBankID();
     if (book->isVisible())

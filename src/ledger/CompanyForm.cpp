@@ -10,6 +10,7 @@
 #include "ledger/MasterForms.h"
 #include "ledger/YearEnd.h"
 #include "ledger/YearEndForm.h"
+#include "store/Key.h"
 #include "store/Table.h"
 #include "ui/AccountEntryRow.h"
 #include "ui/Buttons.h"
@@ -69,18 +70,20 @@ namespace {
     };
 
     // The default accounts: key field, number (lookup) field, label, refusal of a key naming no
-    // account.
+    // account, and the description its button asks the account list's right with.
     struct DefaultAccount
     {
         const char *field;
         const char *number;
         const char *label;
         const char *missing;
+        const char *rightDescription;
     };
     constexpr DefaultAccount defaultAccounts[] = {
-        { "DfltSalesGLAccountID", "DfltSalesGLAccount", "销售收入：", "科目未找到" },
-        { "DfltCOGSGLAccountID", "DfltCOGSGLAccount", "销售费用：", "会计科目未找到！" },
-        { "DfltInventoryGLAccountID", "DfltInventoryGLAccount", "库存商品：", "会计科目未找到！" },
+        { "DfltSalesGLAccountID", "DfltSalesGLAccount", "销售收入：", "科目未找到", "会计科目" },
+        { "DfltCOGSGLAccountID", "DfltCOGSGLAccount", "销售费用：", "会计科目未找到！", "科目" },
+        { "DfltInventoryGLAccountID", "DfltInventoryGLAccount", "库存商品：", "会计科目未找到！",
+            "科目" },
     };
 
     bool isEditing(const store::Dataset *dataset)
@@ -275,7 +278,9 @@ TfrmCompany::TfrmCompany(const store::DatabasePtr &db, QWidget *parent)
             QLatin1String(a.number), lookUps.dsGLAccnt, accountsBox);
         row->setUnknownNumberText(QStringLiteral("科目 '%1' 没有找到"));
         row->setMissingAccountText(QString::fromUtf8(a.missing));
-        row->setPicker([](qint64 accountId) { openGLAccountsAt(accountId); });
+        row->setPicker(
+            [description = QString::fromUtf8(a.rightDescription)](
+                std::optional<qint64> accountId) { openGLAccountsAt(accountId, description); });
         accountsLayout->addRow(QString::fromUtf8(a.label), row);
         *rows[i] = row;
     }
@@ -431,8 +436,8 @@ void TfrmCompany::btnHelpClick()
 
 void TfrmCompany::btnCurrencyClick()
 {
-    openMasterListAt(
-        currencyKind(), tblCompany->fieldByName(QStringLiteral("DefaultCurrencyID"))->asLargeInt());
+    openMasterListAt(currencyKind(),
+        store::keyOf(*tblCompany->fieldByName(QStringLiteral("DefaultCurrencyID"))));
 }
 
 void TfrmCompany::btnYearEndClick()

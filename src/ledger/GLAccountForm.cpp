@@ -123,13 +123,13 @@ TfrmGLAccount::~TfrmGLAccount()
     disconnect(dsGLAccnt, nullptr, this, nullptr);
 }
 
-void TfrmGLAccount::NewRecord(const QString &name, qint64 parentId, int accountType)
+void TfrmGLAccount::NewRecord(const QString &name, std::optional<qint64> parentId, int accountType)
 {
     tblGLAccnt->append();
     if (!name.isEmpty())
         tblGLAccnt->fieldByName(QStringLiteral("AccountName"))->setAsString(name);
     if (parentId)
-        tblGLAccnt->fieldByName(QStringLiteral("GLA_parent"))->setAsInteger(parentId);
+        tblGLAccnt->fieldByName(QStringLiteral("GLA_parent"))->setAsInteger(*parentId);
     if (accountType)
         tblGLAccnt->fieldByName(QStringLiteral("AccountType"))->setAsInteger(accountType);
     updateCaption();

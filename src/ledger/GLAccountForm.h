@@ -2,6 +2,8 @@
 #include "store/Database.h"
 #include "ui/EditForm.h"
 
+#include <optional>
+
 class QPushButton;
 class QTabWidget;
 
@@ -44,8 +46,9 @@ public:
     QPushButton *btnCancel;
 
     // Starts a new account, not suspended. The account tree gives the new node's name, its
-    // parent (0: the top level) and a type to start from (0: none chosen).
-    void NewRecord(const QString &name = {}, qint64 parentId = 0, int accountType = 0);
+    // parent (nothing: the top level) and a type to start from (0: none chosen).
+    void NewRecord(const QString &name = {}, std::optional<qint64> parentId = std::nullopt,
+        int accountType = 0);
     // Puts the editor on account `accountId`; false when there is no such account.
     bool EditRecord(qint64 accountId);
 

@@ -240,7 +240,8 @@ bool TfrmGLAccountSearch::eventFilter(QObject *watched, QEvent *event)
     return ui::Dialog::eventFilter(watched, event);
 }
 
-std::optional<int> chooseAccount(const store::DatabasePtr &db, int currentAccountId)
+std::optional<qint64> chooseAccount(
+    const store::DatabasePtr &db, std::optional<qint64> currentAccountId)
 {
     TfrmGLAccountSearch *picker = nullptr;
     {
@@ -248,9 +249,12 @@ std::optional<int> chooseAccount(const store::DatabasePtr &db, int currentAccoun
         picker = TfrmGLAccountSearch::instance(db);
         if (picker->tblGLAccnt->filtered())
             picker->tblGLAccnt->setFiltered(false);
-        picker->SetAccountID(currentAccountId);
+        if (currentAccountId)
+            picker->SetAccountID(int(*currentAccountId));
+        else
+            picker->tblGLAccnt->first();
     }
-    if (picker->execute() != QDialog::Accepted)
+    if (picker->execute() != QDialog::Accepted || picker->tblGLAccnt->isEmpty())
         return std::nullopt;
     return picker->GetAccountID();
 }

@@ -69,8 +69,9 @@ private:
 };
 
 // The account column of a line grid: the picker on `db`, any type filter off, positioned on
-// `currentAccountId` (0: none, the first row), shown modally. The chosen GLAccountID on OK,
-// nothing on Cancel.
-std::optional<int> chooseAccount(const store::DatabasePtr &db, int currentAccountId);
+// `currentAccountId` (nothing: the first row), shown modally. The chosen GLAccountID on OK,
+// nothing on Cancel or when the chart is empty.
+std::optional<qint64> chooseAccount(
+    const store::DatabasePtr &db, std::optional<qint64> currentAccountId);
 
 } // namespace ledger

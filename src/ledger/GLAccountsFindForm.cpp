@@ -63,18 +63,22 @@ TfrmGLAccountsFind *TfrmGLAccountsFind::instance(const store::DatabasePtr &db)
     return dialog ? dialog : new TfrmGLAccountsFind(db);
 }
 
-qint64 TfrmGLAccountsFind::chosenAccountId() const
+std::optional<qint64> TfrmGLAccountsFind::chosenAccountId() const
 {
-    return cboAccount->currentIndex() < 0 ? 0 : cboAccount->currentData().toLongLong();
+    if (cboAccount->currentIndex() < 0)
+        return std::nullopt;
+    return cboAccount->currentData().toLongLong();
 }
 
-qint64 TfrmGLAccountsFind::accountOfNumber(const QString &number) const
+std::optional<qint64> TfrmGLAccountsFind::accountOfNumber(const QString &number) const
 {
     if (number.isEmpty() || !tblGLAccnt->isOpen())
-        return 0;
-    return tblGLAccnt->lookup(
-                         QStringLiteral("GLAccount"), { number }, QStringLiteral("GLAccountID"))
-        .toLongLong();
+        return std::nullopt;
+    const QVariant id = tblGLAccnt->lookup(
+        QStringLiteral("GLAccount"), { number }, QStringLiteral("GLAccountID"));
+    if (id.isNull())
+        return std::nullopt;
+    return id.toLongLong();
 }
 
 void TfrmGLAccountsFind::fillNames()
@@ -93,9 +97,9 @@ void TfrmGLAccountsFind::fillNames()
     cboAccount->setCurrentIndex(-1);
 }
 
-void TfrmGLAccountsFind::choose(qint64 accountId)
+void TfrmGLAccountsFind::choose(std::optional<qint64> accountId)
 {
-    cboAccount->setCurrentIndex(accountId ? cboAccount->findData(accountId) : -1);
+    cboAccount->setCurrentIndex(accountId ? cboAccount->findData(*accountId) : -1);
 }
 
 void TfrmGLAccountsFind::editAccountExit()
@@ -103,7 +107,7 @@ void TfrmGLAccountsFind::editAccountExit()
     const QString number = editAccount->text();
     if (number.isEmpty())
         return;
-    const qint64 id = accountOfNumber(number);
+    const std::optional<qint64> id = accountOfNumber(number);
     if (!id) {
         cboAccount->setCurrentIndex(-1);
         editAccount->setFocus();
@@ -136,9 +140,9 @@ void TfrmGLAccountsFind::btnOKClick()
         cboAccount->hidePopup();
     if (!editAccount->text().isEmpty() && cboAccount->currentIndex() < 0)
         editAccountExit();
-    if (const qint64 id = chosenAccountId()) {
+    if (const std::optional<qint64> id = chosenAccountId()) {
         auto *window = dynamic_cast<ledger::AccountLocator *>(ui::formRegistry().find(caller_));
-        if (window && !window->locateAccount(id)) {
+        if (window && !window->locateAccount(*id)) {
             throw ui::UserError(QStringLiteral("'") + cboAccount->currentText()
                 + QStringLiteral("'") + QStringLiteral(" not found"));
         }

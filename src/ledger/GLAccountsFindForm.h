@@ -2,6 +2,8 @@
 #include "store/Database.h"
 #include "ui/Dialog.h"
 
+#include <optional>
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -32,8 +34,8 @@ public:
 
     void setCallerName(const QString &formName) { caller_ = formName; }
     QString callerName() const { return caller_; }
-    // GLAccountID of the name chosen, 0 for none.
-    qint64 chosenAccountId() const;
+    // GLAccountID of the name chosen, nothing for none.
+    std::optional<qint64> chosenAccountId() const;
 
     // Resolves a typed number that no name matches yet, then locates the chosen account in the
     // calling window: "'<name>' not found" when the window does not show it.
@@ -55,8 +57,8 @@ protected:
 
 private:
     void fillNames();
-    void choose(qint64 accountId);
-    qint64 accountOfNumber(const QString &number) const;
+    void choose(std::optional<qint64> accountId);
+    std::optional<qint64> accountOfNumber(const QString &number) const;
 
     store::DatabasePtr db_;
     QString caller_;

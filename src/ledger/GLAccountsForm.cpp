@@ -6,6 +6,7 @@
 #include "ledger/GLAccountsFilterForm.h"
 #include "ledger/GLAccountsFindForm.h"
 #include "ledger/GLAccountsReport.h"
+#include "store/Key.h"
 #include "store/Table.h"
 #include "ui/Actions.h"
 #include "ui/DataSource.h"
@@ -209,11 +210,11 @@ QStringList GLAccountsWindow::printSql() const
         byName, mnuFilter->isChecked() && !filter.isEmpty() ? &filter : nullptr);
 }
 
-qint64 GLAccountsWindow::currentAccountId() const
+std::optional<qint64> GLAccountsWindow::currentAccountId() const
 {
     if (tblGLAccnt->isEmpty())
-        return 0;
-    return tblGLAccnt->fieldByName(QStringLiteral("GLAccountID"))->asLargeInt();
+        return std::nullopt;
+    return store::keyOf(*tblGLAccnt->fieldByName(QStringLiteral("GLAccountID")));
 }
 
 void GLAccountsWindow::mnuFilterClick()
@@ -327,8 +328,11 @@ void TfrmGLAccounts::mnuEditClick()
         mnuNewClick();
         return;
     }
+    const std::optional<qint64> account = currentAccountId();
+    if (!account)
+        return;
     ui::Hourglass hourglass;
-    const qint64 id = currentAccountId();
+    const qint64 id = *account;
     core::showPrepared(
         new TfrmGLAccount(database()), [id](TfrmGLAccount &f) { return f.EditRecord(id); });
 }

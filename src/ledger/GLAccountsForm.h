@@ -59,8 +59,8 @@ public:
     ledger::AccountFilter accountFilter() const;
     // The query the printed list runs now: the window's order and, while filtered, its criteria.
     QStringList printSql() const;
-    // GLAccountID of the current row, 0 when there is none.
-    qint64 currentAccountId() const;
+    // GLAccountID of the current row, nothing when there is none.
+    std::optional<qint64> currentAccountId() const;
 
     virtual void mnuNewClick() = 0;
     virtual void mnuEditClick() = 0;

@@ -61,7 +61,8 @@ void TfrmGLAccountsTree::checkMove(const QVariant &key, const QVariant &newParen
         throw ui::UserError(QStringLiteral("循环"));
 }
 
-void TfrmGLAccountsTree::newAccount(const QString &name, qint64 parentId, int accountType)
+void TfrmGLAccountsTree::newAccount(
+    const QString &name, std::optional<qint64> parentId, int accountType)
 {
     ui::Hourglass hourglass;
     core::showPrepared(new TfrmGLAccount(database()),
@@ -72,7 +73,12 @@ void TfrmGLAccountsTree::mnuNewClick()
 {
     const ui::TypeTreeModel *model = DBTreeView1->treeModel();
     const QModelIndex selected = DBTreeView1->currentIndex();
-    const qint64 parentId = selected.isValid() ? model->keyOf(selected.parent()).toLongLong() : 0;
+    // A sibling of the selected node: under its parent, or at the top level.
+    std::optional<qint64> parentId;
+    if (selected.isValid()) {
+        if (const QVariant key = model->keyOf(selected.parent()); key.isValid() && !key.isNull())
+            parentId = key.toLongLong();
+    }
     newAccount(QStringLiteral("新建科目"), parentId, 0);
 }
 

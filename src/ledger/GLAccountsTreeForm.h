@@ -1,6 +1,8 @@
 #pragma once
 #include "ledger/GLAccountsForm.h"
 
+#include <optional>
+
 namespace ui {
 class DbTree;
 }
@@ -38,7 +40,7 @@ public:
     void editCurrentRow() override;
 
 private:
-    void newAccount(const QString &name, qint64 parentId, int accountType);
+    void newAccount(const QString &name, std::optional<qint64> parentId, int accountType);
     // Throws "循环" when `newParent` lies below `key`.
     void checkMove(const QVariant &key, const QVariant &newParent) const;
 };

@@ -7,6 +7,7 @@
 #include "ledger/GLBudgetForm.h"
 #include "ledger/LedgerError.h"
 #include "store/Error.h"
+#include "store/Key.h"
 #include "store/Table.h"
 #include "ui/Buttons.h"
 #include "ui/DataSource.h"
@@ -89,11 +90,11 @@ void TfrmGLBudgetAccount::setUpFields()
         tblGLAccnt, id, QStringLiteral("AccountType"));
     tblGLBudget->hooks.newRecord = [this](store::Dataset &ds) {
         ds.fieldByName(QStringLiteral("ActualBudget"))->setAsString(budgetKind());
-        if (newAccountId_ > 0)
-            ds.fieldByName(QStringLiteral("GLAccountID"))->setAsInteger(newAccountId_);
+        if (newAccountId_)
+            ds.fieldByName(QStringLiteral("GLAccountID"))->setAsInteger(*newAccountId_);
     };
     tblGLBudget->fieldByName(id)->hooks.validate = [this](store::Field &, const QVariant &value) {
-        if (value.isNull() || value.toLongLong() == 0)
+        if (value.isNull())
             return;
         if (tblGLAccnt
                 ->lookup(QStringLiteral("GLAccountID"), { value }, QStringLiteral("GLAccountID"))
@@ -234,11 +235,11 @@ std::optional<bool> TfrmGLBudgetAccount::debitAccount() const
     return isDebitAccount(type->asInteger());
 }
 
-void TfrmGLBudgetAccount::NewRecord(qint64 accountId)
+void TfrmGLBudgetAccount::NewRecord(std::optional<qint64> accountId)
 {
     newAccountId_ = accountId;
     tblGLBudget->append();
-    newAccountId_ = 0;
+    newAccountId_.reset();
     showAccountNumber();
     updateCaption();
 }
@@ -383,7 +384,7 @@ void TfrmGLBudgetAccount::editGLAccountExit()
 
 void TfrmGLBudgetAccount::btnGLAccountClick()
 {
-    openGLAccountsAt(tblGLBudget->fieldByName(QStringLiteral("GLAccountID"))->asLargeInt());
+    openGLAccountsAt(store::keyOf(*tblGLBudget->fieldByName(QStringLiteral("GLAccountID"))));
 }
 
 void TfrmGLBudgetAccount::SaveRecord()

@@ -52,8 +52,8 @@ public:
     // What a full bar stands for; set when the window is shown.
     Money BarScale;
 
-    // A new budget (ActualBudget "B"), for `accountId` when it is above 0.
-    void NewRecord(qint64 accountId);
+    // A new budget (ActualBudget "B"), for `accountId` when one is given.
+    void NewRecord(std::optional<qint64> accountId);
     // The budget of (accountId, year); false when there is none.
     bool EditRecord(qint64 accountId, int year);
 
@@ -94,7 +94,7 @@ private:
     QString storedAccountNumber() const;
 
     store::DatabasePtr db_;
-    qint64 newAccountId_ = 0;
+    std::optional<qint64> newAccountId_;
     // The bar whose movement is writing its amount (-1: none).
     int writingBar_ = -1;
 };

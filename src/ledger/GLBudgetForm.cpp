@@ -168,16 +168,17 @@ TfrmGLBudgetAccount *TfrmGLBudget::mnuNewClick()
 
 TfrmGLBudgetAccount *TfrmGLBudget::mnuEditClick()
 {
-    const qint64 account = currentAccountId();
+    const std::optional<qint64> account = currentAccountId();
     const store::Field *year = qryGLAccnt->isOpen() && !qryGLAccnt->isEmpty()
         ? qryGLAccnt->fieldByName(QStringLiteral("GLYear"))
         : nullptr;
-    if (account == 0 || !year || year->isNull())
+    if (!account || !year || year->isNull())
         return mnuNewClick();
     ui::Hourglass hourglass;
+    const qint64 accountId = *account;
     const int glYear = year->asInteger();
     return core::showPrepared(new TfrmGLBudgetAccount(database()),
-        [&](TfrmGLBudgetAccount &editor) { editor.EditRecord(account, glYear); });
+        [&](TfrmGLBudgetAccount &editor) { editor.EditRecord(accountId, glYear); });
 }
 
 void TfrmGLBudget::mnuDeleteClick()
@@ -187,9 +188,9 @@ void TfrmGLBudget::mnuDeleteClick()
     const auto text = [this](const char *name) {
         return qryGLAccnt->fieldByName(QLatin1String(name))->asString();
     };
-    const qint64 account = currentAccountId();
+    const std::optional<qint64> account = currentAccountId();
     const int year = qryGLAccnt->fieldByName(QStringLiteral("GLYear"))->asInteger();
-    if (!tblGLBudget->locate(QStringLiteral("GLAccountID;GLYear"), { account, year }))
+    if (!account || !tblGLBudget->locate(QStringLiteral("GLAccountID;GLYear"), { *account, year }))
         return;
     const ui::Button answer
         = ui::Messages::ask(ui::MessageRequest(ui::MessageKind::Question,
@@ -202,7 +203,7 @@ void TfrmGLBudget::mnuDeleteClick()
         return;
     tblGLBudget->deleteRecord();
     tblGLBudget->flush();
-    reopenAt(account, year);
+    reopenAt(*account, year);
 }
 
 void TfrmGLBudget::reopenAt(qint64 accountId, int year)

@@ -42,7 +42,7 @@ BoundCondition bothConditions(const BoundCondition &a, const BoundCondition &b)
 }
 
 std::optional<DocumentRoute> documentRoute(
-    const QString &source, const QString &transType, qint64 customerId)
+    const QString &source, const QString &transType, std::optional<qint64> customerId)
 {
     const QString sales = QStringLiteral("销售");
     const QString payables = QStringLiteral("应付");
@@ -58,7 +58,7 @@ std::optional<DocumentRoute> documentRoute(
     if (source == sales
         && (transType == QStringLiteral("收款") || transType == QStringLiteral("付结"))) {
         // Customer receipts and retail receipts number their PaymentID in separate series.
-        if (customerId > 0)
+        if (customerId)
             return DocumentRoute { sales, QStringLiteral("收款"), QStringLiteral("PaymentID") };
         return DocumentRoute { QStringLiteral("零售"), QStringLiteral("收款"),
             QStringLiteral("PaymentID") };

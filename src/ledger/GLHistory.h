@@ -36,10 +36,10 @@ struct DocumentRoute
 };
 
 // The route of the posting words `source`/`transType` of a row whose CustomerID is `customerId`
-// (receipts of customers and of retail buyers share their words; 0 means a retail receipt).
-// Nothing for words no posting writes.
+// (receipts of customers and of retail buyers share their words; a row without a customer is a
+// retail receipt, customer 0 is a customer). Nothing for words no posting writes.
 std::optional<DocumentRoute> documentRoute(
-    const QString &source, const QString &transType, qint64 customerId);
+    const QString &source, const QString &transType, std::optional<qint64> customerId);
 
 // Whether the row was written by the ledger itself (its voucher is the source).
 bool isLedgerSource(const QString &source);

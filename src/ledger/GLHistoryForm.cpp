@@ -9,6 +9,7 @@
 #include "ledger/LedgerPeriods.h"
 #include "report/Format.h"
 #include "report/PreviewWindow.h"
+#include "store/Key.h"
 #include "store/Table.h"
 #include "ui/Buttons.h"
 #include "ui/DataSource.h"
@@ -285,11 +286,11 @@ void TfrmGLHistory::mnuFilterClick()
     dialog->execute();
 }
 
-qint64 TfrmGLHistory::currentVoucherId() const
+std::optional<qint64> TfrmGLHistory::currentVoucherId() const
 {
     const auto field
         = [this](const char *name) { return tblGLHist->fieldByName(QLatin1String(name)); };
-    if (field("JVID")->asLargeInt() > 0)
+    if (!field("JVID")->isNull())
         return field("JVID")->asLargeInt();
     int year = field("GLYear")->asInteger();
     int period = field("GLPeriod")->asInteger();
@@ -304,7 +305,9 @@ qint64 TfrmGLHistory::currentVoucherId() const
     st.bind(1, year);
     st.bind(2, period);
     st.bind(3, field("JVNumber")->asLargeInt());
-    return st.step() ? st.columnInt64(0) : 0;
+    if (!st.step())
+        return std::nullopt;
+    return st.columnInt64(0);
 }
 
 void TfrmGLHistory::mnuJVClick()
@@ -313,8 +316,8 @@ void TfrmGLHistory::mnuJVClick()
         return;
     {
         ui::Hourglass hourglass;
-        const qint64 jvId = currentVoucherId();
-        if (jvId > 0 && TfrmJV::showVoucher(db_, jvId))
+        const std::optional<qint64> jvId = currentVoucherId();
+        if (jvId && TfrmJV::showVoucher(db_, *jvId))
             return;
     }
     ui::Messages::warning(QStringLiteral("凭证 '")
@@ -332,14 +335,17 @@ void TfrmGLHistory::mnuSourceClick()
         mnuJVClick();
         return;
     }
-    const std::optional<ledger::DocumentRoute> route = ledger::documentRoute(
-        source, type, tblGLHist->fieldByName(QStringLiteral("CustomerID"))->asLargeInt());
+    const store::Field *customer = tblGLHist->fieldByName(QStringLiteral("CustomerID"));
+    const std::optional<ledger::DocumentRoute> route
+        = ledger::documentRoute(source, type, store::keyOf(*customer));
     if (!route)
         return;
+    // A row without the document's key names no document; 0 is a key like any other.
     const store::Field *key = tblGLHist->findField(route->keyField);
-    const qint64 id = key ? key->asLargeInt() : 0;
+    if (!key || key->isNull())
+        return;
     ui::Hourglass hourglass;
-    if (!core::registry().openDocument(route->source, route->type, id))
+    if (!core::registry().openDocument(route->source, route->type, key->asLargeInt()))
         core::notAvailable();
 }
 
@@ -466,32 +472,40 @@ TfrmGLHistoryFilter::TfrmGLHistoryFilter(store::DatabasePtr db, QWidget *parent)
     resize(380, 180);
 }
 
-qint64 TfrmGLHistoryFilter::accountOfNumber(const QString &number) const
+std::optional<qint64> TfrmGLHistoryFilter::accountOfNumber(const QString &number) const
 {
     store::Statement st = db_->prepare(
         QStringLiteral("SELECT GLAccountID FROM GLAccnt WHERE GLAccount = ? ORDER BY GLAccountID"));
     st.bind(1, number);
-    return st.step() ? st.columnInt64(0) : 0;
+    if (!st.step())
+        return std::nullopt;
+    return st.columnInt64(0);
 }
 
-void TfrmGLHistoryFilter::chooseAccount(qint64 accountId)
+void TfrmGLHistoryFilter::chooseAccount(std::optional<qint64> accountId)
 {
-    cboGLAccount->setCurrentIndex(accountId > 0 ? cboGLAccount->findData(accountId) : -1);
+    cboGLAccount->setCurrentIndex(accountId ? cboGLAccount->findData(*accountId) : -1);
 }
 
-void TfrmGLHistoryFilter::SetGLAccountID(qint64 accountId)
+void TfrmGLHistoryFilter::SetGLAccountID(std::optional<qint64> accountId)
 {
     chooseAccount(accountId);
+    if (!accountId) {
+        editGLAccount->clear();
+        return;
+    }
     store::Statement st
         = db_->prepare(QStringLiteral("SELECT GLAccount FROM GLAccnt WHERE GLAccountID = ?"));
-    st.bind(1, accountId);
+    st.bind(1, *accountId);
     editGLAccount->setText(st.step() ? st.column(0).toString() : QString());
 }
 
-qint64 TfrmGLHistoryFilter::SelectedGLAccountID() const
+std::optional<qint64> TfrmGLHistoryFilter::SelectedGLAccountID() const
 {
-    const qint64 id = cboGLAccount->currentData().toLongLong();
-    return id > 0 ? id : 0;
+    const QVariant id = cboGLAccount->currentData();
+    if (cboGLAccount->currentIndex() < 0 || !id.isValid())
+        return std::nullopt;
+    return id.toLongLong();
 }
 
 void TfrmGLHistoryFilter::editGLAccountKeyUp()
@@ -504,9 +518,9 @@ void TfrmGLHistoryFilter::editGLAccountExit()
     const QString text = editGLAccount->text();
     if (text.isEmpty())
         return;
-    const qint64 id = accountOfNumber(text);
-    if (id == 0) {
-        chooseAccount(0);
+    const std::optional<qint64> id = accountOfNumber(text);
+    if (!id) {
+        chooseAccount(std::nullopt);
         editGLAccount->setFocus();
         editGLAccount->selectAll();
         throw ui::UserError(
@@ -518,12 +532,12 @@ void TfrmGLHistoryFilter::editGLAccountExit()
 
 void TfrmGLHistoryFilter::cboGLAccountChange()
 {
-    const qint64 id = SelectedGLAccountID();
-    if (id == 0)
+    const std::optional<qint64> id = SelectedGLAccountID();
+    if (!id)
         return;
     store::Statement st
         = db_->prepare(QStringLiteral("SELECT GLAccount FROM GLAccnt WHERE GLAccountID = ?"));
-    st.bind(1, id);
+    st.bind(1, *id);
     if (st.step())
         editGLAccount->setText(st.column(0).toString());
     cboAccountType->setCurrentIndex(-1);
@@ -533,7 +547,7 @@ void TfrmGLHistoryFilter::cboAccountTypeChange()
 {
     if (cboAccountType->currentIndex() < 0)
         return;
-    chooseAccount(0);
+    chooseAccount(std::nullopt);
     editGLAccount->clear();
 }
 
@@ -557,7 +571,7 @@ bool TfrmGLHistoryFilter::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (watched == cboGLAccount) {
-            chooseAccount(0);
+            chooseAccount(std::nullopt);
             editGLAccount->clear();
             return true;
         }
@@ -572,7 +586,7 @@ void TfrmGLHistoryFilter::showEvent(QShowEvent *event)
         editYear->setText(kAllText);
     if (editPeriod->text().isEmpty())
         editPeriod->setText(kAllText);
-    chooseAccount(0);
+    chooseAccount(std::nullopt);
     savedType_ = cboAccountType->currentIndex();
     savedYearAll_ = chkYearAll->isChecked();
     savedPeriodAll_ = chkPeriodAll->isChecked();
@@ -584,7 +598,7 @@ void TfrmGLHistoryFilter::showEvent(QShowEvent *event)
 ledger::HistoryFilter TfrmGLHistoryFilter::criteria() const
 {
     ledger::HistoryFilter filter;
-    if (const qint64 id = SelectedGLAccountID())
+    if (const std::optional<qint64> id = SelectedGLAccountID())
         filter.accountId = id;
     else if (cboAccountType->currentIndex() >= 0)
         filter.accountType = cboAccountType->currentIndex() + 1;
@@ -607,9 +621,9 @@ ledger::HistoryFilter TfrmGLHistoryFilter::criteria() const
 void TfrmGLHistoryFilter::btnOKClick()
 {
     cboGLAccount->hidePopup();
-    if (!editGLAccount->text().isEmpty() && SelectedGLAccountID() == 0)
+    if (!editGLAccount->text().isEmpty() && !SelectedGLAccountID())
         editGLAccountExit();
-    if (SelectedGLAccountID() > 0)
+    if (SelectedGLAccountID())
         cboAccountType->setCurrentIndex(-1);
     const ledger::HistoryFilter filter = criteria();
     if (auto *history = ui::formRegistry().find<TfrmGLHistory>(u"frmGLHistory"))
@@ -625,7 +639,7 @@ void TfrmGLHistoryFilter::btnCancelClick()
     chkPeriodAll->setChecked(savedPeriodAll_);
     editYear->setText(savedYear_);
     editPeriod->setText(savedPeriod_);
-    chooseAccount(0);
+    chooseAccount(std::nullopt);
     editGLAccount->clear();
     editGLAccount->setFocus();
     reject();
@@ -633,7 +647,7 @@ void TfrmGLHistoryFilter::btnCancelClick()
 
 void TfrmGLHistoryFilter::btnResetClick()
 {
-    chooseAccount(0);
+    chooseAccount(std::nullopt);
     editGLAccount->clear();
     cboAccountType->setCurrentIndex(-1);
     chkYearAll->setChecked(true);

@@ -79,8 +79,8 @@ private:
     void checkName(const QString &name) const;
     void applyCondition();
     // The voucher of the current row: its JVID, else the voucher of its period and number (the
-    // period before for a reversing line); 0 when there is none.
-    qint64 currentVoucherId() const;
+    // period before for a reversing line); nothing when there is none.
+    std::optional<qint64> currentVoucherId() const;
 
     store::DatabasePtr db_;
     QString filterText_;
@@ -104,8 +104,9 @@ public:
     QSpinBox *UpDownYear, *UpDownPeriod;
     QCheckBox *chkYearAll, *chkPeriodAll;
 
-    void SetGLAccountID(qint64 accountId) override;
-    qint64 SelectedGLAccountID() const;
+    void SetGLAccountID(std::optional<qint64> accountId) override;
+    // The account chosen in the combo; nothing when none is.
+    std::optional<qint64> SelectedGLAccountID() const;
     // The criteria shown; throws ui::UserError for a year or period that is not a whole number.
     ledger::HistoryFilter criteria() const;
 
@@ -125,8 +126,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    qint64 accountOfNumber(const QString &number) const;
-    void chooseAccount(qint64 accountId);
+    std::optional<qint64> accountOfNumber(const QString &number) const;
+    void chooseAccount(std::optional<qint64> accountId);
 
     store::DatabasePtr db_;
     int fiscalYear_ = 0;

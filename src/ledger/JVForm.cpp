@@ -9,6 +9,7 @@
 #include "ledger/AccountWindows.h"
 #include "ledger/JVNumbering.h"
 #include "ledger/JVPosting.h"
+#include "store/Key.h"
 #include "store/LockGuard.h"
 #include "store/Table.h"
 #include "ui/DataSource.h"
@@ -38,7 +39,7 @@ namespace ledger {
 
 // The account search dialog of the chart, reached by its form name so
 // the editor does not depend on how it is built.
-std::optional<qint64> pickAccount(qint64 current, QWidget *)
+std::optional<qint64> pickAccount(std::optional<qint64> current, QWidget *)
 {
     QWidget *window = core::findOrCreateWindow(u"frmGLAccountSearch");
     if (!window)
@@ -46,8 +47,16 @@ std::optional<qint64> pickAccount(qint64 current, QWidget *)
     auto *dialog = qobject_cast<QDialog *>(window);
     if (!dialog)
         return std::nullopt;
-    QMetaObject::invokeMethod(dialog, "SetAccountID", Q_ARG(int, int(current)));
+    // No account: an empty number matches none, so the list stands on its first row.
+    if (current)
+        QMetaObject::invokeMethod(dialog, "SetAccountID", Q_ARG(int, int(*current)));
+    else
+        QMetaObject::invokeMethod(dialog, "SetAccountNumber", Q_ARG(QString, QString()));
     if (ui::exec(*dialog) != QDialog::Accepted)
+        return std::nullopt;
+    QString number;
+    if (!QMetaObject::invokeMethod(dialog, "GetAccountNumber", Q_RETURN_ARG(QString, number))
+        || number.isEmpty())
         return std::nullopt;
     int chosen = 0;
     if (!QMetaObject::invokeMethod(dialog, "GetAccountID", Q_RETURN_ARG(int, chosen)))
@@ -393,7 +402,7 @@ void TfrmJV::checkLineAccount(const QVariant &value)
 {
     // The picker and the typed number (the account column) are checked where
     // the account is chosen; a restore puts back what was stored.
-    if (isRestoring() || pickingAccount_ || value.isNull() || value.toLongLong() == 0)
+    if (isRestoring() || pickingAccount_ || value.isNull())
         return;
     const int column = DBGrid1->currentIndex().column();
     if (column == colAccount)
@@ -426,8 +435,8 @@ void TfrmJV::pickLineAccount()
     if (!isEditable() || !dsJVDet->edit())
         return;
     store::Field *account = tblJVDet->fieldByName(QStringLiteral("GLAccountID"));
-    const std::optional<qint64> chosen = pick(accountPickerKind(), account->asLargeInt(),
-        [this](qint64 current) { return pickAccount(current, this); });
+    const std::optional<qint64> chosen = pick(accountPickerKind(), store::keyOf(*account),
+        [this](std::optional<qint64> current) { return pickAccount(current, this); });
     if (!chosen)
         return;
     QScopedValueRollback picking(pickingAccount_, true);

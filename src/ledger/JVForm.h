@@ -30,10 +30,12 @@ namespace ledger {
 
 // The account search dialog "frmGLAccountSearch", found in the forms
 // registry or made through core::registry(), worked through its
-// SetAccountID(int) and GetAccountID() methods (invoked by name, so they
-// must be slots or Q_INVOKABLE): the voucher lines' picker when their
-// context offers no "account" picker. Nothing when cancelled or missing.
-std::optional<qint64> pickAccount(qint64 current, QWidget *parent);
+// SetAccountID(int), SetAccountNumber(QString), GetAccountNumber() and
+// GetAccountID() methods (invoked by name, so they must be slots or
+// Q_INVOKABLE): the voucher lines' picker when their context offers no
+// "account" picker. `current`: the line's account, nothing when none (0 is
+// an account like any other). Nothing when cancelled or missing.
+std::optional<qint64> pickAccount(std::optional<qint64> current, QWidget *parent);
 
 // The journal voucher editor: one voucher header (JV) and its lines
 // (JVDet) on one window, on the document editor frame.

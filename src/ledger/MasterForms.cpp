@@ -8,6 +8,7 @@
 #include "report/ListFrame.h"
 #include "report/PreviewWindow.h"
 #include "store/Error.h"
+#include "store/Key.h"
 #include "store/Query.h"
 #include "store/Table.h"
 #include "store/Transaction.h"
@@ -206,11 +207,11 @@ void MasterListForm::FormShow()
     updateCaption();
 }
 
-qint64 MasterListForm::currentKey() const
+std::optional<qint64> MasterListForm::currentKey() const
 {
     if (table->isEmpty())
-        return 0;
-    return table->fieldByName(QLatin1String(kind_.keyField))->asLargeInt();
+        return std::nullopt;
+    return store::keyOf(*table->fieldByName(QLatin1String(kind_.keyField)));
 }
 
 bool MasterListForm::locateKey(qint64 key)
@@ -226,14 +227,15 @@ void MasterListForm::mnuNewClick()
 
 void MasterListForm::mnuEditClick()
 {
-    const qint64 key = currentKey();
+    const std::optional<qint64> key = currentKey();
     if (!key) {
         mnuNewClick();
         return;
     }
     ui::Hourglass hourglass;
+    const qint64 id = *key;
     core::showPrepared(
-        createEditor(), [key](MasterEditForm &editor) { return editor.EditRecord(key); });
+        createEditor(), [id](MasterEditForm &editor) { return editor.EditRecord(id); });
 }
 
 bool MasterListForm::confirmDelete()
@@ -348,7 +350,7 @@ MasterEditForm::MasterEditForm(
             QPushButton *button = ui::lookupButton(page, QStringLiteral("btnCurrency"));
             connect(button, &QPushButton::clicked, this, [this, field] {
                 ui::guarded([&] {
-                    openMasterListAt(currencyKind(), table->fieldByName(field)->asLargeInt());
+                    openMasterListAt(currencyKind(), store::keyOf(*table->fieldByName(field)));
                 });
             });
             // A bank's currency is fixed once a cheque is drawn on it.
@@ -365,7 +367,7 @@ MasterEditForm::MasterEditForm(
             auto *row = new ui::AccountEntryRow(
                 source, field, QLatin1String(c.lookup), lookUps.dsGLAccnt, page);
             row->setMissingAccountText(text(kind.missingAccount));
-            row->setPicker([](qint64 accountId) { openGLAccountsAt(accountId); });
+            row->setPicker([](std::optional<qint64> accountId) { openGLAccountsAt(accountId); });
             tabs[c.tab]->addRow(text(c.label), row);
             accountRows_.insert(field, row);
             control = row->edit();
@@ -571,7 +573,7 @@ void showMasterHelp(const QString &formName, const MasterKind &kind)
 
 // Commands ---------------------------------------------------------------------------------------
 
-QWidget *openMasterListAt(const MasterKind &kind, qint64 key)
+QWidget *openMasterListAt(const MasterKind &kind, std::optional<qint64> key)
 {
     if (!accountContext().checkSecurity(
             QString::fromLatin1(kind.right), QString::fromUtf8(kind.caption)))
@@ -584,7 +586,7 @@ QWidget *openMasterListAt(const MasterKind &kind, qint64 key)
     if (list->isVisible())
         list->FormShow();
     core::restoreAndShow(list);
-    if (!list->locateKey(key))
+    if (!key || !list->locateKey(*key))
         list->table->first();
     return list;
 }

@@ -10,6 +10,7 @@
 #include <QHash>
 
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -72,7 +73,8 @@ public:
     virtual void mnuHelpClick();
     void mnuExitClick() { close(); }
     bool locateKey(qint64 key);
-    qint64 currentKey() const;
+    // The key of the current row; nothing when the list is empty (0 is a key).
+    std::optional<qint64> currentKey() const;
     void editCurrentRow() override { mnuEditClick(); }
 
 protected:
@@ -182,7 +184,7 @@ protected:
 
 // The master list's command for the buttons of other editors: the right, the list created or
 // reused, restored and shown (its show handler run again when it was visible), then put on
-// `key`, else its first row. nullptr when refused.
-QWidget *openMasterListAt(const MasterKind &kind, qint64 key);
+// `key`, else its first row (also when there is no key). nullptr when refused.
+QWidget *openMasterListAt(const MasterKind &kind, std::optional<qint64> key);
 
 } // namespace ledger

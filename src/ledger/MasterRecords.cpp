@@ -188,13 +188,20 @@ namespace {
         return st.step();
     }
 
-    bool isBlank(const store::Field &field)
+    // Null, or text that is empty. A key of 0 is a key: the first account or currency.
+    bool isEmpty(const store::Field &field)
     {
         if (field.isNull())
             return true;
         if (field.type() == store::FieldType::Text || field.type() == store::FieldType::Memo)
             return field.asString().isEmpty();
-        return field.asFloat() == 0;
+        return false;
+    }
+
+    // Empty, or a number that is 0 (a rate).
+    bool isBlank(const store::Field &field)
+    {
+        return isEmpty(field) || field.asFloat() == 0;
     }
 
 } // namespace
@@ -222,18 +229,20 @@ std::optional<RuleFailure> checkMasterRecord(
         bool fails = false;
         switch (rule.kind) {
         case RuleKind::Required:
+            fails = isEmpty(field);
+            break;
         case RuleKind::NonZero:
             fails = isBlank(field);
             break;
         case RuleKind::RequiredWhenRate:
             fails = record.fieldByName(QStringLiteral("ExchangeRate"))->asFloat() != 0
-                && isBlank(field);
+                && isEmpty(field);
             break;
         case RuleKind::AccountExists:
-            fails = !isBlank(field) && !accountExists(db, field.asLargeInt());
+            fails = !isEmpty(field) && !accountExists(db, field.asLargeInt());
             break;
         case RuleKind::CurrencyExists:
-            fails = !isBlank(field) && !exists(db, "Currency", "CurrencyID", field.asLargeInt());
+            fails = !isEmpty(field) && !exists(db, "Currency", "CurrencyID", field.asLargeInt());
             break;
         }
         if (fails)

@@ -31,7 +31,7 @@ struct MasterControl
 };
 
 enum class RuleKind {
-    Required, // empty or 0 fails
+    Required, // null or empty text fails (a key of 0 is a key)
     NonZero, // 0 or empty fails
     RequiredWhenRate, // required while ExchangeRate is not 0
     AccountExists, // not empty: must name an account

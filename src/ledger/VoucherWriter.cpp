@@ -59,7 +59,7 @@ std::vector<VoucherProblem> voucherProblems(const VoucherDraft &draft)
     int number = 0;
     for (const VoucherLine &line : draft.lines) {
         ++number;
-        if (line.glAccountId == 0)
+        if (!line.glAccountId)
             problems.push_back({ VoucherProblem::LineWithoutAccount, number, {} });
         sum += line.amount;
     }
@@ -111,7 +111,7 @@ WrittenVoucher writeVoucher(store::Database &db, const VoucherDraft &draft)
     for (const VoucherLine &line : draft.lines) {
         store::Statement st = db.prepare(QStringLiteral(
             "INSERT INTO JVDet (JVID, Seq, GLAccountID, GLAmount) VALUES (?, ?, ?, ?)"));
-        st.bindAll({ key.jvId, ++written.lines, line.glAccountId, qint64(line.amount.raw()) });
+        st.bindAll({ key.jvId, ++written.lines, *line.glAccountId, qint64(line.amount.raw()) });
         st.run();
     }
     tx.commit();

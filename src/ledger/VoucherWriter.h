@@ -19,7 +19,7 @@ namespace ledger {
 
 struct VoucherLine
 {
-    qint64 glAccountId = 0; // 0: no account (refused)
+    std::optional<qint64> glAccountId; // nothing: no account (refused); 0 is an account
     Money amount; // signed: a debit is positive, a credit negative
 };
 

@@ -1,7 +1,7 @@
 #include "store/Values.h"
 
 #include "base/Gbk.h"
-#include "store/Error.h"
+#include "store/InvalidValue.h"
 
 #include <stdexcept>
 
@@ -11,8 +11,7 @@ namespace {
 
     [[noreturn]] void invalid(const FieldDef &field, const QVariant &value)
     {
-        throw Error(code::invalidValue,
-            QStringLiteral("'%1' 不是字段 '%2' 的有效值").arg(value.toString(), field.name));
+        throw InvalidValue(field.name, value.toString());
     }
 
     bool isMoney(const QVariant &v)

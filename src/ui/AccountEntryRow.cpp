@@ -1,6 +1,7 @@
 #include "ui/AccountEntryRow.h"
 
 #include "store/Field.h"
+#include "store/Key.h"
 #include "ui/Buttons.h"
 #include "ui/DbLookupCombo.h"
 #include "ui/Errors.h"
@@ -87,10 +88,10 @@ void AccountEntryRow::installValidator()
     };
 }
 
-qint64 AccountEntryRow::key() const
+std::optional<qint64> AccountEntryRow::key() const
 {
     const store::Field *field = link_.field();
-    return field ? field->asLargeInt() : 0;
+    return field ? store::keyOf(*field) : std::nullopt;
 }
 
 QString AccountEntryRow::accountNumber() const

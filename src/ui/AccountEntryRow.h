@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -25,7 +26,7 @@ class DbLookupCombo;
 //   UserError("科目 '<number>' 未找到", or the form's own words). Escape puts the account's
 //   number back.
 // - Choosing in the combo stores the key; Delete there clears it.
-// - The button runs the picker the form sets, with the current key (0 when empty).
+// - The button runs the picker the form sets, with the current key (nothing when empty).
 // - The row owns the key field's validate hook: a key that is not null and names no account in
 //   the list is refused with the missing-account text ("科目不存在" unless the form sets its own),
 //   whoever sets it.
@@ -52,16 +53,17 @@ public:
     QPushButton *button() const { return button_; }
     QString keyField() const { return keyField_; }
 
-    // What the button runs, with the current key (0 when empty).
-    void setPicker(std::function<void(qint64 key)> picker) { picker_ = std::move(picker); }
+    // What the button runs, with the current key (nothing when empty; 0 is a key).
+    using Picker = std::function<void(std::optional<qint64> key)>;
+    void setPicker(Picker picker) { picker_ = std::move(picker); }
     // The refusal of a typed number no account has; %1 is the number.
     void setUnknownNumberText(const QString &format) { unknownFormat_ = format; }
     // The refusal of a key that names no account.
     void setMissingAccountText(const QString &text) { missingText_ = text; }
     QString missingAccountText() const { return missingText_; }
 
-    // The key as stored; 0 when empty.
-    qint64 key() const;
+    // The key as stored; nothing when empty.
+    std::optional<qint64> key() const;
     // The number of the key's account, empty when the key is empty or names no account.
     QString accountNumber() const;
 
@@ -87,7 +89,7 @@ private:
     QLineEdit *edit_;
     DbLookupCombo *combo_;
     QPushButton *button_;
-    std::function<void(qint64)> picker_;
+    Picker picker_;
 };
 
 } // namespace ui

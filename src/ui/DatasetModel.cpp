@@ -1,8 +1,10 @@
 #include "ui/DatasetModel.h"
 
 #include "base/Gbk.h"
+#include "store/InvalidValue.h"
 #include "ui/Errors.h"
 #include "ui/FieldAlignment.h"
+#include "ui/FieldCaption.h"
 
 namespace ui {
 
@@ -306,7 +308,12 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
         QString text = value.toString();
         if (const int width = maxBytes(index.column()); width > 0)
             text = gbk::cut(text, width);
-        f->setEditText(text);
+        try {
+            f->setEditText(text);
+        } catch (const store::InvalidValue &e) {
+            // A grid cell is known by its column's title.
+            rethrowWithCaption(e, headerData(index.column(), Qt::Horizontal).toString());
+        }
     });
 }
 

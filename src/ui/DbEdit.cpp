@@ -1,8 +1,10 @@
 #include "ui/DbEdit.h"
 
 #include "base/Gbk.h"
+#include "store/InvalidValue.h"
 #include "ui/Errors.h"
 #include "ui/FieldAlignment.h"
+#include "ui/FieldCaption.h"
 
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -161,7 +163,12 @@ void DbEdit::updateRecord()
         return;
     const int width = maxBytes();
     FieldLink::Writing writing(link_);
-    writeField(f, width > 0 ? gbk::cut(text(), width) : text());
+    try {
+        writeField(f, width > 0 ? gbk::cut(text(), width) : text());
+    } catch (const store::InvalidValue &e) {
+        // The user knows the box by its caption, not by the field's stored name.
+        rethrowWithCaption(e, fieldCaption(this), this);
+    }
     modified_ = false;
 }
 

@@ -1116,12 +1116,12 @@ TEST_F(DocumentFrame, PickersAndRightsComeFromTheEditorsContext)
             heard << "check " + right;
             return right == "Items";
         });
-    context.setPicker(QStringLiteral("item"), [&](qint64 current, QWidget *) {
-        heard << QStringLiteral("context %1").arg(current);
+    context.setPicker(QStringLiteral("item"), [&](std::optional<qint64> current, QWidget *) {
+        heard << QStringLiteral("context %1").arg(current.value_or(-1));
         return std::optional<qint64>(7);
     });
-    const auto fallback = [&](qint64 current) {
-        heard << QStringLiteral("own %1").arg(current);
+    const auto fallback = [&](std::optional<qint64> current) {
+        heard << QStringLiteral("own %1").arg(current.value_or(-1));
         return std::optional<qint64>(9);
     };
     auto *editor = new LaidOutInvoiceEditor(db());

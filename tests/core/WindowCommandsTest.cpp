@@ -102,7 +102,9 @@ TEST(ModuleContext, GivesItsCompanyChecksRightsAndRunsPickersByKind)
     EXPECT_EQ(asked, (QStringList { "JVs", "GLBudget" }));
 
     context.setPicker(QStringLiteral("account"),
-        [](qint64 current, QWidget *) -> std::optional<qint64> { return current + 1; });
+        [](std::optional<qint64> current, QWidget *) -> std::optional<qint64> {
+            return current ? std::optional<qint64>(*current + 1) : std::nullopt;
+        });
     EXPECT_TRUE(context.hasPicker(u"account"));
     EXPECT_EQ(context.pick(u"account", 3, nullptr), std::optional<qint64>(4));
     EXPECT_EQ(context.pick(u"item", 3, nullptr), std::nullopt);

@@ -117,7 +117,7 @@ TEST_F(InvAdjustmentsList, FilterByWarehouseAndPostedAndThePrintedListFollows)
 
     // Shown again, the dialog shows no warehouse: OK drops the warehouse criterion.
     script.dialogOf<TfrmInvAdjustmentsFilter>([](auto &f) {
-        EXPECT_EQ(f.SelectedWarehouseID(), 0);
+        EXPECT_EQ(f.SelectedWarehouseID(), std::nullopt);
         EXPECT_TRUE(f.optPostedNo->isChecked());
         f.btnOK->click();
     });

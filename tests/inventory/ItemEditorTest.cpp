@@ -49,7 +49,7 @@ protected:
 TEST_F(ItemEditorTest, ANewItemTakesItsNumbersAndTheCompanysDefaultAccounts)
 {
     addRow("Company",
-        { { "DfltSalesGLAccountID", 1 }, { "DfltCOGSGLAccountID", 0 },
+        { { "DfltSalesGLAccountID", 1 }, { "DfltCOGSGLAccountID", QVariant() },
             { "DfltInventoryGLAccountID", 3 } });
     auto *editor = newItem();
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("新商品"));
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Checks, ItemCheckTest,
             1 }),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(ItemEditorTest, SalesAccountZeroAndAccountsThatAreGoneAreRefused)
+TEST_F(ItemEditorTest, AMissingSalesAccountAndAccountsThatAreGoneAreRefused)
 {
     store::Table item(db(), "Item");
     item.open();
@@ -135,10 +135,38 @@ TEST_F(ItemEditorTest, SalesAccountZeroAndAccountsThatAreGoneAreRefused)
         item.cancel();
         return failure ? failure->message : QString();
     };
-    EXPECT_EQ(check("SalesGLAccountID", 0), QStringLiteral("字段 '销售额科目' 必须输入数值！"));
+    EXPECT_EQ(
+        check("SalesGLAccountID", QVariant()), QStringLiteral("字段 '销售额科目' 必须输入数值！"));
     EXPECT_EQ(check("ItemNo", "2"), QString());
-    for (const char *field : { "SalesGLAccountID", "COGSGLAccountID", "InventoryGLAccountID" })
+    // 0 is a key: it is looked up like any other, and this chart has no account 0.
+    for (const char *field : { "SalesGLAccountID", "COGSGLAccountID", "InventoryGLAccountID" }) {
         EXPECT_EQ(check(field, 77), QStringLiteral("科目不存在!")) << field;
+        EXPECT_EQ(check(field, 0), QStringLiteral("科目不存在!")) << field;
+    }
+}
+
+// Text in a number box is refused under the caption the user reads beside the box.
+TEST_F(ItemEditorTest, TextInANumberBoxIsRefusedUnderTheBoxsCaption)
+{
+    auto *editor = newItem();
+    editor->show();
+    set(editor, "ItemDescription", "螺丝");
+    for (const auto &[box, caption] : { std::pair { editor->editUnitPrice, "单位售价" },
+             std::pair { editor->editStandardCost, "标准成本" } }) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("abc"));
+        try {
+            editor->SaveRecord();
+            ADD_FAILURE() << "stored";
+        } catch (const ui::UserError &e) {
+            EXPECT_EQ(e.text(), QStringLiteral("'abc' 不是字段 '%1' 的有效值").arg(caption));
+            EXPECT_EQ(e.focusWidget(), box);
+        }
+        QTest::keyClick(box, Qt::Key_Escape);
+    }
+    editor->discardChanges();
+    delete editor;
 }
 
 TEST_F(ItemEditorTest, AnUnknownTypedNumberIsRefusedWithTheRowsOwnEnding)

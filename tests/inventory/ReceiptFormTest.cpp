@@ -252,9 +252,9 @@ TEST_F(ReceiptForm, AnItemIsTypedByNumberOrPicked)
         "商品未找到...\r请按 Esc 键取消或者输入一个不同的商品编号");
     // The item column asks the "item" picker of the editor's context.
     core::ModuleContext context([this] { return db(); });
-    qint64 offered = -1;
-    context.setPicker(
-        inventory::itemPickerKind(), [&](qint64 current, QWidget *) -> std::optional<qint64> {
+    std::optional<qint64> offered = -1;
+    context.setPicker(inventory::itemPickerKind(),
+        [&](std::optional<qint64> current, QWidget *) -> std::optional<qint64> {
             offered = current;
             return 10;
         });
@@ -271,10 +271,11 @@ TEST_F(ReceiptForm, LinesAreEnteredFromTheKeyboard)
     testsupport::MessageScript script;
     int searches = 0;
     core::ModuleContext context([this] { return db(); });
-    context.setPicker(inventory::itemPickerKind(), [&](qint64, QWidget *) -> std::optional<qint64> {
-        ++searches;
-        return std::nullopt;
-    });
+    context.setPicker(inventory::itemPickerKind(),
+        [&](std::optional<qint64>, QWidget *) -> std::optional<qint64> {
+            ++searches;
+            return std::nullopt;
+        });
     QPointer<inventory::TfrmInvReceipt> form = new inventory::TfrmInvReceipt(db());
     form->setContext(&context);
     form->newReceipt();
@@ -301,6 +302,33 @@ TEST_F(ReceiptForm, LinesAreEnteredFromTheKeyboard)
     EXPECT_EQ(form->lines()->state(), store::DatasetState::Insert) << "the next line is started";
     EXPECT_EQ(form->DBGrid1->currentIndex().column(), ReceiptEditor::colItemNo);
     EXPECT_EQ(searches, 1) << "its item column opened the search";
+    delete form;
+}
+
+// Text in a number box or a number cell is refused under the caption the user reads: the box's
+// label, the column's title.
+TEST_F(ReceiptForm, TextInANumberBoxOrCellIsRefusedUnderItsCaption)
+{
+    QPointer<inventory::TfrmInvReceipt> form = new inventory::TfrmInvReceipt(db());
+    form->newReceipt();
+    form->show();
+    setVendor(*form, 1);
+
+    form->lines()->append();
+    const QModelIndex cell = form->DBGrid1->model()->index(
+        form->DBGrid1->currentIndex().row(), ReceiptEditor::colQuantity);
+    {
+        testsupport::MessageScript script;
+        EXPECT_FALSE(form->DBGrid1->model()->setData(cell, QStringLiteral("abc")));
+        EXPECT_EQ(script.lastMessage().text, "'abc' 不是字段 '进货数量' 的有效值");
+    }
+    form->lines()->cancel();
+
+    form->editGLPeriod->setFocus();
+    form->editGLPeriod->selectAll();
+    QTest::keyClicks(form->editGLPeriod, QStringLiteral("x"));
+    EXPECT_EQ(refusal([&] { form->btnOKClick(); }), "'x' 不是字段 '月份' 的有效值");
+    QTest::keyClick(form->editGLPeriod, Qt::Key_Escape);
     delete form;
 }
 

@@ -239,7 +239,7 @@ TEST_F(StockWindowsTest, FilterDialogsRefuseAnUnknownNumberAndFilterByKeys)
         } catch (const ui::UserError &e) {
             EXPECT_EQ(e.text(), QString::fromUtf8(c.refusal));
         }
-        EXPECT_EQ(c.dialog->SelectedItemID(), 0);
+        EXPECT_EQ(c.dialog->SelectedItemID(), std::nullopt);
         c.dialog->editItemNo->setText(QStringLiteral("1002"));
         c.dialog->editItemNoKeyUp();
         EXPECT_EQ(c.dialog->SelectedItemID(), 11);

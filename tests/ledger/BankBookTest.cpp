@@ -143,7 +143,7 @@ TEST_F(BankBookTest, TheWindowShowsTheChosenBankAndKeepsItsRowsWithoutOne)
     EXPECT_EQ(book->StringGrid1->horizontalHeaderItem(3)->textAlignment() & Qt::AlignHCenter,
         Qt::AlignHCenter);
     book->SetDefaultBankID(); // no home currency: no bank
-    EXPECT_EQ(book->bankId(), 0);
+    EXPECT_EQ(book->bankId(), std::nullopt);
     book->Refresh();
     EXPECT_EQ(book->StringGrid1->rowCount(), 1);
     book->SetBankID(3);
@@ -193,6 +193,28 @@ TEST_F(BankBookTest, EveryDateShowsWholeInTheChineseAndEnglishLocalesAtBothScale
     ui::setScreenScale(1.0);
     QApplication::setFont(font);
     QLocale::setDefault(before);
+}
+
+// A company keyed from 0: its home currency 0 has bank 0, which is the default bank and shows its
+// account's rows.
+TEST_F(BankBookTest, BankZeroInCurrencyZeroIsTheDefaultAndShowsItsRows)
+{
+    db()->exec(QStringLiteral("INSERT INTO Bank (BankID, BankName, CurrencyID, BankGLAccountID)"
+                              " VALUES (0, '现金户', 0, 7)"));
+    addHist(1, 7, QDate(2024, 1, 5), 20000);
+    addHist(2, 6, QDate(2024, 1, 6), 90000);
+    if (scalar(QStringLiteral("SELECT count(*) FROM Company")).toInt() == 0)
+        addReference(QStringLiteral("Company"), QStringLiteral("DefaultCurrencyID"), 0);
+    db()->exec(QStringLiteral("UPDATE Company SET DefaultCurrencyID = 0"));
+    EXPECT_EQ(ledger::defaultBankId(*db()), std::optional<qint64>(0));
+    EXPECT_EQ(ledger::bankAccountOf(*db(), 0), std::optional<qint64>(7));
+    auto *book = new ledger::TfrmBankBook(db());
+    book->SetDefaultBankID();
+    EXPECT_EQ(book->bankId(), std::optional<qint64>(0));
+    book->Refresh();
+    ASSERT_EQ(book->StringGrid1->rowCount(), 1);
+    EXPECT_EQ(book->StringGrid1->item(0, 4)->text(), QStringLiteral("2.00"));
+    delete book;
 }
 
 } // namespace

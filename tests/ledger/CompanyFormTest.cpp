@@ -5,7 +5,9 @@
 #include "GLAccountFixture.h"
 #include "JVFormTestSupport.h"
 #include "core/CompanyTable.h"
+#include "core/ModuleContext.h"
 #include "core/Session.h"
+#include "ledger/AccountWindows.h"
 #include "ledger/YearEnd.h"
 #include "ledger/YearEndForm.h"
 #include "store/Table.h"
@@ -235,6 +237,23 @@ TEST_F(CompanyFormTest, DefaultAccountsAreTypedByNumberAndRefusedInTheirOwnWords
     form->SaveRecord();
     EXPECT_EQ(stored("DfltSalesGLAccountID"), QVariant());
     EXPECT_EQ(stored("DfltCOGSGLAccountID"), 2);
+}
+
+// The three account buttons ask the account list's right, the sales account's in its own words.
+TEST_F(CompanyFormTest, AccountButtonsAskTheRightWithTheirOwnDescriptions)
+{
+    core::ModuleContext context([this] { return db(); });
+    QStringList asked;
+    context.setCheckSecurity([&](const QString &right, const QString &description) {
+        asked << right + QLatin1Char(' ') + description;
+        return false;
+    });
+    ledger::registerAccountWindows(context);
+    ledger::TfrmCompany *form = openForm();
+    for (ui::AccountEntryRow *row : { form->rowDfltSalesGLAccount, form->rowDfltCOGSGLAccount,
+             form->rowDfltInventoryGLAccount })
+        row->button()->click();
+    EXPECT_EQ(asked, (QStringList { "GLAccounts 会计科目", "GLAccounts 科目", "GLAccounts 科目" }));
 }
 
 // The row, closing and the main window's row ----------------------------------------------------

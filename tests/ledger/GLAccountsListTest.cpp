@@ -182,6 +182,25 @@ TEST_F(GLAccountsListTest, FindLocatesByNumberOrNameInTheCallingWindow)
     EXPECT_EQ(currentNumber(list), QStringLiteral("4100"));
 }
 
+// The chart's first account may have the key 0: the find dialog finds it by number.
+TEST_F(GLAccountsListTest, FindLocatesAccountZero)
+{
+    addAccount({ 0, QStringLiteral("1000"), QStringLiteral("库存现金"), 1 });
+    ledger::TfrmGLAccounts *list = openList();
+    list->tblGLAccnt->last();
+    MessageScript script;
+    script.dialog([&](QDialog &d) {
+        auto &find = dynamic_cast<ledger::TfrmGLAccountsFind &>(d);
+        QTest::keyClicks(find.editAccount, QStringLiteral("1000"));
+        EXPECT_EQ(find.cboAccount->currentText(), QStringLiteral("库存现金"));
+        find.btnOK->click();
+        EXPECT_FALSE(find.isVisible());
+    });
+    list->btnFind->trigger();
+    EXPECT_EQ(currentNumber(list), QStringLiteral("1000"));
+    EXPECT_EQ(script.messages().size(), 0u);
+}
+
 TEST_F(GLAccountsListTest, FindSaysSoWhenTheWindowDoesNotShowTheAccount)
 {
     ledger::TfrmGLAccounts *list = openList();
@@ -302,8 +321,8 @@ public:
         : ui::Dialog(QStringLiteral("frmGLHistoryFilter"))
     { }
     void btnResetClick() override { account = -1; }
-    void SetGLAccountID(qint64 id) override { account = id; }
-    qint64 account = 0;
+    void SetGLAccountID(std::optional<qint64> id) override { account = id; }
+    std::optional<qint64> account = 0;
 };
 
 TEST_F(GLAccountsListTest, DrillCommandsWaitForTheirWindows)

@@ -347,7 +347,7 @@ TEST_F(GLBudgetTest, NewBudgetStartsOnTheListsAccountAndRefusesASecondForTheYear
 TEST_F(GLBudgetTest, EditorRefusesUnknownAndMissingAccounts)
 {
     auto *editor = new TfrmGLBudgetAccount(db());
-    editor->NewRecord(0);
+    editor->NewRecord(std::nullopt);
     editor->showModeless();
     activate(editor);
     testsupport::MessageScript script;

@@ -39,7 +39,7 @@ struct HistRow
     qint64 amount; // units
     const char *keyField = nullptr; // the document key written, with value id * 10
     QVariant jvId = {};
-    int customer = 0;
+    QVariant customer = {};
 };
 
 class GLHistoryFixture : public accounttest::GLAccountFixture
@@ -260,7 +260,7 @@ TEST_F(GLHistoryFilterTest, AccountAndTypeExcludeEachOther)
     EXPECT_EQ(d->cboAccountType->currentIndex(), -1);
     d->cboAccountType->setCurrentIndex(3);
     d->cboAccountTypeChange();
-    EXPECT_EQ(d->SelectedGLAccountID(), 0);
+    EXPECT_EQ(d->SelectedGLAccountID(), std::nullopt);
     EXPECT_TRUE(d->editGLAccount->text().isEmpty());
 }
 
@@ -304,7 +304,7 @@ struct SourceCase
     const char *source;
     const char *type;
     const char *keyField;
-    int customer;
+    QVariant customer; // null: a retail buyer's receipt, whose row names no customer
     const char *openerSource; // nullptr: nothing opens
     const char *openerType;
 };
@@ -349,15 +349,36 @@ TEST_P(HistorySourceCommand, OpensTheDocumentOfThePostingWords)
 INSTANTIATE_TEST_SUITE_P(Words, HistorySourceCommand,
     testing::Values(SourceCase { "SalesInvoice", "销售", "单据", "ARInvoiceID", 5, "销售", "单据" },
         SourceCase { "CustomerReceipt", "销售", "收款", "PaymentID", 5, "销售", "收款" },
-        SourceCase { "RetailReceipt", "销售", "收款", "PaymentID", 0, "零售", "收款" },
+        SourceCase { "CustomerZeroReceipt", "销售", "收款", "PaymentID", 0, "销售", "收款" },
+        SourceCase { "RetailReceipt", "销售", "收款", "PaymentID", {}, "零售", "收款" },
         SourceCase { "OldReceiptWords", "销售", "付结", "PaymentID", 5, "销售", "收款" },
-        SourceCase { "PayableInvoice", "应付", "票据", "APInvoiceID", 0, "应付", "票据" },
-        SourceCase { "SamplePayableInvoice", "应付", "单据", "APInvoiceID", 0, "应付", "票据" },
-        SourceCase { "Cheque", "应付", "付款", "ChequeID", 0, "应付", "付款" },
-        SourceCase { "OldChequeWords", "应付", "收结", "ChequeID", 0, "应付", "付款" },
-        SourceCase { "PointOfSale", "POS", "单据", "ARInvoicePOSPAYID", 0, "POS", "单据" },
-        SourceCase { "UnknownWords", "其他", "单据", nullptr, 0, nullptr, nullptr }),
+        SourceCase { "PayableInvoice", "应付", "票据", "APInvoiceID", {}, "应付", "票据" },
+        SourceCase { "SamplePayableInvoice", "应付", "单据", "APInvoiceID", {}, "应付", "票据" },
+        SourceCase { "Cheque", "应付", "付款", "ChequeID", {}, "应付", "付款" },
+        SourceCase { "OldChequeWords", "应付", "收结", "ChequeID", {}, "应付", "付款" },
+        SourceCase { "PointOfSale", "POS", "单据", "ARInvoicePOSPAYID", {}, "POS", "单据" },
+        SourceCase { "UnknownWords", "其他", "单据", nullptr, {}, nullptr, nullptr }),
     [](const testing::TestParamInfo<SourceCase> &info) { return std::string(info.param.name); });
+
+// The first document of a family has the key 0: the source command opens it; a row that names
+// no document opens nothing and says nothing.
+TEST_F(GLHistoryFixture, SourceOpensDocumentZeroAndNothingForARowWithoutAKey)
+{
+    std::vector<qint64> opened;
+    const core::Registration opener
+        = core::registry().registerDocumentOpener(QStringLiteral("销售"), QStringLiteral("单据"),
+            [&opened](qint64 id) { opened.push_back(id); });
+    addRow({ 0, 1, 2024, 3, "销售", "单据", 11, 10, "ARInvoiceID" });
+    addRow({ 1, 1, 2024, 2, "销售", "单据", 12, 10 });
+    ledger::TfrmGLHistory *history = openHistory();
+    testsupport::MessageScript script;
+    for (const int row : { 0, 1 }) {
+        ASSERT_TRUE(history->tblGLHist->locate(QStringLiteral("GLHistID"), { row }));
+        history->mnuSource->trigger();
+    }
+    EXPECT_EQ(opened, std::vector<qint64> { 0 });
+    EXPECT_TRUE(script.messages().empty());
+}
 
 TEST_F(GLHistoryFixture, SourceOfAModuleNotBuiltIsAnsweredNotAvailable)
 {

@@ -241,10 +241,10 @@ INSTANTIATE_TEST_SUITE_P(Lines, JVFormAccounts,
 TEST_F(JVForm, PickerOfTheContextChoosesTheLinesAccount)
 {
     core::ModuleContext context([this] { return db(); });
-    QList<qint64> offered;
+    QList<std::optional<qint64>> offered;
     std::optional<qint64> answer = payable;
-    context.setPicker(
-        ledger::accountPickerKind(), [&](qint64 current, QWidget *parent) -> std::optional<qint64> {
+    context.setPicker(ledger::accountPickerKind(),
+        [&](std::optional<qint64> current, QWidget *parent) -> std::optional<qint64> {
             offered << current;
             EXPECT_NE(parent, nullptr);
             return answer;
@@ -257,7 +257,8 @@ TEST_F(JVForm, PickerOfTheContextChoosesTheLinesAccount)
     EXPECT_EQ(form->tblJVDet->fieldByName("AccountName")->asString(), "应付帐款");
     answer = std::nullopt;
     form->pickLineAccount();
-    EXPECT_EQ(offered, (QList<qint64> { 0, payable }));
+    // A line without an account offers none (0 would be the chart's first account).
+    EXPECT_EQ(offered, (QList<std::optional<qint64>> { std::nullopt, payable }));
     EXPECT_EQ(form->tblJVDet->fieldByName("GLAccountID")->asLargeInt(), payable);
     delete form;
 }
@@ -525,6 +526,27 @@ TEST_F(JVForm, KeyViolationOfTheVoucherBecomesTheNumberMessage)
     ASSERT_FALSE(form.isNull());
     EXPECT_EQ(form->focusWidget(), form->editJVNumber);
     EXPECT_EQ(form->tblJV->state(), store::DatasetState::Insert);
+    delete form;
+}
+
+// Text typed into a number box is refused in the words of the box's caption, not the field's
+// stored name.
+TEST_F(JVForm, TextInANumberBoxIsRefusedUnderTheBoxsCaption)
+{
+    QPointer<ledger::TfrmJV> form = newForm();
+    form->show();
+    const qint64 id = jvId(*form);
+    addLine(*form, cash, 10000);
+    addLine(*form, payable, -10000);
+    form->editJVNumber->setFocus();
+    form->editJVNumber->selectAll();
+    QTest::keyClicks(form->editJVNumber, QStringLiteral("abc"));
+    testsupport::MessageScript script;
+    form->btnOK->click();
+    EXPECT_EQ(script.lastMessage().text, QStringLiteral("'abc' 不是字段 '编号' 的有效值"));
+    ASSERT_FALSE(form.isNull());
+    EXPECT_EQ(form->focusWidget(), form->editJVNumber);
+    EXPECT_FALSE(stored(id));
     delete form;
 }
 

@@ -64,9 +64,11 @@ protected:
     void SetUp() override
     {
         GLAccountFixture::SetUp();
-        addAccounts({ { 1, "2121", "应付账款", 2 }, { 2, "5503", "应付折扣", 5 },
-            { 3, "1131", "应收账款", 1 }, { 4, "5504", "应收折扣", 5 },
-            { 5, "5505", "汇兑损益", 5 }, { 6, "1002", "银行存款", 1 } });
+        // The chart's first account has the key 0, as a company keyed from 0 has it.
+        addAccounts(
+            { { 0, "1001", "现金", 1 }, { 1, "2121", "应付账款", 2 }, { 2, "5503", "应付折扣", 5 },
+                { 3, "1131", "应收账款", 1 }, { 4, "5504", "应收折扣", 5 },
+                { 5, "5505", "汇兑损益", 5 }, { 6, "1002", "银行存款", 1 } });
         db()->exec(QStringLiteral("INSERT INTO Currency (CurrencyID, CurrencyName, ExchangeRate,"
                                   " APGLAccountID, APDiscGLAccountID, ARGLAccountID,"
                                   " ARDiscGLAccountID) VALUES (7, '人民币', 0, 1, 2, 3, 4)"));
@@ -184,6 +186,9 @@ INSTANTIATE_TEST_SUITE_P(Editors, MasterCheckTest,
         CheckCase { "TaxNoAccount", tax, { { "TaxGLAccountID", QVariant() } },
             "字段 '帐目' 必须输入数值", "editTaxGLAccount" },
         CheckCase { "TaxVanishedAccount", tax, {}, "科目不存在", "editTaxGLAccount", 0, 1 },
+        // 0 is a key like any other, not an empty box.
+        CheckCase { "TaxOnAccountZero", tax, { { "TaxGLAccountID", 0 } }, "", "" },
+        CheckCase { "BankOnAccountZero", bank, { { "BankGLAccountID", 0 } }, "", "" },
         CheckCase { "BankComplete", bank, {}, "", "" },
         CheckCase { "BankNoName", bank, { { "BankName", "" } }, "字段 '银行名称' 必须输入数值",
             "editBankName" },
@@ -196,21 +201,31 @@ INSTANTIATE_TEST_SUITE_P(Editors, MasterCheckTest,
         CheckCase { "BankVanishedAccount", bank, {}, "科目不存在", "editBankGLAccount", 0, 6 }),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(MasterFixture, StoredZeroAccountsFailTheRequiredChecks)
+TEST_F(MasterFixture, AStoredAccountZeroIsCheckedLikeAnyOtherAccount)
 {
-    // Rows written by other means may carry 0 for an account; the editor refuses to store them.
+    // 0 is the key of the chart's first account: stored while it exists, refused as missing (not
+    // as empty) once it is gone.
     db()->exec(QStringLiteral("UPDATE Currency SET ARGLAccountID = 0 WHERE CurrencyID = 7"));
-    ledger::MasterEditForm *editor = makeEditor(currency, db());
-    ASSERT_TRUE(editor->EditRecord(7));
-    try {
-        editor->SaveRecord();
-        ADD_FAILURE() << "stored";
-    } catch (const ui::UserError &e) {
-        EXPECT_EQ(e.text(), QStringLiteral("字段 '科目' 必须输入数值"));
-        EXPECT_EQ(e.focusWidget()->objectName(), QStringLiteral("editARGLAccount"));
+    for (const bool gone : { false, true }) {
+        if (gone)
+            db()->exec(QStringLiteral("DELETE FROM GLAccnt WHERE GLAccountID = 0"));
+        ledger::MasterEditForm *editor = makeEditor(currency, db());
+        ASSERT_TRUE(editor->EditRecord(7));
+        editor->table->fieldByName(QStringLiteral("CurrencyName"))->setValue(QStringLiteral("元"));
+        try {
+            editor->SaveRecord();
+            EXPECT_FALSE(gone) << "stored";
+        } catch (const ui::UserError &e) {
+            EXPECT_TRUE(gone) << e.text().toStdString();
+            EXPECT_EQ(e.text(), QStringLiteral("科目不存在"));
+            EXPECT_EQ(e.focusWidget()->objectName(), QStringLiteral("editARGLAccount"));
+            editor->discardChanges();
+        }
+        delete editor;
     }
-    editor->discardChanges();
-    delete editor;
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CurrencyName || ' ' || ARGLAccountID FROM Currency"
+                                    " WHERE CurrencyID = 7")),
+        QStringLiteral("元 0"));
 }
 
 TEST_F(MasterFixture, NewKeysAreTheHighestPlusOneAndOneInAnEmptyTable)
@@ -626,13 +641,13 @@ TEST_F(MasterFixture, EnterInTheListsGridOpensTheRowInAnEditor)
 {
     auto *list = new ledger::TfrmCurrencies(db());
     list->show();
-    const qint64 key = list->currentKey();
-    ASSERT_NE(key, 0);
+    const std::optional<qint64> key = list->currentKey();
+    ASSERT_TRUE(key);
     QTest::keyClick(list->DBGrid1, Qt::Key_Return);
     auto *editor = dynamic_cast<ledger::MasterEditForm *>(
         ui::formRegistry().find(QStringLiteral("frmCurrency")));
     ASSERT_NE(editor, nullptr) << "no editor was opened";
-    EXPECT_EQ(editor->key(), key);
+    EXPECT_EQ(editor->key(), *key);
     testsupport::MessageScript script;
     script.answer(ui::Button::No);
     editor->close();

@@ -42,16 +42,17 @@ TEST_F(VoucherWriter, WritesTheHeaderNumberedInItsPeriodThenTheLinesInOrder)
     addVoucher(taken);
     db()->exec("INSERT INTO JVCtl (NextJVID, NextJVNumber) VALUES (10, 1001)");
 
-    // Exchange-rate example: sales line -200.00, party +100.00, difference +100.00.
+    // Exchange-rate example: sales line -200.00, party +100.00, difference +100.00 on the
+    // chart's first account, whose key is 0.
     const ledger::WrittenVoucher w
-        = writeVoucher(*db(), saleDraft({ { 5, m(-20000) }, { 1, m(10000) }, { 9, m(10000) } }));
+        = writeVoucher(*db(), saleDraft({ { 5, m(-20000) }, { 1, m(10000) }, { 0, m(10000) } }));
     EXPECT_EQ(w.jvNumber, 1002);
     EXPECT_EQ(w.jvAmount, m(20000));
     EXPECT_EQ(w.lines, 3);
     EXPECT_EQ(rowsText("SELECT Seq || ':' || GLAccountID || ':' || GLAmount"
                        " FROM JVDet WHERE JVID = ? ORDER BY Seq",
                   { w.jvId }),
-        "1:5:-2000000 2:1:1000000 3:9:1000000");
+        "1:5:-2000000 2:1:1000000 3:0:1000000");
     EXPECT_EQ(scalar("SELECT GLYear || '/' || GLPeriod || ' ' || JVNumber || ' ' || Source || ' '"
                      " || TransType || ' ' || TransDate || ' ' || TransDescription || ' '"
                      " || CustomerID || ' ' || ARInvoiceID || ' ' || JVAmount || ' ' || Posted"
@@ -114,9 +115,9 @@ TEST_P(VoucherRefusals, NothingIsWrittenAndTheProblemsAreListed)
 INSTANTIATE_TEST_SUITE_P(Drafts, VoucherRefusals,
     ::testing::Values(RefusalCase { "Unbalanced", 3, { { 1, m(10000) }, { 5, m(-9999) } },
                           { { VoucherProblem::Unbalanced, 0, m(1) } }, "借和贷超金额不相符 0.01" },
-        RefusalCase { "AccountZero", 3, { { 1, m(10000) }, { 0, m(-10000) } },
+        RefusalCase { "NoAccount", 3, { { 1, m(10000) }, { std::nullopt, m(-10000) } },
             { { VoucherProblem::LineWithoutAccount, 2, {} } }, "第 2 行: 分录的科目未输入" },
-        RefusalCase { "Both", 3, { { 0, m(100) }, { 5, m(-50) } },
+        RefusalCase { "Both", 3, { { std::nullopt, m(100) }, { 5, m(-50) } },
             { { VoucherProblem::LineWithoutAccount, 1, {} },
                 { VoucherProblem::Unbalanced, 0, m(50) } },
             "第 1 行: 分录的科目未输入\r借和贷超金额不相符 0.50" },

@@ -215,14 +215,15 @@ TEST_F(AccountRow, TheComboChoosesAndDeleteClearsAndTheButtonPicksAtTheKey)
     EXPECT_EQ(key(), 4);
     EXPECT_EQ(edit()->text(), QStringLiteral("21"));
 
-    std::vector<qint64> picked;
-    row->setPicker([&](qint64 k) { picked.push_back(k); });
+    std::vector<std::optional<qint64>> picked;
+    row->setPicker([&](std::optional<qint64> k) { picked.push_back(k); });
     row->button()->click();
     QTest::keyClick(row->combo(), Qt::Key_Delete);
     EXPECT_TRUE(key().isNull());
     EXPECT_EQ(edit()->text(), QString());
     row->button()->click();
-    EXPECT_EQ(picked, (std::vector<qint64> { 4, 0 }));
+    // An emptied row picks at no account: 0 would be an account's key.
+    EXPECT_EQ(picked, (std::vector<std::optional<qint64>> { 4, std::nullopt }));
 }
 
 TEST_F(AccountRow, ARowWithoutANumberFieldLooksTheNumberUp)
