@@ -574,9 +574,15 @@ namespace {
         s.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(fresh));
         // The scan of leaf pages reads the file itself, which must then hold
         // every committed page; a log that cannot be emptied leaves it out.
-        const bool fileWhole = salvage
-            && s.column(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")).value(0)
-                == QLatin1String("0");
+        bool fileWhole = false;
+        if (salvage) {
+            try {
+                fileWhole = s.column(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")).value(0)
+                    == QLatin1String("0");
+            } catch (const Error &) {
+                // The rows the tree still leads to are saved all the same.
+            }
+        }
         TableLoss loss { def.name };
         inTransaction(s, [&] {
             s.exec(sql::createTable(copy));
