@@ -7,7 +7,12 @@
 #   pg-test-server.sh stop DIR    stops it; DIR may then be removed
 #
 # The server listens on a Unix socket in DIR only (no TCP), trusts local
-# connections (but those of the role velmora_pw, which need its password) and skips fsync: it is for tests, never for a company's data.
+# connections (but those of the role velmora_pw, which need its password) and trades
+# durability for speed: fsync=off, full_page_writes=off and synchronous_commit=off. With
+# synchronous_commit=off the server answers a COMMIT before the commit is on disk, so a server
+# crash can lose transactions the program was told were committed (a posting run reported 767
+# documents posted where 667 survived). It is for tests and benchmarks, never for a company's
+# data: an office's server keeps the default synchronous_commit=on (and fsync=on).
 # The server refuses to run as root, so under root the cluster belongs to the
 # system user "postgres" (made by the postgresql package).
 set -euo pipefail

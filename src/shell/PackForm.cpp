@@ -166,17 +166,27 @@ void TfrmPack::PackTable(const QString &fileName)
     ui::Hourglass hourglass;
     Table1->setTableName(fileName);
     store::RepairReport report;
-    store::repairTable(dir_, fileName, &report);
-    for (const store::TableLoss &loss : std::as_const(report.losses)) {
-        lossLines_.append(loss.lost < 0
-                ? QStringLiteral("表 %1: 保留 %2 行, 丢失的行数不明").arg(loss.table).arg(loss.kept)
-                : QStringLiteral("表 %1: 保留 %2 行, 丢失 %3 行")
-                      .arg(loss.table)
-                      .arg(loss.kept)
-                      .arg(loss.lost));
+    // Rows a repair kept and lost are said also when it then fails.
+    const auto noteLosses = [&] {
+        for (const store::TableLoss &loss : std::as_const(report.losses)) {
+            lossLines_.append(loss.lost < 0 ? QStringLiteral("表 %1: 保留 %2 行, 丢失的行数不明")
+                                                  .arg(loss.table)
+                                                  .arg(loss.kept)
+                                            : QStringLiteral("表 %1: 保留 %2 行, 丢失 %3 行")
+                                                  .arg(loss.table)
+                                                  .arg(loss.kept)
+                                                  .arg(loss.lost));
+        }
+        if (!report.damagedCopy.isEmpty() && damagedCopy_.isEmpty())
+            damagedCopy_ = report.damagedCopy;
+    };
+    try {
+        store::repairTable(dir_, fileName, &report);
+    } catch (...) {
+        noteLosses();
+        throw;
     }
-    if (!report.damagedCopy.isEmpty() && damagedCopy_.isEmpty())
-        damagedCopy_ = report.damagedCopy;
+    noteLosses();
     store::optimiseTable(dir_, fileName);
     ProgressBar1->setValue(ProgressBar1->value() + 1);
     ProgressBar1->repaint();

@@ -213,6 +213,10 @@ signals:
     // The rows may all be different: after open, close, refresh, range, index,
     // filter or master changes, posts, deletes and writes by other datasets.
     void dataReset();
+    // A text longer than `field` holds was set: the field keeps what it can
+    // hold (cut to its width in GBK bytes, never inside a character) and
+    // `given` is the whole text. Sent whether or not controls are disabled.
+    void textCut(store::Field *field, const QString &given);
 
 protected:
     struct Row

@@ -185,7 +185,14 @@ void Field::store(const QVariant &stored)
 
 void Field::setValue(const QVariant &value)
 {
-    store(dataset()->storageOfField(this, value));
+    const QVariant stored = dataset()->storageOfField(this, value);
+    store(stored);
+    if (def_.type == FieldType::Text && def_.size > 0
+        && value.metaType().id() == QMetaType::QString) {
+        const QString given = value.toString();
+        if (stored.toString().size() < given.size())
+            emit dataset()->textCut(this, given);
+    }
 }
 
 void Field::setAsString(const QString &value)

@@ -24,7 +24,9 @@ class Dataset;
 // any sensible form and store it in the field's stored form (Values.h); they
 // throw store::Error(code::invalidUse) unless the dataset is editing or
 // inserting (calculated fields may be set at any time), and
-// code::invalidValue for a value the type cannot take.
+// code::invalidValue for a value the type cannot take (also a text holding a
+// NUL or half a surrogate pair). A text longer than a Text field holds is kept
+// up to the field's width and the dataset's textCut signal says so.
 class Field : public QObject
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "store/Database.h"
 #include "store/Error.h"
+#include "store/LeafPages.h"
 #include "store/LockError.h"
 #include "store/LockFile.h"
 #include "store/Schema.h"
@@ -11,6 +12,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <limits>
@@ -265,9 +268,12 @@ namespace {
     // next readable row is then found by seeking past it (a seek by rowid
     // goes down the tree to one leaf, so it fails only inside the damaged
     // part): forward in growing steps until a seek succeeds, then back by
-    // halving to the first rowid that does. Returns the rows copied.
-    qint64 salvageRows(Session &s, Reader &reader, const TableDef &def, const QString &to)
+    // halving to the first rowid that does. Returns the rows copied; `damaged`
+    // says whether the walk met damage at all.
+    qint64 salvageRows(
+        Session &s, Reader &reader, const TableDef &def, const QString &to, bool &damaged)
     {
+        damaged = false;
         if (!reader.handle())
             s.fail(def.name);
         const QString cols = columnList(def);
@@ -313,6 +319,7 @@ namespace {
             }
             if (rc != SQLITE_DONE || step == SQLITE_DONE)
                 break;
+            damaged = true;
             // Damage after `last`: find the first rowid beyond it that reads.
             // Distances are unsigned, so the search spans every rowid.
             const qint64 bad = any ? last + 1 : from;
@@ -348,18 +355,153 @@ namespace {
         return copied;
     }
 
+    // Whether `values` can be a row of `def` as the store writes it: a column
+    // for each field, each of the field's storage class, and no null in a
+    // required field. Leaves of other tables and junk fail it.
+    bool fitsTable(const TableDef &def, const QVariantList &values)
+    {
+        if (values.size() != def.fields.size())
+            return false;
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant &v = values[i];
+            const FieldDef &f = def.fields[i];
+            if (v.isNull()) {
+                if (f.required)
+                    return false;
+                continue;
+            }
+            const int type = v.metaType().id();
+            switch (f.type) {
+            case FieldType::Text:
+            case FieldType::Memo:
+            case FieldType::Date:
+                if (type != QMetaType::QString)
+                    return false;
+                break;
+            default:
+                if (type != QMetaType::LongLong && type != QMetaType::Double)
+                    return false;
+                break;
+            }
+        }
+        return true;
+    }
+
+    void bindStored(sqlite3_stmt *st, int index, const QVariant &value)
+    {
+        switch (value.metaType().id()) {
+        case QMetaType::LongLong:
+            sqlite3_bind_int64(st, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+            sqlite3_bind_double(st, index, value.toDouble());
+            break;
+        case QMetaType::QString: {
+            const QByteArray utf8 = value.toString().toUtf8();
+            sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            sqlite3_bind_blob(st, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default:
+            sqlite3_bind_null(st, index);
+            break;
+        }
+    }
+
+    // The pages the trees of every table but `def` reach, as far as each can
+    // be walked: their leaves are not `def`'s, whatever they look like.
+    QSet<quint32> pagesOfOtherTables(Reader &reader, const TableDef &def)
+    {
+        QSet<quint32> pages;
+        sqlite3 *db = reader.handle();
+        QStringList names;
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db,
+                "SELECT name FROM sqlite_master WHERE type = 'table' AND rootpage > 0 "
+                "AND name <> ?1 COLLATE NOCASE",
+                -1, &st, nullptr)
+            == SQLITE_OK) {
+            const QByteArray name = def.name.toUtf8();
+            sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                names.append(
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))));
+        }
+        sqlite3_finalize(st);
+        st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name = ?1", -1, &st, nullptr)
+            != SQLITE_OK)
+            return pages;
+        for (const QString &table : std::as_const(names)) {
+            const QByteArray name = table.toUtf8();
+            sqlite3_reset(st);
+            sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                pages.insert(quint32(sqlite3_column_int64(st, 0)));
+        }
+        sqlite3_finalize(st);
+        return pages;
+    }
+
+    // Copies into `to` the rows of `def` that its tree no longer leads to:
+    // every table leaf page of the file that is neither free nor another
+    // table's is read directly, and each cell that decodes as a row of `def`
+    // is kept unless a row with its rowid was copied already. The file must
+    // hold every committed page (the log checkpointed). Returns the rows added.
+    qint64 salvageLeaves(Session &s, Reader &reader, const TableDef &def, const QString &to)
+    {
+        LeafPages file(s.path());
+        if (!file.isValid())
+            return 0;
+        QSet<quint32> skip = file.freePages();
+        skip.unite(pagesOfOtherTables(reader, def));
+        QStringList marks(def.fields.size() + 1, QStringLiteral("?"));
+        sqlite3_stmt *write
+            = s.prepare(QStringLiteral("INSERT OR IGNORE INTO %1 (rowid, %2) VALUES (%3)")
+                            .arg(sql::quote(to), columnList(def), marks.join(QLatin1String(", "))));
+        qint64 added = 0;
+        int rc = SQLITE_DONE;
+        for (quint32 page = 1; page <= file.pageCount() && rc == SQLITE_DONE; ++page) {
+            if (skip.contains(page))
+                continue;
+            for (const LeafRow &row : file.rows(page)) {
+                if (!fitsTable(def, row.values))
+                    continue;
+                sqlite3_bind_int64(write, 1, row.rowid);
+                for (int c = 0; c < row.values.size(); ++c)
+                    bindStored(write, c + 2, row.values[c]);
+                rc = sqlite3_step(write);
+                sqlite3_reset(write);
+                if (rc != SQLITE_DONE)
+                    break;
+                added += sqlite3_changes(s.handle());
+            }
+        }
+        sqlite3_finalize(write);
+        if (rc != SQLITE_DONE)
+            s.fail(def.name);
+        return added;
+    }
+
     // Keeps the damaged company file, untouched, beside the company:
     // "company.DAT.damaged" (or ".damaged2", ... when an older one is still
-    // there), with its write-ahead log when it has one, so that what repair
-    // could not read is not gone for good. Returns the copy's path.
+    // there), with its write-ahead log when that holds anything, so that what
+    // repair could not read is not gone for good. (The log of the session's
+    // own connection exists from the first read on, empty: a copy of it would
+    // be a file of no use beside the copy.) Returns the copy's path.
     QString keepDamagedFile(Session &s)
     {
         const QString file = s.path();
         QString copy = file + QStringLiteral(".damaged");
-        for (int n = 2; QFile::exists(copy); ++n)
+        for (int n = 2; QFile::exists(copy) || QFile::exists(copy + QStringLiteral("-wal")); ++n)
             copy = file + QStringLiteral(".damaged%1").arg(n);
         const QString wal = file + QStringLiteral("-wal");
-        if (!QFile::copy(file, copy) || (QFile::exists(wal) && !QFile::copy(wal, copy + "-wal"))) {
+        const bool logged = QFileInfo(wal).size() > 0;
+        if (!QFile::copy(file, copy) || (logged && !QFile::copy(wal, copy + "-wal"))) {
             QFile::remove(copy);
             throw Error(code::engine,
                 QStringLiteral("无法保留损坏的帐套文件 '%1', 未作修复")
@@ -400,9 +542,28 @@ namespace {
             s.fail(sql);
     }
 
+    // Runs VACUUM, the rewrite that gives free and unused pages back. A rewrite
+    // reads every table, so damage in any table stops it: then the file keeps
+    // its space (and the pages of a table taken out of the schema) until a
+    // later rewrite, once that table is repaired, and false is returned.
+    bool rewriteFile(Session &s)
+    {
+        try {
+            s.exec(QStringLiteral("VACUUM"));
+            return true;
+        } catch (const Error &e) {
+            if (e.code() != code::damagedTable)
+                throw;
+            return false;
+        }
+    }
+
     // Makes `def` anew from its rows: copied whole (optimise) or salvaged
-    // (repair), then put in place of the old table with its indexes.
-    void rebuild(Session &s, const TableDef &def, bool salvage, TableLoss *loss = nullptr)
+    // (repair), then put in place of the old table with its indexes. A salvage
+    // appends to `losses` what was kept and lost as soon as the rebuilt table
+    // has taken the old one's place, so the loss is said even when a later
+    // step fails.
+    void rebuild(Session &s, const TableDef &def, bool salvage, QList<TableLoss> *losses = nullptr)
     {
         const QString table = sql::quote(def.name);
         TableDef copy = def;
@@ -411,6 +572,18 @@ namespace {
 
         // A rebuild cut short earlier may have left its copy behind.
         s.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(fresh));
+        // The scan of leaf pages reads the file itself, which must then hold
+        // every committed page; a log that cannot be emptied leaves it out.
+        bool fileWhole = false;
+        if (salvage) {
+            try {
+                fileWhole = s.column(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")).value(0)
+                    == QLatin1String("0");
+            } catch (const Error &) {
+                // The rows the tree still leads to are saved all the same.
+            }
+        }
+        TableLoss loss { def.name };
         inTransaction(s, [&] {
             s.exec(sql::createTable(copy));
             if (!salvage) {
@@ -421,10 +594,12 @@ namespace {
             }
             Reader reader(s);
             const qint64 onRecord = reader.rowsOnRecord(def.name);
-            const qint64 copied = salvageRows(s, reader, def, copy.name);
-            if (loss)
-                *loss = { def.name, copied,
-                    onRecord < 0 ? -1 : std::max<qint64>(0, onRecord - copied) };
+            bool damaged = false;
+            salvageRows(s, reader, def, copy.name, damaged);
+            // Rows below a destroyed interior page are on whole leaves the
+            // tree no longer leads to.
+            if (damaged && fileWhole)
+                salvageLeaves(s, reader, def, copy.name);
             // A damaged key index may have let a key in twice.
             if (const IndexDef *pk = def.primaryIndex()) {
                 QStringList key;
@@ -439,7 +614,13 @@ namespace {
                                       "(SELECT min(rowid) FROM %1 GROUP BY %2)")
                            .arg(fresh, key.join(QLatin1String(", "))));
             }
+            loss.kept = s.integer(QStringLiteral("SELECT count(*) FROM %1").arg(fresh));
+            loss.lost = onRecord < 0 ? -1 : std::max<qint64>(0, onRecord - loss.kept);
         });
+        const auto replaced = [&] {
+            if (salvage && losses)
+                losses->append(loss);
+        };
 
         try {
             inTransaction(s, [&] {
@@ -448,6 +629,7 @@ namespace {
                 for (const QString &ix : sql::createIndexes(def))
                     s.exec(ix);
             });
+            replaced();
             return;
         } catch (const Error &e) {
             if (e.code() != code::damagedTable || !salvage) {
@@ -471,29 +653,71 @@ namespace {
                 { def.name, sql::createTable(def), copy.name });
             s.exec(QStringLiteral("PRAGMA writable_schema=OFF"));
         });
+        replaced();
         s.reconnect();
         inTransaction(s, [&] {
             for (const QString &ix : sql::createIndexes(def))
                 s.exec(ix);
         });
-        s.exec(QStringLiteral("VACUUM"));
+        // Damage in another table stops the rewrite; the repair of that table
+        // rewrites the file again.
+        rewriteFile(s);
     }
 
-    [[noreturn]] void beyondRepair(const TableDef &def, const QStringList &findings)
+    [[noreturn]] void beyondRepair(const TableDef &def, const QString &finding)
     {
         throw Error(code::damagedTable,
-            QStringLiteral("表 '%1' 已损坏, 无法修复: %2").arg(def.name, findings.value(0)));
+            QStringLiteral("表 '%1' 已损坏, 无法修复: %2").arg(def.name, finding));
     }
 
+    // The statements that make the indexes of `def` the file lacks (a repair
+    // cut short after the table's rows were replaced leaves them out).
+    QStringList missingIndexes(Session &s, const TableDef &def)
+    {
+        QStringList have;
+        sqlite3_stmt *st = s.prepare(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 "
+                           "COLLATE NOCASE"));
+        bindText(st, 1, def.name);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            have.append(
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))));
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            s.fail(def.name);
+        const QStringList make = sql::createIndexes(def);
+        QStringList missing;
+        for (int i = 0; i < def.indexes.size() && i < make.size(); ++i) {
+            if (!have.contains(
+                    def.name + QLatin1Char('$') + def.indexes[i].name, Qt::CaseInsensitive))
+                missing.append(make[i]);
+        }
+        return missing;
+    }
+
+    // Repairs `def` when its check finds damage; what was done goes into
+    // `report` as it happens, so that it is complete also when this throws.
     bool repair(Session &s, const TableDef &def, RepairReport &report)
     {
         requireTable(s, def);
-        if (s.check(def.name).isEmpty())
-            return false;
+        if (s.check(def.name).isEmpty()) {
+            const QStringList missing = missingIndexes(s, def);
+            if (missing.isEmpty())
+                return false;
+            inTransaction(s, [&] {
+                for (const QString &ix : missing)
+                    s.exec(ix);
+            });
+            report.repaired.append(def.name);
+            return true;
+        }
         try {
             s.exec(QStringLiteral("REINDEX %1").arg(sql::quote(def.name)));
-            if (s.check(def.name).isEmpty())
+            if (s.check(def.name).isEmpty()) {
+                report.repaired.append(def.name);
                 return true;
+            }
         } catch (const Error &e) {
             // Unique keys broken or rows unreadable: the rows must be rebuilt.
             if (e.code() != code::damagedTable && e.code() != code::engine)
@@ -503,16 +727,22 @@ namespace {
         // the company.
         if (report.damagedCopy.isEmpty())
             report.damagedCopy = keepDamagedFile(s);
-        TableLoss loss;
+        const qint64 lossesBefore = report.losses.size();
         try {
-            rebuild(s, def, true, &loss);
+            rebuild(s, def, true, &report.losses);
         } catch (const Error &e) {
-            beyondRepair(def, { e.text() });
+            if (report.losses.size() > lossesBefore)
+                report.repaired.append(def.name);
+            // Only damage makes the table beyond repair; a full disk or a
+            // lock is said as it is.
+            if (e.code() != code::damagedTable)
+                throw;
+            beyondRepair(def, e.text());
         }
-        report.losses.append(loss);
+        report.repaired.append(def.name);
         const QStringList left = s.check(def.name);
         if (!left.isEmpty())
-            beyondRepair(def, left);
+            beyondRepair(def, left.value(0));
         return true;
     }
 
@@ -533,12 +763,12 @@ bool repairTable(const QString &dir, const QString &table, RepairReport *report)
     const TableDef &def = definition(table);
     Session s(dir);
     RepairReport found;
-    const bool repaired = repair(s, def, found);
-    if (repaired)
-        found.repaired.append(def.name);
-    if (report)
-        *report = found;
-    return repaired;
+    // What was done is handed back also when a step fails.
+    const auto handBack = qScopeGuard([&] {
+        if (report)
+            *report = found;
+    });
+    return repair(s, def, found);
 }
 
 QStringList repairCompany(const QString &dir, RepairReport *report)
@@ -547,40 +777,36 @@ QStringList repairCompany(const QString &dir, RepairReport *report)
         return server::repairCompany(dir, report);
     Session s(dir);
     RepairReport found;
-    if (report)
-        *report = found;
+    const auto handBack = qScopeGuard([&] {
+        if (report)
+            *report = found;
+    });
     if (s.check({}).isEmpty())
         return {};
     // The whole-file check names pages, not tables; the check of each table
     // tells which ones hold the damage.
-    QStringList repaired;
     for (const QString &table : tablesIn(s)) {
         if (const TableDef *def = Schema::company().table(table)) {
-            if (repair(s, *def, found))
-                repaired.append(def->name);
+            repair(s, *def, found);
         } else if (!s.check(table).isEmpty()) {
             // The store's own tables hold nothing a rebuild of their indexes
             // cannot mend.
             s.exec(QStringLiteral("REINDEX %1").arg(sql::quote(table)));
-            repaired.append(table);
+            found.repaired.append(table);
         }
     }
-    found.repaired = repaired;
-    if (report)
-        *report = found;
     QStringList left = s.check({});
     if (!left.isEmpty()) {
-        // Damage outside every table (lost or doubly used free pages): the
-        // rewrite of the file leaves it behind.
-        try {
-            s.exec(QStringLiteral("VACUUM"));
-        } catch (const Error &) { }
+        // Damage outside every table (lost or doubly used free pages, pages
+        // of a table taken out of the schema): the rewrite of the file leaves
+        // it behind.
+        rewriteFile(s);
         left = s.check({});
     }
     if (!left.isEmpty())
         throw Error(
             code::damagedTable, QStringLiteral("帐套文件已损坏, 无法修复: %1").arg(left.value(0)));
-    return repaired;
+    return found.repaired;
 }
 
 void optimiseTable(const QString &dir, const QString &table)
@@ -593,8 +819,9 @@ void optimiseTable(const QString &dir, const QString &table)
     rebuild(s, def, false);
     const qint64 free = s.integer(QStringLiteral("PRAGMA freelist_count"));
     const qint64 pages = s.integer(QStringLiteral("PRAGMA page_count"));
+    // Damage in a table not yet repaired keeps the space for a later pack.
     if (free * 4 >= pages)
-        s.exec(QStringLiteral("VACUUM"));
+        rewriteFile(s);
 }
 
 void optimiseCompany(const QString &dir)

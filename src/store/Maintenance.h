@@ -12,7 +12,9 @@
 // the program has the company open, and code::invalidUse when this process
 // still has it open (Database::closeAll first). A "company.DAT" that is not a
 // database at all throws code::damagedTable and is left as it is. Each call
-// either succeeds or throws store::Error with a message for the user.
+// either succeeds or throws store::Error with a message for the user; a
+// `report` given to a repair says what was done also when the call throws
+// (tables repaired and rows kept and lost before the failure).
 //
 // `dir` may be the connection text of a company on a database server; what
 // the calls do there is said in ServerMaintenance.h.
@@ -42,8 +44,11 @@ struct RepairReport
 // are rebuilt; damaged rows make the table be rebuilt from every row that can
 // still be read (rows on a destroyed page are lost, and of rows that a
 // damaged key index let in twice the first is kept). Rows are read past
-// every damaged page, and before the first row can be lost the company file
-// is copied to "company.DAT.damaged". Returns true when something was
+// every damaged page; where the table's tree is broken above its leaves (a
+// destroyed interior page), its leaf pages are read directly and every row on
+// them that decodes is kept. Before the first row can be lost the company file
+// is copied to "company.DAT.damaged". Damage in another table does not stop
+// the repair of this one. Returns true when something was
 // repaired; `report`, when given, says what. Throws code::notFound for a
 // table the company lacks, code::damagedTable naming the table when it cannot
 // be repaired.

@@ -91,6 +91,19 @@ QVariant toStorage(const FieldDef &field, const QVariant &value)
             s = value.toString();
         if (s.isEmpty())
             return {};
+        // A NUL ends the text for many readers of the file and the server
+        // refuses it; half a surrogate pair is no character and would be
+        // stored as a replacement character. Either is refused, not changed.
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            const QChar c = s.at(i);
+            if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate())
+                ++i;
+            else if (c.isNull() || c.isSurrogate())
+                throw Error(code::invalidValue,
+                    QStringLiteral("字段 '%1' 的值含有无效字符 (第 %2 个字符)")
+                        .arg(field.name)
+                        .arg(i + 1));
+        }
         // Any character takes at most two GBK bytes per UTF-16 unit, so
         // short text needs no measuring.
         if (field.type == FieldType::Text && field.size > 0 && s.size() * 2 > field.size) {

@@ -28,7 +28,8 @@ inline constexpr QLatin1String kBudgetMarker { "B" };
 
 // `value` (logical form, or text to be read as the field's type) in the
 // field's stored form. Throws store::Error(code::invalidValue) naming the
-// field when the value cannot be read as its type.
+// field when the value cannot be read as its type, and for a Text or Memo
+// value holding a NUL or half a surrogate pair.
 QVariant toStorage(const FieldDef &field, const QVariant &value);
 
 // The stored `value` of a field of `type` in logical form (null stays null).

@@ -18,6 +18,7 @@
 #include "ui/Application.h"
 #include "ui/FormRegistry.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
@@ -28,10 +29,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -324,6 +328,73 @@ TEST_F(PackTest, FailedRebuildLeavesNoCopyAndReportsInChinese)
                               " ESCAPE '\\'")),
         QVariant(qint64(0)));
     EXPECT_EQ(rowCount(QStringLiteral("Customer")), 20000);
+}
+
+// Overwrites the b-tree header of a middle leaf of `table` in the closed company's file.
+void destroyALeaf(const QString &file, const char *table)
+{
+    sqlite3 *raw = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(raw,
+        "SELECT pageno FROM dbstat WHERE name = ?1 AND pagetype = 'leaf' ORDER BY pageno", -1, &st,
+        nullptr);
+    sqlite3_bind_text(st, 1, table, -1, SQLITE_STATIC);
+    QList<qint64> pages;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        pages.append(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
+    ASSERT_GT(pages.size(), 3) << table;
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek((pages[pages.size() / 2] - 1) * 4096));
+    f.write(QByteArray(16, '\x55'));
+}
+
+// Two damaged tables: the first one's repair once failed on the second one's damage, named its
+// own table as beyond repair and never said the rows it had dropped.
+TEST_F(PackTest, EveryDamagedTableIsRepairedAndItsLossSaid)
+{
+    {
+        const QString rows = QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) ");
+        store::Transaction tx(*db());
+        db()->exec(rows
+            + "INSERT INTO JVDet (JVID, Seq, GLAccountID, GLAmount) SELECT i / 2, i % 2, i % 300,"
+              " i * 100 FROM n WHERE i <= 2000");
+        db()->exec(rows
+            + "INSERT INTO GLHist (GLHistID, GLAccountID, GLYear, GLPeriod, JVNumber, TransDate,"
+              " Amount, TransDescription) SELECT i, i % 300, 2024, 1, i, '2024-03-01', i * 100,"
+              " '摘要 ' || i FROM n");
+        tx.commit();
+    }
+    company.close();
+    store::Database::closeAll(dir());
+    const QString file = store::Database::companyFile(dir());
+    destroyALeaf(file, "JVDet");
+    destroyALeaf(file, "GLHist");
+    company.open(dir());
+
+    packThroughOK();
+
+    ASSERT_EQ(errorTexts().size(), 1) << qPrintable(errorTexts().join(u'|'));
+    const QString said = errorTexts().first();
+    EXPECT_FALSE(said.contains(QStringLiteral("无法修复"))) << qPrintable(said);
+    for (const auto &[table, rows] :
+        { std::pair { "JVDet", 2000 }, std::pair { "GLHist", 3000 } }) {
+        const int kept = rowCount(QString::fromLatin1(table));
+        EXPECT_GT(kept, rows / 2) << table;
+        EXPECT_LT(kept, rows) << table;
+        EXPECT_TRUE(said.contains(QStringLiteral("表 %1: 保留 %2 行, 丢失 %3 行")
+                                      .arg(QLatin1String(table))
+                                      .arg(kept)
+                                      .arg(rows - kept)))
+            << qPrintable(said);
+    }
+    EXPECT_TRUE(said.contains(QStringLiteral("company.DAT.damaged"))) << qPrintable(said);
+    EXPECT_EQ(progress.back(), 56) << "the pack went through every table";
+    expectUsable();
 }
 
 TEST_F(PackTest, TableThatCannotBeRepairedStopsThePackThere)

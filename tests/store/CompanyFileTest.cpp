@@ -324,6 +324,7 @@ TEST_F(ClosedCompany, RepairKeepsEveryReadableRowAndReportsTheLoss)
     // The damaged file stays beside the company, as it was.
     EXPECT_EQ(report.damagedCopy, file() + ".damaged");
     EXPECT_EQ(contents(report.damagedCopy), damaged);
+    EXPECT_FALSE(QFileInfo::exists(report.damagedCopy + "-wal")) << "no empty log beside it";
 
     // A second repair finds nothing, and a later one keeps the first copy.
     EXPECT_TRUE(store::repairCompany(dir()).isEmpty());
@@ -332,6 +333,332 @@ TEST_F(ClosedCompany, RepairKeepsEveryReadableRowAndReportsTheLoss)
     EXPECT_EQ(report.damagedCopy, file() + ".damaged2");
     EXPECT_EQ(contents(file() + ".damaged"), damaged);
 }
+
+// Every row of `table` as text, in rowid order, read with a connection of its own.
+QStringList dump(const QString &file, const QString &table)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db,
+        QStringLiteral("SELECT rowid, * FROM \"%1\" ORDER BY rowid")
+            .arg(table)
+            .toUtf8()
+            .constData(),
+        -1, &st, nullptr);
+    QStringList rows;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        QStringList columns;
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            columns.append(sqlite3_column_type(st, c) == SQLITE_NULL
+                    ? QStringLiteral("<null>")
+                    : QString::fromUtf8(
+                        reinterpret_cast<const char *>(sqlite3_column_text(st, c))));
+        rows.append(columns.join(u'|'));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rows;
+}
+
+// Voucher lines (or rows of a table of the same shape) beside the fixture's history: `rows`
+// lines, four to a document, keys from `firstKey` on so that two tables hold different rows.
+void addLines(const QString &dir, const QString &table, int rows, int firstKey)
+{
+    const store::DatabasePtr db = Database::open(dir);
+    const QString key
+        = table == QLatin1String("JVDet") ? QStringLiteral("JVID") : QStringLiteral("APInvoiceID");
+    store::Transaction tx(db);
+    for (int i = 0; i < rows; ++i)
+        db->exec(QStringLiteral("INSERT INTO %1 (%2, Seq, GLAccountID, GLAmount) "
+                                "VALUES (?, ?, ?, ?)")
+                     .arg(table, key),
+            { firstKey + i / 4, i % 4, i % 40 + 1, (i + 1) * 1250 });
+    tx.commit();
+    Database::closeAll(dir);
+}
+
+store::TableLoss lossOf(const QList<store::TableLoss> &losses, const QString &table)
+{
+    store::TableLoss found;
+    int times = 0;
+    for (const store::TableLoss &loss : losses) {
+        if (loss.table == table) {
+            found = loss;
+            ++times;
+        }
+    }
+    EXPECT_EQ(times, 1) << qPrintable(table);
+    return found;
+}
+
+// A leaf destroyed in each of two tables. Each table's repair once rewrote the file at its end,
+// which reads every table: the other table's damage failed it, and the repair named its own
+// table as beyond repair and dropped the loss it had just made.
+struct TwoDamagedTablesCase
+{
+    const char *name;
+    bool wholeCompany; // repairCompany, else repairTable and optimiseTable in the pack's order
+};
+
+class TwoDamagedTables : public ClosedCompany,
+                         public ::testing::WithParamInterface<TwoDamagedTablesCase>
+{
+};
+
+TEST_P(TwoDamagedTables, EachReportsItsOwnLossAndBothAreMended)
+{
+    addLines(dir(), "JVDet", 2000, 1);
+    const QList<qint64> lines = pagesOf("JVDet", "leaf");
+    const QList<qint64> history = pagesOf("GLHist", "leaf");
+    ASSERT_GT(lines.size(), 3);
+    smash(lines[lines.size() / 2]);
+    smash(history[history.size() / 2]);
+    const QSet<qint64> keptLines = readableRows(file(), "JVDet", 2000);
+    const QSet<qint64> keptHistory = readableRows(file(), "GLHist", 3000);
+    ASSERT_LT(keptLines.size(), 2000);
+    ASSERT_LT(keptHistory.size(), 3000);
+
+    QList<store::TableLoss> losses;
+    QStringList repaired;
+    if (GetParam().wholeCompany) {
+        store::RepairReport report;
+        repaired = store::repairCompany(dir(), &report);
+        losses = report.losses;
+        EXPECT_EQ(report.repaired, repaired);
+    } else {
+        for (const QString table : { "JVDet", "GLHist" }) {
+            store::RepairReport report;
+            try {
+                EXPECT_TRUE(store::repairTable(dir(), table + ".DAT", &report));
+                store::optimiseTable(dir(), table + ".DAT");
+            } catch (const store::Error &e) {
+                ADD_FAILURE() << qPrintable(table) << ": " << e.what();
+            }
+            repaired += report.repaired;
+            losses += report.losses;
+        }
+    }
+    repaired.sort();
+    EXPECT_EQ(repaired, (QStringList { "GLHist", "JVDet" }));
+    ASSERT_EQ(losses.size(), 2);
+    const store::TableLoss lineLoss = lossOf(losses, "JVDet");
+    EXPECT_EQ(lineLoss.kept, keptLines.size());
+    EXPECT_EQ(lineLoss.lost, 2000 - keptLines.size());
+    const store::TableLoss historyLoss = lossOf(losses, "GLHist");
+    EXPECT_EQ(historyLoss.kept, keptHistory.size());
+    EXPECT_EQ(historyLoss.lost, 3000 - keptHistory.size());
+
+    EXPECT_TRUE(intact()) << "the pages of both damaged tables are given back";
+    EXPECT_EQ(readableRows(file(), "JVDet", 2000), keptLines);
+    EXPECT_EQ(readableRows(file(), "GLHist", 3000), keptHistory);
+    EXPECT_EQ(count("Bank"), 300);
+    EXPECT_TRUE(store::repairCompany(dir()).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Repairs, TwoDamagedTables,
+    ::testing::Values(TwoDamagedTablesCase { "Company", true },
+        TwoDamagedTablesCase { "TableByTableAsThePack", false }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Refuses, on every connection of this process while it lives, the statements `refuse` picks
+// (an authorizer's action code and its two names): the step of a repair they make fails.
+class RefusedStatements
+{
+public:
+    using Pick = std::function<bool(int action, const QString &first, const QString &second)>;
+
+    explicit RefusedStatements(Pick refuse)
+    {
+        pick() = std::move(refuse);
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&install));
+    }
+    ~RefusedStatements()
+    {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&install));
+        pick() = nullptr;
+    }
+    RefusedStatements(const RefusedStatements &) = delete;
+    RefusedStatements &operator=(const RefusedStatements &) = delete;
+
+private:
+    static Pick &pick()
+    {
+        static Pick p;
+        return p;
+    }
+    static int install(sqlite3 *db, char **, const sqlite3_api_routines *)
+    {
+        sqlite3_set_authorizer(db, &authorize, nullptr);
+        return SQLITE_OK;
+    }
+    static int authorize(
+        void *, int action, const char *first, const char *second, const char *, const char *)
+    {
+        return pick() && pick()(action, QString::fromUtf8(first), QString::fromUtf8(second))
+            ? SQLITE_DENY
+            : SQLITE_OK;
+    }
+};
+
+// What a repair did before a failure is reported with it: the losses of the tables repaired
+// before a later one failed, and the loss of the failing table itself once its rows were
+// replaced. The next repair finishes the work.
+TEST_F(ClosedCompany, ARepairThatFailsStillReportsWhatItDidAndTheNextOneFinishes)
+{
+    addLines(dir(), "JVDet", 2000, 1);
+    smash(pagesOf("JVDet", "leaf")[2]);
+    smash(pagesOf("GLHist", "leaf")[5]);
+    const QSet<qint64> keptLines = readableRows(file(), "JVDet", 2000);
+    const QSet<qint64> keptHistory = readableRows(file(), "GLHist", 3000);
+    // The company's tables are repaired in the order they were made.
+    const QStringList tables = dump(file(), "sqlite_master");
+    const auto position = [&](const char *table) {
+        for (int i = 0; i < tables.size(); ++i) {
+            if (tables[i].contains(QStringLiteral("|table|%1|").arg(QLatin1String(table))))
+                return i;
+        }
+        return -1;
+    };
+    ASSERT_LT(position("GLHist"), position("JVDet"));
+
+    {
+        // The later table cannot even get its copy.
+        RefusedStatements refused([](int action, const QString &name, const QString &) {
+            return action == SQLITE_CREATE_TABLE && name == QLatin1String("_rebuild_JVDet");
+        });
+        store::RepairReport report;
+        try {
+            store::repairCompany(dir(), &report);
+            ADD_FAILURE() << "the refused step went unnoticed";
+        } catch (const store::Error &e) {
+            EXPECT_TRUE(e.text().contains(QLatin1String("JVDet"))) << e.what();
+            EXPECT_FALSE(e.text().contains(QLatin1String("GLHist"))) << e.what();
+        }
+        EXPECT_EQ(report.repaired, QStringList { "GLHist" });
+        ASSERT_EQ(report.losses.size(), 1);
+        EXPECT_EQ(lossOf(report.losses, "GLHist").kept, keptHistory.size());
+        EXPECT_EQ(lossOf(report.losses, "GLHist").lost, 3000 - keptHistory.size());
+        EXPECT_EQ(report.damagedCopy, file() + ".damaged");
+    }
+    EXPECT_EQ(readableRows(file(), "GLHist", 3000), keptHistory);
+    {
+        // The table's rows are in place, its indexes cannot be made.
+        RefusedStatements refused([](int action, const QString &, const QString &table) {
+            return action == SQLITE_CREATE_INDEX && table == QLatin1String("JVDet");
+        });
+        store::RepairReport report;
+        EXPECT_THROW(store::repairTable(dir(), "JVDet", &report), store::Error);
+        EXPECT_EQ(report.repaired, QStringList { "JVDet" });
+        ASSERT_EQ(report.losses.size(), 1);
+        EXPECT_EQ(lossOf(report.losses, "JVDet").kept, keptLines.size());
+        EXPECT_EQ(lossOf(report.losses, "JVDet").lost, 2000 - keptLines.size());
+        EXPECT_EQ(report.damagedCopy, file() + ".damaged2");
+    }
+    EXPECT_EQ(readableRows(file(), "JVDet", 2000), keptLines);
+    store::RepairReport report;
+    EXPECT_EQ(store::repairCompany(dir(), &report), QStringList { "JVDet" })
+        << "the indexes are made and the pages of the old table given back";
+    EXPECT_TRUE(report.losses.isEmpty());
+    EXPECT_TRUE(intact());
+    EXPECT_FALSE(pagesOf("JVDet$GLAccountID").isEmpty());
+    EXPECT_TRUE(store::repairCompany(dir()).isEmpty());
+}
+
+// A destroyed interior page hides every leaf below it from the table's tree, though the leaves
+// are whole: the salvage once kept none of their rows.
+struct InteriorCase
+{
+    const char *name;
+    const char *table;
+    const char *sameShape; // a table of the same columns filled beside it, or null
+    bool leafToo; // a leaf destroyed as well
+    const char *before; // SQL run before the damage (deleted rows), or null
+    bool logged; // the last writes still in the write-ahead log at the repair
+};
+
+class DestroyedInteriorPage : public ClosedCompany,
+                              public ::testing::WithParamInterface<InteriorCase>
+{
+protected:
+    // Leaves the writes of `sql` in the company's write-ahead log only, as a copy of the program
+    // killed after committing them does.
+    void commitIntoLog(const char *sql)
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(file()).constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        const QByteArray main = contents(file());
+        log = contents(file() + "-wal");
+        sqlite3_close(db);
+        write(file(), main);
+        write(file() + "-wal", log);
+    }
+
+    QByteArray log;
+};
+
+TEST_P(DestroyedInteriorPage, KeepsEveryRowOfTheWholeLeaves)
+{
+    const InteriorCase &c = GetParam();
+    const QString table = QString::fromLatin1(c.table);
+    const int total = table == QLatin1String("GLHist") ? 3000 : 2000;
+    // The other table comes first in the file and has more rows: its leaves, read as this
+    // table's, would win and add rows.
+    if (c.sameShape)
+        addLines(dir(), QString::fromLatin1(c.sameShape), 3000, 50000);
+    if (table != QLatin1String("GLHist"))
+        addLines(dir(), table, total, 1);
+    if (c.before) {
+        const store::DatabasePtr open = Database::open(dir());
+        open->exec(QString::fromLatin1(c.before));
+        Database::closeAll(dir());
+    }
+    if (c.logged)
+        commitIntoLog("UPDATE GLHist SET Amount = -Amount WHERE GLHistID % 3 = 0");
+    const QStringList other = c.sameShape ? dump(file(), c.sameShape) : QStringList();
+    const QList<qint64> interior = pagesOf(table, "internal");
+    ASSERT_EQ(interior.size(), 1) << "one interior page: the root";
+    const QStringList all = dump(file(), table);
+    if (c.leafToo)
+        smash(pagesOf(table, "leaf")[3]);
+    // The rows expected: every row the tree still leads to before the root goes.
+    const QSet<qint64> readable = readableRows(file(), table, total);
+    QStringList expected;
+    for (const QString &row : all) {
+        if (readable.contains(row.section(u'|', 0, 0).toLongLong()))
+            expected.append(row);
+    }
+    ASSERT_EQ(expected.size(), readable.size());
+    ASSERT_GT(expected.size(), 1000);
+    smash(interior.first());
+    ASSERT_TRUE(readableRows(file(), table, total).isEmpty());
+
+    store::RepairReport report;
+    EXPECT_TRUE(store::repairTable(dir(), table, &report));
+    EXPECT_TRUE(intact());
+    EXPECT_EQ(dump(file(), table), expected);
+    ASSERT_EQ(report.losses.size(), 1);
+    EXPECT_EQ(report.losses[0].kept, expected.size());
+    EXPECT_EQ(report.losses[0].lost, all.size() - expected.size());
+    if (c.sameShape) {
+        EXPECT_EQ(dump(file(), c.sameShape), other) << "the other table keeps its own rows";
+    }
+    EXPECT_EQ(count("Bank"), 300);
+    // The damaged file is kept with its log when the log held anything, and alone otherwise.
+    EXPECT_EQ(contents(report.damagedCopy + "-wal"), log);
+    EXPECT_EQ(QFileInfo::exists(report.damagedCopy + "-wal"), c.logged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, DestroyedInteriorPage,
+    ::testing::Values(InteriorCase { "History", "GLHist", nullptr, false, nullptr, false },
+        InteriorCase { "HistoryAndALeaf", "GLHist", nullptr, true, nullptr, false },
+        InteriorCase { "DeletedRowsStayDeleted", "GLHist", nullptr, false,
+            "DELETE FROM GLHist WHERE GLHistID BETWEEN 500 AND 1500 OR GLHistID % 7 = 0", false },
+        InteriorCase { "NewestRowsFromTheLog", "GLHist", nullptr, false, nullptr, true },
+        InteriorCase {
+            "LinesBesideATableOfTheSameShape", "JVDet", "APInvDet", false, nullptr, false }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ClosedCompany, DamagedSettingsTableIsEmptyAfterRepairAndTheRestStays)
 {

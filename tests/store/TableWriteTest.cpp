@@ -6,6 +6,10 @@
 #include "store/Values.h"
 #include "support/CompanyFixture.h"
 
+#include <QList>
+
+#include <utility>
+
 using store::Table;
 using testsupport::CompanyFixture;
 
@@ -89,6 +93,43 @@ TEST_F(CompanyFixture, FieldsRefuseWritesOutsideEditingAndBadValues)
         store::code::invalidValue);
     EXPECT_EQ(errorCode([&] { bank.fieldByName("NoSuchField"); }), store::code::unknownName);
     EXPECT_EQ(bank.findField("nosuchfield"), nullptr);
+}
+
+// A name longer than its field keeps what the field holds, and the dataset says it was cut;
+// a name that fits, or text refused, says nothing.
+TEST_F(CompanyFixture, ANameTooLongIsKeptUpToTheWidthAndTheCutIsSaid)
+{
+    Table bank(db(), "Bank");
+    bank.open();
+    QList<std::pair<QString, QString>> cuts;
+    QObject::connect(
+        &bank, &store::Dataset::textCut, [&](store::Field *field, const QString &given) {
+            cuts.append({ field->name(), given });
+        });
+    const int width = bank.fieldByName("BankName")->size();
+    const QString fits = QString(width / 2, QChar(0x94F6)); // 银: two bytes each
+    const QString tooLong = fits + QStringLiteral("行");
+
+    bank.append();
+    bank.fieldByName("BankID")->setAsInteger(1);
+    bank.fieldByName("BankName")->setAsString(fits);
+    EXPECT_TRUE(cuts.isEmpty());
+    bank.fieldByName("BankName")->setAsString(tooLong);
+    ASSERT_EQ(cuts.size(), 1);
+    EXPECT_EQ(cuts[0], std::make_pair(QStringLiteral("BankName"), tooLong));
+    EXPECT_EQ(bank.fieldByName("BankName")->asString(), fits);
+
+    EXPECT_EQ(errorCode([&] {
+        bank.fieldByName("BankName")->setAsString(QStringLiteral("银行") + QChar(0));
+    }),
+        store::code::invalidValue);
+    EXPECT_EQ(
+        errorCode([&] { bank.fieldByName("BankName")->setAsString(tooLong + QChar(0xD800)); }),
+        store::code::invalidValue);
+    EXPECT_EQ(cuts.size(), 1);
+    EXPECT_EQ(bank.fieldByName("BankName")->asString(), fits) << "a refused text changes nothing";
+    bank.post();
+    EXPECT_EQ(scalar("SELECT BankName FROM Bank WHERE BankID = 1").toString(), fits);
 }
 
 namespace {

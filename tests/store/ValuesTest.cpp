@@ -38,6 +38,10 @@ std::vector<Case> cases()
         { "BlankTextStays", text10, QString(" "), QString(" ") },
         { "EmptyMemoIsNull", memo, QString(""), QVariant() },
         { "LongMemoKept", memo, QString(300, QChar(0x4E2D)), QString(300, QChar(0x4E2D)) },
+        // A whole surrogate pair is one character (two GBK bytes as stored widths count it).
+        { "SurrogatePairKept", text10, QStringLiteral("名😀"), QStringLiteral("名😀") },
+        { "SurrogatePairNeverSplit", text10, QStringLiteral("a演示帐套😀"),
+            QStringLiteral("a演示帐套") },
         { "CurrencyExact", money, QVariant::fromValue(Money::fromRaw(12345)), qint64(12345) },
         { "CurrencyFromText", money, QString("1.2345"), qint64(12345) },
         { "CurrencyFromDouble", money, 1.2345, qint64(12345) },
@@ -137,4 +141,36 @@ TEST(StoredForm, ReadsBackInLogicalForm)
     EXPECT_EQ(store::storageToString(FieldType::Currency, qint64(125000)), "12.5");
     EXPECT_EQ(store::storageToString(FieldType::Currency, qint64(-20000)), "-2");
     EXPECT_EQ(store::storageToString(FieldType::Boolean, qint64(0)), "False");
+}
+
+// A NUL or half a surrogate pair is refused, never stored changed: SQLite kept a NUL that other
+// readers cut the text at and the server refuses, and half a pair became a replacement mark.
+TEST(StoredForm, RefusesTextThatIsNoText)
+{
+    const struct
+    {
+        const char *name;
+        FieldType type;
+        QString value;
+        int at; // the character named in the message
+    } bad[] = {
+        { "NulInside", FieldType::Text, QStringLiteral("ab") + QChar(0) + QStringLiteral("c"), 3 },
+        { "NulAlone", FieldType::Text, QString(QChar(0)), 1 },
+        { "NulInMemo", FieldType::Memo, QStringLiteral("说明") + QChar(0), 3 },
+        { "HighHalfAtTheEnd", FieldType::Text, QStringLiteral("名") + QChar(0xD83D), 2 },
+        { "HighHalfBeforeALetter", FieldType::Text, QString(QChar(0xD83D)) + u'a', 1 },
+        { "LowHalfAlone", FieldType::Memo, QStringLiteral("a") + QChar(0xDE00), 2 },
+        { "HalfBeyondTheWidth", FieldType::Text, QString(12, u'x') + QChar(0xDC00), 13 },
+    };
+    for (const auto &b : bad) {
+        try {
+            store::toStorage(FieldDef { "CustomerName", b.type, 10, false }, b.value);
+            ADD_FAILURE() << b.name << ": stored";
+        } catch (const store::Error &e) {
+            EXPECT_EQ(e.code(), store::code::invalidValue) << b.name;
+            EXPECT_EQ(e.text(),
+                QStringLiteral("字段 'CustomerName' 的值含有无效字符 (第 %1 个字符)").arg(b.at))
+                << b.name;
+        }
+    }
 }
