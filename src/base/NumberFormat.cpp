@@ -351,10 +351,14 @@ struct NumberFormat::Parsed
             if (s->empty)
                 return generalForm(value);
         }
+        // Room for every placeholder, a group separator per three and the literals, so the
+        // text is not grown character by character.
         QString out;
+        out.reserve(qsizetype(s->tokens.size() + d.digits.size()) * 2 + 8);
         if (d.negative && !d.isZero() && s == &sections.front())
             out += u'-';
-        return s->scientific ? applyScientific(*s, d, out) : applyFixed(*s, d, out);
+        return s->scientific ? applyScientific(*s, d, std::move(out))
+                             : applyFixed(*s, d, std::move(out));
     }
 };
 

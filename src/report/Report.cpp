@@ -36,6 +36,8 @@ struct Run
     const RowSource *master = nullptr;
 
     Page page;
+    size_t textsPerPage = 0;
+    size_t linesPerPage = 0;
     int pageNumber = 0;
     qreal y = 0;
     bool contentOnPage = false; // anything below the page's fixed top bands
@@ -106,6 +108,8 @@ struct Run
         ++pageNumber;
         page = Page();
         page.size = pageSize;
+        page.texts.reserve(textsPerPage);
+        page.lines.reserve(linesPerPage);
         y = report.margins.top();
         if (report.pageHeader_ && (pageNumber > 1 || report.printFirstPageHeader))
             printFixed(report.pageHeader_.get(), ctx);
@@ -126,6 +130,9 @@ struct Run
             y = pageSize.height() - report.margins.bottom() - report.pageFooter_->height;
             printFixed(report.pageFooter_.get(), ctx);
         }
+        // The next page holds about as many items as this one.
+        textsPerPage = page.texts.size();
+        linesPerPage = page.lines.size();
         out.addPage(std::move(page));
         resetAggregates(Aggregate::Scope::Kind::Page);
     }
@@ -400,14 +407,10 @@ void Item::printFrame(PageWriter &out, QPointF origin) const
 
 TextItem Text::placed(QPointF origin, const QString &text) const
 {
-    TextItem item;
-    item.name = name;
-    item.rect = rect.translated(origin);
-    item.text = text;
-    item.font = font;
-    item.flags = alignment | (wordWrap ? Qt::TextWordWrap : 0);
-    item.color = color;
-    return item;
+    // Built in one go: a TextItem made empty first would make a default font (a look-up of the
+    // application's) for every text of the report.
+    return TextItem { name, rect.translated(origin), text, font,
+        alignment | (wordWrap ? Qt::TextWordWrap : 0), color };
 }
 
 void Text::print(PageWriter &out, QPointF origin, const Context &context) const
