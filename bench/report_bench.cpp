@@ -1,9 +1,9 @@
 // Reports beside their queries. The demo sales list: preparing a 2,000-row grouped list and
 // writing it as a PDF. The company reports: a company made by the tools' generators with
-// `companySize` items, customers and purchase receipts and as many vouchers, everything posted;
-// each report's query alone (open and read every field of every row) beside the whole report
-// (query and pages), so the ratio of the two is the cost of laying out the pages. The goal is
-// at most 1.5 times the query. VELMORA_REPORT_BENCH_SIZE sets another size.
+// `companySize` (25,000) items, customers and purchase receipts and as many vouchers, everything
+// posted; each report's query alone (open and read every field of every row) beside the whole
+// report (query and pages), so the ratio of the two is the cost of laying out the pages. The goal
+// is at most 1.5 times the query. VELMORA_REPORT_BENCH_SIZE sets another size.
 #include "support/DemoReport.h"
 
 #include "core/PostingRun.h"
@@ -80,7 +80,7 @@ int companySize()
 {
     bool ok = false;
     const int size = qEnvironmentVariableIntValue("VELMORA_REPORT_BENCH_SIZE", &ok);
-    return ok && size > 0 ? size : 20000;
+    return ok && size > 0 ? size : 25000;
 }
 
 const store::DatabasePtr &company()
@@ -289,6 +289,50 @@ void BM_StockHistoryReport(benchmark::State &state)
     pagesCounter(state, pages);
 }
 BENCHMARK(BM_StockHistoryReport)->Unit(benchmark::kMillisecond);
+
+// A preview shows the first page of a long list while the rest waits to be looked at: the
+// ledger history and the stock history of every row (about 1,800 and 2,000 pages at the default
+// size), and the stock value report, whose query runs whole before its first page.
+template <class Make> void firstPage(benchmark::State &state, Make make)
+{
+    int pages = 0;
+    for (auto _ : state) {
+        const auto lazy = report::Report::prepareLazily(make());
+        pages = lazy->pageCount();
+    }
+    state.counters["first pages"] = pages;
+    // The length of the whole list, once, outside the timing.
+    const auto whole = report::Report::prepareLazily(make());
+    whole->finish();
+    state.counters["pages"] = whole->pageCount();
+}
+
+void BM_GLHistoryFirstPage(benchmark::State &state)
+{
+    const store::DatabasePtr &db = company();
+    firstPage(state,
+        [&] { return std::make_shared<ledger::TrptGLHistory>(db, ledger::BoundCondition {}); });
+}
+BENCHMARK(BM_GLHistoryFirstPage)->Unit(benchmark::kMillisecond);
+
+void BM_StockHistoryFirstPage(benchmark::State &state)
+{
+    const store::DatabasePtr &db = company();
+    firstPage(state, [&] { return std::make_shared<inventory::TrptInvHistory>(db, QString()); });
+}
+BENCHMARK(BM_StockHistoryFirstPage)->Unit(benchmark::kMillisecond);
+
+void BM_StockValueFirstPage(benchmark::State &state)
+{
+    const store::DatabasePtr &db = company();
+    firstPage(state, [&] {
+        std::shared_ptr<inventory::ValueReport> rpt
+            = inventory::makeValueReport(db, inventory::ValueReportKind::ByTypeItemWhse);
+        rpt->open();
+        return rpt;
+    });
+}
+BENCHMARK(BM_StockValueFirstPage)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

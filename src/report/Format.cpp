@@ -41,7 +41,7 @@ namespace {
     }
 
     // The date letters of the program's formats (y, m, d, h, n for minutes, s) into Qt's.
-    QString qtDateFormat(const QString &format)
+    QString convertDateFormat(const QString &format)
     {
         QString out;
         bool afterHour = false;
@@ -72,6 +72,20 @@ namespace {
             i += run;
         }
         return out;
+    }
+
+    // Converted once per format: a report prints a date column row after row.
+    QString qtDateFormat(const QString &format)
+    {
+        constexpr qsizetype kMostFormats = 64;
+        thread_local QHash<QString, QString> formats;
+        auto it = formats.constFind(format);
+        if (it == formats.cend()) {
+            if (formats.size() >= kMostFormats)
+                formats.clear();
+            it = formats.insert(format, convertDateFormat(format));
+        }
+        return *it;
     }
 
 } // namespace
