@@ -125,6 +125,8 @@ std::vector<int> PreviewWindow::print()
     const auto &pages = view_->pages();
     if (!pages || pages->pageCount() == 0)
         return {};
+    // The dialog offers the range of every page, not of those laid out so far.
+    pages->finish();
     QPrintDialog dialog(printer_.get(), this);
     dialog.setOptions(QAbstractPrintDialog::PrintPageRange
         | QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintToFile);

@@ -2,11 +2,15 @@
 // same pages as the report prepared in one go.
 #include "ReportTestUtil.h"
 #include "report/PageView.h"
+#include "report/PreviewWindow.h"
 #include "support/DemoReport.h"
 #include "support/TempDir.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QSignalSpy>
@@ -217,6 +221,34 @@ TEST_F(LazyPrepare, APageViewLaysOutThePageItGoesToAndTheRestWhileIdle)
     ASSERT_FALSE(available.isEmpty());
     EXPECT_EQ(available.last().at(0).toInt(), wholePages().pageCount());
     expectSamePages(*idle, wholePages());
+}
+
+TEST_F(LazyPrepare, ThePreviewOffersEveryPageToPrintAndGoesToTheTrueLastPage)
+{
+    const int all = wholePages().pageCount();
+    testsupport::TempDir dir;
+    testsupport::MessageScript script;
+    const auto pages = Report::prepareLazily(fresh());
+    PreviewWindow window(pages);
+    EXPECT_TRUE(window.actNext->isEnabled());
+    EXPECT_TRUE(window.actLast->isEnabled());
+    window.actLast->trigger();
+    EXPECT_EQ(window.view()->pageNumber(), all);
+    EXPECT_EQ(window.pageLabel->text(), QStringLiteral("页面 %1 共 %1").arg(all));
+    EXPECT_FALSE(window.actNext->isEnabled());
+
+    const auto printed = Report::prepareLazily(fresh());
+    PreviewWindow second(printed);
+    int maxPage = 0;
+    const QString file = dir.file(QStringLiteral("out.pdf"));
+    script.dialog([&](QDialog &dialog) {
+        maxPage = qobject_cast<QPrintDialog *>(&dialog)->maxPage();
+        reporttest::printDialogAnswer([&](QPrinter &printer) { printer.setOutputFileName(file); })(
+            dialog);
+    });
+    EXPECT_EQ(second.print().size(), size_t(all));
+    EXPECT_EQ(maxPage, all);
+    EXPECT_EQ(reporttest::pdfPageCount(file), all);
 }
 
 } // namespace
