@@ -1,12 +1,35 @@
-// Preparing a 2,000-row grouped list (the demo sales list: customer groups
-// of 25 lines with sums, grand total, continuation headings) and writing it
-// as a PDF. The goal for preparing is well under a second.
+// Reports beside their queries. The demo sales list: preparing a 2,000-row grouped list and
+// writing it as a PDF. The company reports: a company made by the tools' generators with
+// `companySize` (25,000) items, customers and purchase receipts and as many vouchers, everything
+// posted; each report's query alone (open and read every field of every row) beside the whole
+// report (query and pages), so the ratio of the two is the cost of laying out the pages. The goal
+// is at most 1.5 times the query. VELMORA_REPORT_BENCH_SIZE sets another size.
 #include "support/DemoReport.h"
+
+#include "core/PostingRun.h"
+#include "generate/Generator.h"
+#include "generate/JVGenerator.h"
+#include "inventory/InvHistoryReport.h"
+#include "inventory/StockPosting.h"
+#include "inventory/ValueReport.h"
+#include "ledger/GLHistoryReport.h"
+#include "ledger/GeneralLedger.h"
+#include "ledger/GeneralLedgerReport.h"
+#include "ledger/JVPosting.h"
+#include "ledger/TrialBalance.h"
+#include "ledger/TrialBalanceReport.h"
+#include "store/BatchRun.h"
+#include "store/Company.h"
+#include "store/Database.h"
+#include "store/Query.h"
+#include "store/Table.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -49,6 +72,267 @@ void BM_PrepareAndSaveAsPdf(benchmark::State &state)
         report::savePdf(list.prepare(), file);
 }
 BENCHMARK(BM_PrepareAndSaveAsPdf)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------
+// The generated company.
+
+int companySize()
+{
+    bool ok = false;
+    const int size = qEnvironmentVariableIntValue("VELMORA_REPORT_BENCH_SIZE", &ok);
+    return ok && size > 0 ? size : 25000;
+}
+
+const store::DatabasePtr &company()
+{
+    static QTemporaryDir dir;
+    static const store::DatabasePtr db = [] {
+        const int size = companySize();
+        std::fprintf(stderr, "making a company of %d items and vouchers...\n", size);
+        store::createCompanyTables(dir.path());
+        store::DatabasePtr company = store::Database::open(dir.path());
+        store::setBatchLength(*company, 30000);
+        generate::Context context;
+        context.db = company;
+        context.size = size;
+        for (const generate::Generator &g : generate::generators())
+            g.run(context);
+        // The generators write one voucher for every twenty items; the ledger reports want as
+        // many as items.
+        ledger::VoucherGeneration vouchers;
+        vouchers.seed = 44;
+        ledger::generateVouchers(*company, size - std::max(3, size / 20), vouchers);
+        if (const auto e = ledger::postUnpostedVouchers(*company).error)
+            throw *e;
+        const inventory::ReceiptFamily &receipts = inventory::purchaseReceipts();
+        if (const auto e
+            = core::runPosting(*company, *inventory::receiptPosting(*company, receipts),
+                inventory::unpostedDocuments(*company, receipts))
+                  .error)
+            throw *e;
+        return company;
+    }();
+    return db;
+}
+
+int fiscalYear()
+{
+    return generate::firstValue(*company(), QStringLiteral("SELECT FiscalYear FROM Company"))
+        .toInt();
+}
+
+// Every field of every row, as a report reads them.
+qint64 readAll(store::Dataset &ds)
+{
+    qint64 cells = 0;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        for (const store::Field *f : ds.fields()) {
+            benchmark::DoNotOptimize(f->value());
+            ++cells;
+        }
+    }
+    return cells;
+}
+
+void pagesCounter(benchmark::State &state, int pages)
+{
+    state.counters["pages"] = pages;
+}
+
+// The stock value report by type, item and warehouse over every stock row.
+void BM_StockValueQuery(benchmark::State &state)
+{
+    const store::DatabasePtr &db = company();
+    for (auto _ : state) {
+        auto rpt = inventory::makeValueReport(db, inventory::ValueReportKind::ByTypeItemWhse);
+        rpt->open();
+        benchmark::DoNotOptimize(readAll(*rpt->qryIBalance));
+    }
+}
+BENCHMARK(BM_StockValueQuery)->Unit(benchmark::kMillisecond);
+
+void BM_StockValueReport(benchmark::State &state)
+{
+    const store::DatabasePtr &db = company();
+    int pages = 0;
+    for (auto _ : state) {
+        auto rpt = inventory::makeValueReport(db, inventory::ValueReportKind::ByTypeItemWhse);
+        rpt->open();
+        pages = rpt->prepare().pageCount();
+    }
+    pagesCounter(state, pages);
+}
+BENCHMARK(BM_StockValueReport)->Unit(benchmark::kMillisecond);
+
+// The stock value report by item (summed over the warehouses).
+void BM_StockValueByItemQuery(benchmark::State &state)
+{
+    const store::DatabasePtr &db = company();
+    for (auto _ : state) {
+        auto rpt = inventory::makeValueReport(db, inventory::ValueReportKind::ByItem);
+        rpt->open();
+        benchmark::DoNotOptimize(readAll(*rpt->qryIBalance));
+    }
+}
+BENCHMARK(BM_StockValueByItemQuery)->Unit(benchmark::kMillisecond);
+
+void BM_StockValueByItemReport(benchmark::State &state)
+{
+    const store::DatabasePtr &db = company();
+    int pages = 0;
+    for (auto _ : state) {
+        auto rpt = inventory::makeValueReport(db, inventory::ValueReportKind::ByItem);
+        rpt->open();
+        pages = rpt->prepare().pageCount();
+    }
+    pagesCounter(state, pages);
+}
+BENCHMARK(BM_StockValueByItemReport)->Unit(benchmark::kMillisecond);
+
+// The trial balance and the general ledger of period 6: their queries compute the figures the
+// report then walks in memory.
+void BM_TrialBalanceQuery(benchmark::State &state)
+{
+    const store::DatabasePtr &db = company();
+    const int year = fiscalYear();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ledger::computeTrialBalance(*db, year, 6).rows.size());
+}
+BENCHMARK(BM_TrialBalanceQuery)->Unit(benchmark::kMillisecond);
+
+void BM_TrialBalanceReport(benchmark::State &state)
+{
+    const store::DatabasePtr &db = company();
+    const int year = fiscalYear();
+    int pages = 0;
+    for (auto _ : state) {
+        ledger::TrptTrialBalance rpt(db, 6, year);
+        pages = rpt.prepare().pageCount();
+    }
+    pagesCounter(state, pages);
+}
+BENCHMARK(BM_TrialBalanceReport)->Unit(benchmark::kMillisecond);
+
+void BM_GeneralLedgerQuery(benchmark::State &state)
+{
+    const store::DatabasePtr &db = company();
+    const int year = fiscalYear();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ledger::computeGeneralLedger(*db, year, 6).size());
+}
+BENCHMARK(BM_GeneralLedgerQuery)->Unit(benchmark::kMillisecond);
+
+void BM_GeneralLedgerReport(benchmark::State &state)
+{
+    const store::DatabasePtr &db = company();
+    const int year = fiscalYear();
+    int pages = 0;
+    for (auto _ : state) {
+        ledger::TrptGeneralLedger rpt(db, 6, year);
+        pages = rpt.prepare().pageCount();
+    }
+    pagesCounter(state, pages);
+}
+BENCHMARK(BM_GeneralLedgerReport)->Unit(benchmark::kMillisecond);
+
+// The ledger history of every row and the stock history of every movement.
+void BM_GLHistoryQuery(benchmark::State &state)
+{
+    const store::DatabasePtr &db = company();
+    for (auto _ : state) {
+        store::Table accounts(db, QStringLiteral("GLAccnt"));
+        store::Table hist(db, QStringLiteral("GLHist"));
+        ledger::setUpHistoryTable(hist, accounts, QStringLiteral("dd mmm yy"));
+        accounts.open();
+        hist.open();
+        benchmark::DoNotOptimize(readAll(hist));
+    }
+}
+BENCHMARK(BM_GLHistoryQuery)->Unit(benchmark::kMillisecond);
+
+void BM_GLHistoryReport(benchmark::State &state)
+{
+    const store::DatabasePtr &db = company();
+    int pages = 0;
+    for (auto _ : state) {
+        ledger::TrptGLHistory rpt(db, {});
+        pages = rpt.prepare().pageCount();
+    }
+    pagesCounter(state, pages);
+}
+BENCHMARK(BM_GLHistoryReport)->Unit(benchmark::kMillisecond);
+
+void BM_StockHistoryQuery(benchmark::State &state)
+{
+    const store::DatabasePtr &db = company();
+    for (auto _ : state) {
+        store::Table items(db, QStringLiteral("Item"));
+        store::Table warehouses(db, QStringLiteral("Warehse"));
+        store::Table hist(db, QStringLiteral("IHist"));
+        inventory::setUpStockHistoryTable(hist, items, warehouses, QStringLiteral("dd mmm yy"));
+        items.open();
+        warehouses.open();
+        hist.open();
+        benchmark::DoNotOptimize(readAll(hist));
+    }
+}
+BENCHMARK(BM_StockHistoryQuery)->Unit(benchmark::kMillisecond);
+
+void BM_StockHistoryReport(benchmark::State &state)
+{
+    const store::DatabasePtr &db = company();
+    int pages = 0;
+    for (auto _ : state) {
+        inventory::TrptInvHistory rpt(db, QString());
+        pages = rpt.prepare().pageCount();
+    }
+    pagesCounter(state, pages);
+}
+BENCHMARK(BM_StockHistoryReport)->Unit(benchmark::kMillisecond);
+
+// A preview shows the first page of a long list while the rest waits to be looked at: the
+// ledger history and the stock history of every row (about 1,800 and 2,000 pages at the default
+// size), and the stock value report, whose query runs whole before its first page.
+template <class Make> void firstPage(benchmark::State &state, Make make)
+{
+    int pages = 0;
+    for (auto _ : state) {
+        const auto lazy = report::Report::prepareLazily(make());
+        pages = lazy->pageCount();
+    }
+    state.counters["first pages"] = pages;
+    // The length of the whole list, once, outside the timing.
+    const auto whole = report::Report::prepareLazily(make());
+    whole->finish();
+    state.counters["pages"] = whole->pageCount();
+}
+
+void BM_GLHistoryFirstPage(benchmark::State &state)
+{
+    const store::DatabasePtr &db = company();
+    firstPage(state,
+        [&] { return std::make_shared<ledger::TrptGLHistory>(db, ledger::BoundCondition {}); });
+}
+BENCHMARK(BM_GLHistoryFirstPage)->Unit(benchmark::kMillisecond);
+
+void BM_StockHistoryFirstPage(benchmark::State &state)
+{
+    const store::DatabasePtr &db = company();
+    firstPage(state, [&] { return std::make_shared<inventory::TrptInvHistory>(db, QString()); });
+}
+BENCHMARK(BM_StockHistoryFirstPage)->Unit(benchmark::kMillisecond);
+
+void BM_StockValueFirstPage(benchmark::State &state)
+{
+    const store::DatabasePtr &db = company();
+    firstPage(state, [&] {
+        std::shared_ptr<inventory::ValueReport> rpt
+            = inventory::makeValueReport(db, inventory::ValueReportKind::ByTypeItemWhse);
+        rpt->open();
+        return rpt;
+    });
+}
+BENCHMARK(BM_StockValueFirstPage)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

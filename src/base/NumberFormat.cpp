@@ -1,5 +1,7 @@
 #include "base/NumberFormat.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -242,7 +244,30 @@ namespace {
         return QString::fromLatin1(out);
     }
 
-    QString applyScientific(const Section &s, const Decimal &d, QString out)
+    // The formatted text, built in place: a report formats every amount of every row, and a
+    // QString grown a character at a time costs a library call for each.
+    class TextOut
+    {
+    public:
+        TextOut &operator+=(QChar c)
+        {
+            buf_.append(c);
+            return *this;
+        }
+        TextOut &operator+=(char16_t c) { return *this += QChar(c); }
+        TextOut &operator+=(QLatin1Char c) { return *this += QChar(c); }
+        TextOut &operator+=(const QString &text)
+        {
+            buf_.append(text.constData(), text.size());
+            return *this;
+        }
+        QString text() const { return QString(buf_.constData(), buf_.size()); }
+
+    private:
+        QVarLengthArray<QChar, 64> buf_;
+    };
+
+    void applyScientific(const Section &s, const Decimal &d, TextOut &out)
     {
         const int intPH = s.decimalIndex;
         const int decPH = s.digitCount - intPH;
@@ -275,10 +300,9 @@ namespace {
                 break;
             }
         }
-        return out;
     }
 
-    QString applyFixed(const Section &s, const Decimal &d, QString out)
+    void applyFixed(const Section &s, const Decimal &d, TextOut &out)
     {
         const int intPH = s.decimalIndex;
         const int decPH = s.digitCount - intPH;
@@ -312,7 +336,6 @@ namespace {
             }
             ++ph;
         }
-        return out;
     }
 
 } // namespace
@@ -351,10 +374,14 @@ struct NumberFormat::Parsed
             if (s->empty)
                 return generalForm(value);
         }
-        QString out;
+        TextOut out;
         if (d.negative && !d.isZero() && s == &sections.front())
             out += u'-';
-        return s->scientific ? applyScientific(*s, d, out) : applyFixed(*s, d, out);
+        if (s->scientific)
+            applyScientific(*s, d, out);
+        else
+            applyFixed(*s, d, out);
+        return out.text();
     }
 };
 

@@ -283,9 +283,9 @@ void TfrmInvHistory::mnuPrintClick()
     std::shared_ptr<report::PreparedReport> pages;
     {
         ui::Hourglass hourglass;
-        TrptInvHistory rpt(db_, tblIHist->filtered() ? tblIHist->filter() : QString());
-        rpt.prepare();
-        pages = rpt.pages();
+        // A long history shows its first page at once; the rest is laid out as it is looked at.
+        pages = report::Report::prepareLazily(std::make_shared<TrptInvHistory>(
+            db_, tblIHist->filtered() ? tblIHist->filter() : QString()));
     }
     report::preview(pages);
 }

@@ -288,8 +288,8 @@ void TfrmInvReports::runReport()
         show(*rpt);
         return;
     }
-    rpt->prepare();
-    report::preview(rpt->pages());
+    // A long list shows its first page at once; the rest is laid out as it is looked at.
+    report::preview(report::Report::prepareLazily(std::move(rpt)));
 }
 
 void TfrmInvReports::btnBackClick()

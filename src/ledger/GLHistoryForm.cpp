@@ -354,9 +354,8 @@ void TfrmGLHistory::mnuPrintClick()
     std::shared_ptr<report::PreparedReport> pages;
     {
         ui::Hourglass hourglass;
-        TrptGLHistory rpt(db_, condition());
-        rpt.prepare();
-        pages = rpt.pages();
+        // A long history shows its first page at once; the rest is laid out as it is looked at.
+        pages = report::Report::prepareLazily(std::make_shared<TrptGLHistory>(db_, condition()));
     }
     report::preview(pages);
 }

@@ -322,8 +322,8 @@ void TfrmGLReports::runReport()
         show(*rpt);
         return;
     }
-    rpt->prepare();
-    report::preview(rpt->pages());
+    // A long ledger shows its first page at once; the rest is laid out as it is looked at.
+    report::preview(report::Report::prepareLazily(std::move(rpt)));
 }
 
 void TfrmGLReports::btnBackClick()

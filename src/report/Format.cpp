@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
 #include <QTime>
 
@@ -15,17 +16,32 @@ namespace {
 
     // Numbers go through the program's one number formatter, so a report shows
     // an amount exactly as the screens do.
+    // A report formats thousands of cells with its few formats: each is read once.
+    const base::NumberFormat &numberFormat(const QString &format)
+    {
+        constexpr qsizetype kMostFormats = 64;
+        thread_local QHash<QString, base::NumberFormat> formats;
+        auto it = formats.constFind(format);
+        if (it == formats.cend()) {
+            if (formats.size() >= kMostFormats)
+                formats.clear();
+            it = formats.insert(format, base::NumberFormat(format));
+        }
+        return *it;
+    }
+
     QString formatNumber(const QString &format, const QVariant &value)
     {
+        const base::NumberFormat &number = numberFormat(format);
         if (value.metaType() == QMetaType::fromType<Money>())
-            return base::formatNumber(format, value.value<Money>());
+            return number.format(value.value<Money>());
         if (value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Float)
-            return base::formatNumber(format, static_cast<long double>(value.toDouble()));
-        return base::formatNumber(format, static_cast<long double>(value.toLongLong()));
+            return number.format(static_cast<long double>(value.toDouble()));
+        return number.format(static_cast<long double>(value.toLongLong()));
     }
 
     // The date letters of the program's formats (y, m, d, h, n for minutes, s) into Qt's.
-    QString qtDateFormat(const QString &format)
+    QString convertDateFormat(const QString &format)
     {
         QString out;
         bool afterHour = false;
@@ -56,6 +72,20 @@ namespace {
             i += run;
         }
         return out;
+    }
+
+    // Converted once per format: a report prints a date column row after row.
+    QString qtDateFormat(const QString &format)
+    {
+        constexpr qsizetype kMostFormats = 64;
+        thread_local QHash<QString, QString> formats;
+        auto it = formats.constFind(format);
+        if (it == formats.cend()) {
+            if (formats.size() >= kMostFormats)
+                formats.clear();
+            it = formats.insert(format, convertDateFormat(format));
+        }
+        return *it;
     }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <limits>
 
 namespace report {
 
@@ -54,6 +55,7 @@ PreparedReport::PreparedReport(QObject *parent)
 
 QList<int> PreparedReport::pagesWithText(const QString &text) const
 {
+    finish();
     QList<int> numbers;
     for (int i = 0; i < pageCount(); ++i) {
         if (page(i).hasText(text))
@@ -62,9 +64,37 @@ QList<int> PreparedReport::pagesWithText(const QString &text) const
     return numbers;
 }
 
+void PreparedReport::setPending(std::function<bool(int)> more)
+{
+    more_ = std::move(more);
+}
+
+void PreparedReport::prepareUpTo(int count) const
+{
+    if (!more_ || pageCount() >= count)
+        return;
+    // Taken out while it runs: a view that hears of a new page may ask again.
+    std::function<bool(int)> more = std::move(more_);
+    more_ = nullptr;
+    const bool going = more(count);
+    if (going) {
+        more_ = std::move(more);
+        return;
+    }
+    // Dropping the preparation frees the report it kept alive.
+    more = nullptr;
+    emit const_cast<PreparedReport *>(this)->finished();
+}
+
+void PreparedReport::finish() const
+{
+    prepareUpTo(std::numeric_limits<int>::max());
+}
+
 void PreparedReport::clear()
 {
     pages_.clear();
+    more_ = nullptr;
     emit cleared();
 }
 

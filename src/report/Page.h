@@ -9,6 +9,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class QPainter;
@@ -90,12 +91,26 @@ public:
     QString title;
     QPageLayout layout; // paper and orientation; margins are part of the page items
 
+    // The pages laid out so far (all of them once complete()).
     int pageCount() const { return static_cast<int>(pages_.size()); }
     // Zero-based.
     const Page &page(int index) const { return pages_.at(static_cast<size_t>(index)); }
     Page &page(int index) { return pages_.at(static_cast<size_t>(index)); }
-    // One-based numbers of the pages that carry the text.
+    // One-based numbers of the pages that carry the text (every page laid out first).
     QList<int> pagesWithText(const QString &text) const;
+
+    // A store whose report is prepared lazily (Report::prepareLazily) holds the rest of the
+    // preparation: `more(n)` lays out pages until n are there or the report ends, and returns
+    // false once it ended (texts that need the page count are filled then).
+    void setPending(std::function<bool(int pageCount)> more);
+    bool complete() const { return !more_; }
+    // Lays out pages until `count` are there or the last is; emits finished() when the last
+    // page was laid out by this call. Laying out adds pages and completes the page-count texts
+    // of those there, which is why a const store may do it: what it holds only grows towards
+    // the pages the report has.
+    void prepareUpTo(int count) const;
+    // Lays out every page still to come.
+    void finish() const;
 
     void clear();
     void addPage(Page page); // emits pageAvailable with its one-based number
@@ -103,9 +118,13 @@ public:
 signals:
     void cleared();
     void pageAvailable(int pageNumber);
+    // The last page of a lazily prepared report was laid out.
+    void finished();
 
 private:
-    std::vector<Page> pages_;
+    // Mutable for prepareUpTo: see there.
+    mutable std::vector<Page> pages_;
+    mutable std::function<bool(int)> more_;
 };
 
 // Paints a page at true size with the painter's origin at the paper's top

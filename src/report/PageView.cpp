@@ -41,6 +41,10 @@ PageView::PageView(QWidget *parent)
     setBackgroundRole(QPalette::Dark);
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setWidget(canvas_);
+    // The rest of a report prepared lazily is laid out while nothing else is to do.
+    idle_.setSingleShot(true);
+    idle_.setInterval(0);
+    connect(&idle_, &QTimer::timeout, this, &PageView::prepareMore);
     updateCanvas();
 }
 
@@ -60,8 +64,26 @@ void PageView::setPages(std::shared_ptr<PreparedReport> pages)
             pageNumber_ = 1;
             updateCanvas();
         });
+        // The page-count texts are filled in when the last page is laid out.
+        connect(pages_.get(), &PreparedReport::finished, this, [this] {
+            updateCanvas();
+            emit pageAvailable(pageCount());
+        });
+        if (!pages_->complete())
+            idle_.start();
     }
     updateCanvas();
+}
+
+void PageView::prepareMore()
+{
+    if (!pages_ || pages_->complete())
+        return;
+    // About a screenful of list pages at a time keeps the window answering.
+    constexpr int pagesPerStep = 4;
+    pages_->prepareUpTo(pages_->pageCount() + pagesPerStep);
+    if (!pages_->complete())
+        idle_.start();
 }
 
 int PageView::pageCount() const
@@ -76,6 +98,8 @@ int PageView::pageNumber() const
 
 void PageView::setPageNumber(int number)
 {
+    if (pages_)
+        pages_->prepareUpTo(number);
     const int clamped = std::clamp(number, 1, std::max(pageCount(), 1));
     if (clamped == pageNumber_)
         return;
@@ -83,6 +107,13 @@ void PageView::setPageNumber(int number)
     updateCanvas();
     verticalScrollBar()->setValue(0);
     emit pageChanged(pageNumber());
+}
+
+void PageView::showLastPage()
+{
+    if (pages_)
+        pages_->finish();
+    setPageNumber(pageCount());
 }
 
 void PageView::setZoom(int percent)

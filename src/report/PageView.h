@@ -2,6 +2,7 @@
 #include "report/Page.h"
 
 #include <QScrollArea>
+#include <QTimer>
 #include <memory>
 
 namespace report {
@@ -20,8 +21,11 @@ public:
     int pageCount() const;
     // One-based; 0 while there is no page.
     int pageNumber() const;
-    // Clamped into 1..pageCount.
+    // Clamped into 1..pageCount, after laying out the pages up to `number` of a report still
+    // being prepared.
     void setPageNumber(int number);
+    // The last page, every page laid out first.
+    void showLastPage();
 
     int zoom() const { return zoom_; } // per cent of true size
     void setZoom(int percent);
@@ -32,11 +36,15 @@ signals:
 
 private:
     void updateCanvas();
+    // Lays out a few more pages of a report still being prepared, and asks to be called again
+    // while pages are to come.
+    void prepareMore();
 
     std::shared_ptr<PreparedReport> pages_;
     QWidget *canvas_;
     int pageNumber_ = 1;
     int zoom_ = 100;
+    QTimer idle_;
 };
 
 } // namespace report

@@ -140,7 +140,7 @@ void TfrmPreview::btnFirstClick()
 
 void TfrmPreview::btnLastClick()
 {
-    QRPreview1->setPageNumber(QRPreview1->pageCount());
+    QRPreview1->showLastPage();
     ShowPageNumber();
 }
 

@@ -85,8 +85,7 @@ PreviewWindow::PreviewWindow(std::shared_ptr<PreparedReport> pages, QWidget *par
         [this] { view_->setPageNumber(view_->pageNumber() - 1); });
     connect(actNext, &QAction::triggered, this,
         [this] { view_->setPageNumber(view_->pageNumber() + 1); });
-    connect(
-        actLast, &QAction::triggered, this, [this] { view_->setPageNumber(view_->pageCount()); });
+    connect(actLast, &QAction::triggered, this, [this] { view_->showLastPage(); });
     connect(actZoomIn, &QAction::triggered, this, [this] { zoomBox->stepUp(); });
     connect(actZoomOut, &QAction::triggered, this, [this] { zoomBox->stepDown(); });
     connect(actFitWidth, &QAction::triggered, this, [this] {
@@ -123,8 +122,11 @@ void PreviewWindow::showPageNumber()
         QStringLiteral("页面 %1 共 %2").arg(view_->pageNumber()).arg(view_->pageCount()));
     actFirst->setEnabled(view_->pageNumber() > 1);
     actPrior->setEnabled(view_->pageNumber() > 1);
-    actNext->setEnabled(view_->pageNumber() < view_->pageCount());
-    actLast->setEnabled(view_->pageNumber() < view_->pageCount());
+    // Pages still being prepared are there to go to.
+    const bool more = view_->pageNumber() < view_->pageCount()
+        || (view_->pages() && !view_->pages()->complete());
+    actNext->setEnabled(more);
+    actLast->setEnabled(more);
 }
 
 std::vector<int> PreviewWindow::print()
@@ -132,6 +134,8 @@ std::vector<int> PreviewWindow::print()
     const auto &pages = view_->pages();
     if (!pages || pages->pageCount() == 0)
         return {};
+    // The dialog offers the range of every page, not of those laid out so far.
+    pages->finish();
     QPrintDialog dialog(printer_.get(), this);
     dialog.setOptions(QAbstractPrintDialog::PrintPageRange
         | QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintToFile);

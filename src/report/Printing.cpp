@@ -23,6 +23,8 @@ PrintSession::~PrintSession()
 
 bool PrintSession::send(const PreparedReport &pages, int firstPage, int lastPage)
 {
+    // A report still being prepared prints whole, its page-count texts filled.
+    pages.finish();
     const int first = std::max(firstPage, 1);
     const int last = lastPage <= 0 ? pages.pageCount() : std::min(lastPage, pages.pageCount());
     if (first > last || failed_)
@@ -52,6 +54,7 @@ bool PrintSession::send(const PreparedReport &pages, int firstPage, int lastPage
 
 std::vector<int> printReport(QPrinter &printer, const PreparedReport &pages)
 {
+    pages.finish();
     int first = 1;
     int last = pages.pageCount();
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
@@ -74,6 +77,7 @@ std::vector<int> printReport(QPrinter &printer, const PreparedReport &pages)
 
 bool savePdf(const PreparedReport &pages, const QString &fileName, QString *error)
 {
+    pages.finish();
     QPdfWriter writer(fileName);
     writer.setPageLayout(pages.layout);
     writer.setTitle(pages.title);

@@ -4,6 +4,7 @@
 
 #include <QImageReader>
 #include <QLocale>
+#include <limits>
 #include <stdexcept>
 
 namespace report {
@@ -35,6 +36,8 @@ struct Run
     const RowSource *master = nullptr;
 
     Page page;
+    size_t textsPerPage = 0;
+    size_t linesPerPage = 0;
     int pageNumber = 0;
     qreal y = 0;
     bool contentOnPage = false; // anything below the page's fixed top bands
@@ -105,6 +108,8 @@ struct Run
         ++pageNumber;
         page = Page();
         page.size = pageSize;
+        page.texts.reserve(textsPerPage);
+        page.lines.reserve(linesPerPage);
         y = report.margins.top();
         if (report.pageHeader_ && (pageNumber > 1 || report.printFirstPageHeader))
             printFixed(report.pageHeader_.get(), ctx);
@@ -125,6 +130,9 @@ struct Run
             y = pageSize.height() - report.margins.bottom() - report.pageFooter_->height;
             printFixed(report.pageFooter_.get(), ctx);
         }
+        // The next page holds about as many items as this one.
+        textsPerPage = page.texts.size();
+        linesPerPage = page.lines.size();
         out.addPage(std::move(page));
         resetAggregates(Aggregate::Scope::Kind::Page);
     }
@@ -184,7 +192,14 @@ struct Run
         }
     }
 
-    void run()
+    // The walk over the master rows, in steps so that a preparation can stop after any row and
+    // go on later (prepareLazily): begin(), then advance() until it returns false.
+    RowSource *rows = nullptr;
+    std::vector<QVariant> keys;
+    bool anyRow = false;
+    bool ended = false;
+
+    void begin()
     {
         for (const auto &aggregate : report.aggregates_)
             aggregate->clear();
@@ -192,38 +207,42 @@ struct Run
         groupStartPage.assign(groupCount, 0);
         groupHeaderPrinted.assign(groupCount, false);
         groupKey.assign(groupCount, QVariant());
+        keys.assign(groupCount, QVariant());
 
-        RowSource *rows = report.source_;
+        rows = report.source_;
         master = rows;
-        const Context ctx = context(rows);
-        startPage(ctx);
+        startPage(context(rows));
+        if (rows)
+            rows->first();
+    }
 
-        bool anyRow = false;
-        if (rows) {
-            std::vector<QVariant> keys(groupCount);
-            for (rows->first(); !rows->eof(); rows->next()) {
-                for (size_t level = 0; level < groupCount; ++level)
-                    keys[level]
-                        = report.groups_[level]->key ? report.groups_[level]->key(ctx) : QVariant();
-                size_t changed = 0;
-                if (anyRow) {
-                    while (changed < groupCount && keys[changed] == groupKey[changed])
-                        ++changed;
-                    if (changed < groupCount) {
-                        // Footers show the group's last row, so step back to it.
-                        rows->prior();
-                        closeGroups(changed, ctx);
-                        rows->next();
-                    }
-                }
-                anyRow = true;
-                openGroups(changed, keys, ctx);
-                resetAggregates(Aggregate::Scope::Kind::MasterRow);
-                if (report.detail_)
-                    printBand(*report.detail_, ctx);
-                printSubDetails();
+    void printRow(const Context &ctx)
+    {
+        const size_t groupCount = report.groups_.size();
+        for (size_t level = 0; level < groupCount; ++level)
+            keys[level] = report.groups_[level]->key ? report.groups_[level]->key(ctx) : QVariant();
+        size_t changed = 0;
+        if (anyRow) {
+            while (changed < groupCount && keys[changed] == groupKey[changed])
+                ++changed;
+            if (changed < groupCount) {
+                // Footers show the group's last row, so step back to it.
+                rows->prior();
+                closeGroups(changed, ctx);
+                rows->next();
             }
         }
+        anyRow = true;
+        openGroups(changed, keys, ctx);
+        resetAggregates(Aggregate::Scope::Kind::MasterRow);
+        if (report.detail_)
+            printBand(*report.detail_, ctx);
+        printSubDetails();
+    }
+
+    void end()
+    {
+        const Context ctx = context(rows);
         if (anyRow)
             closeGroups(0, ctx);
         if (report.summary_)
@@ -232,6 +251,29 @@ struct Run
 
         for (const Deferred &d : deferred)
             out.page(d.page).texts[d.text].text = d.finish(out.pageCount());
+        ended = true;
+    }
+
+    // Lays out rows until `pageCount` pages are finished or the report ends; false once it
+    // ended.
+    bool advance(int pageCount)
+    {
+        const Context ctx = context(rows);
+        while (!ended && out.pageCount() < pageCount) {
+            if (rows && !rows->eof()) {
+                printRow(ctx);
+                rows->next();
+            } else {
+                end();
+            }
+        }
+        return !ended;
+    }
+
+    void run()
+    {
+        begin();
+        advance(std::numeric_limits<int>::max());
     }
 };
 
@@ -365,14 +407,10 @@ void Item::printFrame(PageWriter &out, QPointF origin) const
 
 TextItem Text::placed(QPointF origin, const QString &text) const
 {
-    TextItem item;
-    item.name = name;
-    item.rect = rect.translated(origin);
-    item.text = text;
-    item.font = font;
-    item.flags = alignment | (wordWrap ? Qt::TextWordWrap : 0);
-    item.color = color;
-    return item;
+    // Built in one go: a TextItem made empty first would make a default font (a look-up of the
+    // application's) for every text of the report.
+    return TextItem { name, rect.translated(origin), text, font,
+        alignment | (wordWrap ? Qt::TextWordWrap : 0), color };
 }
 
 void Text::print(PageWriter &out, QPointF origin, const Context &context) const
@@ -694,6 +732,20 @@ const PreparedReport &Report::prepare()
     pages_->layout = QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF());
     Run(*this, *pages_).run();
     return *pages_;
+}
+
+std::shared_ptr<PreparedReport> Report::prepareLazily(std::shared_ptr<Report> report, int pageCount)
+{
+    auto pages = std::make_shared<PreparedReport>();
+    pages->title = report->title;
+    pages->layout = QPageLayout(QPageSize(QPageSize::A4), report->orientation, QMarginsF());
+    // The run writes into the store that holds it, so it never outlives its pages.
+    auto run = std::make_shared<Run>(*report, *pages);
+    run->begin();
+    if (run->advance(pageCount)) {
+        pages->setPending([report, run](int count) { return run->advance(count); });
+    }
+    return pages;
 }
 
 bool Report::print(PrintSession &session) const

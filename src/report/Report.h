@@ -418,6 +418,13 @@ public:
     // through PreparedReport::pageAvailable.
     const PreparedReport &prepare();
     std::shared_ptr<PreparedReport> pages() const { return pages_; }
+    // Lays out the first `pageCount` pages of `report` now and leaves the rest to the store
+    // returned (a new one, not pages()): it lays them out as they are asked for
+    // (PreparedReport::prepareUpTo, finish; printing and saving finish first) and a preview
+    // showing it goes on while the program is idle. The store keeps the report alive until its
+    // last page is laid out; nothing else may prepare or move the report's rows meanwhile.
+    static std::shared_ptr<PreparedReport> prepareLazily(
+        std::shared_ptr<Report> report, int pageCount = 1);
 
     PrinterSettings &printerSettings() { return printerSettings_; }
     const PrinterSettings &printerSettings() const { return printerSettings_; }

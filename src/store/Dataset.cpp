@@ -228,6 +228,13 @@ void Dataset::setBlockSize(int rows)
 
 Field *Dataset::findField(const QString &name) const
 {
+    // Code names fields as they are spelt nearly always, and an exact match costs a length check
+    // where a case-blind one folds every character; reports and calculated fields look fields up
+    // for every row.
+    for (Field *f : fields_) {
+        if (f->name() == name)
+            return f;
+    }
     for (Field *f : fields_) {
         if (f->name().compare(name, Qt::CaseInsensitive) == 0)
             return f;
