@@ -6,7 +6,8 @@ class ModuleContext;
 
 namespace sales {
 
-// Offers what the sales module has for the rest of the program: the customer type tree. The
+// Offers what the sales module has for the rest of the program: the customer type tree, the
+// invoice printing dialog (frmARInvoicesPrint) and the invoice print options. The
 // registrations last as long as the context.
 void registerModule(core::ModuleContext &context);
 
