@@ -37,10 +37,10 @@ namespace {
     const Column kColumns[] = {
         { "商品编号", "ItemNo", 0, 225, kLeft, "" },
         { "商品名称", "LineDescription", 225, 300, kLeft, "" },
-        { " 数量", "Quantity", 525, 52, kRight, "#,##0.##" },
-        { " 单价", "UnitPrice", 577, 66, kRight, "#,###,##0.00#;(#,###,##0.00#)" },
-        { "税", "ApplicableTaxCodes", 643, 20, kCentre, "" },
-        { "未付款", "ExtAmount", 663, 55, kRight, "#,###,##0.00#;(#,###,##0.00#)" },
+        { " 数量", "Quantity", 525, 46, kRight, "#,##0.##" },
+        { " 单价", "UnitPrice", 571, 62, kRight, "#,###,##0.00#;(#,###,##0.00#)" },
+        { "税", "ApplicableTaxCodes", 633, 18, kCentre, "" },
+        { "未付款", "ExtAmount", 651, 67, kRight, "#,###,##0.00#;(#,###,##0.00#)" },
     };
     constexpr int kDescription = 1;
 
@@ -310,18 +310,20 @@ void TrptARInvoice::build()
     foot.name = QStringLiteral("bandInvoiceFooter");
     foot.addLine(QLineF(0, 0, kWidth, 0));
     const Column &amount = kColumns[5];
-    foot.addLabel(QStringLiteral("小计"), QRectF(kColumns[3].left, 6, 80, kRow)).bold();
-    foot.addField(QStringLiteral("Subtotal"), cell(amount, 6), kAmountFormat)
+    foot.addLabel(QStringLiteral("小计"), QRectF(kColumns[2].left, 6, 56, kRow)).bold();
+    // The totals may be wider than a line's amount: they take the room left of the column too.
+    const QRectF totals(amount.left - 60, 0, amount.width + 57, kRow);
+    foot.addField(QStringLiteral("Subtotal"), totals.translated(0, 6), kAmountFormat)
         .aligned(kRight)
         .named(QStringLiteral("txtSubtotal"));
-    foot.addLabel(QStringLiteral("单据总计"), QRectF(kColumns[3].left, 26, 80, kRow)).bold();
-    foot.addField(QStringLiteral("InvoiceAmount"), cell(amount, 26), kAmountFormat)
+    foot.addLabel(QStringLiteral("单据总计"), QRectF(kColumns[2].left, 26, 56, kRow)).bold();
+    foot.addField(QStringLiteral("InvoiceAmount"), totals.translated(0, 26), kAmountFormat)
         .aligned(kRight)
         .bold()
         .named(QStringLiteral("txtInvoiceAmount"));
 
     // The heading again on a page where an invoice goes on, with the invoice's page number.
-    report::Band &continued = addBand(report::BandType::PageHeader, 150);
+    report::Band &continued = addBand(report::BandType::PageHeader, 170);
     continued.name = QStringLiteral("bandContinued");
     continued.printIf
         = [printedLines](const report::Context &) { return printedLines->count() > 0; };
@@ -336,7 +338,7 @@ void TrptARInvoice::build()
         .aligned(kRight)
         .named(QStringLiteral("txtInvoicePage"));
     addInvoiceBlock(continued, 62, QStringLiteral("Cont"));
-    addColumnHeadings(continued, 130);
+    addColumnHeadings(continued, 144);
 
     // Every page ends with the company's name, tax number, address and telephone.
     report::Band &pageFoot = addBand(report::BandType::PageFooter, 40);
