@@ -21,6 +21,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <optional>
 
 namespace report {
 
