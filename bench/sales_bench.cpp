@@ -12,9 +12,11 @@
 #include "store/Database.h"
 #include "store/Table.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -84,10 +86,18 @@ BENCHMARK(BM_DescendantFilter)->Arg(0)->Arg(15)->Arg(500)->Unit(benchmark::kMill
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The editors' cases make windows; they need no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    // Whatever Google Benchmark did not take (another word, a flag without its "=value") stops
+    // the run before any company is made.
+    if (argc > 1) {
+        std::fprintf(stderr,
+            "usage: sales_bench [--benchmark_filter=REGEX] [--benchmark_OPTION=VALUE ...]\n");
+        return 2;
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

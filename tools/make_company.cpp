@@ -1,4 +1,4 @@
-// make_company DIR|CONNECTION [--generate N] [--post] [--year-end]
+// make_company DIR|CONNECTION [--generate N] [--invoice-lines L] [--post] [--year-end]
 //
 // Creates an empty company in DIR (made when missing), or in the server
 // database a connection text names (postgresql://user@host:port/dbname or the
@@ -13,7 +13,8 @@
 // otherwise fails); with --year-end, carries the company's fiscal year into the
 // next through the ledger's year end (the fiscal year itself stays, as when the
 // user answers No to the closing question), or prints why it may not run;
-// --year-end alone runs on the company already in DIR.
+// --year-end alone runs on the company already in DIR. --invoice-lines gives every generated
+// sales invoice L lines (else one to five).
 #include "core/PostingRun.h"
 #include "generate/Generator.h"
 
@@ -42,8 +43,9 @@ constexpr int generationBatchMs = 30000;
 
 int usage()
 {
-    std::fprintf(
-        stderr, "usage: make_company DIR|CONNECTION [--generate N] [--post] [--year-end]\n");
+    std::fprintf(stderr,
+        "usage: make_company DIR|CONNECTION [--generate N] [--invoice-lines L] [--post]"
+        " [--year-end]\n");
     return 2;
 }
 
@@ -55,6 +57,7 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
     QString dir;
     int size = -1;
+    int invoiceLines = 0;
     bool post = false;
     bool yearEnd = false;
     for (int i = 0; i < args.size(); ++i) {
@@ -62,6 +65,11 @@ int main(int argc, char **argv)
             bool ok = false;
             size = i + 1 < args.size() ? args[++i].toInt(&ok) : 0;
             if (!ok || size <= 0)
+                return usage();
+        } else if (args[i] == QLatin1String("--invoice-lines")) {
+            bool ok = false;
+            invoiceLines = i + 1 < args.size() ? args[++i].toInt(&ok) : 0;
+            if (!ok || invoiceLines <= 0)
                 return usage();
         } else if (args[i] == QLatin1String("--post")) {
             post = true;
@@ -99,6 +107,7 @@ int main(int argc, char **argv)
             generate::Context context;
             context.db = db;
             context.size = size;
+            context.invoiceLines = invoiceLines;
             for (const generate::Generator &g : generate::generators()) {
                 const int rows = g.run(context);
                 std::printf("%-10s %8d (%lld ms)\n", qPrintable(g.name), rows, timer.restart());

@@ -4,6 +4,7 @@
 #include "core/ModuleContext.h"
 #include "core/WindowCommands.h"
 #include "store/Table.h"
+#include "store/Transaction.h"
 #include "ui/DataSource.h"
 #include "ui/DbEdit.h"
 #include "ui/DbGrid.h"
@@ -82,6 +83,12 @@ DocumentEditor::~DocumentEditor()
 {
     // The children go after this; none of their events may reach a form that is half gone.
     QObject::disconnect(focusWatch_);
+    // A party number refused and still in its box would be checked again as the box loses the
+    // focus while the window goes.
+    if (partyEdit_) {
+        partyEdit_->disconnect(this);
+        partyEdit_->removeEventFilter(this);
+    }
     headerSource_->disconnect(this);
     lineSource_->disconnect(this);
     header_->hooks = {};
@@ -473,20 +480,100 @@ void DocumentEditor::storePendingLine()
 
 // OK, Cancel -------------------------------------------------------------------------------------
 
+DocumentEditor::PendingLine DocumentEditor::pendingLine() const
+{
+    PendingLine pending;
+    pending.state = lines_->state();
+    pending.nextLine = nextLine_;
+    pending.previousAmount = previousAmount_;
+    if (!family_.amountField.isEmpty() && isEditing(header_))
+        pending.headerAmount = header_->fieldByName(family_.amountField)->value();
+    if (!isEditing(lines_))
+        return pending;
+    pending.seq = lines_->fieldByName(family_.lines.seqField)->value();
+    for (const store::Field *f : lines_->fields()) {
+        if (f->kind() == store::Field::Kind::Data)
+            pending.values << f->value();
+    }
+    return pending;
+}
+
+void DocumentEditor::putBackPendingLine(const PendingLine &pending)
+{
+    // A line the store refused is still being entered, untouched.
+    if (isEditing(lines_))
+        return;
+    // The transaction is gone: the rows read while it was open may show what it wrote.
+    lines_->refresh();
+    if (isEditing(header_)) {
+        Suspend suspend(*this);
+        bool again = false;
+        if (pending.state == store::DatasetState::Insert) {
+            lines_->append();
+            again = true;
+        } else if (pending.state == store::DatasetState::Edit && !pending.seq.isNull()
+            && lines_->locate(family_.lines.seqField, { pending.seq })) {
+            lines_->edit();
+            again = true;
+        }
+        if (again) {
+            qsizetype at = 0;
+            for (store::Field *f : lines_->fields()) {
+                if (f->kind() != store::Field::Kind::Data)
+                    continue;
+                const QVariant &value = pending.values.at(at++);
+                if (f->value() != value)
+                    f->setValue(value);
+            }
+        }
+    }
+    nextLine_ = pending.nextLine;
+    previousAmount_ = pending.previousAmount;
+    if (!family_.amountField.isEmpty() && isEditing(header_)) {
+        store::Field *amount = header_->fieldByName(family_.amountField);
+        if (amount->value() != pending.headerAmount)
+            amount->setValue(pending.headerAmount);
+    }
+}
+
+void DocumentEditor::setTotalFromStoredLines()
+{
+    lines_->refresh();
+    Money total;
+    const int count = lines_->recordCount();
+    for (int row = 1; row <= count; ++row)
+        lines_->withRow(row, [&] { total += lineAmount(); });
+    store::Field *amount = header_->fieldByName(family_.amountField);
+    if (count == 0)
+        amount->clear();
+    else if (amount->isNull() || amount->asMoney() != total)
+        amount->setAsMoney(total);
+    totalsChanged(total);
+}
+
 void DocumentEditor::saveChanges()
 {
     commitControls();
     headerSource_->updateRecord();
-    // The line still being entered is stored first, so that the document's checks see it.
-    storePendingLine();
-    if (isEditing(header_)) {
-        try {
+    const PendingLine pending = pendingLine();
+    try {
+        store::Transaction tx(*db_);
+        // The line still being entered is stored first, so that the document's checks see it.
+        storePendingLine();
+        if (isEditing(header_)) {
+            if (family_.totalFromStoredLines && !family_.amountField.isEmpty())
+                setTotalFromStoredLines();
             header_->post();
-        } catch (const store::Error &e) {
-            if (e.code() == store::code::keyViolation && !family_.numberExistsText.isEmpty())
-                throw ui::UserError(family_.numberExistsText, numberEdit_);
-            throw;
         }
+        tx.commit();
+    } catch (const store::Error &e) {
+        putBackPendingLine(pending);
+        if (e.code() == store::code::keyViolation && !family_.numberExistsText.isEmpty())
+            throw ui::UserError(family_.numberExistsText, numberEdit_);
+        throw;
+    } catch (...) {
+        putBackPendingLine(pending);
+        throw;
     }
     positionList();
 }

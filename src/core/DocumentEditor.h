@@ -59,6 +59,10 @@ struct DocumentFamily
     // total adds up (empty: the family computes lineAmount() itself).
     LineTable lines;
     QString lineAmountField;
+    // OK sets the header total to the sum of the stored lines' amounts (lineAmount()) before it
+    // stores the header, in the transaction that stores it: lines another editor of the same
+    // document stored meanwhile count too, so the total never goes stale.
+    bool totalFromStoredLines = false;
 
     PostingPeriodTexts periodTexts = PostingPeriodTexts::documentFrame();
     // The year box shows four digits and takes two.
@@ -128,7 +132,9 @@ public:
 //    the last line goes). A line is checked (checkLine()) and then numbered with the next line
 //    number; a line keeps its Seq for life.
 //  - OK stores a line being entered, then the header (a key violation: numberExistsText, focus
-//    on the number box), and positions the family's list on the document; then the form closes.
+//    on the number box), both in one transaction: a refused header leaves no line of it stored
+//    and the line still being entered as it was. Then it positions the family's list on the
+//    document, and the form closes.
 //  - Cancel puts the saved lines back in one transaction (a new document loses its lines; its
 //    number stays used) and drops the header's changes; then the form closes.
 //  - Closing asks the save question (ui::EditForm) unless nothing is pending or a new document
@@ -358,6 +364,19 @@ private:
     };
     std::optional<PartyRow> findParty(const QString &field, const QVariant &value) const;
     void updateHeaderAmount(Money delta, bool noLineLeft);
+    // What a refused OK puts back: the line being entered as it was before OK stored it.
+    struct PendingLine
+    {
+        store::DatasetState state = store::DatasetState::Browse;
+        QVariantList values; // the line's data fields, in field order
+        QVariant seq;
+        qint64 nextLine = 1;
+        Money previousAmount;
+        QVariant headerAmount;
+    };
+    PendingLine pendingLine() const;
+    void putBackPendingLine(const PendingLine &pending);
+    void setTotalFromStoredLines();
 
     DocumentFamily family_;
     store::DatabasePtr db_;

@@ -4,6 +4,7 @@
 #include "core/Registry.h"
 #include "sales/ARInvoiceSetupForm.h"
 #include "sales/ARInvoicesPrintForm.h"
+#include "sales/ARInvoiceWindows.h"
 #include "sales/CusTypesTreeForm.h"
 
 namespace sales {
@@ -34,6 +35,7 @@ void registerModule(core::ModuleContext &context)
         // A company on a server has no directory to keep the logo in.
         return new TfrmARInvoiceSetup(db, db->isServer() ? QString() : db->directory());
     });
+    registerARInvoiceWindows(context);
 }
 
 core::ModuleContext &moduleContext()

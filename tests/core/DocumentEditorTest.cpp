@@ -54,8 +54,8 @@ core::DocumentFamily testFamily()
 class TestInvoiceEditor : public core::DocumentEditor
 {
 public:
-    explicit TestInvoiceEditor(store::DatabasePtr db)
-        : core::DocumentEditor(testFamily(), std::move(db))
+    explicit TestInvoiceEditor(store::DatabasePtr db, core::DocumentFamily family = testFamily())
+        : core::DocumentEditor(std::move(family), std::move(db))
     {
         editInvoiceNo = new ui::DbEdit(headerSource(), QStringLiteral("InvoiceNo"), this);
         editInvoiceNo->setObjectName(QStringLiteral("editInvoiceNo"));
@@ -638,6 +638,88 @@ TEST_F(DocumentFrame, AKeyTakenMeanwhileBecomesTheNumberExistsError)
     EXPECT_EQ(script.lastMessage().text, "单据编号已经存在");
     EXPECT_EQ(editor->focusWidget(), editor->editInvoiceNo);
     EXPECT_TRUE(editor->isVisible());
+}
+
+// A refused OK takes back what it stored: the line being entered is neither stored without its
+// header nor lost, and pressing OK again once the refusal is mended stores both.
+struct PendingCase
+{
+    const char *name;
+    bool newDocument;
+    const char *storedAfter; // the document's lines once the second OK went through
+    qint64 amountAfter;
+};
+
+class PendingLineOnRefusal : public DocumentFrame, public ::testing::WithParamInterface<PendingCase>
+{
+};
+
+TEST_P(PendingLineOnRefusal, StaysPendingAndUnstoredUntilTheHeaderCanBeStored)
+{
+    const PendingCase &c = GetParam();
+    TestInvoiceEditor *editor = nullptr;
+    qint64 id = 0;
+    if (c.newDocument) {
+        editor = newEditor();
+        id = editor->header()->fieldByName("ARInvoiceID")->asLargeInt();
+        editor->lines()->append();
+        editor->lines()->fieldByName("ItemID")->setAsInteger(2);
+        editor->lines()->fieldByName("Quantity")->setAsFloat(1);
+        editor->lines()->fieldByName("UnitPrice")->setAsMoney(Money::fromRaw(70000));
+    } else {
+        id = addDocument(5, { 1, 3 });
+        editor = openEditor(id);
+        ASSERT_TRUE(editor->locateLine(3));
+        editor->lines()->edit();
+        editor->lines()->fieldByName("Quantity")->setAsFloat(4);
+        editor->header()->fieldByName("CustomerID")->clear();
+    }
+    const QString before = storedLines(id);
+    const QVariant amountBefore = storedAmount(id);
+    testsupport::MessageScript script;
+    editor->show();
+    editor->btnOK->click();
+    EXPECT_EQ(script.lastMessage().text, "字段 '客户' 必须输入数值");
+    EXPECT_EQ(storedLines(id), before) << "nothing of the refused OK stays stored";
+    EXPECT_EQ(storedAmount(id), amountBefore);
+    EXPECT_EQ(editor->lines()->state(),
+        c.newDocument ? store::DatasetState::Insert : store::DatasetState::Edit);
+    EXPECT_DOUBLE_EQ(editor->lines()->fieldByName("Quantity")->asFloat(), c.newDocument ? 1 : 4);
+    EXPECT_TRUE(editor->isVisible());
+
+    editor->header()->fieldByName("CustomerID")->setAsInteger(1);
+    editor->btnOK->click();
+    EXPECT_EQ(storedLines(id), c.storedAfter);
+    EXPECT_EQ(storedAmount(id).toLongLong(), c.amountAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, PendingLineOnRefusal,
+    ::testing::Values(PendingCase { "NewLineOfANewDocument", true, "1:2:1.0:70000", 70000 },
+        PendingCase {
+            "ChangedLineOfAStoredDocument", false, "1:1:1.0:100000 3:1:4.0:100000", 500000 }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DocumentFrame, TheTotalFromTheStoredLinesCountsWhatAnotherEditorStored)
+{
+    // Two editors on one document, each adding a line: the header total each keeps counts only
+    // its own line; the family that asks for it stores the sum of every stored line.
+    for (const bool fromStored : { false, true }) {
+        SCOPED_TRACE(fromStored ? "total from the stored lines" : "running total");
+        const qint64 id = fromStored ? 8 : 7;
+        addDocument(id, { 1, 2 });
+        core::DocumentFamily family = testFamily();
+        family.totalFromStoredLines = fromStored;
+        auto *first = new TestInvoiceEditor(db(), family);
+        auto *second = new TestInvoiceEditor(db(), family);
+        ASSERT_TRUE(first->openDocument(id));
+        ASSERT_TRUE(second->openDocument(id));
+        first->addLine(1, 1, 500);
+        second->addLine(1, 1, 700);
+        first->btnOK->click();
+        second->btnOK->click();
+        EXPECT_EQ(storedLines(id).count(' ') + 1, 4);
+        EXPECT_EQ(storedAmount(id).toLongLong(), fromStored ? 320000 : 270000);
+    }
 }
 
 // A posted document, and closing

@@ -20,6 +20,7 @@ struct Context
 {
     store::DatabasePtr db;
     int size = 0; // the N of --generate: how many accounts, customers, items
+    int invoiceLines = 0; // lines of each sales invoice; 0: one to five at random
     QRandomGenerator random { 20240101 };
 };
 
