@@ -1,7 +1,8 @@
 // Posting printed sales invoices of five lines each (stocked lines of both costing methods, a
 // service line, one customer in four on a foreign currency, one invoice in five taxed) through
 // the posting run the dialog uses, in its batches. Goal: 2,000 invoices a second or more, and a
-// peak resident size under 100 MB whatever the count.
+// peak resident size under 100 MB whatever the count. peakBeforeMB is what making the company
+// took; what the run adds beyond it is mostly the store's page cache filling up to its bound.
 //
 // VELMORA_BENCH_INVOICES: how many invoices (20000 when unset); a positive whole number.
 // VELMORA_BENCH_COMPANY: an existing, empty directory to make the company in (a temporary one when
@@ -132,6 +133,8 @@ void BM_InvoicePosting(benchmark::State &state)
 {
     const int count = invoiceCount();
     const store::DatabasePtr &db = company(count);
+    // What making the company took, so that the run's own share shows.
+    const double peakBefore = peakMegabytes();
     int posted = 0;
     int refused = 0;
     for (auto _ : state) {
@@ -154,6 +157,7 @@ void BM_InvoicePosting(benchmark::State &state)
     state.counters["invoicesPerSecond"] = benchmark::Counter(
         double(posted) * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["peakMB"] = peakMegabytes();
+    state.counters["peakBeforeMB"] = peakBefore;
 }
 BENCHMARK(BM_InvoicePosting)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 

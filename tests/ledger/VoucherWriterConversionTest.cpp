@@ -74,7 +74,7 @@ TEST_P(VoucherWriterConversion, WritesConvertedLinesAndTheDifferenceInTheDraftsS
     EXPECT_EQ(scalar("SELECT sum(GLAmount) FROM JVDet WHERE JVID = ?", { w.jvId }).toLongLong(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, VoucherWriterConversion,
+INSTANTIATE_TEST_SUITE_P(VoucherWriterRates, VoucherWriterConversion,
     ::testing::Values(ConversionCase { "RateZeroConvertsNothing", 0,
                           { { salesAccount, m(-4000), true }, { receivable, m(4000) } }, 1, {},
                           "1:40:-4000 2:11:4000", 4000 },
