@@ -5,8 +5,10 @@
 // keyword form; the database must exist and be empty), with the program's own
 // creation routine; with --generate, fills it with N accounts, customers and
 // items, N purchase receipts, and vendors, returns, invoices, stock counts and
-// vouchers in proportion, for benchmarks; with --post, posts every unposted
-// voucher through the ledger's posting routine, so the company carries a posted
+// vouchers in proportion, for benchmarks; with --post, posts every printed sales
+// invoice through the invoice posting's routine (balances, stock and one voucher
+// each), then every unposted voucher through the ledger's posting routine, so the
+// company carries a posted
 // ledger (GLActual equal to the sums of GLHist), and every receipt, return and
 // stock count through the stock postings (stock on hand equal to the signed sums
 // of the movements, and every one of them a finite number: a run that leaves one
@@ -24,6 +26,7 @@
 #include "ledger/JVPosting.h"
 #include "ledger/LedgerError.h"
 #include "ledger/YearEnd.h"
+#include "sales/ARInvoicePosting.h"
 #include "store/BatchRun.h"
 #include "store/Company.h"
 #include "store/Error.h"
@@ -114,6 +117,13 @@ int main(int argc, char **argv)
             }
         }
         if (post) {
+            // The printed invoices first, so that their vouchers are posted with the others.
+            const core::PostingResult invoices
+                = sales::postPrintedInvoices(*db, QDate::currentDate());
+            if (invoices.error)
+                throw *invoices.error;
+            std::printf("invoices   %8d (%lld ms), %d refused\n", invoices.posted, timer.restart(),
+                int(invoices.refused.size()));
             const core::PostingResult result = ledger::postUnpostedVouchers(*db);
             if (result.error)
                 throw *result.error;

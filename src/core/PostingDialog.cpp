@@ -38,6 +38,11 @@ void lockWithRetry(store::TableLockGuard &locks, const QString &table, const QSt
         [&] { locks.lock(table); }, [&](const store::Error &) { return askRetry(question); });
 }
 
+PostingLock voucherControlLock()
+{
+    return { QStringLiteral("JVCtl"), QStringLiteral("无法打开凭证控制数据库表.") };
+}
+
 PostingDialog::PostingDialog(PostingFamily family, store::DatabasePtr db, QWidget *parent)
     : ui::Dialog(family.formName, parent)
     , family_(std::move(family))

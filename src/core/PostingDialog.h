@@ -32,6 +32,11 @@ struct PostingLock
     QString question;
 };
 
+// The voucher control table, locked first by every posting that writes vouchers (before its
+// document, party balance and stock tables), so that two postings never number vouchers at once:
+// JVCtl with "无法打开凭证控制数据库表.".
+PostingLock voucherControlLock();
+
 // What a posting family (sales invoices, receipts, vouchers, ...) tells the posting frame: its
 // texts, its documents, its locks and how one document is checked and written. The run itself
 // (locks, batches, refusals, progress, errors) is the frame's.
@@ -44,7 +49,8 @@ struct PostingFamily
     // later copy (name_1, ...), with `editorOpenText`.
     QString editorFormName;
     QString editorOpenText;
-    // The tables locked, in this order, for the whole run.
+    // The tables locked, in this order, for the whole run; voucherControlLock() first for a
+    // family that writes vouchers.
     std::vector<PostingLock> locks;
     // The first line of the list of documents left unposted.
     QString refusedHeading;

@@ -2,12 +2,15 @@
 
 #include "base/Gbk.h"
 #include "base/NumberFormat.h"
+#include "core/RoundOff.h"
 #include "ledger/JVNumbering.h"
 #include "ledger/LedgerPeriods.h"
 #include "store/Database.h"
 #include "store/Transaction.h"
 
 #include <QVariant>
+
+#include <stdexcept>
 
 namespace ledger {
 
@@ -44,28 +47,96 @@ QString VoucherProblem::text() const
         return QStringLiteral("月份不合法");
     case NoLines:
         return QStringLiteral("凭证没有分录");
+    case NoExchangeAccount:
+        return QStringLiteral("货币的汇兑损益科目未输入");
     }
     return {};
 }
 
+namespace {
+
+    bool converts(double rate)
+    {
+        return rate != 0 && rate != 1;
+    }
+
+    // round2(amount x rate): cents, halves away from zero, the rate applied to the exact amount.
+    Money convertedAmount(Money amount, double rate)
+    {
+        return Money::fromDouble(core::roundCents(amount.toLongDouble() * rate));
+    }
+
+} // namespace
+
+std::vector<WrittenLine> voucherLines(const VoucherDraft &draft)
+{
+    const bool convert = converts(draft.exchangeRate);
+    std::vector<WrittenLine> lines;
+    lines.reserve(draft.lines.size() + 1);
+    Money difference;
+    for (const VoucherLine &line : draft.lines) {
+        Money amount = line.amount;
+        if (convert && line.converted) {
+            amount = convertedAmount(line.amount, draft.exchangeRate);
+            difference += line.amount - amount;
+        }
+        lines.push_back({ 0, line.glAccountId, amount });
+    }
+    std::optional<std::size_t> differenceAt;
+    if (!difference.isZero()) {
+        if (!draft.differenceAt || *draft.differenceAt > lines.size())
+            throw std::invalid_argument("voucher draft: no slot for the exchange difference");
+        differenceAt = draft.differenceAt;
+        lines.insert(lines.begin() + std::ptrdiff_t(*differenceAt),
+            WrittenLine { 0, draft.exchangeAccountId, difference });
+    }
+    int seq = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::optional<int> own;
+        if (differenceAt && i == *differenceAt)
+            own = draft.differenceSeq;
+        else
+            own = draft.lines[differenceAt && i > *differenceAt ? i - 1 : i].seq;
+        seq = own ? *own : seq + 1;
+        lines[i].seq = seq;
+    }
+    return lines;
+}
+
+namespace {
+
+    std::vector<VoucherProblem> problemsOf(
+        const VoucherDraft &draft, const std::vector<WrittenLine> &lines)
+    {
+        std::vector<VoucherProblem> problems;
+        if (!isLedgerPeriod(draft.period))
+            problems.push_back({ VoucherProblem::PeriodOutOfRange, 0, {} });
+        if (lines.empty())
+            problems.push_back({ VoucherProblem::NoLines, 0, {} });
+        Money sum;
+        int number = 0;
+        for (const WrittenLine &line : lines) {
+            ++number;
+            if (!line.glAccountId) {
+                // The difference line's account is the currency's: say which is missing.
+                const bool isDifference = lines.size() > draft.lines.size() && draft.differenceAt
+                    && std::size_t(number - 1) == *draft.differenceAt;
+                problems.push_back({ isDifference ? VoucherProblem::NoExchangeAccount
+                                                  : VoucherProblem::LineWithoutAccount,
+                    number, {} });
+            }
+            sum += line.amount;
+        }
+        if (!sum.isZero())
+            problems.push_back({ VoucherProblem::Unbalanced, 0, sum });
+        return problems;
+    }
+
+} // namespace
+
 std::vector<VoucherProblem> voucherProblems(const VoucherDraft &draft)
 {
-    std::vector<VoucherProblem> problems;
-    if (!isLedgerPeriod(draft.period))
-        problems.push_back({ VoucherProblem::PeriodOutOfRange, 0, {} });
-    if (draft.lines.empty())
-        problems.push_back({ VoucherProblem::NoLines, 0, {} });
-    Money sum;
-    int number = 0;
-    for (const VoucherLine &line : draft.lines) {
-        ++number;
-        if (!line.glAccountId)
-            problems.push_back({ VoucherProblem::LineWithoutAccount, number, {} });
-        sum += line.amount;
-    }
-    if (!sum.isZero())
-        problems.push_back({ VoucherProblem::Unbalanced, 0, sum });
-    return problems;
+    return problemsOf(draft, voucherLines(draft));
 }
 
 VoucherRefused::VoucherRefused(const QString &description, std::vector<VoucherProblem> problems)
@@ -76,11 +147,12 @@ VoucherRefused::VoucherRefused(const QString &description, std::vector<VoucherPr
 
 WrittenVoucher writeVoucher(store::Database &db, const VoucherDraft &draft)
 {
-    if (std::vector<VoucherProblem> problems = voucherProblems(draft); !problems.empty())
+    const std::vector<WrittenLine> lines = voucherLines(draft);
+    if (std::vector<VoucherProblem> problems = problemsOf(draft, lines); !problems.empty())
         throw VoucherRefused(draft.description, std::move(problems));
 
     WrittenVoucher written;
-    for (const VoucherLine &line : draft.lines) {
+    for (const WrittenLine &line : lines) {
         if (line.amount > Money())
             written.jvAmount += line.amount;
     }
@@ -108,11 +180,12 @@ WrittenVoucher writeVoucher(store::Database &db, const VoucherDraft &draft)
             optional(l.arInvoicePosPayId), optional(l.arInvoicePayId) });
         st.run();
     }
-    for (const VoucherLine &line : draft.lines) {
+    for (const WrittenLine &line : lines) {
         store::Statement st = db.prepare(QStringLiteral(
             "INSERT INTO JVDet (JVID, Seq, GLAccountID, GLAmount) VALUES (?, ?, ?, ?)"));
-        st.bindAll({ key.jvId, ++written.lines, *line.glAccountId, qint64(line.amount.raw()) });
+        st.bindAll({ key.jvId, line.seq, *line.glAccountId, qint64(line.amount.raw()) });
         st.run();
+        ++written.lines;
     }
     tx.commit();
     return written;

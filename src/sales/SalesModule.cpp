@@ -5,6 +5,7 @@
 #include "sales/ARInvoiceSetupForm.h"
 #include "sales/ARInvoicesPrintForm.h"
 #include "sales/ARInvoiceWindows.h"
+#include "sales/ARInvoicesPostForm.h"
 #include "sales/CusTypesTreeForm.h"
 
 namespace sales {
@@ -36,6 +37,7 @@ void registerModule(core::ModuleContext &context)
         return new TfrmARInvoiceSetup(db, db->isServer() ? QString() : db->directory());
     });
     registerARInvoiceWindows(context);
+    registerInvoicePosting(context);
 }
 
 core::ModuleContext &moduleContext()
