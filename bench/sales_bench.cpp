@@ -12,7 +12,7 @@
 #include "store/Database.h"
 #include "store/Table.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -84,7 +84,9 @@ BENCHMARK(BM_DescendantFilter)->Arg(0)->Arg(15)->Arg(500)->Unit(benchmark::kMill
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The sales windows measured (lists, editors) need widgets, drawn nowhere.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

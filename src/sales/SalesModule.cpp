@@ -2,6 +2,7 @@
 
 #include "core/ModuleContext.h"
 #include "core/Registry.h"
+#include "sales/ARInvoicesForm.h"
 #include "sales/CusTypesTreeForm.h"
 
 namespace sales {
@@ -23,6 +24,7 @@ void registerModule(core::ModuleContext &context)
     core::ModuleContext *ctx = &context;
     context.registerWindow(
         QStringLiteral("frmCusTypesTree"), [ctx] { return new TfrmCusTypesTree(ctx->company()); });
+    registerInvoiceListWindows(context);
 }
 
 core::ModuleContext &moduleContext()
