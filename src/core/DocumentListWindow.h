@@ -56,6 +56,16 @@ enum class ListMenu { Records, File, View };
 // menus and, with a pop-up caption, in the grid's pop-up menu.
 struct ListCommand
 {
+    ListCommand() = default;
+    ListCommand(QString name, QString caption, QString popupCaption,
+        std::function<void(DocumentListWindow &)> run, ListMenu menu = ListMenu::Records)
+        : name(std::move(name))
+        , caption(std::move(caption))
+        , popupCaption(std::move(popupCaption))
+        , run(std::move(run))
+        , menu(menu)
+    { }
+
     QString name; // "mnuCustomer"
     QString caption; // "客户(&C)"; empty: only in the pop-up, whose entry is then named `name`
     QString popupCaption; // "客户"; empty: not in the pop-up

@@ -108,19 +108,6 @@ namespace {
         (static_cast<TfrmARInvoices &>(list).*handler)();
     }
 
-    core::ListCommand command(const QString &name, const QString &caption,
-        const QString &popupCaption, std::function<void(core::DocumentListWindow &)> handler,
-        core::ListMenu menu = core::ListMenu::Records)
-    {
-        core::ListCommand c;
-        c.name = name;
-        c.caption = caption;
-        c.popupCaption = popupCaption;
-        c.run = std::move(handler);
-        c.menu = menu;
-        return c;
-    }
-
     bool hasText(const core::DocumentListWindow &list, const char *field)
     {
         return !list.table()->fieldByName(QString::fromLatin1(field))->asString().isEmpty();
@@ -171,30 +158,30 @@ namespace {
         f.printCaption = QStringLiteral("打印列表(&P)...");
 
         using core::ListMenu;
-        core::ListCommand printInvoice = command(QStringLiteral("mnuPrintInvoice"),
+        core::ListCommand printInvoice = core::ListCommand(QStringLiteral("mnuPrintInvoice"),
             QStringLiteral("打印选择单据(&S)..."), QStringLiteral("打印..."),
             &run<&TfrmARInvoices::mnuPrintInvoiceClick>, ListMenu::File);
         printInvoice.popupName = QStringLiteral("popPrintInvoice");
-        core::ListCommand printAll
-            = command(QStringLiteral("mnuPrintAll"), QStringLiteral("打印所有未打印单据(&A)..."),
-                QString(), &run<&TfrmARInvoices::mnuPrintAllClick>, ListMenu::File);
-        core::ListCommand printSetup
-            = command(QStringLiteral("mnuPrintSetup"), QStringLiteral("单据打印设置(&I)..."),
-                QString(), &run<&TfrmARInvoices::mnuPrintSetupClick>, ListMenu::File);
+        core::ListCommand printAll = core::ListCommand(QStringLiteral("mnuPrintAll"),
+            QStringLiteral("打印所有未打印单据(&A)..."), QString(),
+            &run<&TfrmARInvoices::mnuPrintAllClick>, ListMenu::File);
+        core::ListCommand printSetup = core::ListCommand(QStringLiteral("mnuPrintSetup"),
+            QStringLiteral("单据打印设置(&I)..."), QString(),
+            &run<&TfrmARInvoices::mnuPrintSetupClick>, ListMenu::File);
         printSetup.visible = false;
         core::ListCommand customer
-            = command(QStringLiteral("mnuCustomer"), QStringLiteral("客户(&C)"),
+            = core::ListCommand(QStringLiteral("mnuCustomer"), QStringLiteral("客户(&C)"),
                 QStringLiteral("客户"), &run<&TfrmARInvoices::mnuCustomerClick>);
         customer.popupName = QStringLiteral("popCustomer");
         core::ListCommand payments
-            = command(QStringLiteral("mnuPayments"), QStringLiteral("收款单(&P)"),
+            = core::ListCommand(QStringLiteral("mnuPayments"), QStringLiteral("收款单(&P)"),
                 QStringLiteral("收款单"), &run<&TfrmARInvoices::mnuPaymentsClick>);
         payments.popupName = QStringLiteral("popPayments");
-        core::ListCommand dialCustomer = command(QStringLiteral("popDial"), QString(),
+        core::ListCommand dialCustomer = core::ListCommand(QStringLiteral("popDial"), QString(),
             QStringLiteral("电话"), &run<&TfrmARInvoices::popDialClick>);
         dialCustomer.enabled
             = [](const core::DocumentListWindow &l) { return hasText(l, "Phone"); };
-        core::ListCommand mail = command(QStringLiteral("popEMail"), QString(),
+        core::ListCommand mail = core::ListCommand(QStringLiteral("popEMail"), QString(),
             QStringLiteral("E-Mail"), &run<&TfrmARInvoices::popEMailClick>);
         mail.enabled = [](const core::DocumentListWindow &l) { return hasText(l, "EMail"); };
         f.commands = { printInvoice, printAll, printSetup, customer, payments, dialCustomer, mail };
