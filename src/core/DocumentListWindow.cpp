@@ -1,5 +1,6 @@
 #include "core/DocumentListWindow.h"
 
+#include "core/WindowCommands.h"
 #include "report/Format.h"
 #include "report/PreviewWindow.h"
 #include "report/Report.h"
@@ -88,9 +89,11 @@ void DocumentListWindow::buildWindow()
     using W = DocumentListWindow;
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     QMenu *file = MainMenu1->addMenu(QStringLiteral("文件(&F)"));
-    mnuPrint
-        = ui::addCommand(file, "mnuPrint", QStringLiteral("打印(&P)..."), this, &W::mnuPrintClick);
+    mnuPrint = ui::addCommand(file, "mnuPrint", family_.printCaption, this, &W::mnuPrintClick);
+    addFamilyCommands(ListMenu::File, file, false);
     file->addSeparator();
     mnuExit = new QAction(QStringLiteral("退出(&X)"), this);
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
@@ -113,8 +116,7 @@ void DocumentListWindow::buildWindow()
         mnuPost = ui::addCommand(
             records, "mnuPost", QStringLiteral("登帐(&P)..."), this, &W::mnuPostClick);
     }
-    if (!family_.commands.empty())
-        records->addSeparator();
+    addFamilyCommands(ListMenu::Records, records, true);
 
     QMenu *view = MainMenu1->addMenu(QStringLiteral("查看(&V)"));
     if (family_.outstanding) {
@@ -127,7 +129,7 @@ void DocumentListWindow::buildWindow()
     mnuFilter->setObjectName(QStringLiteral("mnuFilter"));
     mnuFilter->setCheckable(true);
     ui::connectHandler(mnuFilter, &QAction::triggered, this, [this] {
-        mnuFilter->setChecked(table_->filtered() && (!isOutstanding() || !dialogText_.isEmpty()));
+        mnuFilter->setChecked(!mnuFilter->isChecked());
         mnuFilterClick();
     });
     view->addAction(mnuFilter);
@@ -155,6 +157,7 @@ void DocumentListWindow::buildWindow()
             sortActions_.push_back(a);
         }
     }
+    addFamilyCommands(ListMenu::View, view, true);
     view->addSeparator();
     mnuRefresh = ui::addCommand(view, "mnuRefresh", QStringLiteral("刷新(&R)"), this,
         &W::mnuRefreshClick, QKeySequence(Qt::Key_F5));
@@ -186,26 +189,63 @@ void DocumentListWindow::buildWindow()
     }
     setSizeRestorePanel(ToolBar1);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     ui::addCommand(PopupMenu1, "popNew", QStringLiteral("新建"), this, &W::mnuNewClick);
     ui::addCommand(PopupMenu1, "popEdit", QStringLiteral("编辑"), this, &W::mnuEditClick);
     ui::addCommand(PopupMenu1, "popDelete", QStringLiteral("删除"), this, &W::mnuDeleteClick);
+    // The pop-up entries of the family's commands follow in the order the family gives them.
     for (const ListCommand &c : family_.commands) {
+        if (c.popupCaption.isEmpty())
+            continue;
         auto run = [this, f = c.run] { f(*this); };
-        QAction *a = new QAction(c.caption, this);
-        a->setObjectName(c.name);
-        ui::connectHandler(a, &QAction::triggered, this, run);
-        records->addAction(a);
-        if (!c.popupCaption.isEmpty()) {
-            QAction *pop = PopupMenu1->addAction(c.popupCaption);
-            ui::connectHandler(pop, &QAction::triggered, this, run);
-        }
+        QAction *pop = new QAction(c.popupCaption, this);
+        pop->setObjectName(c.caption.isEmpty() ? c.name : c.popupName);
+        ui::connectHandler(pop, &QAction::triggered, this, run);
+        PopupMenu1->addAction(pop);
+        if (c.enabled)
+            rowCommands_.emplace_back(pop, c.enabled);
     }
+    connect(table_, &store::Dataset::currentChanged, this, [this] { updateCommands(); });
+    connect(table_, &store::Dataset::dataReset, this, [this] { updateCommands(); });
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { updateCommands(); });
     layOutList(MainMenu1, ToolBar1, DBGrid1, PopupMenu1);
     resize(family_.size);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
         [this] { ui::guarded([this] { mnuEditClick(); }); });
+}
+
+void DocumentListWindow::addFamilyCommands(ListMenu menu, QMenu *into, bool separated)
+{
+    bool first = true;
+    for (const ListCommand &c : family_.commands) {
+        if (c.menu != menu || c.caption.isEmpty())
+            continue;
+        if (first && separated)
+            into->addSeparator();
+        first = false;
+        auto *a = new QAction(c.caption, this);
+        a->setObjectName(c.name);
+        a->setVisible(c.visible);
+        if (!c.shortcut.isEmpty())
+            a->setShortcut(c.shortcut);
+        ui::connectHandler(a, &QAction::triggered, this, [this, f = c.run] { f(*this); });
+        into->addAction(a);
+        if (c.enabled)
+            rowCommands_.emplace_back(a, c.enabled);
+    }
+}
+
+void DocumentListWindow::updateCommands()
+{
+    for (const auto &[action, enabled] : rowCommands_) {
+        bool on = false;
+        // A row that cannot be read leaves the command off rather than failing the move.
+        try {
+            on = table_->isOpen() && !table_->isEmpty() && enabled(*this);
+        } catch (const std::exception &) {
+            on = false;
+        }
+        action->setEnabled(on);
+    }
 }
 
 // Showing, caption and datasets -----------------------------------------------------------------
@@ -281,26 +321,50 @@ void DocumentListWindow::setDatasetFiltered(const QString &name, bool filtered)
     table_->setFiltered(filtered);
 }
 
+store::FilterSql DocumentListWindow::filterCondition() const
+{
+    return mnuFilter->isChecked() ? dialogCondition_ : store::FilterSql {};
+}
+
 void DocumentListWindow::applyTableFilter()
 {
-    // The dialog's clauses, then the outstanding view's; no clause at all: the filter is off.
+    // The dialog's clauses, then the outstanding view's (bracketed only beside others); no
+    // clause and no condition at all: the filter is off.
     QString text = mnuFilter->isChecked() ? dialogText_ : QString();
     if (isOutstanding() && !family_.outstandingFilter.isEmpty()) {
-        const QString owing = QStringLiteral("(") + family_.outstandingFilter + QStringLiteral(")");
-        text = text.isEmpty() ? owing : text + QStringLiteral(" AND ") + owing;
+        text = text.isEmpty()
+            ? family_.outstandingFilter
+            : text + QStringLiteral(" AND (") + family_.outstandingFilter + QStringLiteral(")");
     }
-    if (text.isEmpty()) {
+    const store::FilterSql condition = filterCondition();
+    if (text.isEmpty() && condition.isEmpty()) {
         table_->setFiltered(false);
         return;
     }
-    setDatasetFilter(table_->objectName(), text);
+    if (condition.isEmpty()) {
+        setDatasetFilter(table_->objectName(), text);
+    } else {
+        // The text as the table reads it, and the condition beside it, both bound.
+        filterText_ = text;
+        const store::TableDef *def = table_->definition();
+        const store::FilterSql parsed = store::parseFilter(
+            text, def ? store::tableFilterResolver(*def) : store::FilterResolver {});
+        QString where = QStringLiteral("(") + condition.where + QStringLiteral(")");
+        QVariantList values = condition.values;
+        if (!parsed.isEmpty()) {
+            where = QStringLiteral("(") + parsed.where + QStringLiteral(") AND ") + where;
+            values = parsed.values + values;
+        }
+        table_->setFilterWhere(where, values);
+    }
     table_->setFiltered(true);
 }
 
-void DocumentListWindow::applyFilter(const QString &text)
+void DocumentListWindow::applyFilter(const QString &text, const store::FilterSql &condition)
 {
-    mnuFilter->setChecked(!text.isEmpty());
+    mnuFilter->setChecked(!text.isEmpty() || !condition.isEmpty());
     dialogText_ = text;
+    dialogCondition_ = condition;
     applyTableFilter();
     FormShow();
 }
@@ -405,6 +469,12 @@ void DocumentListWindow::offerPosting(bool always)
     {
         ui::Hourglass hourglass;
         dialog = family_.makePostDialog(db_);
+    }
+    // A family whose posting no module offers yet: the command says so, closing asks nothing.
+    if (!dialog) {
+        if (always)
+            notAvailable();
+        return;
     }
     if (!always && dialog->recordCount() == 0)
         return;

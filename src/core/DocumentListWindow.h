@@ -7,6 +7,7 @@
 #include "ui/DatasetModel.h"
 #include "ui/ListForm.h"
 
+#include <QKeySequence>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -48,14 +49,34 @@ struct ListSort
     QString groupName; // "mnuSortDate"
 };
 
-// A command of the family's own (party, receipts applied, dial, mail): in the records menu and,
-// with a pop-up caption, in the grid's pop-up menu.
+// The menu a family's command sits in.
+enum class ListMenu { Records, File, View };
+
+// A command of the family's own (party, receipts applied, dial, mail, printing): in one of the
+// menus and, with a pop-up caption, in the grid's pop-up menu.
 struct ListCommand
 {
+    ListCommand() = default;
+    ListCommand(QString name, QString caption, QString popupCaption,
+        std::function<void(DocumentListWindow &)> run, ListMenu menu = ListMenu::Records)
+        : name(std::move(name))
+        , caption(std::move(caption))
+        , popupCaption(std::move(popupCaption))
+        , run(std::move(run))
+        , menu(menu)
+    { }
+
     QString name; // "mnuCustomer"
-    QString caption; // "客户(&C)"
+    QString caption; // "客户(&C)"; empty: only in the pop-up, whose entry is then named `name`
     QString popupCaption; // "客户"; empty: not in the pop-up
     std::function<void(DocumentListWindow &)> run;
+    ListMenu menu = ListMenu::Records;
+    bool visible = true; // false: the entry exists, hidden
+    QKeySequence shortcut;
+    // Whether the command applies to the current row (a telephone to dial); asked again as the
+    // row moves. Empty: always enabled.
+    std::function<bool(const DocumentListWindow &)> enabled;
+    QString popupName; // the pop-up entry's name when the command is in a menu too
 };
 
 // What a document list is made of: the document family's tables and texts, its grid, the commands
@@ -95,6 +116,7 @@ struct DocumentListFamily
     QString outstandingMark; // "未付" or "未收", the caption's word for it
     QString outstandingFilter; // the filter while only the outstanding view is on: "Owing <> 0"
     bool toolBarPostAndPrint = false; // "登帐(&P)" and "打印(&R)" on the tool bar too
+    QString printCaption = QStringLiteral("打印(&P)..."); // the file menu's list printing
     std::vector<ListCommand> commands;
     QString helpMenuText; // "进货单 帮助(&H)"; empty: no help entry
     QString helpCaption; // "进货单 帮助"
@@ -188,11 +210,15 @@ public:
     void mnuRefreshClick();
     void mnuHelpClick();
 
-    // The filter the filter dialog chose: an empty text switches the dialog's filter off (the
-    // outstanding view stays); either way the list goes to its first row and sets its caption.
-    void applyFilter(const QString &text);
+    // The filter the filter dialog chose: its text and, for choices the text does not carry (the
+    // party's currency), a condition over the table's columns with bound values. Neither
+    // switches the dialog's filter off (the outstanding view stays); a condition alone filters
+    // with an empty text. Either way the list goes to its first row and sets its caption.
+    void applyFilter(const QString &text, const store::FilterSql &condition = {});
     // The filter text the table has (the dialog's clauses and the outstanding view's).
     QString filterText() const { return filterText_; }
+    // The dialog's condition while its filter is on; empty otherwise.
+    store::FilterSql filterCondition() const;
     bool isOutstanding() const;
 
     // The caption the check marks give: the family's caption, then "〖未付,筛选〗"-style marks.
@@ -216,6 +242,9 @@ public:
     void locateDocument(qint64 key) override { locateKey(key); }
     void editCurrentRow() override { mnuEditClick(); }
 
+    // Enables the family's commands by whether they apply to the current row.
+    void updateCommands();
+
 protected:
     void formShown() override;
     void closeEvent(QCloseEvent *event) override;
@@ -223,6 +252,7 @@ protected:
 
 private:
     void buildWindow();
+    void addFamilyCommands(ListMenu menu, QMenu *into, bool separated);
     void checkName(const QString &name) const;
     void applyTableFilter();
     void offerPosting(bool always);
@@ -235,6 +265,8 @@ private:
     store::Table *table_;
     QString filterText_; // as the table has it
     QString dialogText_; // as the filter dialog chose it
+    store::FilterSql dialogCondition_; // what the dialog chose beyond its text
+    std::vector<std::pair<QAction *, std::function<bool(const DocumentListWindow &)>>> rowCommands_;
     std::vector<QAction *> sortActions_;
 };
 

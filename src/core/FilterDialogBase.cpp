@@ -164,12 +164,30 @@ QString FilterDialogBase::filterText() const
     return clauses.join(QStringLiteral(" AND "));
 }
 
+store::FilterSql FilterDialogBase::filterCondition() const
+{
+    store::FilterSql all;
+    for (size_t i = 0; i < boxes_.size(); ++i) {
+        const FilterChoice &c = criteria_.choices[i];
+        const QVariant key = chosenKey(int(i));
+        if (!c.field.isEmpty() || !c.condition || !key.isValid())
+            continue;
+        const store::FilterSql one = c.condition(key);
+        if (one.isEmpty())
+            continue;
+        const QString bracketed = QStringLiteral("(") + one.where + QStringLiteral(")");
+        all.where = all.isEmpty() ? bracketed : all.where + QStringLiteral(" AND ") + bracketed;
+        all.values += one.values;
+    }
+    return all;
+}
+
 void FilterDialogBase::btnOKClick()
 {
     for (QComboBox *box : boxes_)
         box->hidePopup();
     if (list_)
-        list_->applyFilter(filterText());
+        list_->applyFilter(filterText(), filterCondition());
     if (!boxes_.empty())
         boxes_.front()->setFocus();
     accept();

@@ -2,12 +2,14 @@
 #include "core/DocumentListWindow.h"
 #include "core/ListWindow.h"
 #include "store/Database.h"
+#include "store/Filter.h"
 #include "ui/Dialog.h"
 
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class QComboBox;
@@ -29,6 +31,10 @@ struct FilterChoice
     QString query;
     // Entries without a query: each is its own key, a text ("应付", "应收", "总账").
     QStringList items;
+    // For a choice without a field: what the list's query adds while the key is chosen (the
+    // party's currency tested through the party table), over the list table's columns with
+    // bound values. Empty: the choice filters nothing by itself.
+    std::function<store::FilterSql(const QVariant &key)> condition;
     // Each showing starts with nothing chosen (the choice in force is not shown again); otherwise
     // the dialog shows what was chosen last.
     bool clearOnShow = true;
@@ -82,6 +88,8 @@ public:
 
     // The filter text of the choices shown; empty when they filter nothing.
     QString filterText() const;
+    // The conditions of the chosen choices that add no clause, joined by AND; empty when none.
+    store::FilterSql filterCondition() const;
 
 protected:
     void showEvent(QShowEvent *event) override;

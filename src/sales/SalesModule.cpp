@@ -6,6 +6,7 @@
 #include "sales/ARInvoicesPrintForm.h"
 #include "sales/ARInvoiceWindows.h"
 #include "sales/ARInvoicesPostForm.h"
+#include "sales/ARInvoicesForm.h"
 #include "sales/CusTypesTreeForm.h"
 
 namespace sales {
@@ -38,6 +39,7 @@ void registerModule(core::ModuleContext &context)
     });
     registerARInvoiceWindows(context);
     registerInvoicePosting(context);
+    registerInvoiceListWindows(context);
 }
 
 core::ModuleContext &moduleContext()

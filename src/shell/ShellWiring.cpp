@@ -14,6 +14,7 @@
 #include "shell/WelcomeForm.h"
 #include "store/ServerConnection.h"
 #include "ui/Application.h"
+#include "ui/Desktop.h"
 #include "ui/FormRegistry.h"
 #include "ui/Messages.h"
 
@@ -79,6 +80,14 @@ void installShellHooks()
         ui::formRegistry().setPersistent(dialer);
         dialerSlot() = dialer;
     };
+    // The modules' "电话" commands reach the dialer made above.
+    ui::setDialer([](const QString &name, const QString &phone) {
+        if (TfrmDialer *dialer = dialerSlot()) {
+            dialer->ContactName = name;
+            dialer->PhoneNumber = phone;
+            dialer->execute();
+        }
+    });
     h.createLookUps = [] { core::dmLookUps(); };
     h.openLookUps = [](const QString &companyDir) { core::dmLookUps().setCompanyDir(companyDir); };
     // Forgetting the directory as well: after a failed switch no company is open, and a lookup

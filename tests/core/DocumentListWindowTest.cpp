@@ -6,6 +6,7 @@
 #include "core/ModuleContext.h"
 #include "core/PostingDialog.h"
 #include "core/PostingRun.h"
+#include "core/WindowCommands.h"
 #include "store/DocumentDelete.h"
 #include "store/Error.h"
 #include "store/Table.h"
@@ -18,6 +19,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QRadioButton>
 
@@ -490,6 +493,107 @@ TEST_F(DocumentListTest, PostCommandRunsThePostingThenWhatFollowsIt)
     EXPECT_EQ(list->table()->fieldByName(QStringLiteral("Posted"))->asBool(), true) << "re-read";
 }
 
+TEST_F(DocumentListTest, APostingNoModuleOffersYetIsSaidByTheCommandAndSkippedOnClose)
+{
+    addInvoice(1);
+    std::unique_ptr<core::DocumentListWindow> list = makeList([](core::DocumentListFamily &f) {
+        f.makePostDialog = [](const store::DatabasePtr &) { return nullptr; };
+    });
+    list->show();
+    testsupport::MessageScript script;
+    list->mnuPost->trigger();
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.lastMessage().text, core::notAvailableText());
+    script.clearLog();
+    EXPECT_TRUE(list->close());
+    EXPECT_TRUE(script.asked().empty());
+}
+
+TEST_F(DocumentListTest, FamilyCommandsSitInTheirMenuAndFollowTheRow)
+{
+    addInvoice(1, false, 0);
+    addInvoice(2, false, 50000);
+    std::vector<QString> ran;
+    std::unique_ptr<core::DocumentListWindow> list = makeList([&](core::DocumentListFamily &f) {
+        f.printCaption = QStringLiteral("打印列表(&P)...");
+        core::ListCommand printOne(
+            QStringLiteral("mnuPrintOne"), QStringLiteral("打印选择单据(&S)..."),
+            QStringLiteral("打印..."), [&](core::DocumentListWindow &) { ran.push_back("one"); },
+            core::ListMenu::File);
+        printOne.popupName = QStringLiteral("popPrintOne");
+        core::ListCommand setup(
+            QStringLiteral("mnuSetup"), QStringLiteral("设置(&I)..."), {},
+            [](core::DocumentListWindow &) {}, core::ListMenu::File);
+        setup.visible = false;
+        // Only in the pop-up, and only for a row that owes something.
+        core::ListCommand owing(QStringLiteral("popOwing"), {}, QStringLiteral("未收"),
+            [&](core::DocumentListWindow &) { ran.push_back("owing"); });
+        owing.enabled = [](const core::DocumentListWindow &l) {
+            return l.table()->fieldByName(QStringLiteral("Owing"))->asMoney() != Money();
+        };
+        f.commands = { printOne, setup, owing };
+    });
+    EXPECT_EQ(list->mnuPrint->text(), "打印列表(&P)...");
+    QMenu *file = list->MainMenu1->actions().front()->menu();
+    QStringList fileNames;
+    for (QAction *a : file->actions())
+        fileNames << a->objectName();
+    EXPECT_EQ(fileNames.join(' '), "mnuPrint mnuPrintOne mnuSetup  mnuExit");
+    EXPECT_FALSE(list->findChild<QAction *>(QStringLiteral("mnuSetup"))->isVisible());
+    auto *popPrintOne = list->findChild<QAction *>(QStringLiteral("popPrintOne"));
+    ASSERT_TRUE(popPrintOne);
+    EXPECT_TRUE(list->PopupMenu1->actions().contains(popPrintOne));
+    auto *owing = list->findChild<QAction *>(QStringLiteral("popOwing"));
+    ASSERT_TRUE(owing);
+    EXPECT_FALSE(list->findChild<QAction *>(QStringLiteral("mnuOwing")));
+
+    list->table()->first(); // invoice 2, owing
+    EXPECT_TRUE(owing->isEnabled());
+    list->table()->next(); // invoice 1, settled
+    EXPECT_FALSE(owing->isEnabled());
+    list->table()->first();
+    popPrintOne->trigger();
+    owing->trigger();
+    EXPECT_EQ(ran, (std::vector<QString> { "one", "owing" }));
+}
+
+TEST_F(DocumentListTest, AConditionBesideTheTextFiltersOnItsOwnAndWithTheOutstandingView)
+{
+    addInvoice(1, false, 0);
+    addInvoice(2, true, 50000);
+    addInvoice(3, false, 70000);
+    std::unique_ptr<core::DocumentListWindow> list = makeList();
+    auto shown = [&] {
+        QStringList out;
+        store::Table *t = list->table();
+        for (t->first(); !t->eof(); t->next())
+            out << t->fieldByName(QStringLiteral("InvoiceNo"))->asString();
+        return out.join(QLatin1Char(' '));
+    };
+    // Invoices 1 and 2, as a party's currency would pick them, bound and never pasted.
+    const store::FilterSql oneAndTwo { QStringLiteral("\"ARInvoiceID\" IN (?, ?)"),
+        { qint64(1), qint64(2) } };
+    list->applyFilter(QString(), oneAndTwo);
+    EXPECT_EQ(list->filterText(), "");
+    EXPECT_TRUE(list->mnuFilter->isChecked()) << "a condition alone is a filter";
+    EXPECT_EQ(list->windowTitle(), "测试单据〖筛选〗");
+    EXPECT_EQ(shown(), "1002 1001");
+
+    list->mnuOutstanding->trigger();
+    EXPECT_EQ(list->filterText(), "Owing <> 0") << "alone, the outstanding clause is bare";
+    EXPECT_EQ(shown(), "1002");
+
+    list->applyFilter(QStringLiteral("(Posted = false)"), oneAndTwo);
+    EXPECT_EQ(list->filterText(), "(Posted = false) AND (Owing <> 0)");
+    EXPECT_EQ(shown(), "");
+
+    // Unchecked as the main menu does: the condition goes with the dialog's filter.
+    list->mnuFilter->setChecked(false);
+    list->mnuOutstandingClick();
+    EXPECT_TRUE(list->filterCondition().isEmpty());
+    EXPECT_EQ(shown(), "1003 1002");
+}
+
 } // namespace
 
 // Filter and find dialogs -------------------------------------------------------------------------
@@ -581,6 +685,35 @@ INSTANTIATE_TEST_SUITE_P(Choices, FilterText,
         FilterTextCase { "Everything", 1, 0, 0, "no",
             "(CustomerID = 12) AND (InvoiceNo = '1001') AND (Posted <> true)", 0 }),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DocumentListTest, AChoiceWithAConditionFiltersThroughTheListsQuery)
+{
+    db()->exec(QStringLiteral("INSERT INTO Customer (CustomerID, CustomerNo, CustomerName, "
+                              "CurrencyID) VALUES (12, '12', '十二', 2), (13, '13', '十三', 1)"));
+    addInvoice(1);
+    addInvoice(2);
+    db()->exec(QStringLiteral("UPDATE ARInv SET CustomerID = 12 + ARInvoiceID - 1"));
+    core::FilterCriteria criteria = testCriteria();
+    criteria.choices[1].items.clear();
+    criteria.choices[1].query = QStringLiteral("SELECT 2, '美元' UNION SELECT 1, '人民币'");
+    criteria.choices[1].condition = [](const QVariant &key) {
+        return store::FilterSql { QStringLiteral("\"CustomerID\" IN (SELECT \"CustomerID\" FROM "
+                                                 "\"Customer\" WHERE \"CurrencyID\" = ?)"),
+            { key.toLongLong() } };
+    };
+    std::unique_ptr<core::DocumentListWindow> list = makeList();
+    core::FilterDialogBase dialog(criteria, db(), list.get(), list.get());
+    dialog.choose(1, qlonglong(2));
+    EXPECT_EQ(dialog.filterText(), "");
+    dialog.btnOKClick();
+    EXPECT_TRUE(list->mnuFilter->isChecked());
+    EXPECT_EQ(list->table()->recordCount(), 1);
+    EXPECT_EQ(list->table()->fieldByName(QStringLiteral("InvoiceNo"))->asString(), "1001");
+    dialog.choose(1, QVariant());
+    dialog.btnOKClick();
+    EXPECT_FALSE(list->mnuFilter->isChecked());
+    EXPECT_EQ(list->table()->recordCount(), 2);
+}
 
 TEST_F(DocumentListTest, FilterDialogResetCancelAndShowing)
 {

@@ -1,0 +1,44 @@
+#pragma once
+#include "store/Database.h"
+#include "ui/ListForm.h"
+
+#include <QPointer>
+
+namespace store {
+class Table;
+}
+namespace ui {
+class DataSource;
+class DbGrid;
+} // namespace ui
+
+namespace sales {
+
+// The receipts applied to the invoice the sales invoice list shows: each receipt's number, date,
+// the amount applied to this invoice and the receipt's whole amount. It follows the list as the
+// list's row moves, its caption "收款结帐" followed by the invoice's number. Shown modeless at the
+// top right of the screen, leaving the focus with the list; freed when closed.
+class TfrmARInvoicePayments : public ui::ListForm
+{
+    Q_OBJECT
+public:
+    // `invoices`: the list's invoice table, which outlives this window or closes it first.
+    TfrmARInvoicePayments(store::DatabasePtr db, store::Table *invoices, QWidget *parent = nullptr);
+    ~TfrmARInvoicePayments() override;
+
+    store::Table *tblARInvPmt;
+    store::Table *tblARPmt;
+    ui::DataSource *dsARInvPmt;
+    ui::DbGrid *DBGrid1;
+
+    // Finds the open window or makes one over `invoices`, and shows it at the top right of the
+    // screen without taking the focus.
+    static TfrmARInvoicePayments *showFor(const store::DatabasePtr &db, store::Table *invoices);
+
+    void renewCaption();
+
+private:
+    QPointer<store::Table> invoices_;
+};
+
+} // namespace sales

@@ -1,0 +1,130 @@
+#include "sales/ARInvoicesReport.h"
+
+#include "report/ListFrame.h"
+#include "store/SchemaLookup.h"
+#include "store/Table.h"
+
+namespace sales {
+
+QString invoicePeriodText(const store::Dataset &invoice)
+{
+    const store::Field *year = invoice.fieldByName(QStringLiteral("GLYear"));
+    const store::Field *period = invoice.fieldByName(QStringLiteral("GLPeriod"));
+    if (year->isNull() || period->isNull())
+        return {};
+    return QStringLiteral("%1/%2").arg(period->asInteger()).arg(year->asInteger());
+}
+
+void addInvoiceListFields(store::Table &invoices, store::Table *customers, QDate today)
+{
+    const struct
+    {
+        const char *name;
+        store::FieldType type;
+        int size;
+    } lookups[] = {
+        { "CustomerNo", store::FieldType::Text, 10 },
+        { "CustomerName", store::FieldType::Text, 40 },
+        { "CurrencyID", store::FieldType::Integer, 0 },
+        { "Phone", store::FieldType::Text, 20 },
+        { "EMail", store::FieldType::Text, 30 },
+    };
+    for (const auto &l : lookups) {
+        const QString name = QString::fromLatin1(l.name);
+        invoices.addLookupField(name, l.type, l.size, QStringLiteral("CustomerID"), customers,
+            QStringLiteral("CustomerID"), name);
+    }
+    invoices.addCalcField(QStringLiteral("Periodppyyyy"), store::FieldType::Text, 7);
+    invoices.addCalcField(QStringLiteral("Age"), store::FieldType::Integer);
+    invoices.hooks.calcFields = [today](store::Dataset &ds) {
+        ds.fieldByName(QStringLiteral("Periodppyyyy"))->setAsString(invoicePeriodText(ds));
+        const store::Field *date = ds.fieldByName(QStringLiteral("InvoiceDate"));
+        store::Field *age = ds.fieldByName(QStringLiteral("Age"));
+        if (date->isNull() || !date->asDate().isValid())
+            age->clear();
+        else
+            age->setValue(date->asDate().daysTo(today));
+    };
+}
+
+namespace {
+
+    const int kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+    const int kRight = Qt::AlignRight | Qt::AlignVCenter;
+    const int kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
+    const char *const kReportAmountFormat = "#,###,##0.00#;(#,###,##0.00#)";
+
+    const report::ListColumn kColumns[] = {
+        { "客户", "CustomerNo", 0, 62, kLeft },
+        { "名称", "CustomerName", 64, 170, kLeft },
+        { "单据编号", "InvoiceNo", 238, 62, kLeft },
+        { "金额", "InvoiceAmount", 302, 84, kRight, kReportAmountFormat },
+        { "日期", "InvoiceDate", 390, 62, kLeft, "dd mmm yy" },
+        { "应收款", "Owing", 454, 84, kRight, kReportAmountFormat },
+        { "打印", "Printed", 542, 32, kCentre, "是;否" },
+        { "月份", "Periodppyyyy", 576, 56, kLeft },
+        { "登帐", "Posted", 634, 32, kCentre, "是;否" },
+        { "票龄", "Age", 668, 50, kRight },
+    };
+
+} // namespace
+
+TrptARInvoices::TrptARInvoices(
+    const store::DatabasePtr &db, const InvoiceListView &view, QDate today)
+    : customers_(std::make_unique<store::Table>(db, QStringLiteral("Customer")))
+    , table_(std::make_unique<store::Table>(db, QStringLiteral("ARInv")))
+{
+    customers_->setReadOnly(true);
+    customers_->open();
+    tblARInv = table_.get();
+    tblARInv->setObjectName(QStringLiteral("tblARInv"));
+    tblARInv->setReadOnly(true);
+    tblARInv->setIndexName(view.index);
+    addInvoiceListFields(*tblARInv, customers_.get(), today);
+
+    // The list's filter as the list reads it: the text's clauses with the condition beside them.
+    const bool hasText = !view.filterText.trimmed().isEmpty();
+    if (view.filtered && (hasText || !view.condition.isEmpty())) {
+        const store::TableDef *def = tblARInv->definition();
+        store::FilterSql where;
+        if (hasText)
+            where = store::parseFilter(
+                view.filterText, def ? store::tableFilterResolver(*def) : store::FilterResolver {});
+        if (!view.condition.isEmpty()) {
+            const QString condition
+                = QStringLiteral("(") + view.condition.where + QStringLiteral(")");
+            where.where = where.isEmpty()
+                ? condition
+                : QStringLiteral("(") + where.where + QStringLiteral(") AND ") + condition;
+            where.values += view.condition.values;
+        }
+        tblARInv->setFilterWhere(where.where, where.values);
+        tblARInv->setFiltered(true);
+    }
+    tblARInv->open();
+    rows_ = std::make_unique<report::DatasetSource>(*tblARInv);
+    setSource(rows_.get());
+
+    title = view.outstanding ? QStringLiteral("销售单据〖未收〗") : QStringLiteral("销售单据");
+    font = report::reportFont(9);
+    report::addStandardListFrame(*this, title, kColumns);
+    report::Band &detail = report::addListDetail(*this, kColumns);
+    if (!tblARInv->isEmpty()) {
+        report::Band &summary = addBand(report::BandType::Summary, 24);
+        summary.addLine(QLineF(0, 2, report::listBodyWidth, 2));
+        summary.addLabel(QStringLiteral("合计报表:"), report::listCell(kColumns[2], 4))
+            .named(QStringLiteral("lblSummary"));
+        for (int column : { 3, 5 }) {
+            const report::ListColumn &c = kColumns[column];
+            summary
+                .addAggregate(addSum(report::fieldExpr(QString::fromLatin1(c.field)), detail),
+                    report::listCell(c, 4), QString::fromLatin1(kReportAmountFormat))
+                .named(QStringLiteral("sum") + QString::fromLatin1(c.field))
+                .aligned(kRight);
+        }
+    }
+}
+
+TrptARInvoices::~TrptARInvoices() = default;
+
+} // namespace sales
