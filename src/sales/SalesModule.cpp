@@ -3,6 +3,8 @@
 #include "core/ModuleContext.h"
 #include "core/Registry.h"
 #include "sales/CusTypesTreeForm.h"
+#include "sales/CustomersForm.h"
+#include "sales/SalesmenForm.h"
 
 namespace sales {
 
@@ -23,6 +25,16 @@ void registerModule(core::ModuleContext &context)
     core::ModuleContext *ctx = &context;
     context.registerWindow(
         QStringLiteral("frmCusTypesTree"), [ctx] { return new TfrmCusTypesTree(ctx->company()); });
+    context.registerWindow(QStringLiteral("frmCustomers"), [ctx] {
+        auto *list = new TfrmCustomers(ctx->company());
+        list->setContext(ctx);
+        return list;
+    });
+    context.registerWindow(QStringLiteral("frmSalesmen"), [ctx] {
+        auto *list = new TfrmSalesmen(ctx->company());
+        list->setContext(ctx);
+        return list;
+    });
 }
 
 core::ModuleContext &moduleContext()
