@@ -225,6 +225,7 @@ TfrmCustomers::TfrmCustomers(const store::DatabasePtr &db, QWidget *parent)
     const int gridWidth = ui::listClientWidth(DBGrid1) + 2 * DBGrid1->frameWidth();
     splitter->setSizes({ treeWidth, gridWidth });
     resize(treeWidth + splitter->handleWidth() + gridWidth, height());
+    recordClientSize();
 
     mnuInvoices = findChild<QAction *>(QStringLiteral("mnuInvoices"));
     mnuPayments = findChild<QAction *>(QStringLiteral("mnuPayments"));

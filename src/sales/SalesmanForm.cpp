@@ -11,7 +11,6 @@
 #include "ui/DbMemo.h"
 #include "ui/Errors.h"
 #include "ui/FormRegistry.h"
-#include "ui/Scaling.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -138,7 +137,8 @@ TfrmSalesman::TfrmSalesman(const store::DatabasePtr &db, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
     layout->addLayout(ui::buttonRow({ btnOK, btnCancel }));
-    resize(ui::scaled(QSize(420, 380)));
+    resize(420, 380);
+    scaleClientSize();
 
     connect(dsSalesman, &ui::DataSource::stateChanged, this, [this] { updateCaption(); });
     connect(dsSalesman, &ui::DataSource::currentChanged, this, [this] { updateCaption(); });

@@ -31,6 +31,6 @@ int nameSalesmen(generate::Context &c)
 }
 
 // After the invoices, before anything posts them.
-const generate::Registration salesmenNamed(QStringLiteral("salesmen named"), 51, &nameSalesmen);
+const generate::Registration salesmenNamed(QStringLiteral("assigned"), 51, &nameSalesmen);
 
 } // namespace
