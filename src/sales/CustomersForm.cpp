@@ -188,6 +188,8 @@ TfrmCustomers::TfrmCustomers(const store::DatabasePtr &db, QWidget *parent)
     , tblCBalance(findChild<store::Table *>(QStringLiteral("tblCBalance")))
     , tblUnARInv(findChild<store::Table *>(QStringLiteral("tblUnARInv")))
 {
+    // Unlike the document lists it is freed when closed; its filter and find dialogs live on.
+    setFreeOnClose(true);
     const core::TypeTreeKind &kind = customerTypeKind();
     tblCusType = new store::Table(db, QStringLiteral("CusType"), this);
     tblCusType->setObjectName(QStringLiteral("tblCusType"));

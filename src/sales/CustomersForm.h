@@ -23,7 +23,7 @@ QString customerRefusalText(const QString &number, const QString &name, const QS
 // customer editor the registry offers; delete refused while anything names the customer, else
 // taking its balance and contacts along in one transaction; filter, find, two orders, print, and
 // the jumps to the customer's invoices and receipts. The customer pickers of the documents open
-// it unfiltered and locate their customer (locateKey).
+// it unfiltered and locate their customer (locateKey). Closing frees it.
 class TfrmCustomers : public core::DocumentListWindow
 {
     Q_OBJECT

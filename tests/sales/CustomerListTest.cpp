@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 
 #include <memory>
@@ -364,6 +365,19 @@ TEST_F(CustomerListTest, TreeClickShowsTheBranchAndKeepsTheMark)
     EXPECT_EQ(list->windowTitle(), "客户");
     // The tree shows every type, the branch below 华北 included.
     EXPECT_EQ(list->DBTreeView1->treeModel()->rowCount(), 2);
+}
+
+TEST_F(CustomerListTest, ClosingFreesTheListAndKeepsItsDialogs)
+{
+    filter().choose(0, 2);
+    QPointer<ui::Dialog> dialog = list->filterDialog();
+    QPointer<sales::TfrmCustomers> closing = list.release();
+    closing->show();
+    closing->close();
+    settle();
+    EXPECT_TRUE(closing.isNull());
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_EQ(dynamic_cast<sales::TfrmCustomersFilter &>(*dialog).SelectedSalesmanID(), 2);
 }
 
 // The invoice list of these tests: the kit's list over ARInv with a filter dialog choosing the
