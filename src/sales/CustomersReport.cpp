@@ -6,7 +6,34 @@
 #include "report/Report.h"
 #include "store/Query.h"
 
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+
 namespace sales {
+
+void stretchListField(report::Band &detail, const QString &field)
+{
+    report::Item *item = detail.item(field);
+    if (!item)
+        return;
+    item->wordWrap = true;
+    item->alignment = Qt::AlignLeft | Qt::AlignTop;
+    const qreal lineHeight = detail.height;
+    detail.beforePrint = [item, field, lineHeight](report::Band &band, const report::Context &row) {
+        const QString text = row.field(field).toString();
+        qreal height = lineHeight;
+        if (!text.isEmpty()) {
+            const QFontMetricsF metrics(item->font);
+            const QRectF needed = metrics.boundingRect(
+                QRectF(0, 0, item->rect.width(), 1e6), Qt::TextWordWrap, text);
+            height = std::max(lineHeight, std::ceil(needed.height()) + 2);
+        }
+        band.height = height;
+        item->rect.setHeight(height);
+    };
+}
 
 QStringList customerReportSql(const CustomerReportCriteria &c)
 {
@@ -45,9 +72,7 @@ TrptCustomers::TrptCustomers(const store::DatabasePtr &db, const CustomerReportC
     setSource(rows_.get());
     font = report::reportFont(9);
     report::addStandardListFrame(*this, QStringLiteral("客户"), columns);
-    report::Band &detail = report::addListDetail(*this, columns);
-    if (report::Item *notes = detail.item(QStringLiteral("Notes")))
-        notes->wordWrap = true;
+    stretchListField(report::addListDetail(*this, columns), QStringLiteral("Notes"));
 }
 
 TrptCustomers::~TrptCustomers() = default;

@@ -30,6 +30,10 @@ struct CustomerReportCriteria
 // conditions, then the order. Keys are numbers, never user text.
 QStringList customerReportSql(const CustomerReportCriteria &criteria);
 
+// Lets the `field` item of a list's detail band wrap and the band grow to the lines its text
+// takes (the notes of the customer and salesman lists).
+void stretchListField(report::Band &detail, const QString &field);
+
 // TrptCustomers: A4, title "客户", the number, name, phone and notes of each customer, page and
 // print date at the foot. Throws store::Error when the query cannot run.
 class TrptCustomers : public report::Report

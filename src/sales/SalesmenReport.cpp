@@ -4,6 +4,7 @@
 #include "report/ListFrame.h"
 #include "report/Page.h"
 #include "report/Report.h"
+#include "sales/CustomersReport.h"
 #include "sales/SalesmanRecord.h"
 #include "store/Query.h"
 
@@ -38,9 +39,7 @@ TrptSalesmen::TrptSalesmen(const store::DatabasePtr &db)
     setSource(rows_.get());
     font = report::reportFont(9);
     report::addStandardListFrame(*this, QStringLiteral("销售员"), columns);
-    report::Band &detail = report::addListDetail(*this, columns);
-    if (report::Item *notes = detail.item(QStringLiteral("Notes")))
-        notes->wordWrap = true;
+    stretchListField(report::addListDetail(*this, columns), QStringLiteral("Notes"));
 }
 
 TrptSalesmen::~TrptSalesmen() = default;

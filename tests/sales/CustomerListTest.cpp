@@ -5,6 +5,7 @@
 #include "core/FilterDialogBase.h"
 #include "core/ModuleContext.h"
 #include "core/WindowCommands.h"
+#include "report/Page.h"
 #include "sales/CustomersFilterForm.h"
 #include "sales/CustomersFindForm.h"
 #include "sales/CustomersForm.h"
@@ -238,6 +239,27 @@ TEST_F(CustomerListTest, PrintFollowsTheFilterDialogNotTheTree)
     EXPECT_EQ(customers->qryCustomer->recordCount(), 2);
     printed->prepare();
     EXPECT_GE(printed->pages()->pageCount(), 1);
+}
+
+TEST_F(CustomerListTest, PrintedNotesTakeAsManyLinesAsTheyNeed)
+{
+    db()->exec(QStringLiteral("UPDATE Customer SET Notes = ? WHERE CustomerID = 0"),
+        { QStringLiteral("第一行\n第二行\n第三行") });
+    sales::TrptCustomers printed(db(), { false, false, {}, {}, {}, {} });
+    printed.prepare();
+    const report::Page &page = printed.pages()->page(0);
+    auto top = [&](const QString &text) {
+        for (const report::TextItem &t : page.texts) {
+            if (t.text == text)
+                return t.rect.top();
+        }
+        ADD_FAILURE() << text.toStdString() << " not printed";
+        return 0.0;
+    };
+    const qreal line = top(QStringLiteral("1003")) - top(QStringLiteral("1002"));
+    EXPECT_GT(line, 0);
+    EXPECT_GT(top(QStringLiteral("1002")) - top(QStringLiteral("1001")), 2.5 * line)
+        << "the notes of 1001 take three lines";
 }
 
 TEST_F(CustomerListTest, FindInAFilteredList)
