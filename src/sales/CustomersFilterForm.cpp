@@ -37,7 +37,7 @@ namespace {
         return c;
     }
 
-    std::optional<qint64> keyOf(const QVariant &key)
+    std::optional<qint64> chosenCustomerKey(const QVariant &key)
     {
         if (!key.isValid())
             return std::nullopt;
@@ -64,17 +64,17 @@ TfrmCustomersFilter::TfrmCustomersFilter(
 
 std::optional<qint64> TfrmCustomersFilter::SelectedSalesmanID() const
 {
-    return keyOf(chosenKey(0));
+    return chosenCustomerKey(chosenKey(0));
 }
 
 std::optional<qint64> TfrmCustomersFilter::SelectedCustomerTypeID() const
 {
-    return keyOf(chosenKey(1));
+    return chosenCustomerKey(chosenKey(1));
 }
 
 std::optional<qint64> TfrmCustomersFilter::SelectedCurrencyID() const
 {
-    return keyOf(chosenKey(2));
+    return chosenCustomerKey(chosenKey(2));
 }
 
 std::optional<bool> TfrmCustomersFilter::suspendedChoice() const

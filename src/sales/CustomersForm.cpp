@@ -27,7 +27,7 @@ namespace sales {
 
 namespace {
 
-    QString field(const store::Dataset &row, const char *name)
+    QString customerText(const store::Dataset &row, const char *name)
     {
         return row.fieldByName(QLatin1String(name))->asString();
     }
@@ -53,8 +53,8 @@ namespace {
     void deleteCustomer(core::DocumentListWindow &list, qint64 key)
     {
         const store::Table &row = *list.table();
-        const QString number = field(row, "CustomerNo");
-        const QString name = field(row, "CustomerName");
+        const QString number = customerText(row, "CustomerNo");
+        const QString name = customerText(row, "CustomerName");
         if (const std::optional<QString> table
             = core::deletePartyUnlessReferenced(*list.database(), customerReferences(), key))
             throw ui::UserError(customerRefusalText(number, name, *table));
@@ -109,8 +109,8 @@ namespace {
         f.showNew = showNewCustomer;
         f.showDocument = showCustomer;
         f.deleteQuestion = [](const store::Dataset &row) {
-            return QStringLiteral("删除 '") + field(row, "CustomerNo") + QStringLiteral(": ")
-                + field(row, "CustomerName") + QStringLiteral("'?");
+            return QStringLiteral("删除 '") + customerText(row, "CustomerNo") + QStringLiteral(": ")
+                + customerText(row, "CustomerName") + QStringLiteral("'?");
         };
         f.deleteRecord = deleteCustomer;
         f.filterDialogName = QStringLiteral("frmCustomersFilter");

@@ -28,7 +28,7 @@ namespace sales {
 
 namespace {
 
-    bool isEditing(const store::Dataset *dataset)
+    bool salesmanEditing(const store::Dataset *dataset)
     {
         return dataset->state() == store::DatasetState::Edit
             || dataset->state() == store::DatasetState::Insert;
@@ -177,7 +177,7 @@ void TfrmSalesman::updateCaption()
 
 void TfrmSalesman::SaveRecord()
 {
-    if (!isEditing(tblSalesman))
+    if (!salesmanEditing(tblSalesman))
         return;
     dsSalesman->updateRecord();
     if (salesmanFullName(*tblSalesman).isEmpty()) {
@@ -211,7 +211,7 @@ void TfrmSalesman::btnCancelClick()
 
 void TfrmSalesman::discardChanges()
 {
-    if (isEditing(tblSalesman))
+    if (salesmanEditing(tblSalesman))
         tblSalesman->cancel();
 }
 
