@@ -39,6 +39,7 @@ TfrmCustomersFind::TfrmCustomersFind(
         layout->insertLayout(1, row);
     ui::connectHandler(
         editCustomer, &QLineEdit::textEdited, this, &TfrmCustomersFind::editCustomerChange);
+    ui::connectLeaveCheck(editCustomer, this, [this] { editCustomerExit(); });
     ui::connectHandler(
         cboCustomer, &QComboBox::activated, this, &TfrmCustomersFind::cboCustomerClick);
 }
@@ -87,20 +88,33 @@ void TfrmCustomersFind::cboCustomerClick()
     editCustomer->setText(st.step() ? st.column(0).toString() : QString());
 }
 
+void TfrmCustomersFind::checkNumber()
+{
+    const QString number = editCustomer->text();
+    if (number.isEmpty())
+        return;
+    editCustomerChange();
+    if (cboCustomer->currentIndex() >= 0)
+        return;
+    editCustomer->setFocus();
+    editCustomer->selectAll();
+    throw ui::UserError(
+        QStringLiteral("客户编号 '") + number + QStringLiteral("'") + QStringLiteral(" 未找到"),
+        editCustomer);
+}
+
+void TfrmCustomersFind::editCustomerExit()
+{
+    // The focus leaving a dialog that is closing checks nothing.
+    if (isVisible())
+        checkNumber();
+}
+
 void TfrmCustomersFind::findDocument()
 {
     cboCustomer->hidePopup();
-    const QString number = editCustomer->text();
-    if (!number.isEmpty() && cboCustomer->currentIndex() < 0) {
-        editCustomerChange();
-        if (cboCustomer->currentIndex() < 0) {
-            editCustomer->setFocus();
-            editCustomer->selectAll();
-            throw ui::UserError(QStringLiteral("客户编号 '") + number + QStringLiteral("'")
-                    + QStringLiteral(" 未找到"),
-                editCustomer);
-        }
-    }
+    if (cboCustomer->currentIndex() < 0)
+        checkNumber();
     if (cboCustomer->currentIndex() < 0 || !list())
         return;
     const qint64 key = cboCustomer->currentData().toLongLong();

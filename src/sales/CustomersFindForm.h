@@ -21,6 +21,8 @@ public:
 
     // After each key: the customer of that exact number shown in the combo, or none.
     void editCustomerChange();
+    // Leaving the box with a text that is no customer number refuses it, the text selected.
+    void editCustomerExit();
     // A chosen name writes its customer's number into the box.
     void cboCustomerClick();
     void done(int result) override;
@@ -31,6 +33,8 @@ protected:
 
 private:
     void fillCustomers();
+    // Refuses a number that is no customer's, the text selected; else shows its customer.
+    void checkNumber();
 
     store::DatabasePtr db_;
 };

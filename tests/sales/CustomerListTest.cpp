@@ -296,6 +296,28 @@ TEST_F(CustomerListTest, FindInAFilteredList)
     }
 }
 
+TEST_F(CustomerListTest, LeavingTheNumberBoxChecksIt)
+{
+    auto *find = dynamic_cast<sales::TfrmCustomersFind *>(list->findDialog());
+    ASSERT_TRUE(find);
+    find->show();
+    testsupport::MessageScript script;
+    find->editCustomer->setText(QStringLiteral("1003"));
+    emit find->editCustomer->editingFinished();
+    EXPECT_TRUE(script.messages().empty());
+    EXPECT_EQ(find->cboCustomer->currentText(), "丙");
+    find->editCustomer->setText(QStringLiteral("10"));
+    emit find->editCustomer->editingFinished();
+    EXPECT_EQ(script.lastMessage().text, "客户编号 '10' 未找到");
+    EXPECT_EQ(find->cboCustomer->currentIndex(), -1);
+    EXPECT_EQ(find->editCustomer->selectedText(), "10");
+    // Closing the dialog checks nothing more and empties it.
+    find->done(QDialog::Rejected);
+    emit find->editCustomer->editingFinished();
+    EXPECT_EQ(script.messages().size(), 1u);
+    EXPECT_TRUE(find->editCustomer->text().isEmpty());
+}
+
 TEST_F(CustomerListTest, ChoosingANameWritesItsNumber)
 {
     auto *find = dynamic_cast<sales::TfrmCustomersFind *>(list->findDialog());
