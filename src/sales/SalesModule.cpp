@@ -2,6 +2,8 @@
 
 #include "core/ModuleContext.h"
 #include "core/Registry.h"
+#include "sales/ARInvoiceSetupForm.h"
+#include "sales/ARInvoicesPrintForm.h"
 #include "sales/CusTypesTreeForm.h"
 #include "sales/CustomersForm.h"
 #include "sales/SalesmenForm.h"
@@ -25,6 +27,15 @@ void registerModule(core::ModuleContext &context)
     core::ModuleContext *ctx = &context;
     context.registerWindow(
         QStringLiteral("frmCusTypesTree"), [ctx] { return new TfrmCusTypesTree(ctx->company()); });
+    // The invoice printing dialog in batch mode; the list sets single mode through
+    // core::printDocuments.
+    context.registerWindow(QStringLiteral("frmARInvoicesPrint"),
+        [ctx] { return new TfrmARInvoicesPrint(ctx->company()); });
+    context.registerWindow(QStringLiteral("frmARInvoiceSetup"), [ctx] {
+        const store::DatabasePtr db = ctx->company();
+        // A company on a server has no directory to keep the logo in.
+        return new TfrmARInvoiceSetup(db, db->isServer() ? QString() : db->directory());
+    });
     context.registerWindow(QStringLiteral("frmCustomers"), [ctx] {
         auto *list = new TfrmCustomers(ctx->company());
         list->setContext(ctx);
