@@ -1,5 +1,6 @@
 #include "core/DocumentListWindow.h"
 
+#include "core/FilterDialogBase.h"
 #include "core/WindowCommands.h"
 #include "report/Format.h"
 #include "report/PreviewWindow.h"
@@ -133,6 +134,7 @@ void DocumentListWindow::buildWindow()
         mnuFilterClick();
     });
     view->addAction(mnuFilter);
+    mnuFilter->setVisible(family_.filter);
     if (!family_.sorts.empty()) {
         QMenu *sort = view->addMenu(QStringLiteral("排序(&S)"));
         QMenu *group = nullptr;
@@ -176,6 +178,7 @@ void DocumentListWindow::buildWindow()
     ToolBar1->addSeparator();
     btnFilter = ui::addCommand(
         ToolBar1, "btnFilter", QStringLiteral("筛选(&T)"), this, &W::mnuFilterClick);
+    btnFilter->setVisible(family_.filter);
     if (family_.find)
         btnFind = ui::addCommand(
             ToolBar1, "btnFind", QStringLiteral("查询(&I)"), this, &W::mnuFindClick);
@@ -437,6 +440,16 @@ void DocumentListWindow::mnuDeleteClick()
     if (family_.checkDelete)
         family_.checkDelete(*table_);
     const qint64 key = table_->fieldByName(family_.keyField)->asLargeInt();
+    if (family_.deleteRecord) {
+        // The list is re-read after a refusal too: the row may have gone meanwhile.
+        struct Refresh
+        {
+            store::Table *table;
+            ~Refresh() { table->refresh(); }
+        } refresh { table_ };
+        family_.deleteRecord(*this, key);
+        return;
+    }
     const QString refusal = family_.postedRefusal(*table_);
 
     // The posting's locks in the posting's order before any write: a delete that began its
@@ -545,6 +558,32 @@ void DocumentListWindow::closeEvent(QCloseEvent *event)
     // Documents left unposted are offered for posting; the list closes whatever the answer.
     ui::guarded([this] { offerPosting(false); });
     ui::ListForm::closeEvent(event);
+}
+
+QWidget *showDocumentsOf(QStringView formName, const QString &field, qint64 key)
+{
+    ui::Hourglass hourglass;
+    QWidget *window = findOrCreateWindow(formName);
+    if (!window)
+        return notAvailable();
+    auto &list = windowAs<DocumentListWindow>(window, "core::DocumentListWindow");
+    QString text = QStringLiteral("(") + field + QStringLiteral(" = ") + QString::number(key)
+        + QStringLiteral(")");
+    if (list.family().makeFilterDialog
+        || ui::formRegistry().find<ui::Dialog>(list.family().filterDialogName)) {
+        if (auto *dialog = dynamic_cast<FilterDialogBase *>(list.filterDialog())) {
+            ignoringErrors([&] { dialog->btnResetClick(); });
+            const std::vector<FilterChoice> &choices = dialog->criteria().choices;
+            for (size_t i = 0; i < choices.size(); ++i) {
+                if (choices[i].field.compare(field, Qt::CaseInsensitive) == 0)
+                    dialog->choose(int(i), key);
+            }
+        }
+    }
+    list.applyFilter(text);
+    list.table()->refresh();
+    restoreAndShow(&list);
+    return &list;
 }
 
 } // namespace core

@@ -109,7 +109,8 @@ struct DocumentListFamily
     QList<ui::GridColumn> columns;
     std::vector<ListSort> sorts;
 
-    // The commands shown beyond new, edit, delete, filter, refresh and exit.
+    // The commands shown beyond new, edit, delete, refresh and exit.
+    bool filter = true;
     bool find = true;
     bool post = true;
     bool outstanding = false; // "未付(&O)", the mnuOutstanding check mark
@@ -135,6 +136,10 @@ struct DocumentListFamily
     std::function<QString(const store::Dataset &)> deleteQuestion;
     std::function<void(const store::Dataset &)> checkDelete;
     std::function<QString(const store::Dataset &)> postedRefusal;
+    // A list of records that are never posted (parties, salesmen) deletes the row itself, after
+    // the question and checkDelete, in place of the posting's locks and the unposted-document
+    // delete (postedRefusal is then not used). Throws ui::UserError to refuse.
+    std::function<void(DocumentListWindow &, qint64 key)> deleteRecord;
 
     // The filter and find dialogs, found in the forms registry by name or made here.
     QString filterDialogName;
@@ -269,5 +274,12 @@ private:
     std::vector<std::pair<QAction *, std::function<bool(const DocumentListWindow &)>>> rowCommands_;
     std::vector<QAction *> sortActions_;
 };
+
+// The documents of one party (or any record a document names) in the document list `formName`,
+// found or made through the registry: its filter dialog reset, the record chosen in the dialog's
+// choice over `field` where it has one, the list filtered by "(field = key)" together with its
+// outstanding view, re-read and shown. The caller checks the right first. Returns the list, or
+// nullptr after the not-yet-available box when no module offers it.
+QWidget *showDocumentsOf(QStringView formName, const QString &field, qint64 key);
 
 } // namespace core

@@ -153,9 +153,13 @@ QString FilterDialogBase::filterText() const
     for (size_t i = 0; i < boxes_.size(); ++i) {
         const QString &field = criteria_.choices[i].field;
         const QVariant key = chosenKey(int(i));
-        if (!field.isEmpty() && key.isValid())
-            clauses << QStringLiteral("(") + field + QStringLiteral(" = ") + filterValue(key)
-                    + QStringLiteral(")");
+        if (field.isEmpty() || !key.isValid())
+            continue;
+        const bool zero = criteria_.choices[i].zeroIsAKey && key.typeId() != QMetaType::QString
+            && key.toLongLong() == 0;
+        clauses << QStringLiteral("(")
+                + (zero ? field + QStringLiteral(" <> null AND ") : QString()) + field
+                + QStringLiteral(" = ") + filterValue(key) + QStringLiteral(")");
     }
     if (optPostedYes && optPostedYes->isChecked())
         clauses << criteria_.postedYesClause;

@@ -38,6 +38,9 @@ struct FilterChoice
     // Each showing starts with nothing chosen (the choice in force is not shown again); otherwise
     // the dialog shows what was chosen last.
     bool clearOnShow = true;
+    // Key 0 is a real key here (a type 0): the filter reads a row without a value as 0, so the
+    // clause of key 0 also asks for a value, "(field <> null AND field = 0)".
+    bool zeroIsAKey = false;
 };
 
 // What a filter dialog asks: its choices in order, then whether posted.

@@ -8,6 +8,8 @@
 #include "sales/ARInvoicesPostForm.h"
 #include "sales/ARInvoicesForm.h"
 #include "sales/CusTypesTreeForm.h"
+#include "sales/CustomersForm.h"
+#include "sales/SalesmenForm.h"
 
 namespace sales {
 
@@ -40,6 +42,16 @@ void registerModule(core::ModuleContext &context)
     registerARInvoiceWindows(context);
     registerInvoicePosting(context);
     registerInvoiceListWindows(context);
+    context.registerWindow(QStringLiteral("frmCustomers"), [ctx] {
+        auto *list = new TfrmCustomers(ctx->company());
+        list->setContext(ctx);
+        return list;
+    });
+    context.registerWindow(QStringLiteral("frmSalesmen"), [ctx] {
+        auto *list = new TfrmSalesmen(ctx->company());
+        list->setContext(ctx);
+        return list;
+    });
 }
 
 core::ModuleContext &moduleContext()

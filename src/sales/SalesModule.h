@@ -7,8 +7,8 @@ class ModuleContext;
 namespace sales {
 
 // Offers what the sales module has for the rest of the program: the customer type tree, the
-// invoice printing dialog (frmARInvoicesPrint) and the invoice print options. The
-// registrations last as long as the context.
+// invoice printing dialog (frmARInvoicesPrint), the invoice print options, the customer list and
+// the salesmen. The registrations last as long as the context.
 void registerModule(core::ModuleContext &context);
 
 // The context the module was registered with; before that, one over the session's company in

@@ -320,6 +320,44 @@ INSTANTIATE_TEST_SUITE_P(Rules, ListDelete,
             "FamilyRefuses", false, true, Button::Ok, "单据通过时间表自动创建不能删除", false }),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A list of records that are never posted deletes through its own routine: asked first, the
+// list re-read after a refusal as after a delete, the posting path never taken.
+TEST_F(DocumentListTest, RecordListDeletesThroughItsOwnRoutine)
+{
+    addInvoice(0, true);
+    addInvoice(8);
+    std::vector<qint64> asked;
+    std::unique_ptr<core::DocumentListWindow> list = makeList([&](core::DocumentListFamily &f) {
+        f.filter = false;
+        f.postedRefusal = nullptr;
+        f.deleteRecord = [&](core::DocumentListWindow &l, qint64 key) {
+            asked.push_back(key);
+            if (key == 8)
+                throw ui::UserError(QStringLiteral("不能删除"));
+            l.database()->exec(QStringLiteral("DELETE FROM ARInv WHERE ARInvoiceID = ?"), { key });
+        };
+    });
+    EXPECT_FALSE(list->mnuFilter->isVisible());
+    EXPECT_FALSE(list->btnFilter->isVisible());
+    {
+        testsupport::MessageScript script;
+        script.answer(Button::Ok);
+        ASSERT_TRUE(list->locateKey(8));
+        list->mnuDelete->trigger();
+        EXPECT_EQ(script.lastMessage().text, "不能删除");
+    }
+    {
+        testsupport::MessageScript script;
+        script.answer(Button::Ok);
+        ASSERT_TRUE(list->locateKey(0));
+        list->mnuDelete->trigger();
+    }
+    EXPECT_EQ(asked, (std::vector<qint64> { 8, 0 }));
+    EXPECT_EQ(headers(0), 0) << "a posted flag means nothing to a record list";
+    EXPECT_EQ(headers(8), 1);
+    EXPECT_EQ(list->table()->recordCount(), 1);
+}
+
 TEST_F(DocumentListTest, ADeleteThatFailsPartWayLeavesDocumentAndLines)
 {
     addInvoice(7);
@@ -713,6 +751,29 @@ TEST_F(DocumentListTest, AChoiceWithAConditionFiltersThroughTheListsQuery)
     dialog.btnOKClick();
     EXPECT_FALSE(list->mnuFilter->isChecked());
     EXPECT_EQ(list->table()->recordCount(), 2);
+}
+
+// A choice whose key 0 is a real key (a type 0) does not take the rows without a value for it.
+TEST_F(DocumentListTest, ZeroIsAKeyLeavesRowsWithoutAValueOut)
+{
+    db()->exec(QStringLiteral("INSERT INTO Customer (CustomerID, CustomerNo, CustomerName) VALUES "
+                              "(0, '0', '零'), (12, '12', '十二')"));
+    addInvoice(1); // no customer
+    addInvoice(2);
+    db()->exec(QStringLiteral("UPDATE ARInv SET CustomerID = 0 WHERE ARInvoiceID = 2"));
+    std::unique_ptr<core::DocumentListWindow> list = makeList();
+    core::FilterCriteria criteria = testCriteria();
+    criteria.choices[0].zeroIsAKey = true;
+    core::FilterDialogBase dialog(criteria, db(), list.get(), list.get());
+    for (const auto &[key, text] : { std::pair { 0, "(CustomerID <> null AND CustomerID = 0)" },
+             std::pair { 12, "(CustomerID = 12)" } }) {
+        dialog.choose(0, key);
+        EXPECT_EQ(dialog.filterText(), text);
+    }
+    dialog.choose(0, 0);
+    dialog.btnOKClick();
+    EXPECT_EQ(list->table()->recordCount(), 1);
+    EXPECT_EQ(list->table()->fieldByName(QStringLiteral("ARInvoiceID"))->asLargeInt(), 2);
 }
 
 TEST_F(DocumentListTest, FilterDialogResetCancelAndShowing)
