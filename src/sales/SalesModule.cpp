@@ -3,6 +3,10 @@
 #include "core/ModuleContext.h"
 #include "core/Registry.h"
 #include "sales/CusTypesTreeForm.h"
+#include "sales/CustomerEditor.h"
+#include "ui/Errors.h"
+
+#include <memory>
 
 namespace sales {
 
@@ -23,6 +27,13 @@ void registerModule(core::ModuleContext &context)
     core::ModuleContext *ctx = &context;
     context.registerWindow(
         QStringLiteral("frmCusTypesTree"), [ctx] { return new TfrmCusTypesTree(ctx->company()); });
+    // A window made under the editor's name starts a new customer.
+    context.registerWindow(QStringLiteral("frmCustomer"), [ctx]() -> QWidget * {
+        auto editor = std::make_unique<TfrmCustomer>(*ctx, ctx->company());
+        if (!editor->NewRecord())
+            throw ui::Abort();
+        return editor.release();
+    });
 }
 
 core::ModuleContext &moduleContext()
