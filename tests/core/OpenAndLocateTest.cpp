@@ -66,7 +66,7 @@ protected:
     void SetUp() override
     {
         // The first row (-2) differs from key 0.
-    for (int id : { -2, 0, 7, 9 })
+        for (int id : { -2, 0, 7, 9 })
             addVendor(id);
         context.setCompanySource([this] { return db(); });
         context.setCheckSecurity([this](const QString &right, const QString &description) {

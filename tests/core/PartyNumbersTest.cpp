@@ -103,9 +103,10 @@ TEST_F(PartyNumbers, PassesOverAKeyTheTableHoldsAndFillsTheRowAfterwards)
     EXPECT_EQ(taken, (core::PartyNo { QStringLiteral("1001"), 10002 }));
 
     store::Table vendor(db(), QStringLiteral("Vendor"));
+    vendor.hooks.newRecord
+        = [&](store::Dataset &row) { core::fillNewParty(*db(), vendors(), taken, row); };
     vendor.open();
     vendor.append();
-    core::fillNewParty(*db(), vendors(), taken, vendor);
     EXPECT_EQ(vendor.fieldByName(QStringLiteral("VendorNo"))->asString(), QStringLiteral("1001"));
     EXPECT_EQ(vendor.fieldByName(QStringLiteral("VendorID"))->asLargeInt(), 10002);
     EXPECT_FALSE(vendor.fieldByName(QStringLiteral("Suspended"))->isNull());

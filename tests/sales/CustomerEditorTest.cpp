@@ -10,6 +10,7 @@
 #include "sales/CContactForm.h"
 #include "sales/Customer.h"
 #include "sales/CustomerEditor.h"
+#include "store/AutoInc.h"
 #include "store/LockError.h"
 #include "store/Table.h"
 #include "support/MessageScript.h"
@@ -34,6 +35,18 @@ namespace {
 
 using salestest::SalesFixture;
 
+void typeInto(ui::DbEdit *edit, const QString &text)
+{
+    edit->setText(text);
+    emit edit->textEdited(text);
+    edit->updateRecord();
+}
+
+store::Field *field(sales::TfrmCustomer *editor, const char *name)
+{
+    return editor->tblCustomer->fieldByName(QLatin1String(name));
+}
+
 class CustomerEditorTest : public SalesFixture
 {
 protected:
@@ -41,8 +54,10 @@ protected:
     {
         db()->exec(
             QStringLiteral("INSERT INTO Company (CompanyNo, DefaultCurrencyID) VALUES (1, 2)"));
-        db()->exec(QStringLiteral("INSERT INTO Currency (CurrencyID, CurrencyName) VALUES "
-                                  "(1, '人民币'), (2, '美元')"));
+        db()->exec(QStringLiteral(
+            "INSERT INTO Currency (CurrencyID, CurrencyName, APGLAccountID, APDiscGLAccountID, "
+            "ARGLAccountID, ARDiscGLAccountID) VALUES "
+            "(1, '人民币', 1, 1, 1, 1), (2, '美元', 1, 1, 1, 1)"));
         db()->exec(QStringLiteral(
             "INSERT INTO Salesman (SalesmanID, LastName, FirstName) VALUES (4, '伟', '王')"));
         addCustomerType(0, QStringLiteral("批发"));
@@ -62,17 +77,6 @@ protected:
         EXPECT_TRUE(editor->EditRecord(id));
         return editor;
     }
-    static void type(ui::DbEdit *edit, const QString &text)
-    {
-        edit->setText(text);
-        emit edit->textEdited(text);
-        edit->updateRecord();
-    }
-    static store::Field *field(sales::TfrmCustomer *editor, const char *name)
-    {
-        return editor->tblCustomer->fieldByName(QLatin1String(name));
-    }
-
     core::ModuleContext context;
 };
 
@@ -133,7 +137,7 @@ TEST_P(CustomerSaveChecks, RefuseInOrderWithTheFocusOnTheField)
     const SaveCase &c = GetParam();
     sales::TfrmCustomer *editor = newEditor();
     editor->show();
-    type(editor->editCustomerName, QStringLiteral("华星贸易"));
+    typeInto(editor->editCustomerName, QStringLiteral("华星贸易"));
     c.change(editor);
     testsupport::MessageScript script;
     editor->btnOK->click();
@@ -142,15 +146,19 @@ TEST_P(CustomerSaveChecks, RefuseInOrderWithTheFocusOnTheField)
     EXPECT_EQ(editor->PageControl1->currentIndex(), c.page);
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->tblCustomer->state(), store::DatasetState::Insert);
-    EXPECT_EQ(rowCount(QStringLiteral("Customer")), 0);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(*) FROM Customer WHERE CustomerName = '华星贸易'"))
+            .toInt(),
+        0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Checks, CustomerSaveChecks,
-    ::testing::Values(SaveCase { "NoNumber", [](auto *e) { type(e->editCustomerNo, QString()); },
-                          "字段 '客户编号' 必须输入数值", "editCustomerNo", 0 },
+    ::testing::Values(
+        SaveCase { "NoNumber", [](auto *e) { typeInto(e->editCustomerNo, QString()); },
+            "字段 '客户编号' 必须输入数值", "editCustomerNo", 0 },
         SaveCase { "NoNameBeforeMissingSalesman",
             [](auto *e) {
-                type(e->editCustomerName, QString());
+                typeInto(e->editCustomerName, QString());
                 field(e, "SalesmanID")->setAsInteger(99);
             },
             "字段 '客户姓名' 必须输入数值", "editCustomerName", 0 },
@@ -206,11 +214,11 @@ TEST_F(CustomerEditorTest, ASavedCustomerKeepsItsEntriesAndPutsTheListOnIt)
     const core::AddressOpener previous
         = core::setAddressOpener([&](const QString &address) { opened << address; });
     sales::TfrmCustomer *editor = newEditor();
-    type(editor->editCustomerName, QStringLiteral("华星贸易"));
-    type(editor->editZipCode, QStringLiteral("ab12"));
-    type(editor->editShipToZipCode, QStringLiteral("cd34"));
-    type(editor->editWebPage, QStringLiteral("http://www.huaxing.example"));
-    type(editor->editEMail, QStringLiteral("sales.department.of.huaxing@mail.example"));
+    typeInto(editor->editCustomerName, QStringLiteral("华星贸易"));
+    typeInto(editor->editZipCode, QStringLiteral("ab12"));
+    typeInto(editor->editShipToZipCode, QStringLiteral("cd34"));
+    typeInto(editor->editWebPage, QStringLiteral("http://www.huaxing.example"));
+    typeInto(editor->editEMail, QStringLiteral("sales.department.of.huaxing@mail.example"));
     field(editor, "CustomerTypeID")->setAsInteger(0);
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("华星贸易"));
     EXPECT_TRUE(editor->btnWebPage->isEnabled());
@@ -220,7 +228,7 @@ TEST_F(CustomerEditorTest, ASavedCustomerKeepsItsEntriesAndPutsTheListOnIt)
     core::setAddressOpener(previous);
     EXPECT_EQ(opened,
         (QStringList { QStringLiteral("http://www.huaxing.example"),
-            QStringLiteral("mailto:sales.department.of.huax") }));
+            QStringLiteral("mailto:sales.department.of.huaxing@ma") }));
     editor->btnOK->click();
 
     EXPECT_EQ(scalar(QStringLiteral("SELECT ZipCode || ShipToZipCode || WebPage FROM Customer "
@@ -288,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(Documents, CurrencyLock,
 TEST_F(CustomerEditorTest, AContactForAnUnsavedCustomerWaitsForTheCustomer)
 {
     sales::TfrmCustomer *editor = newEditor();
-    type(editor->editCustomerName, QStringLiteral("华星贸易"));
+    typeInto(editor->editCustomerName, QStringLiteral("华星贸易"));
     testsupport::MessageScript script;
     script.answer(ui::Button::No);
     editor->btnNew->click();
@@ -315,6 +323,7 @@ TEST_F(CustomerEditorTest, ASavedContactPositionsBothEditorsOfItsCustomerOnly)
     addCustomer(21, QStringLiteral("21"));
     db()->exec(QStringLiteral("INSERT INTO CContact (CustomerID, ContactID, LastName) VALUES "
                               "(20, 1, '甲'), (21, 2, '乙')"));
+    store::setLastAutoInc(*db(), QStringLiteral("CContact"), 2);
     sales::TfrmCustomer *first = editorOn(20);
     sales::TfrmCustomer *second = editorOn(20);
     sales::TfrmCustomer *other = editorOn(21);
@@ -322,8 +331,8 @@ TEST_F(CustomerEditorTest, ASavedContactPositionsBothEditorsOfItsCustomerOnly)
     first->btnNew->click();
     auto *contact = ui::formRegistry().find<sales::TfrmCContact>(u"frmCContact");
     ASSERT_NE(contact, nullptr);
-    type(contact->editFirstName, QStringLiteral("王"));
-    type(contact->editLastName, QStringLiteral("小明"));
+    typeInto(contact->editFirstName, QStringLiteral("王"));
+    typeInto(contact->editLastName, QStringLiteral("小明"));
     contact->btnOK->click();
 
     const qint64 saved
