@@ -356,3 +356,27 @@ TEST_F(CustomerEditorTest, ASavedContactPositionsBothEditorsOfItsCustomerOnly)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CustomerEditorTest, ClosingAChangedCustomerAsksTheEditorsOwnQuestion)
+{
+    addCustomer(20, QStringLiteral("20"));
+    sales::TfrmCustomer *editor = editorOn(20);
+    editor->show();
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("客户20"));
+    typeInto(editor->editCustomerName, QStringLiteral("华星贸易"));
+    testsupport::MessageScript script;
+    script.answer(ui::Button::Cancel);
+    editor->close();
+    EXPECT_EQ(script.lastMessage().text, QStringLiteral("要保存改变吗?"));
+    EXPECT_EQ(script.lastMessage().buttons, ui::Button::Yes | ui::Button::No | ui::Button::Cancel);
+    EXPECT_TRUE(editor->isVisible());
+    script.answer(ui::Button::Yes);
+    editor->close();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CustomerName FROM Customer WHERE CustomerID = 20"))
+                  .toString(),
+        QStringLiteral("华星贸易"));
+}
+
+} // namespace
