@@ -61,4 +61,14 @@ void ListWindow::setDatasetFiltered(const QString &name, bool filtered)
     dataset(this, "dataset to filter", name).setFiltered(filtered);
 }
 
+bool ListWindow::locateRecord(
+    const QString &name, const QString &keyField, std::optional<qint64> key)
+{
+    store::Dataset &d = dataset(this, "dataset to locate in", name);
+    if (key && d.locate(keyField, { *key }))
+        return true;
+    d.first();
+    return false;
+}
+
 } // namespace core

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <optional>
+
 // What the main window's module commands need of the windows they open and reuse. A module's
 // window implements these next to its widget base:
 //
@@ -39,6 +41,12 @@ public:
     // The dataset's filter text, and whether its filter applies.
     virtual void setDatasetFilter(const QString &name, const QString &text);
     virtual void setDatasetFiltered(const QString &name, bool filtered);
+    // Puts the window on the row of the dataset whose `keyField` holds `key` and returns true;
+    // when no row does (or no key is given: 0 is a key) it goes to the first row and returns
+    // false. The default moves the child dataset; a window whose current row is shown some
+    // other way (a tree) overrides it.
+    virtual bool locateRecord(
+        const QString &name, const QString &keyField, std::optional<qint64> key);
 };
 
 class FilterDialog

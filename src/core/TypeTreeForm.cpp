@@ -342,4 +342,12 @@ bool TypeTreeForm::keyPreview(QWidget *target, QKeyEvent *event)
     return ui::Form::keyPreview(target, event);
 }
 
+bool TypeTreeForm::locateRecord(const QString &, const QString &, std::optional<qint64> key)
+{
+    if (key && locateType(*key))
+        return true;
+    FormShow();
+    return false;
+}
+
 } // namespace core

@@ -76,6 +76,9 @@ public:
     void copyType(qint64 key, std::optional<qint64> target);
     // The node of type `key` selected and its row current; false when there is none.
     bool locateType(qint64 key);
+    // The node of `key` selected, else the first type.
+    bool locateRecord(
+        const QString &name, const QString &keyField, std::optional<qint64> key) override;
 
     // The image of a node: the first for a top-level type, the second below one.
     QIcon nodeImage(const QModelIndex &node) const;

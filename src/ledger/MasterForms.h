@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ListWindow.h"
 #include "ledger/MasterRecords.h"
 #include "report/Report.h"
 #include "store/Database.h"
@@ -46,7 +47,7 @@ class MasterListReport;
 
 // The list window of one master: a read-only grid of the table in name order; new and edit open
 // a further editor each; delete through the question and the guard; refresh, print, help.
-class MasterListForm : public ui::ListForm
+class MasterListForm : public ui::ListForm, public core::ListWindow
 {
     Q_OBJECT
 public:
@@ -64,7 +65,7 @@ public:
     QAction *btnNew, *btnEdit, *btnDelete;
 
     // Focuses the grid and goes to the first row.
-    void FormShow();
+    void FormShow() override;
     void mnuNewClick();
     void mnuEditClick();
     void mnuDeleteClick();

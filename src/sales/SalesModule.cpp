@@ -8,8 +8,12 @@
 #include "sales/ARInvoicesPostForm.h"
 #include "sales/ARInvoicesForm.h"
 #include "sales/CusTypesTreeForm.h"
+#include "sales/CustomerEditor.h"
 #include "sales/CustomersForm.h"
 #include "sales/SalesmenForm.h"
+#include "ui/Errors.h"
+
+#include <memory>
 
 namespace sales {
 
@@ -42,6 +46,17 @@ void registerModule(core::ModuleContext &context)
     registerARInvoiceWindows(context);
     registerInvoicePosting(context);
     registerInvoiceListWindows(context);
+    // A window made under the editor's name starts a new customer; a stored one opens by key.
+    context.registerWindow(QStringLiteral("frmCustomer"), [ctx]() -> QWidget * {
+        auto editor = std::make_unique<TfrmCustomer>(*ctx, ctx->company());
+        if (!editor->NewRecord())
+            throw ui::Abort();
+        return editor.release();
+    });
+    context.registerDocumentOpener(QStringLiteral("Customer"), QString(), [ctx](qint64 id) {
+        if (!showCustomer(*ctx, id))
+            throw ui::UserError(QStringLiteral("客户未找到...\r可能已经被删除."));
+    });
     context.registerWindow(QStringLiteral("frmCustomers"), [ctx] {
         auto *list = new TfrmCustomers(ctx->company());
         list->setContext(ctx);

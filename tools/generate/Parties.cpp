@@ -2,18 +2,17 @@
 // customer editor numbers them.
 #include "generate/Generator.h"
 
+#include "core/PartyNumbers.h"
+#include "sales/Customer.h"
+#include "store/AutoInc.h"
+
 #include "store/Counter.h"
 #include "store/Table.h"
 #include "store/Transaction.h"
 
 #include <QDate>
 
-#include <limits>
-
 namespace {
-
-// Party identifiers start at 10000 when the counter holds 0.
-constexpr store::NumberRule partyIds { 1, std::numeric_limits<int>::max(), 10000 };
 
 // Customer types as a tree of three levels: regions, their trades, and groups within each trade,
 // keyed from 0 in the order they are made, as the type tree keys them; top-level types have no
@@ -40,23 +39,56 @@ int generateCustomerTypes(store::Database &db)
     return next;
 }
 
+// A customer's contacts: none, one or two, in the order the editor's grid shows them.
+void addCustomerContacts(
+    store::Database &db, generate::RowWriter &contacts, qint64 customerId, int i)
+{
+    const int count = i % 3;
+    if (count == 0)
+        return;
+    static const char *const family[] = { "王", "李", "张", "刘", "陈", "杨" };
+    static const char *const given[] = { "建国", "秀英", "志强", "丽", "海涛", "静" };
+    qint64 contactId = store::reserveAutoInc(db, QStringLiteral("CContact"), count);
+    for (int k = 0; k < count; ++k) {
+        contacts.add({ customerId, contactId++, QString::fromUtf8(family[(i + k) % 6]),
+            QString::fromUtf8(given[(i * 5 + k) % 6]),
+            k == 0 ? QStringLiteral("采购经理") : QStringLiteral("财务"),
+            QStringLiteral("010-%1").arg(70000000 + i * 2 + k) });
+    }
+}
+
+// Customers numbered as the editor numbers them (AllocatePartyNo over CustCtl, then the
+// family's defaults), with a type, contacts, and a few suspended, in the foreign currency or
+// left out of the statements.
 int generateCustomers(generate::Context &c)
 {
     store::Transaction tx(c.db);
     const int types = generateCustomerTypes(*c.db);
+    const QVariant home
+        = generate::firstValue(*c.db, QStringLiteral("SELECT DefaultCurrencyID FROM Company"));
+    const qint64 homeCurrency = home.isNull() || home.toLongLong() <= 0 ? 1 : home.toLongLong();
+    const bool foreign = generate::firstValue(
+        *c.db, QStringLiteral("SELECT CurrencyID FROM Currency WHERE CurrencyID = 2"))
+                             .isValid();
     generate::RowWriter t(*c.db, QStringLiteral("Customer"),
         { "CustomerNo", "CustomerID", "CustomerName", "City", "Phone", "CurrencyID", "CreditLimit",
-            "NetDays", "COD", "Suspended", "CustomerTypeID" });
+            "NetDays", "COD", "Suspended", "PrintStatement", "AllowBackorders", "CustomerTypeID",
+            "Contact" });
+    generate::RowWriter contacts(*c.db, QStringLiteral("CContact"),
+        { "CustomerID", "ContactID", "FirstName", "LastName", "JobTitle", "BusinessPhone" });
+    const core::PartyFamily &family = sales::customerFamily();
     for (int i = 0; i < c.size; ++i) {
-        const QString number = QString::number(
-            store::takeNumber(*c.db, "CustCtl", "NextCustomerNo", store::documentNumbers));
-        const qint64 id = store::takeNumber(*c.db, "CustCtl", "NextCustomerID", partyIds);
+        const core::PartyNo taken = core::AllocatePartyNo(*c.db, family);
         // Customers on every level of the tree, type 0 among them, without a draw from the shared
         // random source (the later generators keep their rows); one in twenty has no type.
         const QVariant type = i % 20 == 19 ? QVariant() : QVariant(i * 7 % types);
-        t.add({ number, id, QStringLiteral("客户%1有限公司").arg(i + 1),
-            QStringLiteral("城市%1").arg(i % 17), QStringLiteral("010-%1").arg(60000000 + i), 1,
-            QVariant::fromValue(Money::fromInt(10000 * (1 + i % 5))), 30, false, false, type });
+        const qint64 currency = foreign && i % 7 == 6 ? 2 : homeCurrency;
+        t.add({ taken.number, taken.id, QStringLiteral("客户%1有限公司").arg(i + 1),
+            QStringLiteral("城市%1").arg(i % 17), QStringLiteral("010-%1").arg(60000000 + i),
+            currency, QVariant::fromValue(Money::fromInt(10000 * (1 + i % 5))), 30, false,
+            i % 25 == 24, i % 11 != 10, true, type,
+            i % 3 == 0 ? QVariant() : QVariant(QStringLiteral("联系人%1").arg(i + 1)) });
+        addCustomerContacts(*c.db, contacts, taken.id, i);
     }
     tx.commit();
     return c.size;
