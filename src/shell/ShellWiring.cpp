@@ -1,6 +1,7 @@
 #include "shell/ShellWiring.h"
 
 #include "core/CompanyTable.h"
+#include "core/ContactForm.h"
 #include "core/LookUpsData.h"
 #include "core/Session.h"
 #include "shell/Commands.h"
@@ -88,6 +89,8 @@ void installShellHooks()
             dialer->execute();
         }
     });
+    // The party windows' contact forms dial through the same hook.
+    core::setPhoneDialer([](const QString &name, const QString &phone) { ui::dial(name, phone); });
     h.createLookUps = [] { core::dmLookUps(); };
     h.openLookUps = [](const QString &companyDir) { core::dmLookUps().setCompanyDir(companyDir); };
     // Forgetting the directory as well: after a failed switch no company is open, and a lookup
