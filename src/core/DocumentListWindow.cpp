@@ -348,7 +348,7 @@ void DocumentListWindow::mnuNewClick()
     std::optional<ui::Hourglass> hourglass;
     if (family_.newUnderHourglass)
         hourglass.emplace();
-    family_.showNew(db_, context_);
+    family_.showNew(db_, context());
 }
 
 void DocumentListWindow::mnuEditClick()
@@ -357,7 +357,7 @@ void DocumentListWindow::mnuEditClick()
         mnuNewClick();
         return;
     }
-    family_.showDocument(db_, table_->fieldByName(family_.keyField)->asLargeInt(), context_);
+    family_.showDocument(db_, table_->fieldByName(family_.keyField)->asLargeInt(), context());
 }
 
 void DocumentListWindow::mnuDeleteClick()

@@ -157,9 +157,6 @@ public:
 
     const DocumentListFamily &family() const { return family_; }
     const store::DatabasePtr &database() const { return db_; }
-    // The module context the window factory made the list in; the editors it opens get it.
-    void setContext(const ModuleContext *context) { context_ = context; }
-    const ModuleContext *context() const { return context_; }
     store::Table *table() const { return table_; }
     // A read-only table of the company named "tbl" + `table`, opened with the list before the
     // document table that looks into it.
@@ -231,7 +228,6 @@ private:
 
     DocumentListFamily family_;
     store::DatabasePtr db_;
-    const ModuleContext *context_ = nullptr;
     store::Table *table_;
     QString filterText_; // as the table has it
     QString dialogText_; // as the filter dialog chose it

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/ContextWindow.h"
+
 #include <QString>
 
 // What the main window's module commands need of the windows they open and reuse. A module's
@@ -13,7 +15,7 @@
 // appended, found in the forms registry.
 namespace core {
 
-class ListWindow
+class ListWindow : public ContextWindow
 {
 public:
     virtual ~ListWindow() = default;
