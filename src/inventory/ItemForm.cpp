@@ -360,8 +360,7 @@ void TfrmItem::chkReadOnlyClick()
 void TfrmItem::btnItemTypeClick()
 {
     const store::Field *type = tblItem->fieldByName(QStringLiteral("ItemTypeID"));
-    openItemTypesAt(
-        context(), type->isNull() ? std::nullopt : std::optional(type->asLargeInt()));
+    openItemTypesAt(context(), type->isNull() ? std::nullopt : std::optional(type->asLargeInt()));
 }
 
 void TfrmItem::btnItemCarNameCodeClick()

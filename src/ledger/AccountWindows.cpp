@@ -72,8 +72,8 @@ QString accountPickerKind()
     return QStringLiteral("account");
 }
 
-QWidget *openGLAccountsAt(const core::ModuleContext *context, std::optional<qint64> accountId,
-    const QString &description)
+QWidget *openGLAccountsAt(
+    const core::ModuleContext *context, std::optional<qint64> accountId, const QString &description)
 {
     if (!core::checkSecurity(context, QStringLiteral("GLAccounts"), description))
         return nullptr;

@@ -48,7 +48,8 @@ namespace {
 
 } // namespace
 
-TfrmGLBudgetAccount::TfrmGLBudgetAccount(store::DatabasePtr db, const core::ModuleContext *context, QWidget *parent)
+TfrmGLBudgetAccount::TfrmGLBudgetAccount(
+    store::DatabasePtr db, const core::ModuleContext *context, QWidget *parent)
     : ui::EditForm(QStringLiteral("frmGLBudgetAccount"), parent)
     , BarScale(newBudgetBarScale())
     , db_(std::move(db))

@@ -32,8 +32,8 @@ class TfrmGLBudgetAccount : public ui::EditForm, public core::ContextWindow
 {
     Q_OBJECT
 public:
-    explicit TfrmGLBudgetAccount(
-        store::DatabasePtr db, const core::ModuleContext *context = nullptr, QWidget *parent = nullptr);
+    explicit TfrmGLBudgetAccount(store::DatabasePtr db,
+        const core::ModuleContext *context = nullptr, QWidget *parent = nullptr);
     ~TfrmGLBudgetAccount() override;
 
     store::Table *tblGLBudget;

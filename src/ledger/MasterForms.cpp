@@ -586,8 +586,8 @@ void showMasterHelp(const QString &formName, const MasterKind &kind)
 QWidget *openMasterListAt(
     const core::ModuleContext *context, const MasterKind &kind, std::optional<qint64> key)
 {
-    if (!core::checkSecurity(context, 
-            QString::fromLatin1(kind.right), QString::fromUtf8(kind.caption)))
+    if (!core::checkSecurity(
+            context, QString::fromLatin1(kind.right), QString::fromUtf8(kind.caption)))
         return nullptr;
     ui::Hourglass hourglass;
     auto *list = dynamic_cast<MasterListForm *>(

@@ -15,8 +15,7 @@ std::unique_ptr<core::ModuleContext> makeModuleContext()
 {
     // The session's open company and the main window's rights check, as the hooks have them
     // when a module asks.
-    return std::make_unique<core::ModuleContext>(
-        core::ModuleContext::CompanyDatabase {},
+    return std::make_unique<core::ModuleContext>(core::ModuleContext::CompanyDatabase {},
         [](const QString &right, const QString &description) {
             return hooks().checkSecurity(right, description);
         });

@@ -124,9 +124,8 @@ class ContextProbe : public QWidget, public core::ContextWindow
 TEST(ModuleContext, HandsItselfToTheWindowsItsFactoriesMake)
 {
     core::ModuleContext other;
-    core::ModuleContext context({}, [](const QString &right, const QString &) {
-        return right == QLatin1String("JVs");
-    });
+    core::ModuleContext context(
+        {}, [](const QString &right, const QString &) { return right == QLatin1String("JVs"); });
     context.registerWindow(QStringLiteral("frmProbe"), [] { return new ContextProbe; });
     context.registerWindow(QStringLiteral("frmProbeElsewhere"), [&other] {
         auto *probe = new ContextProbe;

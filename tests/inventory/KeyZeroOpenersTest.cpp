@@ -187,8 +187,9 @@ INSTANTIATE_TEST_SUITE_P(Commands, KeyZeroOpeners,
                 list->mnuEditClick();
             },
             "frmGLAccount", "tblGLAccnt", "GLAccountID" },
-        OpenerCase { "AccountButtonOpensTheChartAtAccountZero", [] { ledger::openGLAccountsAt(nullptr, 0); },
-            "frmGLAccounts", "tblGLAccnt", "GLAccountID" },
+        OpenerCase { "AccountButtonOpensTheChartAtAccountZero",
+            [] { ledger::openGLAccountsAt(nullptr, 0); }, "frmGLAccounts", "tblGLAccnt",
+            "GLAccountID" },
         OpenerCase { "CurrencyListEdit",
             [] {
                 auto *list = window<ledger::TfrmCurrencies>(u"frmCurrencies");
