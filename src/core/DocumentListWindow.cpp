@@ -192,7 +192,10 @@ void DocumentListWindow::buildWindow()
     ui::addCommand(PopupMenu1, "popEdit", QStringLiteral("编辑"), this, &W::mnuEditClick);
     ui::addCommand(PopupMenu1, "popDelete", QStringLiteral("删除"), this, &W::mnuDeleteClick);
     for (const ListCommand &c : family_.commands) {
-        auto run = [this, f = c.run] { f(*this); };
+        auto run = [this, f = c.run, name = c.name] {
+            if (mayRun(name))
+                f(*this);
+        };
         QAction *a = new QAction(c.caption, this);
         a->setObjectName(c.name);
         ui::connectHandler(a, &QAction::triggered, this, run);
@@ -206,6 +209,13 @@ void DocumentListWindow::buildWindow()
     resize(family_.size);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
         [this] { ui::guarded([this] { mnuEditClick(); }); });
+}
+
+bool DocumentListWindow::mayRun(const QString &command) const
+{
+    const auto it = family_.commandRights.find(command);
+    return it == family_.commandRights.end()
+        || checkSecurity(it->second.right, it->second.description);
 }
 
 // Showing, caption and datasets -----------------------------------------------------------------
@@ -307,6 +317,11 @@ void DocumentListWindow::applyFilter(const QString &text)
 
 void DocumentListWindow::mnuOutstandingClick()
 {
+    if (!mayRun(QStringLiteral("mnuOutstanding"))) {
+        // The click has turned the check mark already; a refused view leaves the list as it was.
+        mnuOutstanding->setChecked(!mnuOutstanding->isChecked());
+        return;
+    }
     ui::Hourglass hourglass;
     applyTableFilter();
     FormShow();
@@ -345,6 +360,8 @@ void DocumentListWindow::sortBy(const QString &name)
 
 void DocumentListWindow::mnuNewClick()
 {
+    if (!mayRun(QStringLiteral("mnuNew")))
+        return;
     std::optional<ui::Hourglass> hourglass;
     if (family_.newUnderHourglass)
         hourglass.emplace();
@@ -353,6 +370,8 @@ void DocumentListWindow::mnuNewClick()
 
 void DocumentListWindow::mnuEditClick()
 {
+    if (!mayRun(QStringLiteral("mnuEdit")))
+        return;
     if (table_->isEmpty()) {
         mnuNewClick();
         return;
@@ -362,6 +381,8 @@ void DocumentListWindow::mnuEditClick()
 
 void DocumentListWindow::mnuDeleteClick()
 {
+    if (!mayRun(QStringLiteral("mnuDelete")))
+        return;
     if (table_->isEmpty())
         return;
     if (ui::Messages::ask(
@@ -417,6 +438,8 @@ void DocumentListWindow::offerPosting(bool always)
 
 void DocumentListWindow::mnuPostClick()
 {
+    if (!mayRun(QStringLiteral("mnuPost")))
+        return;
     offerPosting(true);
 }
 
@@ -443,16 +466,22 @@ ui::Dialog *DocumentListWindow::findDialog()
 
 void DocumentListWindow::mnuFilterClick()
 {
+    if (!mayRun(QStringLiteral("mnuFilter")))
+        return;
     filterDialog()->execute();
 }
 
 void DocumentListWindow::mnuFindClick()
 {
+    if (!mayRun(QStringLiteral("mnuFind")))
+        return;
     findDialog()->execute();
 }
 
 void DocumentListWindow::mnuPrintClick()
 {
+    if (!mayRun(QStringLiteral("mnuPrint")))
+        return;
     std::shared_ptr<report::PreparedReport> pages;
     {
         ui::Hourglass hourglass;

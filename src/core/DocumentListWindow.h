@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -58,6 +59,13 @@ struct ListCommand
     std::function<void(DocumentListWindow &)> run;
 };
 
+// The right a command needs (TfrmKorvanta::CheckSecurity through the list's module context).
+struct CommandRight
+{
+    QString right; // "Customers"
+    QString description; // "客户"
+};
+
 // What a document list is made of: the document family's tables and texts, its grid, the commands
 // it shows and the windows it opens. The list window builds menus, tool bar, pop-up and grid from
 // it and runs the commands every document list shares.
@@ -96,6 +104,13 @@ struct DocumentListFamily
     QString outstandingFilter; // the filter while only the outstanding view is on: "Owing <> 0"
     bool toolBarPostAndPrint = false; // "登帐(&P)" and "打印(&R)" on the tool bar too
     std::vector<ListCommand> commands;
+    // The rights of commands, by the command's name: a shared one ("mnuNew", "mnuEdit",
+    // "mnuDelete", "mnuFind", "mnuFilter", "mnuOutstanding", "mnuPost", "mnuPrint") or one of
+    // `commands` ("mnuCustomer"). Such a command asks its right first, through the list's
+    // context (whose check shows the refusal the program shows everywhere), and does nothing
+    // when it is refused; its menu entry, tool button and pop-up entry alike. Without a context
+    // every right passes.
+    std::map<QString, CommandRight> commandRights;
     QString helpMenuText; // "进货单 帮助(&H)"; empty: no help entry
     QString helpCaption; // "进货单 帮助"
     QString helpText; // empty: the help entry shows nothing
@@ -220,6 +235,8 @@ protected:
 
 private:
     void buildWindow();
+    // False, after the check's own message, when the command's right is refused.
+    bool mayRun(const QString &command) const;
     void checkName(const QString &name) const;
     void applyTableFilter();
     void offerPosting(bool always);
