@@ -1,3 +1,4 @@
+#include "core/ModuleContext.h"
 #include "shell/Backup.h"
 #include "shell/KorvantaForm.h"
 #include "shell/Modules.h"
@@ -28,7 +29,9 @@ int main(int argc, char *argv[])
     ui::setAppTitle(title);
 
     shell::installShellHooks();
-    shell::registerModules();
+    // Kept until main returns, after the main window and every window it owns are freed.
+    const std::unique_ptr<core::ModuleContext> modules = shell::makeModuleContext();
+    shell::registerModules(*modules);
 
     // Qt has taken its own options out of the command line by now.
     auto *frmKorvanta = new shell::TfrmKorvanta(QApplication::arguments().mid(1));

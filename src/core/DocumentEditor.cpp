@@ -112,14 +112,9 @@ void DocumentEditor::setPeriodEdits(QWidget *periodEdit, QWidget *yearEdit)
 std::optional<qint64> DocumentEditor::pick(QStringView kind, std::optional<qint64> current,
     const std::function<std::optional<qint64>(std::optional<qint64> current)> &fallback)
 {
-    if (context_ && context_->hasPicker(kind))
-        return context_->pick(kind, current, this);
+    if (const ModuleContext *offered = context(); offered && offered->hasPicker(kind))
+        return offered->pick(kind, current, this);
     return fallback ? fallback(current) : std::nullopt;
-}
-
-bool DocumentEditor::checkSecurity(const QString &right, const QString &description) const
-{
-    return !context_ || context_->checkSecurity(right, description);
 }
 
 QString requiredFieldText(const QString &name)

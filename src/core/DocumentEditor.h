@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Money.h"
+#include "core/ContextWindow.h"
 #include "core/DocumentLines.h"
 #include "core/PostingPeriod.h"
 #include "store/Database.h"
@@ -158,7 +159,7 @@ public:
 // lblPosted, makeButtonPanel() for btnOK and btnCancel, a core::LookupColumn for each code
 // column), names its data controls (setDataControls) and its required fields (in the family),
 // sets the tab order from the layout, tells the frame its number box and calls openTables().
-class DocumentEditor : public ui::EditForm
+class DocumentEditor : public ui::EditForm, public ContextWindow
 {
     Q_OBJECT
 public:
@@ -166,18 +167,11 @@ public:
     ~DocumentEditor() override;
 
     const DocumentFamily &family() const { return family_; }
-    // The module context the editor's factory hands it: the pickers the modules offer and the
-    // rights check. Without one (an editor made on a bare database) no module's picker is
-    // offered and every right passes. The context outlives the editor.
-    void setContext(const ModuleContext *context) { context_ = context; }
-    const ModuleContext *context() const { return context_; }
     // The context's picker of `kind` (ModuleContext::pick) when it offers one, else `fallback`;
     // nothing when the user cancelled.
     // `current`: the record shown now, nothing when none (0 is a key like any other).
     std::optional<qint64> pick(QStringView kind, std::optional<qint64> current,
         const std::function<std::optional<qint64>(std::optional<qint64> current)> &fallback);
-    // The context's rights check (TfrmKorvanta::CheckSecurity); true without a context.
-    bool checkSecurity(const QString &right, const QString &description) const;
     const store::DatabasePtr &database() const { return db_; }
     store::Table *header() const { return header_; }
     store::Table *lines() const { return lines_; }
@@ -380,7 +374,6 @@ private:
 
     DocumentFamily family_;
     store::DatabasePtr db_;
-    const ModuleContext *context_ = nullptr;
     store::Table *header_;
     store::Table *lines_;
     ui::DataSource *headerSource_;

@@ -199,7 +199,10 @@ void DocumentListWindow::buildWindow()
     for (const ListCommand &c : family_.commands) {
         if (c.popupCaption.isEmpty())
             continue;
-        auto run = [this, f = c.run] { f(*this); };
+        auto run = [this, f = c.run, name = c.name] {
+            if (mayRun(name))
+                f(*this);
+        };
         QAction *pop = new QAction(c.popupCaption, this);
         pop->setObjectName(c.caption.isEmpty() ? c.name : c.popupName);
         ui::connectHandler(pop, &QAction::triggered, this, run);
@@ -230,7 +233,10 @@ void DocumentListWindow::addFamilyCommands(ListMenu menu, QMenu *into, bool sepa
         a->setVisible(c.visible);
         if (!c.shortcut.isEmpty())
             a->setShortcut(c.shortcut);
-        ui::connectHandler(a, &QAction::triggered, this, [this, f = c.run] { f(*this); });
+        ui::connectHandler(a, &QAction::triggered, this, [this, f = c.run, name = c.name] {
+            if (mayRun(name))
+                f(*this);
+        });
         into->addAction(a);
         if (c.enabled)
             rowCommands_.emplace_back(a, c.enabled);
@@ -249,6 +255,13 @@ void DocumentListWindow::updateCommands()
         }
         action->setEnabled(on);
     }
+}
+
+bool DocumentListWindow::mayRun(const QString &command) const
+{
+    const auto it = family_.commandRights.find(command);
+    return it == family_.commandRights.end()
+        || checkSecurity(it->second.right, it->second.description);
 }
 
 // Showing, caption and datasets -----------------------------------------------------------------
@@ -374,6 +387,11 @@ void DocumentListWindow::applyFilter(const QString &text, const store::FilterSql
 
 void DocumentListWindow::mnuOutstandingClick()
 {
+    if (!mayRun(QStringLiteral("mnuOutstanding"))) {
+        // The click has turned the check mark already; a refused view leaves the list as it was.
+        mnuOutstanding->setChecked(!mnuOutstanding->isChecked());
+        return;
+    }
     ui::Hourglass hourglass;
     applyTableFilter();
     FormShow();
@@ -412,23 +430,29 @@ void DocumentListWindow::sortBy(const QString &name)
 
 void DocumentListWindow::mnuNewClick()
 {
+    if (!mayRun(QStringLiteral("mnuNew")))
+        return;
     std::optional<ui::Hourglass> hourglass;
     if (family_.newUnderHourglass)
         hourglass.emplace();
-    family_.showNew(db_, context_);
+    family_.showNew(db_, context());
 }
 
 void DocumentListWindow::mnuEditClick()
 {
+    if (!mayRun(QStringLiteral("mnuEdit")))
+        return;
     if (table_->isEmpty()) {
         mnuNewClick();
         return;
     }
-    family_.showDocument(db_, table_->fieldByName(family_.keyField)->asLargeInt(), context_);
+    family_.showDocument(db_, table_->fieldByName(family_.keyField)->asLargeInt(), context());
 }
 
 void DocumentListWindow::mnuDeleteClick()
 {
+    if (!mayRun(QStringLiteral("mnuDelete")))
+        return;
     if (table_->isEmpty())
         return;
     if (ui::Messages::ask(
@@ -500,6 +524,8 @@ void DocumentListWindow::offerPosting(bool always)
 
 void DocumentListWindow::mnuPostClick()
 {
+    if (!mayRun(QStringLiteral("mnuPost")))
+        return;
     offerPosting(true);
 }
 
@@ -526,16 +552,22 @@ ui::Dialog *DocumentListWindow::findDialog()
 
 void DocumentListWindow::mnuFilterClick()
 {
+    if (!mayRun(QStringLiteral("mnuFilter")))
+        return;
     filterDialog()->execute();
 }
 
 void DocumentListWindow::mnuFindClick()
 {
+    if (!mayRun(QStringLiteral("mnuFind")))
+        return;
     findDialog()->execute();
 }
 
 void DocumentListWindow::mnuPrintClick()
 {
+    if (!mayRun(QStringLiteral("mnuPrint")))
+        return;
     std::shared_ptr<report::PreparedReport> pages;
     {
         ui::Hourglass hourglass;

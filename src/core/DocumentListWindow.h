@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -79,6 +80,13 @@ struct ListCommand
     QString popupName; // the pop-up entry's name when the command is in a menu too
 };
 
+// The right a command needs (TfrmKorvanta::CheckSecurity through the list's module context).
+struct CommandRight
+{
+    QString right; // "Customers"
+    QString description; // "客户"
+};
+
 // What a document list is made of: the document family's tables and texts, its grid, the commands
 // it shows and the windows it opens. The list window builds menus, tool bar, pop-up and grid from
 // it and runs the commands every document list shares.
@@ -119,6 +127,13 @@ struct DocumentListFamily
     bool toolBarPostAndPrint = false; // "登帐(&P)" and "打印(&R)" on the tool bar too
     QString printCaption = QStringLiteral("打印(&P)..."); // the file menu's list printing
     std::vector<ListCommand> commands;
+    // The rights of commands, by the command's name: a shared one ("mnuNew", "mnuEdit",
+    // "mnuDelete", "mnuFind", "mnuFilter", "mnuOutstanding", "mnuPost", "mnuPrint") or one of
+    // `commands` ("mnuCustomer"). Such a command asks its right first, through the list's
+    // context (whose check shows the refusal the program shows everywhere), and does nothing
+    // when it is refused; its menu entry, tool button and pop-up entry alike. Without a context
+    // every right passes.
+    std::map<QString, CommandRight> commandRights;
     QString helpMenuText; // "进货单 帮助(&H)"; empty: no help entry
     QString helpCaption; // "进货单 帮助"
     QString helpText; // empty: the help entry shows nothing
@@ -184,9 +199,6 @@ public:
 
     const DocumentListFamily &family() const { return family_; }
     const store::DatabasePtr &database() const { return db_; }
-    // The module context the window factory made the list in; the editors it opens get it.
-    void setContext(const ModuleContext *context) { context_ = context; }
-    const ModuleContext *context() const { return context_; }
     store::Table *table() const { return table_; }
     // A read-only table of the company named "tbl" + `table`, opened with the list before the
     // document table that looks into it.
@@ -258,6 +270,8 @@ protected:
 private:
     void buildWindow();
     void addFamilyCommands(ListMenu menu, QMenu *into, bool separated);
+    // False, after the check's own message, when the command's right is refused.
+    bool mayRun(const QString &command) const;
     void checkName(const QString &name) const;
     void applyTableFilter();
     void offerPosting(bool always);
@@ -266,7 +280,6 @@ private:
 
     DocumentListFamily family_;
     store::DatabasePtr db_;
-    const ModuleContext *context_ = nullptr;
     store::Table *table_;
     QString filterText_; // as the table has it
     QString dialogText_; // as the filter dialog chose it

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/ContextWindow.h"
+
 #include <QString>
 
 #include <optional>
@@ -15,7 +17,7 @@
 // appended, found in the forms registry.
 namespace core {
 
-class ListWindow
+class ListWindow : public ContextWindow
 {
 public:
     virtual ~ListWindow() = default;

@@ -1,8 +1,11 @@
 #include "core/ModuleContext.h"
 
+#include "core/ContextWindow.h"
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "store/Error.h"
+
+#include <QWidget>
 
 namespace core {
 
@@ -60,7 +63,15 @@ Registry &ModuleContext::registry() const
 
 void ModuleContext::registerWindow(const QString &formName, WindowFactory make)
 {
-    keep(registry().registerWindow(formName, std::move(make)));
+    // Every window made here learns the context, so its commands check rights and offer
+    // pickers through it, and hand it on to what they open.
+    WindowFactory inContext = [this, make = std::move(make)]() -> QWidget * {
+        QWidget *window = make();
+        if (auto *keeper = dynamic_cast<ContextWindow *>(window); keeper && !keeper->context())
+            keeper->setContext(this);
+        return window;
+    };
+    keep(registry().registerWindow(formName, std::move(inContext)));
 }
 
 void ModuleContext::registerDocumentOpener(
@@ -80,6 +91,11 @@ void ModuleContext::withdrawRegistrations()
         Registration last = std::move(registrations_.back());
         registrations_.pop_back();
     }
+}
+
+bool checkSecurity(const ModuleContext *context, const QString &right, const QString &description)
+{
+    return !context || context->checkSecurity(right, description);
 }
 
 } // namespace core

@@ -60,6 +60,8 @@ public:
     // Registers in registry() and keeps the registration while this context lives (or until
     // withdrawRegistrations()): a module offers its windows and openers for as long as the
     // context it was given.
+    // A window the factory makes that keeps a context (core::ContextWindow) and has none yet is
+    // given this one.
     void registerWindow(const QString &formName, WindowFactory make);
     void registerDocumentOpener(const QString &source, const QString &type, DocumentOpener open);
     void keep(Registration registration);

@@ -357,13 +357,13 @@ void TfrmInvAdjustment::pickLineItem()
 
 void TfrmInvAdjustment::btnWarehouseClick()
 {
-    ledger::openMasterListAt(
-        warehouseKind(), store::keyOf(*tblIAdjust->fieldByName(QStringLiteral("WarehouseID"))));
+    ledger::openMasterListAt(context(), warehouseKind(),
+        store::keyOf(*tblIAdjust->fieldByName(QStringLiteral("WarehouseID"))));
 }
 
 void TfrmInvAdjustment::btnInvAdjustmentTypeClick()
 {
-    ledger::openMasterListAt(adjustmentTypeKind(),
+    ledger::openMasterListAt(context(), adjustmentTypeKind(),
         store::keyOf(*tblIAdjust->fieldByName(QStringLiteral("AdjustmentTypeID"))));
 }
 

@@ -1,12 +1,11 @@
 #include "inventory/InvTotalsForm.h"
 
-#include "core/ModuleContext.h"
+#include "core/ContextWindow.h"
 #include "core/TypeTree.h"
 #include "core/WindowCommands.h"
 #include "inventory/InvHistoryForm.h"
 #include "inventory/InvTotalsFilterForm.h"
 #include "inventory/InvTotalsReport.h"
-#include "inventory/InventoryModule.h"
 #include "inventory/ItemTypes.h"
 #include "inventory/ItemsFindForm.h"
 #include "inventory/StockTotalsQuery.h"
@@ -309,7 +308,7 @@ void TfrmInvTotals::DBTreeView1Click()
 
 void TfrmInvTotals::mnuHistoryClick()
 {
-    if (!moduleContext().checkSecurity(QStringLiteral("InvHistory"), QStringLiteral("历史记录")))
+    if (!checkSecurity(QStringLiteral("InvHistory"), QStringLiteral("历史记录")))
         return;
     ui::Hourglass hourglass;
     QWidget *window = core::findOrCreateWindow(u"frmInvHistory");

@@ -13,20 +13,8 @@
 
 namespace inventory {
 
-namespace {
-
-    core::ModuleContext *&installed()
-    {
-        static core::ModuleContext *context = nullptr;
-        return context;
-    }
-
-} // namespace
-
 void registerModule(core::ModuleContext &context)
 {
-    installed() = &context;
-    context.keep(core::Registration([] { installed() = nullptr; }));
     core::ModuleContext *ctx = &context;
     registerMasterWindows(context);
     context.registerWindow(QStringLiteral("frmItemTypesTree"),
@@ -39,14 +27,6 @@ void registerModule(core::ModuleContext &context)
     registerStockWindows(context);
     context.registerWindow(
         QStringLiteral("frmInvReports"), [ctx] { return new TfrmInvReports(ctx->company()); });
-}
-
-core::ModuleContext &moduleContext()
-{
-    if (core::ModuleContext *context = installed())
-        return *context;
-    static core::ModuleContext sessionOnly;
-    return sessionOnly;
 }
 
 } // namespace inventory

@@ -162,7 +162,8 @@ TfrmItem::TfrmItem(const store::DatabasePtr &db, QWidget *parent)
             dsItem, QLatin1String(field), QLatin1String(number), accounts, ledgerPage);
         row->setMissingAccountText(QStringLiteral("科目未找到!"));
         row->setUnknownNumberText(QStringLiteral("科目 '%1' 未找到") + QString::fromUtf8(suffix));
-        row->setPicker([](std::optional<qint64> key) { ledger::openGLAccountsAt(key); });
+        row->setPicker(
+            [this](std::optional<qint64> key) { ledger::openGLAccountsAt(context(), key); });
         ledgerForm->addRow(QString::fromUtf8(label), row);
         controls_.insert(QLatin1String(field), row->edit());
         return row;
@@ -359,7 +360,7 @@ void TfrmItem::chkReadOnlyClick()
 void TfrmItem::btnItemTypeClick()
 {
     const store::Field *type = tblItem->fieldByName(QStringLiteral("ItemTypeID"));
-    openItemTypesAt(type->isNull() ? std::nullopt : std::optional(type->asLargeInt()));
+    openItemTypesAt(context(), type->isNull() ? std::nullopt : std::optional(type->asLargeInt()));
 }
 
 void TfrmItem::btnItemCarNameCodeClick()

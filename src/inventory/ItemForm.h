@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ContextWindow.h"
 #include "store/Database.h"
 #include "ui/EditForm.h"
 
@@ -25,7 +26,7 @@ namespace inventory {
 // The editor of one item (frmItem): a new item takes its number and key from ItemCtl and the
 // company's default accounts; the three accounts are checked against the chart; the weighted
 // average cost stays read-only until 只读 is unticked. Several may be open; each frees itself.
-class TfrmItem : public ui::EditForm
+class TfrmItem : public ui::EditForm, public core::ContextWindow
 {
     Q_OBJECT
 public:

@@ -1,8 +1,7 @@
 #include "inventory/ItemTypesTreeForm.h"
 
-#include "core/ModuleContext.h"
+#include "core/ContextWindow.h"
 #include "core/WindowCommands.h"
-#include "inventory/InventoryModule.h"
 #include "inventory/ItemTypes.h"
 #include "ui/DbCheck.h"
 #include "ui/DbRadioGroup.h"
@@ -35,9 +34,9 @@ TfrmItemTypesTree::TfrmItemTypesTree(const store::DatabasePtr &db, QWidget *pare
     form->addRow(radioCostingMethod);
 }
 
-QWidget *openItemTypesAt(std::optional<qint64> key)
+QWidget *openItemTypesAt(const core::ModuleContext *context, std::optional<qint64> key)
 {
-    if (!moduleContext().checkSecurity(QStringLiteral("ItemTypes"), QStringLiteral("商品类别")))
+    if (!core::checkSecurity(context, QStringLiteral("ItemTypes"), QStringLiteral("商品类别")))
         return nullptr;
     ui::Hourglass hourglass;
     auto *tree = dynamic_cast<TfrmItemTypesTree *>(core::findOrCreateWindow(u"frmItemTypesTree"));

@@ -20,8 +20,8 @@ public:
     ui::DbRadioGroup *radioCostingMethod;
 };
 
-// Opens the tree (after the right "ItemTypes") on type `key`, or on its first type when there is
-// no such type; nullptr when refused.
-QWidget *openItemTypesAt(std::optional<qint64> key);
+// Opens the tree (after the right "ItemTypes", checked through `context`) on type `key`, or on its
+// first type when there is no such type; nullptr when refused.
+QWidget *openItemTypesAt(const core::ModuleContext *context, std::optional<qint64> key);
 
 } // namespace inventory

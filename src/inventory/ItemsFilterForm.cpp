@@ -1,8 +1,6 @@
 #include "inventory/ItemsFilterForm.h"
 
-#include "core/ModuleContext.h"
 #include "core/TypeTree.h"
-#include "inventory/InventoryModule.h"
 #include "inventory/ItemTypes.h"
 #include "inventory/ItemsForm.h"
 #include "store/Table.h"
@@ -23,18 +21,9 @@
 
 namespace inventory {
 
-namespace {
-
-    QPointer<TfrmItemsFilter> &theDialog()
-    {
-        static QPointer<TfrmItemsFilter> dialog;
-        return dialog;
-    }
-
-} // namespace
-
-TfrmItemsFilter::TfrmItemsFilter(QWidget *parent)
+TfrmItemsFilter::TfrmItemsFilter(store::DatabasePtr db, QWidget *parent)
     : ui::Dialog(QStringLiteral("frmItemsFilter"), parent)
+    , db_(std::move(db))
 {
     setWindowTitle(QStringLiteral("商品筛选"));
     cboItemType = new QComboBox(this);
@@ -71,17 +60,22 @@ TfrmItemsFilter::TfrmItemsFilter(QWidget *parent)
     layout->addLayout(ui::buttonRow({ btnReset, btnOK, btnCancel }));
 }
 
-TfrmItemsFilter &TfrmItemsFilter::instance()
+TfrmItemsFilter &TfrmItemsFilter::instance(const store::DatabasePtr &db)
 {
-    QPointer<TfrmItemsFilter> &dialog = theDialog();
+    TfrmItemsFilter *dialog = existing();
+    // A dialog of another company's list offers that company's types: it goes.
+    if (dialog && dialog->db_ != db) {
+        delete dialog;
+        dialog = nullptr;
+    }
     if (!dialog)
-        dialog = new TfrmItemsFilter(qApp->activeWindow());
+        dialog = new TfrmItemsFilter(db, qApp->activeWindow());
     return *dialog;
 }
 
 TfrmItemsFilter *TfrmItemsFilter::existing()
 {
-    return theDialog().data();
+    return ui::formRegistry().find<TfrmItemsFilter>(u"frmItemsFilter");
 }
 
 std::optional<qint64> TfrmItemsFilter::typeChoice() const
@@ -127,8 +121,7 @@ void TfrmItemsFilter::FormShow()
 {
     // The types as they are now, none chosen; what is chosen on showing is what Cancel restores.
     cboItemType->clear();
-    const store::DatabasePtr db = list_ ? list_->database() : moduleContext().company();
-    const core::TypeTree tree = core::TypeTree::load(*db, itemTypeKind());
+    const core::TypeTree tree = core::TypeTree::load(*db_, itemTypeKind());
     for (const core::TypeTree::Node &node : tree.nodes())
         cboItemType->addItem(node.name, node.key);
     cboItemType->model()->sort(0);

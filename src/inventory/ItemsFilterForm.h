@@ -1,5 +1,6 @@
 #pragma once
 #include "core/ListWindow.h"
+#include "store/Database.h"
 #include "ui/Dialog.h"
 
 #include <QPointer>
@@ -20,10 +21,12 @@ class TfrmItemsFilter : public ui::Dialog, public core::FilterDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmItemsFilter(QWidget *parent = nullptr);
+    // The dialog offers the item types of `db`.
+    explicit TfrmItemsFilter(store::DatabasePtr db, QWidget *parent = nullptr);
 
-    // The one dialog, made on first use; existing(): nullptr before that.
-    static TfrmItemsFilter &instance();
+    // The one dialog, made on first use for the list's company; existing(): nullptr before
+    // that.
+    static TfrmItemsFilter &instance(const store::DatabasePtr &db);
     static TfrmItemsFilter *existing();
 
     QComboBox *cboItemType;
@@ -54,6 +57,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    store::DatabasePtr db_;
     QPointer<TfrmItems> list_;
     std::optional<qint64> shownType_;
     QRadioButton *shownSuspended_ = nullptr;

@@ -1,9 +1,8 @@
 #include "inventory/ItemsForm.h"
 
-#include "core/ModuleContext.h"
+#include "core/ContextWindow.h"
 #include "core/TypeTree.h"
 #include "core/WindowCommands.h"
-#include "inventory/InventoryModule.h"
 #include "inventory/ItemDrill.h"
 #include "inventory/ItemForm.h"
 #include "inventory/ItemRecord.h"
@@ -220,10 +219,17 @@ QString TfrmItems::filterText() const
     return tblItem->filtered() ? tblItem->filter() : QString();
 }
 
+TfrmItem *TfrmItems::newEditor() const
+{
+    auto *editor = new TfrmItem(db_);
+    editor->setContext(context());
+    return editor;
+}
+
 void TfrmItems::mnuNewClick()
 {
     ui::Hourglass hourglass;
-    core::showPrepared(new TfrmItem(db_), [](TfrmItem &f) { f.NewRecord(); });
+    core::showPrepared(newEditor(), [](TfrmItem &f) { f.NewRecord(); });
 }
 
 void TfrmItems::mnuEditClick()
@@ -234,7 +240,7 @@ void TfrmItems::mnuEditClick()
         return;
     }
     ui::Hourglass hourglass;
-    core::showPrepared(new TfrmItem(db_), [&](TfrmItem &f) { return f.EditRecord(*id); });
+    core::showPrepared(newEditor(), [&](TfrmItem &f) { return f.EditRecord(*id); });
 }
 
 bool TfrmItems::confirmDelete()
@@ -263,7 +269,7 @@ void TfrmItems::mnuDeleteClick()
 
 void TfrmItems::mnuFilterClick()
 {
-    TfrmItemsFilter &dialog = TfrmItemsFilter::instance();
+    TfrmItemsFilter &dialog = TfrmItemsFilter::instance(db_);
     dialog.setList(this);
     dialog.execute();
 }
@@ -309,10 +315,10 @@ namespace {
 
     // The drill to a stock window of the current item: the right, the window (through the
     // registry, so the list does not depend on it), its filter on the item, shown.
-    void drill(const std::optional<qint64> &item, const QString &right, const QString &description,
-        const QString &formName)
+    void drill(const core::ModuleContext *context, const std::optional<qint64> &item,
+        const QString &right, const QString &description, const QString &formName)
     {
-        if (!item || !moduleContext().checkSecurity(right, description))
+        if (!item || !core::checkSecurity(context, right, description))
             return;
         ui::Hourglass hourglass;
         QWidget *window = core::findOrCreateWindow(formName);
@@ -328,13 +334,13 @@ namespace {
 
 void TfrmItems::mnuTotalsClick()
 {
-    drill(currentItem(), QStringLiteral("InvTotals"), QStringLiteral("库存汇总"),
+    drill(context(), currentItem(), QStringLiteral("InvTotals"), QStringLiteral("库存汇总"),
         QStringLiteral("frmInvTotals"));
 }
 
 void TfrmItems::mnuHistoryClick()
 {
-    drill(currentItem(), QStringLiteral("InvHistory"), QStringLiteral("历史记录"),
+    drill(context(), currentItem(), QStringLiteral("InvHistory"), QStringLiteral("历史记录"),
         QStringLiteral("frmInvHistory"));
 }
 

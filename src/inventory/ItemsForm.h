@@ -21,6 +21,8 @@ class DbTree;
 
 namespace inventory {
 
+class TfrmItem;
+
 // The item list (frmItems): the item types as a read-only tree beside the grid, where a click
 // shows the items of that type and of every type below it; new, edit and delete through the
 // guard of every column naming an item; filter, find, sort, print, and the drills to the stock
@@ -45,6 +47,8 @@ public:
     QAction *mnuSortNumber, *mnuSortName, *mnuTotals, *mnuHistory, *mnuRefresh, *mnuHelp;
 
     void FormShow() override;
+    // The item editor, in the list's context (its account and type buttons use it).
+    TfrmItem *newEditor() const;
     void mnuNewClick();
     void mnuEditClick();
     void mnuDeleteClick();

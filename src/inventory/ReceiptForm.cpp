@@ -439,8 +439,8 @@ void ReceiptEditor::btnVendorClick()
 void ReceiptEditor::btnWarehouseClick()
 {
     // The master list checks the right "Warehouses" itself.
-    ledger::openMasterListAt(
-        warehouseKind(), store::keyOf(*header()->fieldByName(QStringLiteral("WarehouseID"))));
+    ledger::openMasterListAt(context(), warehouseKind(),
+        store::keyOf(*header()->fieldByName(QStringLiteral("WarehouseID"))));
 }
 
 void ReceiptEditor::btnSalesmanClick()

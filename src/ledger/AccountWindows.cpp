@@ -17,12 +17,6 @@ namespace ledger {
 
 namespace {
 
-    core::ModuleContext *&installedContext()
-    {
-        static core::ModuleContext *context = nullptr;
-        return context;
-    }
-
     QWidget *findOrCreate(const QString &formName)
     {
         return core::findOrCreateWindow(formName);
@@ -50,18 +44,16 @@ namespace {
         }
     }
 
-    bool mayOpen(const char *right, const char *description)
+    bool mayOpen(const core::ModuleContext *context, const char *right, const char *description)
     {
-        return accountContext().checkSecurity(
-            QString::fromLatin1(right), QString::fromUtf8(description));
+        return core::checkSecurity(
+            context, QString::fromLatin1(right), QString::fromUtf8(description));
     }
 
 } // namespace
 
 void registerAccountWindows(core::ModuleContext &context)
 {
-    installedContext() = &context;
-    context.keep(core::Registration([] { installedContext() = nullptr; }));
     core::ModuleContext *ctx = &context;
     context.registerWindow(
         QStringLiteral("frmGLAccounts"), [ctx] { return new TfrmGLAccounts(ctx->company()); });
@@ -75,22 +67,15 @@ void registerAccountWindows(core::ModuleContext &context)
     });
 }
 
-core::ModuleContext &accountContext()
-{
-    if (core::ModuleContext *context = installedContext())
-        return *context;
-    static core::ModuleContext sessionOnly;
-    return sessionOnly;
-}
-
 QString accountPickerKind()
 {
     return QStringLiteral("account");
 }
 
-QWidget *openGLAccountsAt(std::optional<qint64> accountId, const QString &description)
+QWidget *openGLAccountsAt(
+    const core::ModuleContext *context, std::optional<qint64> accountId, const QString &description)
 {
-    if (!accountContext().checkSecurity(QStringLiteral("GLAccounts"), description))
+    if (!core::checkSecurity(context, QStringLiteral("GLAccounts"), description))
         return nullptr;
     ui::Hourglass hourglass;
     QWidget *window = findOrCreate(QStringLiteral("frmGLAccounts"));
@@ -129,23 +114,23 @@ namespace {
 
 } // namespace
 
-QWidget *openAccountTotals(std::optional<qint64> accountId)
+QWidget *openAccountTotals(const core::ModuleContext *context, std::optional<qint64> accountId)
 {
-    if (!mayOpen("GLBalances", "科目汇总"))
+    if (!mayOpen(context, "GLBalances", "科目汇总"))
         return nullptr;
     return openAccountQueryList(QStringLiteral("frmGLBalances"), accountId);
 }
 
-QWidget *openAccountBudget(std::optional<qint64> accountId)
+QWidget *openAccountBudget(const core::ModuleContext *context, std::optional<qint64> accountId)
 {
-    if (!mayOpen("GLBudget", "预算"))
+    if (!mayOpen(context, "GLBudget", "预算"))
         return nullptr;
     return openAccountQueryList(QStringLiteral("frmGLBudget"), accountId);
 }
 
-QWidget *openAccountHistory(std::optional<qint64> accountId)
+QWidget *openAccountHistory(const core::ModuleContext *context, std::optional<qint64> accountId)
 {
-    if (!mayOpen("GLHistory", "历史记录"))
+    if (!mayOpen(context, "GLHistory", "历史记录"))
         return nullptr;
     ui::Hourglass hourglass;
     QWidget *window = findOrCreate(QStringLiteral("frmGLHistory"));

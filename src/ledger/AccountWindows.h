@@ -18,12 +18,9 @@ namespace ledger {
 
 // Registers the factories of frmGLAccounts, frmGLAccountsTree and frmGLAccountSearch (the
 // dialogs are made by the windows that use them) and offers the chart's picker as the "account"
-// picker of `context`. Each window is made on the context's company; the context's rights check
-// guards the commands below. The registrations last as long as the context.
+// picker of `context`. Each window is made on the context's company and keeps the context, which
+// it hands on to the commands below. The registrations last as long as the context.
 void registerAccountWindows(core::ModuleContext &context);
-// The context the account windows were registered with; before any registration one over the
-// session's open company in which every right passes.
-core::ModuleContext &accountContext();
 // The kind under which the chart offers its picker.
 QString accountPickerKind();
 
@@ -50,22 +47,25 @@ public:
     virtual void SetGLAccountID(std::optional<qint64> accountId) = 0;
 };
 
+// The commands below check their right through `context`, the context of the window that runs
+// them (every right passes without one).
+//
 // The account list's command for the account buttons of other editors: right "GLAccounts",
 // create or reuse frmGLAccounts, reset its filter dialog and switch its filter off, restore and
 // show it, then put it on `accountId` (else the first row). Returns the list, or nullptr when the
 // right was refused. `description` is the right's description the caller asks with ("科目" for
 // most buttons, "会计科目" for the company's sales account).
-QWidget *openGLAccountsAt(
-    std::optional<qint64> accountId, const QString &description = QStringLiteral("科目"));
+QWidget *openGLAccountsAt(const core::ModuleContext *context, std::optional<qint64> accountId,
+    const QString &description = QStringLiteral("科目"));
 
 // "汇总(&T)": the account totals frmGLBalances (right "GLBalances"), its query run again when it
 // exists, its filter off, shown at the account (else its first row).
-QWidget *openAccountTotals(std::optional<qint64> accountId);
+QWidget *openAccountTotals(const core::ModuleContext *context, std::optional<qint64> accountId);
 // "历史记录(&H)": the ledger history frmGLHistory (right "GLHistory") filtered to the account,
 // its filter dialog set to the account.
-QWidget *openAccountHistory(std::optional<qint64> accountId);
+QWidget *openAccountHistory(const core::ModuleContext *context, std::optional<qint64> accountId);
 // "预算(&B)": the budget list frmGLBudget (right "GLBudget"), its query run again when it exists,
 // its filter off, shown at the account (else its first row).
-QWidget *openAccountBudget(std::optional<qint64> accountId);
+QWidget *openAccountBudget(const core::ModuleContext *context, std::optional<qint64> accountId);
 
 } // namespace ledger

@@ -41,7 +41,7 @@ std::unique_ptr<MasterListReport> TfrmBanks::createReport()
 
 void TfrmBanks::mnuBankBookClick()
 {
-    if (!accountContext().checkSecurity(QStringLiteral("BankBook"), QStringLiteral("银行存折")))
+    if (!checkSecurity(QStringLiteral("BankBook"), QStringLiteral("银行存折")))
         return;
     ui::Hourglass hourglass;
     auto *book

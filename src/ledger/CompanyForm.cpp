@@ -278,9 +278,10 @@ TfrmCompany::TfrmCompany(const store::DatabasePtr &db, QWidget *parent)
             QLatin1String(a.number), lookUps.dsGLAccnt, accountsBox);
         row->setUnknownNumberText(QStringLiteral("科目 '%1' 没有找到"));
         row->setMissingAccountText(QString::fromUtf8(a.missing));
-        row->setPicker(
-            [description = QString::fromUtf8(a.rightDescription)](
-                std::optional<qint64> accountId) { openGLAccountsAt(accountId, description); });
+        row->setPicker([this, description = QString::fromUtf8(a.rightDescription)](
+                           std::optional<qint64> accountId) {
+            openGLAccountsAt(context(), accountId, description);
+        });
         accountsLayout->addRow(QString::fromUtf8(a.label), row);
         *rows[i] = row;
     }
@@ -436,7 +437,7 @@ void TfrmCompany::btnHelpClick()
 
 void TfrmCompany::btnCurrencyClick()
 {
-    openMasterListAt(currencyKind(),
+    openMasterListAt(context(), currencyKind(),
         store::keyOf(*tblCompany->fieldByName(QStringLiteral("DefaultCurrencyID"))));
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ContextWindow.h"
 #include "store/Database.h"
 #include "ui/EditForm.h"
 
@@ -28,7 +29,7 @@ namespace ledger {
 // entered as two digits, periods 1 to 12, the fiscal year locked once documents exist, the home
 // currency and the three default accounts (account entry rows), and the year end. OK stores the
 // row and has the main window's company row read again.
-class TfrmCompany : public ui::EditForm
+class TfrmCompany : public ui::EditForm, public core::ContextWindow
 {
     Q_OBJECT
 public:

@@ -257,12 +257,12 @@ void GLAccountsWindow::mnuSortNameClick()
 
 void GLAccountsWindow::mnuTotalsClick()
 {
-    ledger::openAccountTotals(currentAccountId());
+    ledger::openAccountTotals(context(), currentAccountId());
 }
 
 void GLAccountsWindow::mnuHistoryClick()
 {
-    ledger::openAccountHistory(currentAccountId());
+    ledger::openAccountHistory(context(), currentAccountId());
 }
 
 void GLAccountsWindow::mnuRefreshClick()

@@ -199,12 +199,12 @@ void TfrmGLBalances::setMode(QAction *item)
 
 void TfrmGLBalances::mnuHistoryClick()
 {
-    openAccountHistory(currentAccountId());
+    openAccountHistory(context(), currentAccountId());
 }
 
 void TfrmGLBalances::mnuBudgetClick()
 {
-    openAccountBudget(currentAccountId());
+    openAccountBudget(context(), currentAccountId());
 }
 
 void TfrmGLBalances::mnuPrintClick()

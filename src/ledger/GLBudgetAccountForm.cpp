@@ -48,11 +48,13 @@ namespace {
 
 } // namespace
 
-TfrmGLBudgetAccount::TfrmGLBudgetAccount(store::DatabasePtr db, QWidget *parent)
+TfrmGLBudgetAccount::TfrmGLBudgetAccount(
+    store::DatabasePtr db, const core::ModuleContext *context, QWidget *parent)
     : ui::EditForm(QStringLiteral("frmGLBudgetAccount"), parent)
     , BarScale(newBudgetBarScale())
     , db_(std::move(db))
 {
+    setContext(context);
     setWindowTitle(QStringLiteral("科目预算"));
     tblGLAccnt = new store::Table(db_, QStringLiteral("GLAccnt"), this);
     tblGLAccnt->setObjectName(QStringLiteral("tblGLAccnt"));
@@ -384,7 +386,8 @@ void TfrmGLBudgetAccount::editGLAccountExit()
 
 void TfrmGLBudgetAccount::btnGLAccountClick()
 {
-    openGLAccountsAt(store::keyOf(*tblGLBudget->fieldByName(QStringLiteral("GLAccountID"))));
+    openGLAccountsAt(
+        context(), store::keyOf(*tblGLBudget->fieldByName(QStringLiteral("GLAccountID"))));
 }
 
 void TfrmGLBudgetAccount::SaveRecord()

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Money.h"
+#include "core/ContextWindow.h"
 #include "store/Database.h"
 #include "ui/EditForm.h"
 
@@ -27,11 +28,12 @@ namespace ledger {
 // amount moves its bar and a dragged bar writes its amount, neither feeding back into the other;
 // the bars' scale is fixed when the window is shown. Several editors may be open at once; each
 // frees itself when closed.
-class TfrmGLBudgetAccount : public ui::EditForm
+class TfrmGLBudgetAccount : public ui::EditForm, public core::ContextWindow
 {
     Q_OBJECT
 public:
-    explicit TfrmGLBudgetAccount(store::DatabasePtr db, QWidget *parent = nullptr);
+    explicit TfrmGLBudgetAccount(store::DatabasePtr db,
+        const core::ModuleContext *context = nullptr, QWidget *parent = nullptr);
     ~TfrmGLBudgetAccount() override;
 
     store::Table *tblGLBudget;

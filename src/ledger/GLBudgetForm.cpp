@@ -162,7 +162,7 @@ AccountYearFilter *TfrmGLBudget::filterDialog()
 TfrmGLBudgetAccount *TfrmGLBudget::mnuNewClick()
 {
     ui::Hourglass hourglass;
-    return core::showPrepared(new TfrmGLBudgetAccount(database()),
+    return core::showPrepared(new TfrmGLBudgetAccount(database(), context()),
         [this](TfrmGLBudgetAccount &editor) { editor.NewRecord(currentAccountId()); });
 }
 
@@ -177,7 +177,7 @@ TfrmGLBudgetAccount *TfrmGLBudget::mnuEditClick()
     ui::Hourglass hourglass;
     const qint64 accountId = *account;
     const int glYear = year->asInteger();
-    return core::showPrepared(new TfrmGLBudgetAccount(database()),
+    return core::showPrepared(new TfrmGLBudgetAccount(database(), context()),
         [&](TfrmGLBudgetAccount &editor) { editor.EditRecord(accountId, glYear); });
 }
 
@@ -217,12 +217,12 @@ void TfrmGLBudget::reopenAt(qint64 accountId, int year)
 
 void TfrmGLBudget::mnuTotalsClick()
 {
-    openAccountTotals(currentAccountId());
+    openAccountTotals(context(), currentAccountId());
 }
 
 void TfrmGLBudget::mnuHistoryClick()
 {
-    openAccountHistory(currentAccountId());
+    openAccountHistory(context(), currentAccountId());
 }
 
 void TfrmGLBudget::mnuPrintClick()

@@ -222,7 +222,7 @@ bool MasterListForm::locateKey(qint64 key)
 void MasterListForm::mnuNewClick()
 {
     ui::Hourglass hourglass;
-    core::showPrepared(createEditor(), [](MasterEditForm &editor) { editor.NewRecord(); });
+    core::showPrepared(editorInContext(), [](MasterEditForm &editor) { editor.NewRecord(); });
 }
 
 void MasterListForm::mnuEditClick()
@@ -235,7 +235,14 @@ void MasterListForm::mnuEditClick()
     ui::Hourglass hourglass;
     const qint64 id = *key;
     core::showPrepared(
-        createEditor(), [id](MasterEditForm &editor) { return editor.EditRecord(id); });
+        editorInContext(), [id](MasterEditForm &editor) { return editor.EditRecord(id); });
+}
+
+MasterEditForm *MasterListForm::editorInContext()
+{
+    MasterEditForm *editor = createEditor();
+    editor->setContext(context());
+    return editor;
 }
 
 bool MasterListForm::confirmDelete()
@@ -350,7 +357,8 @@ MasterEditForm::MasterEditForm(
             QPushButton *button = ui::lookupButton(page, QStringLiteral("btnCurrency"));
             connect(button, &QPushButton::clicked, this, [this, field] {
                 ui::guarded([&] {
-                    openMasterListAt(currencyKind(), store::keyOf(*table->fieldByName(field)));
+                    openMasterListAt(
+                        context(), currencyKind(), store::keyOf(*table->fieldByName(field)));
                 });
             });
             // A bank's currency is fixed once a cheque is drawn on it.
@@ -367,7 +375,9 @@ MasterEditForm::MasterEditForm(
             auto *row = new ui::AccountEntryRow(
                 source, field, QLatin1String(c.lookup), lookUps.dsGLAccnt, page);
             row->setMissingAccountText(text(kind.missingAccount));
-            row->setPicker([](std::optional<qint64> accountId) { openGLAccountsAt(accountId); });
+            row->setPicker([this](std::optional<qint64> accountId) {
+                openGLAccountsAt(context(), accountId);
+            });
             tabs[c.tab]->addRow(text(c.label), row);
             accountRows_.insert(field, row);
             control = row->edit();
@@ -573,10 +583,11 @@ void showMasterHelp(const QString &formName, const MasterKind &kind)
 
 // Commands ---------------------------------------------------------------------------------------
 
-QWidget *openMasterListAt(const MasterKind &kind, std::optional<qint64> key)
+QWidget *openMasterListAt(
+    const core::ModuleContext *context, const MasterKind &kind, std::optional<qint64> key)
 {
-    if (!accountContext().checkSecurity(
-            QString::fromLatin1(kind.right), QString::fromUtf8(kind.caption)))
+    if (!core::checkSecurity(
+            context, QString::fromLatin1(kind.right), QString::fromUtf8(kind.caption)))
         return nullptr;
     ui::Hourglass hourglass;
     auto *list = dynamic_cast<MasterListForm *>(

@@ -86,6 +86,8 @@ protected:
     void formShown() override { FormShow(); }
 
 private:
+    // createEditor() with the list's context, which its account and currency buttons use.
+    MasterEditForm *editorInContext();
     bool confirmDelete();
 
     const MasterKind &kind_;
@@ -97,7 +99,7 @@ private:
 // ui::AccountEntryRow over the lookups' accounts, the kind's checks in order before the row is
 // stored, a new row's key the highest plus one. An existing row opens in edit, so closing it asks
 // the save question whether or not anything was changed.
-class MasterEditForm : public ui::EditForm
+class MasterEditForm : public ui::EditForm, public core::ContextWindow
 {
     Q_OBJECT
 public:
@@ -183,9 +185,11 @@ protected:
     std::unique_ptr<MasterListReport> createReport() override;
 };
 
-// The master list's command for the buttons of other editors: the right, the list created or
-// reused, restored and shown (its show handler run again when it was visible), then put on
-// `key`, else its first row (also when there is no key). nullptr when refused.
-QWidget *openMasterListAt(const MasterKind &kind, std::optional<qint64> key);
+// The master list's command for the buttons of other editors: the right (checked through
+// `context`, the context of the window that runs the command), the list created or reused,
+// restored and shown (its show handler run again when it was visible), then put on `key`, else
+// its first row (also when there is no key). nullptr when refused.
+QWidget *openMasterListAt(
+    const core::ModuleContext *context, const MasterKind &kind, std::optional<qint64> key);
 
 } // namespace ledger

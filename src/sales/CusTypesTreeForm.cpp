@@ -1,9 +1,8 @@
 #include "sales/CusTypesTreeForm.h"
 
-#include "core/ModuleContext.h"
+#include "core/ContextWindow.h"
 #include "core/WindowCommands.h"
 #include "sales/CustomerTypes.h"
-#include "sales/SalesModule.h"
 #include "ui/HelpBox.h"
 #include "ui/Hourglass.h"
 
@@ -28,9 +27,9 @@ std::unique_ptr<ui::Dialog> TfrmCusTypesTree::createHelp()
     return help;
 }
 
-QWidget *openCustomerTypesAt(std::optional<qint64> key)
+QWidget *openCustomerTypesAt(const core::ModuleContext *context, std::optional<qint64> key)
 {
-    if (!moduleContext().checkSecurity(QStringLiteral("CustomerTypes"), QStringLiteral("客户类型")))
+    if (!core::checkSecurity(context, QStringLiteral("CustomerTypes"), QStringLiteral("客户类型")))
         return nullptr;
     ui::Hourglass hourglass;
     auto *tree = dynamic_cast<TfrmCusTypesTree *>(core::findOrCreateWindow(u"frmCusTypesTree"));

@@ -17,8 +17,9 @@ protected:
     std::unique_ptr<ui::Dialog> createHelp() override;
 };
 
-// Opens the tree (after the right "CustomerTypes") on type `key`, or on its first type when
-// there is no such type; nullptr when refused. For the customer editor's type button.
-QWidget *openCustomerTypesAt(std::optional<qint64> key);
+// Opens the tree (after the right "CustomerTypes", checked through `context`) on type `key`, or on
+// its first type when there is no such type; nullptr when refused. For the customer editor's type
+// button.
+QWidget *openCustomerTypesAt(const core::ModuleContext *context, std::optional<qint64> key);
 
 } // namespace sales

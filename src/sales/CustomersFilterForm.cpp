@@ -29,8 +29,6 @@ namespace {
                                "CurrencyName, CurrencyID"),
                 {} },
         };
-        for (core::FilterChoice &choice : c.choices)
-            choice.zeroIsAKey = true;
         c.postedTitle = QStringLiteral("暂停");
         c.postedYesClause = QStringLiteral("(Suspended = true)");
         c.postedNoClause = QStringLiteral("(Suspended = false)");

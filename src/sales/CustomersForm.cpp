@@ -155,10 +155,11 @@ namespace {
     }
 
     // The customer's documents in a list of another family, after its right.
-    void showDocumentsOfCustomer(std::optional<qint64> customer, const QString &right,
-        const QString &description, QStringView formName)
+    void showDocumentsOfCustomer(const core::DocumentListWindow &list,
+        std::optional<qint64> customer, const QString &right, const QString &description,
+        QStringView formName)
     {
-        if (!customer || !moduleContext().checkSecurity(right, description))
+        if (!customer || !list.checkSecurity(right, description))
             return;
         core::showDocumentsOf(formName, QStringLiteral("CustomerID"), *customer);
     }
@@ -260,13 +261,13 @@ void TfrmCustomers::showTypeBranch(qint64 key)
 
 void TfrmCustomers::mnuInvoicesClick()
 {
-    showDocumentsOfCustomer(currentCustomer(), QStringLiteral("ARInvoices"),
+    showDocumentsOfCustomer(*this, currentCustomer(), QStringLiteral("ARInvoices"),
         QStringLiteral("销售单据"), u"frmARInvoices");
 }
 
 void TfrmCustomers::mnuPaymentsClick()
 {
-    showDocumentsOfCustomer(currentCustomer(), QStringLiteral("ARPayments"),
+    showDocumentsOfCustomer(*this, currentCustomer(), QStringLiteral("ARPayments"),
         QStringLiteral("收款单"), u"frmARPayments");
 }
 

@@ -17,20 +17,8 @@
 
 namespace sales {
 
-namespace {
-
-    core::ModuleContext *&installed()
-    {
-        static core::ModuleContext *context = nullptr;
-        return context;
-    }
-
-} // namespace
-
 void registerModule(core::ModuleContext &context)
 {
-    installed() = &context;
-    context.keep(core::Registration([] { installed() = nullptr; }));
     core::ModuleContext *ctx = &context;
     context.registerWindow(
         QStringLiteral("frmCusTypesTree"), [ctx] { return new TfrmCusTypesTree(ctx->company()); });
@@ -67,14 +55,6 @@ void registerModule(core::ModuleContext &context)
         list->setContext(ctx);
         return list;
     });
-}
-
-core::ModuleContext &moduleContext()
-{
-    if (core::ModuleContext *context = installed())
-        return *context;
-    static core::ModuleContext sessionOnly;
-    return sessionOnly;
 }
 
 } // namespace sales

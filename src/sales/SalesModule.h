@@ -11,8 +11,4 @@ namespace sales {
 // the salesmen. The registrations last as long as the context.
 void registerModule(core::ModuleContext &context);
 
-// The context the module was registered with; before that, one over the session's company in
-// which every right passes.
-core::ModuleContext &moduleContext();
-
 } // namespace sales

@@ -83,9 +83,9 @@ void TfrmSalesmen::FormShow()
     DBGrid1->setFocus();
 }
 
-QWidget *openSalesmenAt(std::optional<qint64> key)
+QWidget *openSalesmenAt(const core::ModuleContext *context, std::optional<qint64> key)
 {
-    if (!moduleContext().checkSecurity(QStringLiteral("Salesmen"), QStringLiteral("销售员")))
+    if (!core::checkSecurity(context, QStringLiteral("Salesmen"), QStringLiteral("销售员")))
         return nullptr;
     ui::Hourglass hourglass;
     auto *list = dynamic_cast<TfrmSalesmen *>(core::findOrCreateWindow(u"frmSalesmen"));

@@ -21,6 +21,6 @@ public:
 
 // The salesman picker of the editors: after the right "Salesmen", the list found or made, shown,
 // and put on salesman `key` (on its first salesman when there is none). nullptr when refused.
-QWidget *openSalesmenAt(std::optional<qint64> key);
+QWidget *openSalesmenAt(const core::ModuleContext *context, std::optional<qint64> key);
 
 } // namespace sales

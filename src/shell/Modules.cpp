@@ -11,24 +11,24 @@
 
 namespace shell {
 
-core::ModuleContext &moduleContext()
+std::unique_ptr<core::ModuleContext> makeModuleContext()
 {
     // The session's open company and the main window's rights check, as the hooks have them
     // when a module asks.
-    static core::ModuleContext context({}, [](const QString &right, const QString &description) {
-        return hooks().checkSecurity(right, description);
-    });
-    return context;
+    return std::make_unique<core::ModuleContext>(core::ModuleContext::CompanyDatabase {},
+        [](const QString &right, const QString &description) {
+            return hooks().checkSecurity(right, description);
+        });
 }
 
-void registerModules()
+void registerModules(core::ModuleContext &context)
 {
-    moduleContext().keep(installSecurityHooks());
-    moduleContext().keep(registerPackWindow());
-    moduleContext().keep(registerImportWindow());
-    ledger::registerModule(moduleContext());
-    inventory::registerModule(moduleContext());
-    sales::registerModule(moduleContext());
+    context.keep(installSecurityHooks());
+    context.keep(registerPackWindow());
+    context.keep(registerImportWindow());
+    ledger::registerModule(context);
+    inventory::registerModule(context);
+    sales::registerModule(context);
 }
 
 } // namespace shell

@@ -6,6 +6,7 @@
 #include "core/ModuleContext.h"
 #include "core/PostingDialog.h"
 #include "core/PostingRun.h"
+#include "core/TypeTree.h"
 #include "core/WindowCommands.h"
 #include "store/DocumentDelete.h"
 #include "store/Error.h"
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -632,6 +634,73 @@ TEST_F(DocumentListTest, AConditionBesideTheTextFiltersOnItsOwnAndWithTheOutstan
     EXPECT_EQ(shown(), "1003 1002");
 }
 
+// Rights ---------------------------------------------------------------------------------------
+
+// A command that names a right asks it through the list's context before it runs, from the menu,
+// the tool bar and the pop-up alike; refused, it does nothing. The others ask nothing.
+TEST_F(DocumentListTest, CommandsThatNameARightRunOnlyWhenItIsGranted)
+{
+    addInvoice(1, false, 100);
+    int opened = 0;
+    int customers = 0;
+    std::unique_ptr<core::DocumentListWindow> list = makeList([&](core::DocumentListFamily &f) {
+        f.showNew = [&](const store::DatabasePtr &, const core::ModuleContext *) { ++opened; };
+        f.commands.push_back({ QStringLiteral("mnuCustomer"), QStringLiteral("客户(&C)"),
+            QStringLiteral("客户"), [&](core::DocumentListWindow &) { ++customers; } });
+        f.commandRights = { { QStringLiteral("mnuNew"), { "ARInvoices", "销售单据" } },
+            { QStringLiteral("mnuPost"), { "ARInvoicesPost", "销售单据 登帐" } },
+            { QStringLiteral("mnuOutstanding"), { "ARInvoices", "未收" } },
+            { QStringLiteral("mnuCustomer"), { "Customers", "客户" } } };
+    });
+    QStringList asked;
+    bool granted = false;
+    core::ModuleContext context({}, [&](const QString &right, const QString &description) {
+        asked << right + QLatin1Char(' ') + description;
+        return granted;
+    });
+    list->setContext(&context);
+    list->show();
+    QAction *customer = list->findChild<QAction *>(QStringLiteral("mnuCustomer"));
+    ASSERT_NE(customer, nullptr);
+
+    testsupport::MessageScript script;
+    const struct
+    {
+        QAction *action;
+        const char *right;
+    } commands[] = { { list->mnuNew, "ARInvoices 销售单据" },
+        { list->btnNew, "ARInvoices 销售单据" }, { list->mnuPost, "ARInvoicesPost 销售单据 登帐" },
+        { list->mnuOutstanding, "ARInvoices 未收" }, { customer, "Customers 客户" } };
+    for (const auto &c : commands) {
+        asked.clear();
+        c.action->trigger();
+        EXPECT_EQ(asked, QStringList { QString::fromUtf8(c.right) }) << c.right;
+    }
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(customers, 0);
+    EXPECT_TRUE(script.asked().empty()) << "no posting dialog";
+    EXPECT_FALSE(list->mnuOutstanding->isChecked()) << "a refused view leaves its mark off";
+    EXPECT_TRUE(list->filterText().isEmpty());
+
+    granted = true;
+    asked.clear();
+    list->mnuNew->trigger();
+    customer->trigger();
+    list->mnuOutstanding->trigger();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(customers, 1);
+    EXPECT_TRUE(list->mnuOutstanding->isChecked());
+    EXPECT_EQ(asked.size(), 3);
+    list->mnuRefresh->trigger();
+    list->mnuEdit->trigger();
+    EXPECT_EQ(asked.size(), 3) << "commands without a right ask nothing";
+
+    // Without a context every right passes.
+    list->setContext(nullptr);
+    list->mnuNew->trigger();
+    EXPECT_EQ(opened, 2);
+}
+
 } // namespace
 
 // Filter and find dialogs -------------------------------------------------------------------------
@@ -714,7 +783,8 @@ TEST_P(FilterText, ClausesOfTheChoicesInOrder)
 INSTANTIATE_TEST_SUITE_P(Choices, FilterText,
     ::testing::Values(FilterTextCase { "Nothing", -1, -1, -1, "all", "", 1 },
         FilterTextCase { "CurrencyAddsNoClause", -1, 0, -1, "all", "", 1 },
-        FilterTextCase { "KeyZeroIsAKey", 0, -1, -1, "all", "(CustomerID = 0)", 1 },
+        FilterTextCase { "KeyZeroIsAKeyNotAnEmptyOne", 0, -1, -1, "all",
+            "(CustomerID <> null AND CustomerID = 0)", 0 },
         FilterTextCase {
             "CustomerAndPosted", 1, -1, -1, "yes", "(CustomerID = 12) AND (Posted = true)", 0 },
         FilterTextCase { "NotPosted", -1, -1, -1, "no", "(Posted <> true)", 1 },
@@ -763,7 +833,6 @@ TEST_F(DocumentListTest, ZeroIsAKeyLeavesRowsWithoutAValueOut)
     db()->exec(QStringLiteral("UPDATE ARInv SET CustomerID = 0 WHERE ARInvoiceID = 2"));
     std::unique_ptr<core::DocumentListWindow> list = makeList();
     core::FilterCriteria criteria = testCriteria();
-    criteria.choices[0].zeroIsAKey = true;
     core::FilterDialogBase dialog(criteria, db(), list.get(), list.get());
     for (const auto &[key, text] : { std::pair { 0, "(CustomerID <> null AND CustomerID = 0)" },
              std::pair { 12, "(CustomerID = 12)" } }) {
@@ -808,6 +877,154 @@ TEST_F(DocumentListTest, FilterDialogResetCancelAndShowing)
     EXPECT_TRUE(list->mnuFilter->isChecked()) << "reset applies nothing";
     EXPECT_EQ(dialog.choiceBox(2)->currentIndex(), 0) << "Cancel puts back what was shown";
     EXPECT_TRUE(dialog.optPostedNo->isChecked());
+}
+
+core::FilterCriteria datedCriteria()
+{
+    core::FilterCriteria c = testCriteria();
+    c.dates = core::FilterDateRange { QStringLiteral("InvoiceDate") };
+    return c;
+}
+
+struct DateRangeCase
+{
+    const char *name;
+    const char *from;
+    const char *to;
+    const char *text;
+    std::vector<qint64> shown;
+};
+
+void PrintTo(const DateRangeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class FilterDates : public DocumentListTest, public ::testing::WithParamInterface<DateRangeCase>
+{
+};
+
+// Invoices of 1, 2 and 3 March and one without a date; both ends belong to the range, and an
+// open end leaves no undated invoice in.
+TEST_P(FilterDates, EndsAreTakenAndAnUndatedDocumentIsInNoRange)
+{
+    const DateRangeCase &c = GetParam();
+    for (qint64 id : { 1, 2, 3 })
+        addInvoice(id);
+    db()->exec(QStringLiteral("INSERT INTO ARInv (ARInvoiceID, InvoiceNo) VALUES (9, '1009')"));
+    std::unique_ptr<core::DocumentListWindow> list = makeList();
+    core::FilterDialogBase dialog(datedCriteria(), db(), list.get(), list.get());
+    ASSERT_NE(dialog.editDateFrom, nullptr);
+    dialog.editDateFrom->setText(QString::fromUtf8(c.from));
+    dialog.editDateTo->setText(QString::fromUtf8(c.to));
+    EXPECT_EQ(dialog.filterText(), QString::fromUtf8(c.text));
+    dialog.btnOKClick();
+    std::vector<qint64> shown;
+    for (list->table()->first(); !list->table()->eof(); list->table()->next())
+        shown.push_back(list->table()->fieldByName(QStringLiteral("ARInvoiceID"))->asLargeInt());
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, FilterDates,
+    ::testing::Values(DateRangeCase { "Open", "", "", "", { 1, 2, 3, 9 } },
+        DateRangeCase { "From", "2024-03-02", "", "(InvoiceDate >= '2024-03-02')", { 2, 3 } },
+        DateRangeCase { "To", "", "2024-03-02",
+            "(InvoiceDate <> null) AND (InvoiceDate <= '2024-03-02')", { 1, 2 } },
+        DateRangeCase { "OneDay", " 2024/3/2 ", "2024-03-02",
+            "(InvoiceDate >= '2024-03-02') AND (InvoiceDate <= '2024-03-02')", { 2 } },
+        DateRangeCase { "Reversed", "2024-03-03", "2024-03-01",
+            "(InvoiceDate >= '2024-03-03') AND (InvoiceDate <= '2024-03-01')", {} }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DocumentListTest, ADateThatIsNoDateRefusesOkAndResetAndCancelTakeTheRange)
+{
+    addInvoice(1);
+    std::unique_ptr<core::DocumentListWindow> list = makeList();
+    core::FilterDialogBase dialog(datedCriteria(), db(), list.get(), list.get());
+    testsupport::MessageScript script;
+    script.dialog([&list](QDialog &d) {
+        auto &f = static_cast<core::FilterDialogBase &>(d);
+        f.editDateFrom->setText(QStringLiteral("2024-02-30"));
+        f.btnOK->click();
+        EXPECT_NE(f.result(), QDialog::Accepted) << "the dialog stays open";
+        EXPECT_FALSE(list->mnuFilter->isChecked()) << "nothing is applied";
+        f.setDateRange(QDate(2024, 3, 1), std::nullopt);
+        EXPECT_EQ(f.editDateFrom->text(), QStringLiteral("2024-03-01"));
+        f.btnOKClick();
+    });
+    dialog.execute();
+    EXPECT_EQ(script.lastMessage().text, QStringLiteral("'2024-02-30' is not a valid date"));
+    EXPECT_EQ(list->filterText(), QStringLiteral("(InvoiceDate >= '2024-03-01')"));
+
+    script.dialog([](QDialog &d) {
+        auto &f = static_cast<core::FilterDialogBase &>(d);
+        EXPECT_EQ(f.dateFrom(), QDate(2024, 3, 1)) << "the range stays as applied";
+        f.btnResetClick();
+        EXPECT_TRUE(f.editDateFrom->text().isEmpty());
+        EXPECT_EQ(f.dateTo(), std::nullopt);
+        f.btnCancelClick();
+    });
+    dialog.execute();
+    EXPECT_EQ(dialog.editDateFrom->text(), QStringLiteral("2024-03-01")) << "Cancel puts it back";
+    EXPECT_EQ(list->filterText(), QStringLiteral("(InvoiceDate >= '2024-03-01')"));
+}
+
+// A type choice lists the kind's types by name; its clause takes that type alone, or with every
+// type below it.
+TEST_F(DocumentListTest, TypeChoicesTakeOneTypeOrItsBranch)
+{
+    static const core::TypeTreeKind customerTypes {
+        .table = "CusType",
+        .keyField = "CustomerTypeID",
+        .parentField = "CT_parent",
+        .nameField = "TypeName",
+        .nameIndex = "TypeName1",
+        .topIsOwnKey = false,
+        .formName = "frmTestTypes",
+        .caption = "类型",
+        .helpContext = 0,
+        .newName = "",
+        .childSuffix = "",
+        .helpItem = "",
+        .helpText = "",
+        .uses = {},
+        .copiedFields = {},
+        .reportTitle = "",
+        .reportSql = "",
+        .memberField = nullptr,
+        .childrenReason = nullptr,
+        .deleteKeyRunsCommand = false,
+    };
+    db()->exec(QStringLiteral("INSERT INTO CusType (CustomerTypeID, CT_parent, TypeName) VALUES "
+                              "(0, NULL, '零区'), (1, NULL, 'B区'), (2, 1, 'A区'), (3, 2, 'C区')"));
+    for (const bool branch : { false, true }) {
+        SCOPED_TRACE(branch);
+        core::FilterCriteria criteria;
+        criteria.formName = QStringLiteral("frmTestTypesFilter");
+        core::FilterChoice type;
+        type.name = QStringLiteral("cboCustomerType");
+        type.label = QStringLiteral("客户类型:");
+        type.field = QStringLiteral("CustomerTypeID");
+        type.typeKind = &customerTypes;
+        type.typeBranch = branch;
+        criteria.choices = { type };
+        criteria.posted = false;
+        core::FilterDialogBase dialog(criteria, db(), nullptr);
+        QStringList names;
+        for (int i = 0; i < dialog.choiceBox(0)->count(); ++i)
+            names << dialog.choiceBox(0)->itemText(i);
+        EXPECT_EQ(names, (QStringList { "A区", "B区", "C区", "零区" }));
+
+        dialog.choose(0, qint64(1));
+        EXPECT_EQ(dialog.filterText(),
+            branch ? QStringLiteral("(CustomerTypeID<>null and CustomerTypeID in (1, 2, 3))")
+                   : QStringLiteral("(CustomerTypeID = 1)"));
+        dialog.choose(0, qint64(0));
+        EXPECT_EQ(dialog.filterText(),
+            branch ? QStringLiteral("(CustomerTypeID<>null and CustomerTypeID in (0))")
+                   : QStringLiteral("(CustomerTypeID <> null AND CustomerTypeID = 0)"));
+    }
 }
 
 TEST_F(DocumentListTest, FindDialogLocatesOrRefusesAndEmptiesOnClose)

@@ -1,7 +1,9 @@
 // The steps of the window commands shared by the shell and the modules, and the context a module
 // registers with.
 #include "core/WindowCommands.h"
+#include "core/ContextWindow.h"
 #include "core/ModuleContext.h"
+#include "core/Registry.h"
 #include "core/Session.h"
 #include "store/Error.h"
 #include "ui/Errors.h"
@@ -110,6 +112,45 @@ TEST(ModuleContext, GivesItsCompanyChecksRightsAndRunsPickersByKind)
     EXPECT_EQ(context.pick(u"item", 3, nullptr), std::nullopt);
     context.setPicker(QStringLiteral("account"), {});
     EXPECT_FALSE(context.hasPicker(u"account"));
+}
+
+// A window that keeps the context it was made in.
+class ContextProbe : public QWidget, public core::ContextWindow
+{
+};
+
+// Each window a module registers through its context is made knowing that context, unless its
+// factory gave it another; a window made by hand has none and lets every right pass.
+TEST(ModuleContext, HandsItselfToTheWindowsItsFactoriesMake)
+{
+    core::ModuleContext other;
+    core::ModuleContext context(
+        {}, [](const QString &right, const QString &) { return right == QLatin1String("JVs"); });
+    context.registerWindow(QStringLiteral("frmProbe"), [] { return new ContextProbe; });
+    context.registerWindow(QStringLiteral("frmProbeElsewhere"), [&other] {
+        auto *probe = new ContextProbe;
+        probe->setContext(&other);
+        return probe;
+    });
+    context.registerWindow(QStringLiteral("frmPlain"), [] { return new QWidget; });
+
+    std::unique_ptr<QWidget> made(core::registry().createWindow(u"frmProbe"));
+    auto *probe = dynamic_cast<ContextProbe *>(made.get());
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->context(), &context);
+    EXPECT_TRUE(probe->checkSecurity(QStringLiteral("JVs"), {}));
+    EXPECT_FALSE(probe->checkSecurity(QStringLiteral("GLBudget"), {}));
+
+    std::unique_ptr<QWidget> elsewhere(core::registry().createWindow(u"frmProbeElsewhere"));
+    EXPECT_EQ(dynamic_cast<ContextProbe *>(elsewhere.get())->context(), &other);
+    std::unique_ptr<QWidget> plain(core::registry().createWindow(u"frmPlain"));
+    EXPECT_NE(plain, nullptr);
+
+    ContextProbe byHand;
+    EXPECT_EQ(byHand.context(), nullptr);
+    EXPECT_TRUE(byHand.checkSecurity(QStringLiteral("GLBudget"), {}));
+    EXPECT_TRUE(core::checkSecurity(nullptr, QStringLiteral("GLBudget"), {}));
+    EXPECT_FALSE(core::checkSecurity(&context, QStringLiteral("GLBudget"), {}));
 }
 
 } // namespace

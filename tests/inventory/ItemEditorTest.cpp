@@ -1,13 +1,20 @@
 // The item editor: numbers and keys from ItemCtl, the company's default accounts, the checks in
 // order, the account rows' refusals, a counter that cannot be had, and closing untouched.
 #include "InventoryFixture.h"
+#include "core/ModuleContext.h"
+#include "core/WindowCommands.h"
+#include "inventory/InventoryModule.h"
 #include "inventory/ItemForm.h"
 #include "inventory/ItemRecord.h"
+#include "inventory/ItemsForm.h"
+#include "ledger/AccountWindows.h"
+#include "ledger/GLAccountsForm.h"
 #include "store/Table.h"
 #include "support/MessageScript.h"
 #include "ui/AccountEntryRow.h"
 #include "ui/DbEdit.h"
 #include "ui/Errors.h"
+#include "ui/FormRegistry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -67,6 +74,45 @@ TEST_F(ItemEditorTest, ANewItemTakesItsNumbersAndTheCompanysDefaultAccounts)
         scalar("SELECT ItemNo FROM Item WHERE ItemID = 10000").toString(), QStringLiteral("1001"));
     EXPECT_EQ(scalar("SELECT Suspended FROM Item").toInt(), 0);
     settle();
+}
+
+// The item list hands the editor it opens the context the list was made in, and the editor's
+// account buttons open the chart through it: its rights check is asked, and the chart it makes
+// keeps the same context.
+TEST_F(ItemEditorTest, TheAccountButtonsOpenTheChartThroughTheContextOfTheList)
+{
+    QStringList asked;
+    bool allowed = false;
+    core::ModuleContext context([this] { return db(); },
+        [&](const QString &right, const QString &description) {
+            asked << right + QLatin1Char(' ') + description;
+            return allowed;
+        });
+    ledger::registerAccountWindows(context);
+    inventory::registerModule(context);
+    auto *list = dynamic_cast<inventory::TfrmItems *>(core::findOrCreateWindow(u"frmItems"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->context(), &context);
+    list->mnuNewClick();
+    auto *editor = ui::formRegistry().find<inventory::TfrmItem>(u"frmItem");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->context(), &context);
+    set(editor, "COGSGLAccountID", 2);
+
+    testsupport::MessageScript script;
+    editor->rowCOGSGLAccount->button()->click();
+    EXPECT_EQ(asked, QStringList { QStringLiteral("GLAccounts 科目") });
+    EXPECT_EQ(ui::formRegistry().find(u"frmGLAccounts"), nullptr);
+
+    allowed = true;
+    editor->rowCOGSGLAccount->button()->click();
+    auto *chart = ui::formRegistry().find<ledger::TfrmGLAccounts>(u"frmGLAccounts");
+    ASSERT_NE(chart, nullptr);
+    EXPECT_TRUE(chart->isVisible());
+    EXPECT_EQ(chart->currentAccountId(), std::optional<qint64>(2));
+    EXPECT_EQ(chart->context(), &context);
+    EXPECT_TRUE(script.messages().empty());
+    editor->discardChanges();
 }
 
 struct CheckCase

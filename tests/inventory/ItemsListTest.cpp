@@ -101,7 +101,7 @@ TEST_F(ItemsListTest, ATypeClickShowsItsItemsAndThoseBelowByKeyType0Included)
 TEST_F(ItemsListTest, TheFilterDialogTakesOneTypeType0IncludedAndSuspension)
 {
     auto *list = open();
-    auto &dialog = inventory::TfrmItemsFilter::instance();
+    auto &dialog = inventory::TfrmItemsFilter::instance(db());
     dialog.setList(list);
     dialog.FormShow();
     EXPECT_FALSE(dialog.typeChoice());
@@ -263,7 +263,7 @@ namespace {
 TEST_F(ItemsListTest, CancellingTheFilterDialogPutsBackWhatItShowed)
 {
     auto *list = open();
-    auto &dialog = inventory::TfrmItemsFilter::instance();
+    auto &dialog = inventory::TfrmItemsFilter::instance(db());
     dialog.setList(list);
     dialog.FormShow();
     dialog.optSuspendedNo->setChecked(true);

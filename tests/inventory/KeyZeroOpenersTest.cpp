@@ -187,8 +187,9 @@ INSTANTIATE_TEST_SUITE_P(Commands, KeyZeroOpeners,
                 list->mnuEditClick();
             },
             "frmGLAccount", "tblGLAccnt", "GLAccountID" },
-        OpenerCase { "AccountButtonOpensTheChartAtAccountZero", [] { ledger::openGLAccountsAt(0); },
-            "frmGLAccounts", "tblGLAccnt", "GLAccountID" },
+        OpenerCase { "AccountButtonOpensTheChartAtAccountZero",
+            [] { ledger::openGLAccountsAt(nullptr, 0); }, "frmGLAccounts", "tblGLAccnt",
+            "GLAccountID" },
         OpenerCase { "CurrencyListEdit",
             [] {
                 auto *list = window<ledger::TfrmCurrencies>(u"frmCurrencies");
@@ -202,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, KeyZeroOpeners,
 // and the history's filter dialog shows it as chosen.
 TEST_F(KeyZeroOpeners, TheHistoryDrillOfAccountZeroShowsItsLines)
 {
-    QWidget *opened = ledger::openAccountHistory(0);
+    QWidget *opened = ledger::openAccountHistory(&context, 0);
     auto *history = dynamic_cast<ledger::TfrmGLHistory *>(opened);
     ASSERT_NE(history, nullptr);
     EXPECT_TRUE(history->mnuFilter->isChecked());

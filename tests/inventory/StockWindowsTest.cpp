@@ -285,6 +285,7 @@ TEST_F(StockDrills, TheTotalsHistoryCommandShowsThatItemInThatWarehouse)
     movement(2, "进货", 2024, 1, "2024-01-06", 10, 2, 2, "ReceiptID", 2);
     movement(3, "盘点", 2024, 2, "2024-02-01", 10, 2, -4, "AdjustmentID", 1);
     auto *totals = openTotals();
+    totals->setContext(&context); // as the module's factory gives it
     ASSERT_TRUE(totals->qryIBalance->locate("ItemID;WarehouseID", { 10, 2 }));
     totals->mnuHistoryClick();
     auto *history = dynamic_cast<inventory::TfrmInvHistory *>(core::findWindow(u"frmInvHistory"));

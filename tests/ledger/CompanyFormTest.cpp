@@ -250,6 +250,7 @@ TEST_F(CompanyFormTest, AccountButtonsAskTheRightWithTheirOwnDescriptions)
     });
     ledger::registerAccountWindows(context);
     ledger::TfrmCompany *form = openForm();
+    form->setContext(&context);
     for (ui::AccountEntryRow *row : { form->rowDfltSalesGLAccount, form->rowDfltCOGSGLAccount,
              form->rowDfltInventoryGLAccount })
         row->button()->click();

@@ -253,14 +253,14 @@ TEST_F(GLAccountsListTest, OpeningAtAnAccountResetsTheFilterAndLocates)
     list->applyFilter(assets);
     list->showMinimized();
 
-    EXPECT_EQ(ledger::openGLAccountsAt(4), list);
+    EXPECT_EQ(ledger::openGLAccountsAt(&context, 4), list);
     EXPECT_FALSE(list->isMinimized());
     EXPECT_FALSE(list->mnuFilter->isChecked());
     EXPECT_EQ(list->windowTitle(), QStringLiteral("会计科目"));
     EXPECT_EQ(currentNumber(list), QStringLiteral("2100"));
     EXPECT_EQ(ledger::TfrmGLAccountsFilter::instance()->criteria(), ledger::AccountFilter());
 
-    ledger::openGLAccountsAt(77);
+    ledger::openGLAccountsAt(&context, 77);
     EXPECT_EQ(currentNumber(list), QStringLiteral("1001"));
 }
 
@@ -271,7 +271,7 @@ TEST_F(GLAccountsListTest, OpeningAtAnAccountChecksTheRight)
         asked << right << description;
         return false;
     });
-    EXPECT_EQ(ledger::openGLAccountsAt(1), nullptr);
+    EXPECT_EQ(ledger::openGLAccountsAt(&context, 1), nullptr);
     EXPECT_EQ(asked, (QStringList { "GLAccounts", "科目" }));
     EXPECT_EQ(ui::formRegistry().find(u"frmGLAccounts"), nullptr);
 }

@@ -160,7 +160,7 @@ protected:
 
     ledger::TfrmGLBalances *openTotals()
     {
-        return dynamic_cast<ledger::TfrmGLBalances *>(ledger::openAccountTotals(0));
+        return dynamic_cast<ledger::TfrmGLBalances *>(ledger::openAccountTotals(&context, 0));
     }
 
     core::ModuleContext context;

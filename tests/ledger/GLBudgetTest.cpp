@@ -184,7 +184,7 @@ protected:
 
     TfrmGLBudget *openList()
     {
-        auto *list = dynamic_cast<TfrmGLBudget *>(ledger::openAccountBudget(0));
+        auto *list = dynamic_cast<TfrmGLBudget *>(ledger::openAccountBudget(&context, 0));
         EXPECT_NE(list, nullptr);
         return list;
     }
@@ -431,7 +431,7 @@ TEST_F(GLBudgetTest, PrintedBudgetsListTheRowsLandscapeWithoutTotals)
 
 TEST_F(GLBudgetTest, TotalsDrillOpensTheBudgetsAtTheAccount)
 {
-    auto *totals = dynamic_cast<ledger::TfrmGLBalances *>(ledger::openAccountTotals(0));
+    auto *totals = dynamic_cast<ledger::TfrmGLBalances *>(ledger::openAccountTotals(&context, 0));
     ASSERT_NE(totals, nullptr);
     ASSERT_TRUE(totals->locateAccount(3));
     totals->mnuBudget->trigger();

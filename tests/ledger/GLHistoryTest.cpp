@@ -267,7 +267,7 @@ TEST_F(GLHistoryFilterTest, AccountAndTypeExcludeEachOther)
 TEST_F(GLHistoryFilterTest, ResetAndOkAfterTheAccountDrillShowsEveryLine)
 {
     ledger::TfrmGLHistory *history
-        = dynamic_cast<ledger::TfrmGLHistory *>(ledger::openAccountHistory(3));
+        = dynamic_cast<ledger::TfrmGLHistory *>(ledger::openAccountHistory(&context, 3));
     ASSERT_NE(history, nullptr);
     EXPECT_EQ(ids(*history->tblGLHist), (std::vector<int> { 5, 4 }));
     EXPECT_EQ(history->windowTitle(), QStringLiteral("历史记录 (筛选)"));

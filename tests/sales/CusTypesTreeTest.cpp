@@ -257,16 +257,16 @@ TEST_F(CusTypesTreeTest, TheCommandChecksTheRightAndShowsTheTreeAtItsFirstRowWhe
     sales::registerModule(context);
     EXPECT_TRUE(core::isWindowAvailable(u"frmCusTypesTree"));
 
-    EXPECT_EQ(sales::openCustomerTypesAt(std::nullopt), nullptr);
+    EXPECT_EQ(sales::openCustomerTypesAt(&context, std::nullopt), nullptr);
     EXPECT_EQ(checked, QStringList { QStringLiteral("CustomerTypes 客户类型") });
     EXPECT_EQ(core::findWindow(u"frmCusTypesTree"), nullptr);
 
     allowed = true;
-    auto *tree = dynamic_cast<sales::TfrmCusTypesTree *>(sales::openCustomerTypesAt(0));
+    auto *tree = dynamic_cast<sales::TfrmCusTypesTree *>(sales::openCustomerTypesAt(&context, 0));
     ASSERT_NE(tree, nullptr);
     EXPECT_TRUE(tree->isVisible());
     EXPECT_EQ(tree->table->fieldByName("CustomerTypeID")->asInteger(), 0);
-    EXPECT_EQ(sales::openCustomerTypesAt(std::nullopt), tree);
+    EXPECT_EQ(sales::openCustomerTypesAt(&context, std::nullopt), tree);
     EXPECT_EQ(tree->table->fieldByName("CustomerTypeID")->asInteger(), 1);
     EXPECT_EQ(tree->DBTreeView1->treeModel()->keyOf(tree->DBTreeView1->currentIndex()), 1);
 }

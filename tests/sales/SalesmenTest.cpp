@@ -205,12 +205,12 @@ TEST_F(SalesmenTest, PickerOpensTheListAtItsSalesmanOrTheFirst)
         qint64 at;
     } cases[] = { { 2, 2 }, { 99, 1 }, { std::nullopt, 1 } };
     for (const auto &c : cases) {
-        auto *list = dynamic_cast<sales::TfrmSalesmen *>(sales::openSalesmenAt(c.key));
+        auto *list = dynamic_cast<sales::TfrmSalesmen *>(sales::openSalesmenAt(&context, c.key));
         ASSERT_TRUE(list);
         EXPECT_TRUE(list->isVisible());
         EXPECT_EQ(list->tblSalesman->fieldByName(QStringLiteral("SalesmanID"))->asLargeInt(), c.at);
     }
-    EXPECT_EQ(sales::openSalesmenAt(1), nullptr) << "refused by the right";
+    EXPECT_EQ(sales::openSalesmenAt(&context, 1), nullptr) << "refused by the right";
     EXPECT_EQ(rights.size(), 4u);
 }
 
