@@ -18,16 +18,16 @@ namespace {
                 QStringLiteral("SalesmanID"),
                 QStringLiteral("SELECT SalesmanID, TRIM(COALESCE(FirstName, '') || ' ' || "
                                "COALESCE(LastName, '')) AS FullName FROM Salesman ORDER BY 2, 1"),
-                {} },
+                {}, {} },
             { QStringLiteral("cboCustomerType"), QStringLiteral("客户类型:"),
                 QStringLiteral("CustomerTypeID"),
                 QStringLiteral("SELECT CustomerTypeID, TypeName FROM CusType ORDER BY TypeName, "
                                "CustomerTypeID"),
-                {} },
+                {}, {} },
             { QStringLiteral("cboCurrency"), QStringLiteral("货币:"), QStringLiteral("CurrencyID"),
                 QStringLiteral("SELECT CurrencyID, CurrencyName FROM Currency ORDER BY "
                                "CurrencyName, CurrencyID"),
-                {} },
+                {}, {} },
         };
         c.postedTitle = QStringLiteral("暂停");
         c.postedYesClause = QStringLiteral("(Suspended = true)");

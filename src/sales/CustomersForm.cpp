@@ -143,13 +143,13 @@ namespace {
                 [](core::DocumentListWindow &l) {
                     static_cast<TfrmCustomers &>(l).mnuInvoicesClick();
                 },
-                true },
+                core::ListMenu::View },
             { QStringLiteral("mnuPayments"), QStringLiteral("收款结帐(&P)"),
                 QStringLiteral("收款结算"),
                 [](core::DocumentListWindow &l) {
                     static_cast<TfrmCustomers &>(l).mnuPaymentsClick();
                 },
-                true },
+                core::ListMenu::View },
         };
         return f;
     }

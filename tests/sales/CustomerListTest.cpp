@@ -445,7 +445,7 @@ core::DocumentListFamily invoiceList()
         c.formName = QStringLiteral("frmARInvoicesFilter");
         c.choices = { { QStringLiteral("cboCustomer"), QStringLiteral("客户:"),
             QStringLiteral("CustomerID"),
-            QStringLiteral("SELECT CustomerID, CustomerName FROM Customer"), {} } };
+            QStringLiteral("SELECT CustomerID, CustomerName FROM Customer"), {}, {} } };
         return new core::FilterDialogBase(c, l.database(), &l);
     };
     return f;
@@ -460,6 +460,7 @@ TEST_F(CustomerListTest, InvoicesJumpFiltersTheInvoiceListAndReceiptsAreNotYetTh
         return true;
     });
     sales::registerModule(context);
+    list->setContext(&context);
     context.registerWindow(QStringLiteral("frmARInvoices"),
         [this] { return new core::DocumentListWindow(invoiceList(), db()); });
     db()->exec(QStringLiteral("INSERT INTO ARInv (ARInvoiceID, CustomerID, Owing) VALUES "
