@@ -755,15 +755,7 @@ namespace {
 
         void batchTogether(bool together) override { together_ = together; }
 
-        void batchEnds() override
-        {
-            if (pending_.empty())
-                return;
-            std::vector<Voucher> vouchers = std::move(pending_);
-            pending_.clear();
-            pendingIds_.clear();
-            SetWriter(db_).write(vouchers, numbers_);
-        }
+        void batchEnds() override { writePending(); }
 
         core::PostedDocument post(qint64 jvId, int index) override
         {
@@ -779,7 +771,18 @@ namespace {
         }
 
     private:
-        // Checks the voucher and leaves its writing to batchEnds().
+        // Writes the vouchers left so far. The ids stay: a voucher written is posted for the
+        // rest of the batch.
+        void writePending()
+        {
+            if (pending_.empty())
+                return;
+            std::vector<Voucher> vouchers = std::move(pending_);
+            pending_.clear();
+            SetWriter(db_).write(vouchers, numbers_);
+        }
+
+        // Checks the voucher and leaves its writing to the end of its group or batch.
         core::PostedDocument leave(qint64 jvId, Voucher v)
         {
             const std::optional<Header> &h = v.header;
@@ -797,6 +800,9 @@ namespace {
             posted.rows = int(v.lines.size()) * (h->autoReverse ? 2 : 1);
             pendingIds_.insert(jvId);
             pending_.push_back(std::move(v));
+            // A full group is written at once, so that the batch's length counts its writing.
+            if (pending_.size() >= size_t(SetWriter::group))
+                writePending();
             return posted;
         }
 

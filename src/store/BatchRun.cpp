@@ -99,6 +99,12 @@ BatchRunResult runInBatches(Database &db, int count, const std::function<void(in
             failure = Failure::Skip;
             continue;
         } catch (const std::exception &e) {
+            if (together && inWork) {
+                // Work that wrote part of the batch together failed: done again one by one up
+                // to the document that failed, which then fails (or not) in its own work.
+                aloneUntil = i + 1;
+                continue;
+            }
             const auto *storeError = dynamic_cast<const Error *>(&e);
             error = storeError ? *storeError : Error(code::engine, QString::fromUtf8(e.what()));
             failure = Failure::Stop;

@@ -552,8 +552,10 @@ TEST_P(PostingShapes, SetsLeaveTheRowsOfTheRowByRowWriting)
     ASSERT_EQ(dump("GLActual"), totalsBefore);
     noteHistoryAtTotals(*db());
     const Outcome sets = postAs(ledger::PostingShape::Sets, ids);
-    if (GetParam().batchMs > 1000) { // one batch, written together: history first, then totals
-        EXPECT_EQ(scalar("SELECT min(n) FROM seen").toInt(), sets.rows);
+    // Written together in groups of 32: the history rows of the first group, of at least two
+    // lines each, come before its first totals row.
+    if (GetParam().batchMs > 1000) {
+        EXPECT_GE(scalar("SELECT min(n) FROM seen").toInt(), 64);
     }
 
     EXPECT_EQ(sets.jv, rowByRow.jv);

@@ -107,7 +107,9 @@ struct TogetherCase
 {
     const char *name;
     int batchMs;
-    std::map<int, char> faults; // document -> 's' skip or 'e' store error, when written alone
+    // document -> 's' skip or 'e' store error when written; 'g' a store error in its work when
+    // together (a group written early), none alone
+    std::map<int, char> faults;
     const char *kept;
     int failedIndex;
     const char *shapes; // of the batches begun: 't' together, 'a' alone
@@ -141,7 +143,7 @@ TEST_P(BatchesTogether, AFailingEndIsDoneAgainDocumentByDocument)
     const auto write = [&](int i) {
         db()->exec("INSERT INTO JV (JVID, JVNumber) VALUES (?, ?)", { i, 1000 + i });
         const auto fault = c.faults.find(i);
-        if (fault == c.faults.end())
+        if (fault == c.faults.end() || fault->second == 'g')
             return;
         if (fault->second == 's')
             throw store::SkipDocument();
@@ -155,10 +157,12 @@ TEST_P(BatchesTogether, AFailingEndIsDoneAgainDocumentByDocument)
         *db(), 6,
         [&](int i) {
             EXPECT_TRUE(shapes.size() > 0);
-            if (together)
-                left.push_back(i);
-            else
-                write(i);
+            if (!together)
+                return write(i);
+            left.push_back(i);
+            const auto fault = c.faults.find(i);
+            if (fault != c.faults.end() && fault->second == 'g')
+                throw store::Error(store::code::engine, "a group written early failed");
         },
         [&](int done) { progress.push_back(done); }, options);
     QStringList kept;
@@ -183,6 +187,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BatchesTogether,
         // of the batch that failed.
         TogetherCase { "SkipOne", 10000, { { 3, 's' } }, "0,1,2,4,5", -1, "taaa" },
         TogetherCase { "ErrorEndsTheRun", 10000, { { 2, 'e' } }, "0,1", 2, "taa" },
+        // Done again alone up to the document whose work failed, then together again.
+        TogetherCase { "WorkFailsTogether", 10000, { { 2, 'g' } }, "0,1,2,3,4,5", -1, "tat" },
         // Batches of one document: only the failing batch is done again.
         TogetherCase { "SkipInOneOfMany", 0, { { 4, 's' } }, "0,1,2,3,5", -1, "tttttat" }),
     [](const auto &info) { return std::string(info.param.name); });
