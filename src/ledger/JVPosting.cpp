@@ -564,32 +564,49 @@ namespace {
                 throw std::overflow_error("a batch's total does not fit");
         }
 
+        // The upsert of the totals rows of up to `group` accounts and years: each row takes the
+        // sums of the periods the batch touched (null: untouched). A period's debits and credits
+        // are each added to what the row holds as well, only to fail the statement when either
+        // would not fit.
+        static constexpr int perRow = 2 + 3 * periodsPerYear;
+
         static const QString &upsertSql(store::Dialect dialect)
         {
             static const auto make = [](store::Dialect d) {
-                QStringList columns { QStringLiteral("GLAccountID"), QStringLiteral("GLYear"),
-                    QStringLiteral("ActualBudget") };
-                QStringList values { QStringLiteral("?1"), QStringLiteral("?2"),
-                    QStringLiteral("?3") };
+                QStringList names { QStringLiteral("Acc"), QStringLiteral("Yr") };
+                QStringList inserted;
                 QStringList updates;
                 for (int p = 1; p <= periodsPerYear; ++p) {
                     const QString field = amountField(p);
-                    const int at = 4 + (p - 1) * 3;
-                    const QString net = QStringLiteral("CAST(?%1 AS BIGINT)").arg(at);
-                    const QString up = QStringLiteral("CAST(?%1 AS BIGINT)").arg(at + 1);
-                    const QString down = QStringLiteral("CAST(?%1 AS BIGINT)").arg(at + 2);
-                    const QString held = QStringLiteral("coalesce(GLActual.%1, 0)").arg(field);
-                    columns << field;
-                    values << net;
-                    updates << QStringLiteral("%1 = CASE WHEN %2 IS NULL THEN GLActual.%1"
-                                              " ELSE %3 + 0 * (%4) + 0 * (%5) END")
-                                   .arg(field, net, store::sql::checkedSum(d, held, net),
-                                       store::sql::checkedSum(d, held, up),
-                                       store::sql::checkedSum(d, held, down));
+                    names << QStringLiteral("N%1").arg(p) << QStringLiteral("U%1").arg(p)
+                          << QStringLiteral("D%1").arg(p);
+                    const QString held = QStringLiteral("coalesce(a.%1, 0)").arg(field);
+                    inserted << QStringLiteral("CASE WHEN s.N%1 IS NULL THEN NULL"
+                                               " ELSE s.N%1 + 0 * (%2) + 0 * (%3) END")
+                                    .arg(QString::number(p),
+                                        store::sql::checkedSum(
+                                            d, held, QStringLiteral("s.U%1").arg(p)),
+                                        store::sql::checkedSum(
+                                            d, held, QStringLiteral("s.D%1").arg(p)));
+                    updates << QStringLiteral("%1 = CASE WHEN excluded.%1 IS NULL THEN"
+                                              " GLActual.%1 ELSE %2 END")
+                                   .arg(field,
+                                       store::sql::checkedSum(d,
+                                           QStringLiteral("coalesce(GLActual.%1, 0)").arg(field),
+                                           QStringLiteral("excluded.%1").arg(field)));
                 }
-                return store::sql::upsert(QStringLiteral("GLActual"), columns, values,
-                    { QStringLiteral("GLAccountID"), QStringLiteral("GLYear") },
-                    updates.join(QLatin1String(", ")));
+                QStringList amounts;
+                for (int p = 1; p <= periodsPerYear; ++p)
+                    amounts << amountField(p);
+                return QStringLiteral(
+                    "WITH s (%1) AS (VALUES %2)"
+                    " INSERT INTO GLActual (GLAccountID, GLYear, ActualBudget, %3)"
+                    " SELECT s.Acc, s.Yr, CAST(?%4 AS TEXT), %5 FROM s LEFT JOIN GLActual a"
+                    " ON a.GLAccountID = s.Acc AND a.GLYear = s.Yr WHERE s.Acc IS NOT NULL"
+                    " ON CONFLICT (GLAccountID, GLYear) DO UPDATE SET %6")
+                    .arg(names.join(QLatin1String(", ")), places(perRow),
+                        amounts.join(QLatin1String(", ")), QString::number(group * perRow + 1),
+                        inserted.join(QLatin1String(", ")), updates.join(QLatin1String(", ")));
             };
             static const QString onSqlite = make(store::Dialect::sqlite);
             static const QString onServer = make(store::Dialect::server);
@@ -624,18 +641,28 @@ namespace {
                 }
             }
             const QVariant marker { QString(store::kActualMarker) };
-            for (const auto &[key, year] : sums) {
+            for (size_t from = 0; from < sums.size(); from += group) {
                 store::Statement st = db_.prepare(upsertSql(db_.dialect()));
-                st.bind(1, key.first);
-                st.bind(2, qint64(key.second));
-                st.bind(3, marker);
-                for (int p = 0; p < periodsPerYear; ++p) {
-                    const PeriodSum &s = year[size_t(p)];
-                    const int at = 4 + p * 3;
-                    st.bind(at, s.touched ? QVariant(s.net) : QVariant());
-                    st.bind(at + 1, s.touched ? QVariant(s.up) : QVariant());
-                    st.bind(at + 2, s.touched ? QVariant(s.down) : QVariant());
+                for (int i = 0; i < group; ++i) {
+                    const size_t k = from + size_t(i);
+                    const int at = i * perRow + 1;
+                    if (k >= sums.size()) {
+                        for (int f = 0; f < perRow; ++f)
+                            st.bind(at + f, QVariant());
+                        continue;
+                    }
+                    const auto &[key, year] = sums[k];
+                    st.bind(at, key.first);
+                    st.bind(at + 1, qint64(key.second));
+                    for (int p = 0; p < periodsPerYear; ++p) {
+                        const PeriodSum &s = year[size_t(p)];
+                        const int field = at + 2 + p * 3;
+                        st.bind(field, s.touched ? QVariant(s.net) : QVariant());
+                        st.bind(field + 1, s.touched ? QVariant(s.up) : QVariant());
+                        st.bind(field + 2, s.touched ? QVariant(s.down) : QVariant());
+                    }
                 }
+                st.bind(group * perRow + 1, marker);
                 st.run();
             }
         }
