@@ -28,6 +28,11 @@ void DocumentPosting::runBegins(const std::vector<qint64> &) { }
 
 void DocumentPosting::batchBegun() { }
 
+bool DocumentPosting::writesTogether() const
+{
+    return false;
+}
+
 void DocumentPosting::batchTogether(bool) { }
 
 void DocumentPosting::batchEnds() { }
@@ -46,8 +51,10 @@ PostingResult runPosting(store::Database &db, DocumentPosting &posting,
     posting.runBegins(documents);
     store::BatchRunOptions options;
     options.batchBegun = [&posting] { posting.batchBegun(); };
-    options.batchTogether = [&posting](bool together) { posting.batchTogether(together); };
-    options.batchEnds = [&posting] { posting.batchEnds(); };
+    if (posting.writesTogether()) {
+        options.batchTogether = [&posting](bool together) { posting.batchTogether(together); };
+        options.batchEnds = [&posting] { posting.batchEnds(); };
+    }
     const store::BatchRunResult run = store::runInBatches(
         db, int(documents.size()),
         [&](int index) {

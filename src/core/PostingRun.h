@@ -59,6 +59,9 @@ public:
     // A batch's write transaction has begun: whatever was read or reserved before it may be
     // stale, another copy having written in between, or rolled back.
     virtual void batchBegun();
+    // Whether post() may leave the writing of documents to the end of their batch (batchEnds());
+    // only then are batchTogether() and batchEnds() called.
+    virtual bool writesTogether() const;
     // After batchBegun(): whether post() may leave the writing of the batch's documents to
     // batchEnds() (true), or must write each document itself (false: the batch is done again
     // document by document after batchEnds() failed, to find the document at fault).

@@ -780,6 +780,8 @@ namespace {
             pendingIds_.clear();
         }
 
+        bool writesTogether() const override { return sets_; }
+
         void batchTogether(bool together) override { together_ = together; }
 
         void batchEnds() override { writePending(); }
