@@ -76,16 +76,21 @@ void setSync(store::Database &db, std::int64_t full)
                        : QStringLiteral("PRAGMA synchronous=NORMAL"));
 }
 
-// The posting run of the dialog: batches of about 100 ms, each committed.
+// The posting run of the dialog: batches of about 100 ms, each committed. Second arg: the
+// vouchers written row by row (0, what the dialog does on SQLite) or a batch's together (1).
 void BM_PostVouchersBatch(benchmark::State &state)
 {
     const QString &file = unpostedTemplate();
+    const auto shape
+        = state.range(1) == 1 ? ledger::PostingShape::Sets : ledger::PostingShape::RowByRow;
     for (auto _ : state) {
         state.PauseTiming();
         auto scratch = std::make_unique<Scratch>(file);
         setSync(*scratch->db, state.range(0));
         state.ResumeTiming();
-        const core::PostingResult r = ledger::postUnpostedVouchers(*scratch->db);
+        const core::PostingResult r
+            = core::runPosting(*scratch->db, *ledger::voucherPostingAs(*scratch->db, shape),
+                ledger::unpostedVoucherIds(*scratch->db));
         if (r.posted != voucherCount || r.error)
             state.SkipWithError("not every voucher was posted");
         state.PauseTiming();
@@ -97,9 +102,11 @@ void BM_PostVouchersBatch(benchmark::State &state)
         = benchmark::Counter(double(voucherCount), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_PostVouchersBatch)
-    ->ArgName("full")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({ "full", "sets" })
+    ->Args({ 1, 0 })
+    ->Args({ 1, 1 })
+    ->Args({ 0, 0 })
+    ->Args({ 0, 1 })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();

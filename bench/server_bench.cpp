@@ -35,6 +35,7 @@
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -123,7 +124,45 @@ core::PostingResult postAsTheDialog(store::Database &db)
     return ledger::postUnpostedVouchers(db);
 }
 
-// Arg: 0 SQLite, 1 the server. One copy posts the 10,000 vouchers.
+// The processor time this process has spent, in ms.
+double processMs()
+{
+    timespec t {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The processor time the server process serving `db` has spent, in ms (0 on SQLite, or when
+// its /proc entry cannot be read: a server on another machine).
+double serverMs(store::Database &db)
+{
+    if (db.dialect() != store::Dialect::server)
+        return 0;
+    store::Statement st = db.prepare(QStringLiteral("SELECT pg_backend_pid()"));
+    if (!st.step())
+        return 0;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(st.columnInt64(0)));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    // The fields after the command's closing parenthesis; utime and stime are the 14th and 15th
+    // of the whole line.
+    const QList<QByteArray> f = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (f.size() < 13)
+        return 0;
+    return (f[11].toDouble() + f[12].toDouble()) * 1e3 / double(::sysconf(_SC_CLK_TCK));
+}
+
+// The dialog's run with the vouchers written one at a time, as before sets.
+core::PostingResult postRowByRow(store::Database &db)
+{
+    store::TableLockGuard locks(db, { QStringLiteral("JV"), QStringLiteral("GLActual") });
+    return core::runPosting(db, *ledger::voucherPostingAs(db, ledger::PostingShape::RowByRow),
+        ledger::unpostedVoucherIds(db));
+}
+
+// Args: 0 SQLite, 1 the server; the shape (0 row by row, 1 sets, 2 the dialog's own). One copy
+// posts the 10,000 vouchers. cpu_us/voucher counts the program's and the server's processor time.
 void BM_PostTenThousand(benchmark::State &state)
 {
     const bool onServer = state.range(0) == 1;
@@ -132,13 +171,32 @@ void BM_PostTenThousand(benchmark::State &state)
         return;
     }
     onServer ? (void)serverTemplate() : (void)sqliteTemplate();
+    double cpuMs = 0, serverCpuMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto company = std::make_unique<Company>(onServer);
         store::DatabasePtr db = store::Database::open(company->where());
+        const double serverBefore = serverMs(*db);
+        const double before = processMs();
         state.ResumeTiming();
-        const core::PostingResult r = postAsTheDialog(*db);
+        core::PostingResult r;
+        if (state.range(1) == 2) {
+            r = postAsTheDialog(*db);
+        } else {
+            if (state.range(1) == 0) {
+                r = postRowByRow(*db);
+            } else {
+                store::TableLockGuard locks(
+                    *db, { QStringLiteral("JV"), QStringLiteral("GLActual") });
+                r = core::runPosting(*db,
+                    *ledger::voucherPostingAs(*db, ledger::PostingShape::Sets),
+                    ledger::unpostedVoucherIds(*db));
+            }
+        }
         state.PauseTiming();
+        const double server = serverMs(*db) - serverBefore;
+        cpuMs += processMs() - before + server;
+        serverCpuMs += server;
         if (r.posted != voucherCount || r.error)
             state.SkipWithError("not every voucher was posted");
         db.reset();
@@ -147,13 +205,19 @@ void BM_PostTenThousand(benchmark::State &state)
     }
     state.counters["s/voucher"] = benchmark::Counter(double(voucherCount),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    const double runs = double(state.iterations()) * voucherCount;
+    state.counters["cpu_us/voucher"] = cpuMs * 1e3 / runs;
+    state.counters["server_cpu_us/voucher"] = serverCpuMs * 1e3 / runs;
 }
 BENCHMARK(BM_PostTenThousand)
-    ->ArgName("server")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({ "server", "sets" })
+    ->Args({ 0, 0 })
+    ->Args({ 0, 1 })
+    ->Args({ 1, 0 })
+    ->Args({ 1, 1 })
+    ->Args({ 1, 2 })
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2)
+    ->Iterations(3)
     ->UseRealTime();
 
 // The same posting done inside the server by one PL/pgSQL block: for each unposted voucher in
@@ -336,7 +400,8 @@ void BM_ServerPostWhileThreeSave(benchmark::State &state)
             const auto started = std::chrono::steady_clock::now();
             // The run takes the vouchers waiting when it starts: the 10,000 and what the savers
             // stored before.
-            const core::PostingResult r = postAsTheDialog(*db);
+            const core::PostingResult r
+                = state.range(0) == 1 ? postAsTheDialog(*db) : postRowByRow(*db);
             postMs = msSince(started);
             posted = r.posted;
             if (r.posted < voucherCount || r.error) {
@@ -370,7 +435,13 @@ void BM_ServerPostWhileThreeSave(benchmark::State &state)
     state.counters["duplicate numbers"] = duplicates;
     state.counters["posted twice"] = postedTwice;
 }
-BENCHMARK(BM_ServerPostWhileThreeSave)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ServerPostWhileThreeSave)
+    ->ArgName("sets")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 // Two copies start a posting run at once. The first takes the locks and posts; the second meets
 // them (LockError after the busy time: the dialog's Cancel/Retry question) and posts nothing.

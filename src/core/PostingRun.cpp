@@ -28,6 +28,15 @@ void DocumentPosting::runBegins(const std::vector<qint64> &) { }
 
 void DocumentPosting::batchBegun() { }
 
+bool DocumentPosting::writesTogether() const
+{
+    return false;
+}
+
+void DocumentPosting::batchTogether(bool) { }
+
+void DocumentPosting::batchEnds() { }
+
 std::unique_ptr<DocumentPosting> postingBy(store::Database &db, PostDocument post)
 {
     return std::make_unique<FunctionPosting>(db, std::move(post));
@@ -42,6 +51,10 @@ PostingResult runPosting(store::Database &db, DocumentPosting &posting,
     posting.runBegins(documents);
     store::BatchRunOptions options;
     options.batchBegun = [&posting] { posting.batchBegun(); };
+    if (posting.writesTogether()) {
+        options.batchTogether = [&posting](bool together) { posting.batchTogether(together); };
+        options.batchEnds = [&posting] { posting.batchEnds(); };
+    }
     const store::BatchRunResult run = store::runInBatches(
         db, int(documents.size()),
         [&](int index) {

@@ -59,6 +59,16 @@ public:
     // A batch's write transaction has begun: whatever was read or reserved before it may be
     // stale, another copy having written in between, or rolled back.
     virtual void batchBegun();
+    // Whether post() may leave the writing of documents to the end of their batch (batchEnds());
+    // only then are batchTogether() and batchEnds() called.
+    virtual bool writesTogether() const;
+    // After batchBegun(): whether post() may leave the writing of the batch's documents to
+    // batchEnds() (true), or must write each document itself (false: the batch is done again
+    // document by document after batchEnds() failed, to find the document at fault).
+    virtual void batchTogether(bool together);
+    // Before the batch commits, in a batch begun together: writes what post() left to the batch
+    // as a whole. Throws when that fails; the run then does the batch again document by document.
+    virtual void batchEnds();
     // Checks the document `document` (the run's `index`-th) and writes it whole inside the run's
     // transaction, reading it there afresh; or writes nothing and returns the refusal. Throws
     // store::Error (or any other exception) part way, the run rolling back what it wrote. May be

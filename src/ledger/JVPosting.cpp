@@ -10,6 +10,9 @@
 #include "store/Transaction.h"
 #include "store/Values.h"
 
+#include <QSet>
+
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <utility>
@@ -427,6 +430,246 @@ namespace {
         return store::AutoIncRun(db, QStringLiteral("GLHist"));
     }
 
+    // A batch's checked vouchers written together: the history rows of a group of vouchers by
+    // one INSERT ... SELECT from their JV and JVDet rows, one upsert per account and year of the
+    // totals, and the posted flags of a group by one UPDATE. The rows are those the voucher by
+    // voucher writing leaves, history numbers included. Anything that fails (or could fail) is
+    // thrown, the caller redoing the batch voucher by voucher to find the voucher at fault.
+    class SetWriter
+    {
+    public:
+        static constexpr int group = 32; // vouchers per statement; unused places bound null
+
+        explicit SetWriter(store::Database &db)
+            : db_(db)
+        { }
+
+        // The vouchers in posting order, each checked.
+        void write(const std::vector<Voucher> &vouchers, store::AutoIncRun &numbers)
+        {
+            int rows = 0;
+            for (const Voucher &v : vouchers)
+                rows += rowsOf(v);
+            qint64 nextId = rows > 0 ? numbers.reserve(rows) : 0;
+            std::vector<qint64> firstIds;
+            firstIds.reserve(vouchers.size());
+            for (const Voucher &v : vouchers) {
+                firstIds.push_back(nextId);
+                nextId += rowsOf(v);
+            }
+            store::QueuedWrites queued(db_);
+            for (size_t from = 0; from < vouchers.size(); from += group) {
+                const size_t to = std::min(vouchers.size(), from + group);
+                markPosted(vouchers, from, to);
+                writeHistory(vouchers, firstIds, from, to);
+            }
+            writeTotals(vouchers);
+            refusingOverflow([&queued] { queued.flush(); });
+        }
+
+    private:
+        static int rowsOf(const Voucher &v)
+        {
+            return int(v.lines.size()) * (v.header->autoReverse ? 2 : 1);
+        }
+
+        static QString places(int fields)
+        {
+            QStringList rows;
+            int n = 0;
+            for (int i = 0; i < group; ++i) {
+                QStringList row;
+                for (int f = 0; f < fields; ++f)
+                    row << QStringLiteral("CAST(?%1 AS BIGINT)").arg(++n);
+                rows << (fields == 1 ? row.join(u',')
+                                     : u'(' + row.join(QLatin1String(", ")) + u')');
+            }
+            return rows.join(QLatin1String(", "));
+        }
+
+        void markPosted(const std::vector<Voucher> &vouchers, size_t from, size_t to)
+        {
+            static const QString sql
+                = QStringLiteral("UPDATE JV SET Posted = 1 WHERE JVID IN (%1)").arg(places(1));
+            store::Statement st = db_.prepare(sql);
+            for (int i = 0; i < group; ++i) {
+                const size_t k = from + size_t(i);
+                st.bind(i + 1, k < to ? QVariant(vouchers[k].header->jvId) : QVariant());
+            }
+            st.run();
+        }
+
+        void writeHistory(const std::vector<Voucher> &vouchers, const std::vector<qint64> &firstIds,
+            size_t from, size_t to)
+        {
+            constexpr int fields = 5;
+            static const QString sql = QStringLiteral(
+                "WITH b (JVID, FirstID, Step, NextYear, NextPeriod) AS (VALUES %1),"
+                " r (Rev) AS (VALUES (0), (1)),"
+                " d AS (SELECT JVID, GLAccountID, GLAmount,"
+                " row_number() OVER (PARTITION BY JVID ORDER BY Seq) AS Place"
+                " FROM JVDet WHERE JVID IN (SELECT JVID FROM b))"
+                " INSERT INTO GLHist (GLHistID, GLAccountID, GLYear, GLPeriod, Source, TransType,"
+                " JVNumber, TransDate, Amount, TransDescription, VendorID, APInvoiceID, ChequeID,"
+                " CustomerID, ARInvoiceID, PaymentID, JVID)"
+                " SELECT b.FirstID + (d.Place - 1) * b.Step + r.Rev, d.GLAccountID,"
+                " CASE r.Rev WHEN 0 THEN j.GLYear ELSE b.NextYear END,"
+                " CASE r.Rev WHEN 0 THEN j.GLPeriod ELSE b.NextPeriod END,"
+                " j.Source, CASE r.Rev WHEN 0 THEN j.TransType ELSE CAST(?%2 AS TEXT) END,"
+                " j.JVNumber, j.TransDate,"
+                " CASE r.Rev WHEN 0 THEN coalesce(d.GLAmount, 0) ELSE -coalesce(d.GLAmount, 0) END,"
+                " j.TransDescription, j.VendorID, j.APInvoiceID, j.ChequeID, j.CustomerID,"
+                " j.ARInvoiceID, j.PaymentID, j.JVID"
+                " FROM b JOIN JV j ON j.JVID = b.JVID JOIN d ON d.JVID = b.JVID"
+                " JOIN r ON r.Rev < b.Step")
+                                           .arg(places(fields))
+                                           .arg(group * fields + 1);
+            store::Statement st = db_.prepare(sql);
+            for (int i = 0; i < group; ++i) {
+                const size_t k = from + size_t(i);
+                const int at = i * fields + 1;
+                if (k >= to) {
+                    for (int f = 0; f < fields; ++f)
+                        st.bind(at + f, QVariant());
+                    continue;
+                }
+                const Header &h = *vouchers[k].header;
+                const core::YearPeriod next = nextPeriod(h.yearValue(), h.periodValue());
+                st.bind(at, h.jvId);
+                st.bind(at + 1, firstIds[k]);
+                st.bind(at + 2, qint64(h.autoReverse ? 2 : 1));
+                st.bind(at + 3, qint64(next.year));
+                st.bind(at + 4, qint64(next.period));
+            }
+            st.bind(group * fields + 1, reversalType());
+            st.run();
+        }
+
+        // What the batch adds into one period of a totals row: the sum, and the sums of its
+        // debits and of its credits, between which every running total of the voucher by voucher
+        // writing lies, so that a total that fits at both ends never overflowed on the way.
+        struct PeriodSum
+        {
+            bool touched = false;
+            qint64 net = 0, up = 0, down = 0;
+        };
+        using YearSums = std::array<PeriodSum, periodsPerYear>;
+
+        static void add(PeriodSum &s, qint64 amount)
+        {
+            s.touched = true;
+            if (__builtin_add_overflow(s.net, amount, &s.net)
+                || __builtin_add_overflow(
+                    amount > 0 ? s.up : s.down, amount, amount > 0 ? &s.up : &s.down))
+                throw std::overflow_error("a batch's total does not fit");
+        }
+
+        // The upsert of the totals rows of up to `group` accounts and years: each row takes the
+        // sums of the periods the batch touched (null: untouched). A period's debits and credits
+        // are each added to what the row holds as well, only to fail the statement when either
+        // would not fit.
+        static constexpr int perRow = 2 + 3 * periodsPerYear;
+
+        static const QString &upsertSql(store::Dialect dialect)
+        {
+            static const auto make = [](store::Dialect d) {
+                QStringList names { QStringLiteral("Acc"), QStringLiteral("Yr") };
+                QStringList inserted;
+                QStringList updates;
+                for (int p = 1; p <= periodsPerYear; ++p) {
+                    const QString field = amountField(p);
+                    names << QStringLiteral("N%1").arg(p) << QStringLiteral("U%1").arg(p)
+                          << QStringLiteral("D%1").arg(p);
+                    const QString held = QStringLiteral("coalesce(a.%1, 0)").arg(field);
+                    inserted << QStringLiteral("CASE WHEN s.N%1 IS NULL THEN NULL"
+                                               " ELSE s.N%1 + 0 * (%2) + 0 * (%3) END")
+                                    .arg(QString::number(p),
+                                        store::sql::checkedSum(
+                                            d, held, QStringLiteral("s.U%1").arg(p)),
+                                        store::sql::checkedSum(
+                                            d, held, QStringLiteral("s.D%1").arg(p)));
+                    updates << QStringLiteral("%1 = CASE WHEN excluded.%1 IS NULL THEN"
+                                              " GLActual.%1 ELSE %2 END")
+                                   .arg(field,
+                                       store::sql::checkedSum(d,
+                                           QStringLiteral("coalesce(GLActual.%1, 0)").arg(field),
+                                           QStringLiteral("excluded.%1").arg(field)));
+                }
+                QStringList amounts;
+                for (int p = 1; p <= periodsPerYear; ++p)
+                    amounts << amountField(p);
+                return QStringLiteral(
+                    "WITH s (%1) AS (VALUES %2)"
+                    " INSERT INTO GLActual (GLAccountID, GLYear, ActualBudget, %3)"
+                    " SELECT s.Acc, s.Yr, CAST(?%4 AS TEXT), %5 FROM s LEFT JOIN GLActual a"
+                    " ON a.GLAccountID = s.Acc AND a.GLYear = s.Yr WHERE s.Acc IS NOT NULL"
+                    " ON CONFLICT (GLAccountID, GLYear) DO UPDATE SET %6")
+                    .arg(names.join(QLatin1String(", ")), places(perRow),
+                        amounts.join(QLatin1String(", ")), QString::number(group * perRow + 1),
+                        inserted.join(QLatin1String(", ")), updates.join(QLatin1String(", ")));
+            };
+            static const QString onSqlite = make(store::Dialect::sqlite);
+            static const QString onServer = make(store::Dialect::server);
+            return dialect == store::Dialect::server ? onServer : onSqlite;
+        }
+
+        void writeTotals(const std::vector<Voucher> &vouchers)
+        {
+            // By account and year, in the order first touched (as the voucher by voucher
+            // writing inserts the rows).
+            std::vector<std::pair<std::pair<qint64, int>, YearSums>> sums;
+            QHash<QPair<qint64, int>, size_t> place;
+            const auto addInto = [&](qint64 account, core::YearPeriod when, qint64 amount) {
+                if (!isLedgerPeriod(when.period))
+                    return;
+                const QPair<qint64, int> key(account, when.year);
+                auto it = place.constFind(key);
+                if (it == place.constEnd()) {
+                    it = place.insert(key, sums.size());
+                    sums.push_back({ { account, when.year }, YearSums() });
+                }
+                add(sums[*it].second[size_t(when.period - 1)], amount);
+            };
+            for (const Voucher &v : vouchers) {
+                const Header &h = *v.header;
+                const core::YearPeriod when { h.yearValue(), h.periodValue() };
+                const core::YearPeriod next = nextPeriod(when.year, when.period);
+                for (const Line &l : v.lines) {
+                    addInto(l.account, when, l.amount);
+                    if (h.autoReverse)
+                        addInto(l.account, next, -l.amount);
+                }
+            }
+            const QVariant marker { QString(store::kActualMarker) };
+            for (size_t from = 0; from < sums.size(); from += group) {
+                store::Statement st = db_.prepare(upsertSql(db_.dialect()));
+                for (int i = 0; i < group; ++i) {
+                    const size_t k = from + size_t(i);
+                    const int at = i * perRow + 1;
+                    if (k >= sums.size()) {
+                        for (int f = 0; f < perRow; ++f)
+                            st.bind(at + f, QVariant());
+                        continue;
+                    }
+                    const auto &[key, year] = sums[k];
+                    st.bind(at, key.first);
+                    st.bind(at + 1, qint64(key.second));
+                    for (int p = 0; p < periodsPerYear; ++p) {
+                        const PeriodSum &s = year[size_t(p)];
+                        const int field = at + 2 + p * 3;
+                        st.bind(field, s.touched ? QVariant(s.net) : QVariant());
+                        st.bind(field + 1, s.touched ? QVariant(s.up) : QVariant());
+                        st.bind(field + 2, s.touched ? QVariant(s.down) : QVariant());
+                    }
+                }
+                st.bind(group * perRow + 1, marker);
+                st.run();
+            }
+        }
+
+        store::Database &db_;
+    };
+
 } // namespace
 
 QString manualSource()
@@ -518,9 +761,10 @@ namespace {
     class VoucherPosting final : public core::DocumentPosting
     {
     public:
-        explicit VoucherPosting(store::Database &db)
+        VoucherPosting(store::Database &db, PostingShape shape)
             : db_(db)
             , numbers_(historyNumbers(db))
+            , sets_(shape == PostingShape::Sets)
         { }
 
         void runBegins(const std::vector<qint64> &ids) override
@@ -532,10 +776,20 @@ namespace {
         {
             window_->forget();
             numbers_.forget();
+            pending_.clear();
+            pendingIds_.clear();
         }
+
+        bool writesTogether() const override { return sets_; }
+
+        void batchTogether(bool together) override { together_ = together; }
+
+        void batchEnds() override { writePending(); }
 
         core::PostedDocument post(qint64 jvId, int index) override
         {
+            if (sets_ && together_)
+                return leave(jvId, window_->take(index));
             bool rollback = false;
             const Outcome outcome = postOne(db_, jvId, window_->take(index), numbers_, &rollback);
             if (outcome.refused)
@@ -546,16 +800,65 @@ namespace {
         }
 
     private:
+        // Writes the vouchers left so far. The ids stay: a voucher written is posted for the
+        // rest of the batch.
+        void writePending()
+        {
+            if (pending_.empty())
+                return;
+            std::vector<Voucher> vouchers = std::move(pending_);
+            pending_.clear();
+            SetWriter(db_).write(vouchers, numbers_);
+        }
+
+        // Checks the voucher and leaves its writing to the end of its group or batch.
+        core::PostedDocument leave(qint64 jvId, Voucher v)
+        {
+            const std::optional<Header> &h = v.header;
+            if (!h)
+                return core::PostedDocument::refusal(
+                    refusal(jvId, h, Refusal::NotFound, Money()).note());
+            // Twice in a batch: the second finds it posted, as when written at once.
+            if (pendingIds_.contains(jvId))
+                return core::PostedDocument::refusal(
+                    refusal(jvId, h, Refusal::AlreadyPosted, Money()).note());
+            Money sum;
+            if (const std::optional<Refusal> reason = check(*h, v.lines, &sum))
+                return core::PostedDocument::refusal(refusal(jvId, h, *reason, sum).note());
+            core::PostedDocument posted;
+            posted.rows = int(v.lines.size()) * (h->autoReverse ? 2 : 1);
+            pendingIds_.insert(jvId);
+            pending_.push_back(std::move(v));
+            // A full group is written at once, so that the batch's length counts its writing.
+            if (pending_.size() >= size_t(SetWriter::group))
+                writePending();
+            return posted;
+        }
+
         store::Database &db_;
         store::AutoIncRun numbers_;
         std::unique_ptr<VoucherWindow> window_;
+        const bool sets_;
+        bool together_ = true;
+        std::vector<Voucher> pending_; // checked, left to batchEnds()
+        QSet<qint64> pendingIds_;
     };
 
 } // namespace
 
+PostingShape fasterShape(const store::Database &db)
+{
+    return db.dialect() == store::Dialect::server ? PostingShape::Sets : PostingShape::RowByRow;
+}
+
 std::unique_ptr<core::DocumentPosting> voucherPosting(store::Database &db)
 {
-    return std::make_unique<VoucherPosting>(db);
+    return voucherPostingAs(db, fasterShape(db));
+}
+
+std::unique_ptr<core::DocumentPosting> voucherPostingAs(store::Database &db, PostingShape shape)
+{
+    return std::make_unique<VoucherPosting>(db, shape);
 }
 
 core::PostingResult postUnpostedVouchers(store::Database &db, const core::PostingProgress &progress)

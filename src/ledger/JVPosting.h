@@ -84,6 +84,16 @@ std::optional<RefusedVoucher> postVoucher(store::Database &db, qint64 jvId);
 // inside the run's transaction, with the vouchers read a window at a time and the history
 // numbers taken once per batch. Refusals come back as notes whose reason is a Refusal.
 std::unique_ptr<core::DocumentPosting> voucherPosting(store::Database &db);
+
+// How a posting run writes the vouchers it checked: each at once, statement by statement, or
+// a batch's together (one insert of the history rows per group of vouchers from their lines, one
+// totals upsert per account and year, one update of the posted flags), the batch redone voucher
+// by voucher when that fails so the voucher at fault is refused alone. Both leave the same rows.
+enum class PostingShape { RowByRow, Sets };
+// The shape that posts faster on `db`'s kind of company: sets on a server, where each statement
+// is a round trip; row by row on SQLite.
+PostingShape fasterShape(const store::Database &db);
+std::unique_ptr<core::DocumentPosting> voucherPostingAs(store::Database &db, PostingShape shape);
 // Every voucher waiting (unpostedVoucherIds) through a posting run. Throws nothing.
 core::PostingResult postUnpostedVouchers(
     store::Database &db, const core::PostingProgress &progress = {});

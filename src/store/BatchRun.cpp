@@ -42,6 +42,8 @@ BatchRunResult runInBatches(Database &db, int count, const std::function<void(in
     int limit = -1;
     Failure failure = Failure::None;
     std::optional<Error> error;
+    // Documents before it are done one by one, after their batch's batchEnds failed.
+    int aloneUntil = -1;
 
     while (next < count) {
         if (limit == next) {
@@ -58,21 +60,38 @@ BatchRunResult runInBatches(Database &db, int count, const std::function<void(in
                 progress(reported = next);
             continue;
         }
-        const int end = limit >= 0 ? limit : count;
+        const bool alone = next < aloneUntil;
+        const bool together = options.batchEnds && !alone;
+        const int end = limit >= 0 ? limit : alone ? aloneUntil : count;
         int i = next;
         bool inWork = false; // else beginning or committing the batch
         try {
             Transaction batch(db);
             if (options.batchBegun)
                 options.batchBegun();
+            if (options.batchEnds && options.batchTogether)
+                options.batchTogether(together);
             const auto started = Clock::now();
-            while (i < end && (limit >= 0 || i == next || Clock::now() - started < budget)) {
+            while (
+                i < end && (limit >= 0 || alone || i == next || Clock::now() - started < budget)) {
                 inWork = true;
                 work(i);
                 inWork = false;
                 ++i;
-                if (progress && i > reported)
+                // Documents written together are past once their batch's end is.
+                if (progress && i > reported && !together)
                     progress(reported = i);
+            }
+            if (together) {
+                try {
+                    options.batchEnds();
+                } catch (...) {
+                    // Rolled back with the batch; its documents are done again one by one.
+                    aloneUntil = i;
+                    continue;
+                }
+                while (progress && reported < i)
+                    progress(++reported);
             }
             batch.commit();
         } catch (const SkipDocument &) {
@@ -80,6 +99,12 @@ BatchRunResult runInBatches(Database &db, int count, const std::function<void(in
             failure = Failure::Skip;
             continue;
         } catch (const std::exception &e) {
+            if (together && inWork) {
+                // Work that wrote part of the batch together failed: done again one by one up
+                // to the document that failed, which then fails (or not) in its own work.
+                aloneUntil = i + 1;
+                continue;
+            }
             const auto *storeError = dynamic_cast<const Error *>(&e);
             error = storeError ? *storeError : Error(code::engine, QString::fromUtf8(e.what()));
             failure = Failure::Stop;

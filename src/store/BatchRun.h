@@ -41,6 +41,19 @@ struct BatchRunOptions
     // ahead in an earlier transaction (or learnt from one rolled back) is not to be trusted any
     // more, since another copy may have written in between.
     std::function<void()> batchBegun;
+    // For work that leaves part of its writing to the batch as a whole (set statements over
+    // groups of its documents): called once the work of the batch's documents is done, before
+    // the commit. When it throws (anything), or the work of a document throws anything but
+    // SkipDocument in such a batch, the batch is rolled back and done again (up to that
+    // document) without it, `batchTogether(false)` telling the work to write each document in
+    // its own call, so that a document at fault fails in its own work and is skipped or ends
+    // the run as usual; the batches after it are together again. The work may write a group
+    // of documents together before the batch ends, so that the batch's length counts their
+    // writing. Unset: each document's work writes it whole.
+    std::function<void()> batchEnds;
+    // Called after batchBegun when batchEnds is set: whether the batch begun leaves its writing
+    // to batchEnds (true) or is one done again document by document (false).
+    std::function<void(bool together)> batchTogether;
 };
 
 struct BatchRunResult
@@ -69,11 +82,11 @@ struct BatchRunResult
 // free of undo journaling for every page a document touches.
 //
 // `progress(done)` is called once per document, the first time the run gets
-// past it. The run leaves its log to the store's idle checkpoint (see
-// Database::checkpointPages); a caller that needs the company file itself up
-// to date calls Database::flush() after it. A batch that cannot be begun
-// (another copy holds the write lock past the busy timeout) or committed ends
-// the run like a failing document. Throws nothing.
+// past it (documents written together: once their batch's end is written). The run leaves its log
+// to the store's idle checkpoint (see Database::checkpointPages); a caller that needs the company
+// file itself up to date calls Database::flush() after it. A batch that cannot be begun (another
+// copy holds the write lock past the busy timeout) or committed ends the run like a failing
+// document. Throws nothing.
 BatchRunResult runInBatches(Database &db, int count, const std::function<void(int index)> &work,
     const std::function<void(int done)> &progress = {}, const BatchRunOptions &options = {});
 

@@ -5,6 +5,7 @@
 #include "ledger/JVPosting.h"
 #include "ledger/LedgerError.h"
 #include "store/AutoInc.h"
+#include "store/BatchRun.h"
 #include "store/Database.h"
 
 #include "ledger/AccountUsage.h"
@@ -431,6 +432,203 @@ TEST_F(Posting, FailureKeepsWholeVouchersAndStopsTheRun)
     EXPECT_FALSE(posted(failing));
     EXPECT_EQ(rowCount("GLHist"), 2);
 }
+
+// Writing a batch's vouchers together -------------------------------------------------
+
+// Notes in table "seen" how many history rows there are at each insert into GLActual.
+void noteHistoryAtTotals(store::Database &db)
+{
+    if (testsupport::companiesOnServer()) {
+        db.execScript(
+            QStringLiteral("CREATE TABLE seen (n bigint);"
+                           "CREATE FUNCTION note_seen() RETURNS trigger LANGUAGE plpgsql AS"
+                           " $$BEGIN INSERT INTO seen SELECT count(*) FROM glhist; RETURN NEW;"
+                           " END$$;"
+                           "CREATE TRIGGER note_seen BEFORE INSERT ON glactual"
+                           " FOR EACH ROW EXECUTE FUNCTION note_seen();"));
+        return;
+    }
+    db.execScript(QStringLiteral("CREATE TEMP TABLE seen (n INTEGER);"
+                                 "CREATE TEMP TRIGGER noteSeen BEFORE INSERT ON main.GLActual"
+                                 " BEGIN INSERT INTO seen SELECT count(*) FROM main.GLHist; END;"));
+}
+
+struct ShapeCase
+{
+    const char *name;
+    int batchMs; // the run's batch length: long for one batch, 1 for many
+};
+
+void PrintTo(const ShapeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PostingShapes : public LedgerFixture, public ::testing::WithParamInterface<ShapeCase>
+{
+protected:
+    struct Outcome
+    {
+        std::vector<std::string> jv, history, totals;
+        qint64 lastHistoryId = 0;
+        int posted = 0, rows = 0;
+        std::vector<std::pair<qint64, int>> refused;
+    };
+
+    Outcome postAs(ledger::PostingShape shape, const std::vector<qint64> &ids)
+    {
+        store::setBatchLength(*db(), GetParam().batchMs);
+        const core::PostingResult r
+            = core::runPosting(*db(), *ledger::voucherPostingAs(*db(), shape), ids);
+        EXPECT_FALSE(r.error.has_value()) << r.error->text().toStdString();
+        Outcome o { dump("JV"), dump("GLHist"), dump("GLActual"),
+            store::lastAutoInc(*db(), "GLHist"), r.posted, r.rows, {} };
+        for (const core::PostingNote &n : r.refused)
+            o.refused.emplace_back(n.document, n.reason);
+        return o;
+    }
+
+    // Puts the company back as it was before a posting run.
+    void undoPosting(const std::vector<std::string> &totals, qint64 lastHistoryId,
+        const std::vector<qint64> &unposted)
+    {
+        db()->exec("DELETE FROM GLHist");
+        db()->exec("DELETE FROM GLActual");
+        for (qint64 id : unposted)
+            db()->exec("UPDATE JV SET Posted = 0 WHERE JVID = ?", { id });
+        store::setLastAutoInc(*db(), "GLHist", lastHistoryId);
+        for (const std::string &row : totals) {
+            const QStringList f = QString::fromStdString(row).split(u'|');
+            QVariantList values;
+            for (const QString &v : f)
+                values << (v == u"NULL" ? QVariant() : QVariant(v));
+            db()->exec("INSERT INTO GLActual (GLAccountID, GLYear, ActualBudget, OpeningBal,"
+                       " Amount1, Amount2, Amount3, Amount4, Amount5, Amount6, Amount7, Amount8,"
+                       " Amount9, Amount10, Amount11, Amount12) VALUES (CAST(? AS BIGINT),"
+                       " CAST(? AS BIGINT), ?, CAST(? AS BIGINT), CAST(? AS BIGINT),"
+                       " CAST(? AS BIGINT), CAST(? AS BIGINT), CAST(? AS BIGINT),"
+                       " CAST(? AS BIGINT), CAST(? AS BIGINT), CAST(? AS BIGINT),"
+                       " CAST(? AS BIGINT), CAST(? AS BIGINT), CAST(? AS BIGINT),"
+                       " CAST(? AS BIGINT), CAST(? AS BIGINT))",
+                values);
+        }
+    }
+};
+
+TEST_P(PostingShapes, SetsLeaveTheRowsOfTheRowByRowWriting)
+{
+    // A generated ledger with reversals, totals already held and history numbers already used,
+    // plus vouchers the run refuses among the ones it posts.
+    ledger::VoucherGeneration g;
+    g.year = 2024;
+    g.accounts = 40;
+    g.autoReverseEvery = 3;
+    std::vector<qint64> ids = ledger::generateVouchers(*db(), 150, g);
+    db()->exec("INSERT INTO GLActual (GLAccountID, GLYear, ActualBudget, OpeningBal, Amount3)"
+               " SELECT GLAccountID, 2024, 'A', 5000000, 10000 FROM GLAccnt WHERE GLAccountID % 3"
+               " = 0");
+    store::reserveAutoInc(*db(), "GLHist", 17);
+    const qint64 unbalanced = addVoucher(withLines({}, { { 1, 10000 }, { 2, -9999 } }));
+    const qint64 empty = addVoucher(withLines({}, {}));
+    VoucherSpec december = withLines({}, { { 1, 0 }, { 3, 250000 }, { 2, -250000 } });
+    december.period = 12;
+    december.autoReverse = true;
+    const qint64 yearEnd = addVoucher(december);
+    VoucherSpec done = withLines({});
+    done.posted = true;
+    const qint64 posted = addVoucher(done);
+    ids.insert(ids.begin() + 40, { unbalanced, empty, yearEnd, posted, ids[3], 999999 });
+
+    const std::vector<std::string> totalsBefore = dump("GLActual");
+    const qint64 lastBefore = store::lastAutoInc(*db(), "GLHist");
+    const Outcome rowByRow = postAs(ledger::PostingShape::RowByRow, ids);
+    ASSERT_EQ(rowByRow.posted, 152);
+    ASSERT_EQ(rowByRow.refused.size(), 4u);
+    EXPECT_EQ(ledger::Refusal(rowByRow.refused[2].second), ledger::Refusal::AlreadyPosted);
+
+    std::vector<qint64> unposted(ids.begin(), ids.end());
+    unposted.erase(std::find(unposted.begin(), unposted.end(), posted));
+    undoPosting(totalsBefore, lastBefore, unposted);
+    ASSERT_EQ(dump("GLActual"), totalsBefore);
+    noteHistoryAtTotals(*db());
+    const Outcome sets = postAs(ledger::PostingShape::Sets, ids);
+    // Written together in groups of 32: the history rows of the first group, of at least two
+    // lines each, come before its first totals row.
+    if (GetParam().batchMs > 1000) {
+        EXPECT_GE(scalar("SELECT min(n) FROM seen").toInt(), 64);
+    }
+
+    EXPECT_EQ(sets.jv, rowByRow.jv);
+    EXPECT_EQ(sets.history, rowByRow.history);
+    EXPECT_EQ(sets.totals, rowByRow.totals);
+    EXPECT_EQ(sets.lastHistoryId, rowByRow.lastHistoryId);
+    EXPECT_EQ(sets.posted, rowByRow.posted);
+    EXPECT_EQ(sets.rows, rowByRow.rows);
+    EXPECT_EQ(sets.refused, rowByRow.refused);
+}
+
+TEST_P(PostingShapes, AVoucherWhoseTotalOverflowsIsRefusedAndTheBatchPosted)
+{
+    // Account 1: the third voucher takes its total past what fits, and so does the fifth, which
+    // the sixth would bring back, were they added together. Account 3 already holds a total
+    // that the next but last voucher overflows and the last brings back.
+    const qint64 large = 4000000000000000000;
+    db()->exec("INSERT INTO GLActual (GLAccountID, GLYear, ActualBudget, Amount5)"
+               " VALUES (3, 2024, 'A', 8000000000000000000)");
+    std::vector<qint64> ids;
+    ids.push_back(addSimpleVoucher(2024, 3, 10000));
+    ids.push_back(addSimpleVoucher(2024, 3, large));
+    ids.push_back(addSimpleVoucher(2024, 3, large + large / 2));
+    ids.push_back(addSimpleVoucher(2024, 3, large));
+    ids.push_back(addSimpleVoucher(2024, 3, large));
+    ids.push_back(addSimpleVoucher(2024, 3, -large));
+    ids.push_back(addSimpleVoucher(2024, 4, 10000));
+    ids.push_back(addSimpleVoucher(2024, 5, large / 2, 3, 4));
+    ids.push_back(addSimpleVoucher(2024, 5, -large / 2, 3, 4));
+
+    const std::vector<std::string> totalsBefore = dump("GLActual");
+    const qint64 lastBefore = store::lastAutoInc(*db(), "GLHist");
+    const Outcome rowByRow = postAs(ledger::PostingShape::RowByRow, ids);
+    undoPosting(totalsBefore, lastBefore, ids);
+    const Outcome sets = postAs(ledger::PostingShape::Sets, ids);
+
+    const int overflow = int(ledger::Refusal::AmountOverflow);
+    const std::vector<std::pair<qint64, int>> refused { { ids[2], overflow }, { ids[4], overflow },
+        { ids[7], overflow } };
+    EXPECT_EQ(rowByRow.refused, refused);
+    EXPECT_EQ(sets.refused, refused);
+    EXPECT_EQ(sets.posted, 6);
+    EXPECT_EQ(sets.jv, rowByRow.jv);
+    EXPECT_EQ(sets.history, rowByRow.history);
+    EXPECT_EQ(sets.totals, rowByRow.totals);
+    EXPECT_EQ(sets.lastHistoryId, rowByRow.lastHistoryId);
+    EXPECT_FALSE(posted(ids[2]));
+    EXPECT_TRUE(posted(ids[8]));
+    EXPECT_EQ(db()->transactionDepth(), 0);
+}
+
+TEST_P(PostingShapes, AFailingWriteNamesItsVoucherAndKeepsTheOnesBefore)
+{
+    const qint64 first = addSimpleVoucher(2024, 3, 10000);
+    const qint64 failing = addSimpleVoucher(2024, 3, 20000, 1, 99);
+    addSimpleVoucher(2024, 3, 30000);
+    failTotalsOf(*db(), 99);
+    store::setBatchLength(*db(), GetParam().batchMs);
+    const core::PostingResult r
+        = core::runPosting(*db(), *ledger::voucherPostingAs(*db(), ledger::PostingShape::Sets),
+            ledger::unpostedVoucherIds(*db()));
+    ASSERT_TRUE(r.error.has_value());
+    EXPECT_EQ(r.failedDocument, failing);
+    EXPECT_EQ(r.posted, 1);
+    EXPECT_TRUE(posted(first));
+    EXPECT_FALSE(posted(failing));
+    EXPECT_EQ(rowCount("GLHist"), 2);
+    EXPECT_EQ(actualAmounts(), historyAmounts());
+}
+
+INSTANTIATE_TEST_SUITE_P(Batches, PostingShapes,
+    ::testing::Values(ShapeCase { "OneBatch", 60000 }, ShapeCase { "ManyBatches", 1 }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // Unposting --------------------------------------------------------------------------
 

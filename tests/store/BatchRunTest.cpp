@@ -101,6 +101,98 @@ INSTANTIATE_TEST_SUITE_P(Cases, Batches,
         BatchCase { "FailingFirst", 10000, { { 0, 'e' } }, "", 0, 0, 0 }),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Documents whose writing is left to the batch's end: when that fails, the batch is done again
+// document by document, so the document at fault fails alone and the others are written.
+struct TogetherCase
+{
+    const char *name;
+    int batchMs;
+    // document -> 's' skip or 'e' store error when written; 'g' a store error in its work when
+    // together (a group written early), none alone
+    std::map<int, char> faults;
+    const char *kept;
+    int failedIndex;
+    const char *shapes; // of the batches begun: 't' together, 'a' alone
+};
+
+void PrintTo(const TogetherCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class BatchesTogether : public testsupport::CompanyFixture,
+                        public ::testing::WithParamInterface<TogetherCase>
+{
+};
+
+TEST_P(BatchesTogether, AFailingEndIsDoneAgainDocumentByDocument)
+{
+    const TogetherCase &c = GetParam();
+    store::BatchRunOptions options;
+    options.batchMs = c.batchMs;
+    options.pauseMs = 0;
+    bool together = true;
+    std::string shapes;
+    std::vector<int> left; // to the batch's end
+    std::vector<int> progress;
+    options.batchBegun = [&] { left.clear(); };
+    options.batchTogether = [&](bool t) {
+        together = t;
+        shapes += t ? 't' : 'a';
+    };
+    const auto write = [&](int i) {
+        db()->exec("INSERT INTO JV (JVID, JVNumber) VALUES (?, ?)", { i, 1000 + i });
+        const auto fault = c.faults.find(i);
+        if (fault == c.faults.end() || fault->second == 'g')
+            return;
+        if (fault->second == 's')
+            throw store::SkipDocument();
+        throw store::Error(store::code::engine, "disk full");
+    };
+    options.batchEnds = [&] {
+        for (int i : left)
+            write(i);
+    };
+    const store::BatchRunResult r = store::runInBatches(
+        *db(), 6,
+        [&](int i) {
+            EXPECT_TRUE(shapes.size() > 0);
+            if (!together)
+                return write(i);
+            left.push_back(i);
+            const auto fault = c.faults.find(i);
+            if (fault != c.faults.end() && fault->second == 'g')
+                throw store::Error(store::code::engine, "a group written early failed");
+        },
+        [&](int done) { progress.push_back(done); }, options);
+    QStringList kept;
+    {
+        store::Statement st = db()->prepare("SELECT JVID FROM JV ORDER BY JVID");
+        while (st.step())
+            kept << QString::number(st.columnInt64(0));
+    }
+    EXPECT_EQ(kept.join(u',').toStdString(), c.kept);
+    EXPECT_EQ(r.failedIndex, c.failedIndex);
+    EXPECT_EQ(shapes, c.shapes);
+    EXPECT_EQ(db()->transactionDepth(), 0);
+    std::vector<int> once;
+    for (int i = 1; i <= (c.failedIndex >= 0 ? c.failedIndex : 6); ++i)
+        once.push_back(i);
+    EXPECT_EQ(progress, once);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BatchesTogether,
+    ::testing::Values(TogetherCase { "NoFault", 10000, {}, "0,1,2,3,4,5", -1, "t" },
+        // The redo meets 3, commits 0 to 2 alone and skips 3, then goes on alone up to the end
+        // of the batch that failed.
+        TogetherCase { "SkipOne", 10000, { { 3, 's' } }, "0,1,2,4,5", -1, "taaa" },
+        TogetherCase { "ErrorEndsTheRun", 10000, { { 2, 'e' } }, "0,1", 2, "taa" },
+        // Done again alone up to the document whose work failed, then together again.
+        TogetherCase { "WorkFailsTogether", 10000, { { 2, 'g' } }, "0,1,2,3,4,5", -1, "tat" },
+        // Batches of one document: only the failing batch is done again.
+        TogetherCase { "SkipInOneOfMany", 0, { { 4, 's' } }, "0,1,2,3,5", -1, "tttttat" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // A run that names no batch length takes the one its database was given; one
 // that names a length keeps it. Each document takes longer than the shortest
 // length, so that length commits each on its own.
