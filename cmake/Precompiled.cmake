@@ -12,7 +12,7 @@
 # too, a file-local macro, a `using namespace` that changes what another file's names mean) is
 # listed in velmora_unity_skip and compiled on its own; the build's error names the unity file
 # (build/src/CMakeFiles/velmora_<folder>.dir/Unity/unity_N_cxx.cxx) and the two definitions.
-# Test programs are not batched: their files share helper names (fixtures, builders) too often.
+# Test programs are batched too; their files that clash (fixtures, case structs) are listed below.
 
 option(VELMORA_PCH "Precompile Qt's and each library's most included headers" ON)
 option(VELMORA_UNITY "Compile each library's and test program's sources in unity batches" ON)
@@ -33,9 +33,7 @@ set(velmora_pch_ui ${velmora_pch_store} ${velmora_pch_qtwidgets} <ui/Errors.h> <
   <ui/Messages.h>)
 set(velmora_pch_report ${velmora_pch_ui} <QPainter> <QPrinter> <report/Page.h>)
 set(velmora_pch_core ${velmora_pch_ui} <store/Table.h> <store/Transaction.h> <ui/Buttons.h>
-  <ui/DbGrid.h> <ui/Dialog.h> <ui/FormRegistry.h> <ui/Hourglass.h>)
-set(velmora_pch_ledger ${velmora_pch_core} <core/ModuleContext.h>)
-set(velmora_pch_shell ${velmora_pch_core})
+  <ui/DbGrid.h> <ui/Dialog.h> <ui/FormRegistry.h> <ui/Hourglass.h> <core/ModuleContext.h>)
 
 # Test programs precompile their library's list and GoogleTest's headers.
 set(velmora_pch_tests <gtest/gtest.h> <gmock/gmock.h> <QTest>)
@@ -83,16 +81,50 @@ set(velmora_unity_skip
   src/store/ServerConnection.cpp
   src/store/SqlTranslate.cpp)
 
+# Test files compiled alone, for the same reason (test programs are batched like the libraries;
+# file-local fixtures, case structs and helpers are the usual clash).
+list(APPEND velmora_unity_skip
+  tests/core/PostingDialogTest.cpp
+  tests/core/PostingPeriodTest.cpp
+  tests/inventory/InventoryMastersTest.cpp
+  tests/inventory/ItemTypesTreeTest.cpp
+  tests/inventory/StockPostingTest.cpp
+  tests/inventory/StockValueReportsTest.cpp
+  tests/ledger/GLHistoryTest.cpp
+  tests/ledger/GLReportsTest.cpp
+  tests/ledger/JVsFormTest.cpp
+  tests/ledger/JVsPostFormTest.cpp
+  tests/ledger/VoucherWriterTest.cpp
+  tests/ledger/YearEndTest.cpp
+  tests/report/FormatTest.cpp
+  tests/report/PdfTextTest.cpp
+  tests/shell/ImportFormTest.cpp
+  tests/shell/IniFileTest.cpp
+  tests/shell/KorvantaFormStartTest.cpp
+  tests/shell/SecurityTest.cpp
+  tests/shell/UserEditorTest.cpp
+  tests/store/DatasetNoticeTest.cpp
+  tests/store/ServerConnectionTest.cpp
+  tests/store/ServerMaintenanceTest.cpp
+  tests/store/TransactionTest.cpp)
+
 # Files compiled without the precompiled header and outside the batches: a file-local name of
 # theirs is also declared by a header of the list (the header's name would become ambiguous).
 set(velmora_pch_skip
   src/store/ReadOnlyFile.cpp)
 
-# velmora_build_speed(<target> <list> [UNITY]): sets the target's precompiled headers (<list>)
-# and, with UNITY, its unity batches; records the list for the targets that link it.
+# velmora_build_speed(<target> <list> [UNITY] [REUSE <owner>]): sets the target's precompiled
+# headers (<list>, or with REUSE the header <owner> precompiled, which is then not built again)
+# and, with UNITY, its unity batches; records the list and the header's owner for the targets that
+# link it.
 function(velmora_build_speed target list)
-  cmake_parse_arguments(ARG "UNITY" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY" "REUSE" "" ${ARGN})
   set_property(TARGET ${target} PROPERTY VELMORA_PCH_HEADERS "${list}")
+  if(ARG_REUSE)
+    set_property(TARGET ${target} PROPERTY VELMORA_PCH_OWNER ${ARG_REUSE})
+  else()
+    set_property(TARGET ${target} PROPERTY VELMORA_PCH_OWNER ${target})
+  endif()
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
     return()
@@ -117,13 +149,19 @@ function(velmora_build_speed target list)
         SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()
-  if(VELMORA_PCH AND list)
+  if(VELMORA_PCH AND ARG_REUSE)
+    target_precompile_headers(${target} REUSE_FROM ${ARG_REUSE})
+  elseif(VELMORA_PCH AND list)
     target_precompile_headers(${target} PRIVATE ${list})
   endif()
 endfunction()
 
-# The list a library precompiles: its own when this file has one, else its first dependency's.
-function(velmora_pch_list folder deps out)
+# The list a library precompiles: its own when this file has one, else its first dependency's,
+# whose precompiled header it then reuses (<owner_out> names the target that builds it; empty when
+# the library builds its own). A header costs half a minute or more to precompile, more than the
+# few batches of a module save with a header of their own, so the modules above core share core's.
+function(velmora_pch_list folder deps out owner_out)
+  set(${owner_out} "" PARENT_SCOPE)
   if(DEFINED velmora_pch_${folder})
     set(${out} "${velmora_pch_${folder}}" PARENT_SCOPE)
     return()
@@ -132,6 +170,11 @@ function(velmora_pch_list folder deps out)
     if(TARGET ${dep} AND dep MATCHES "^velmora_")
       get_target_property(list ${dep} VELMORA_PCH_HEADERS)
       if(list)
+        get_target_property(owner ${dep} VELMORA_PCH_OWNER)
+        get_target_property(type ${owner} TYPE)
+        if(owner AND NOT type STREQUAL "INTERFACE_LIBRARY")
+          set(${owner_out} ${owner} PARENT_SCOPE)
+        endif()
         set(${out} "${list}" PARENT_SCOPE)
         return()
       endif()
