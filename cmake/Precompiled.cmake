@@ -85,6 +85,7 @@ set(velmora_unity_skip
 # file-local fixtures, case structs and helpers are the usual clash).
 list(APPEND velmora_unity_skip
   tests/core/PostingDialogTest.cpp
+  tests/core/PartyNumbersTest.cpp
   tests/core/PostingPeriodTest.cpp
   tests/inventory/InventoryMastersTest.cpp
   tests/inventory/ItemTypesTreeTest.cpp
@@ -98,6 +99,11 @@ list(APPEND velmora_unity_skip
   tests/ledger/YearEndTest.cpp
   tests/report/FormatTest.cpp
   tests/report/PdfTextTest.cpp
+  tests/sales/ARInvoicePrintReportTest.cpp
+  tests/sales/CusTypesTreeTest.cpp
+  tests/sales/CustomerEditorTest.cpp
+  tests/sales/CustomerListTest.cpp
+  tests/sales/SalesmenTest.cpp
   tests/shell/ImportFormTest.cpp
   tests/shell/IniFileTest.cpp
   tests/shell/KorvantaFormStartTest.cpp
