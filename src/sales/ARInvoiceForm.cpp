@@ -4,6 +4,8 @@
 #include "core/AllocateInvoiceNo.h"
 #include "core/DateText.h"
 #include "core/LookupColumn.h"
+#include "core/ModuleContext.h"
+#include "core/OpenAndLocate.h"
 #include "core/RoundOff.h"
 #include "core/WindowCommands.h"
 #include "inventory/ItemSearchForm.h"
@@ -530,36 +532,43 @@ void TfrmARInvoice::gridColumnEntered(int column)
 
 namespace {
 
-    // Another module's list, after the right is checked, put on `key` when it can be; a list not
-    // built yet says so.
-    void openListAt(const TfrmARInvoice &editor, const char *right, const char *description,
-        const char *formName, std::optional<qint64> key)
+    // Another module's list, after the right is checked, put on `key` (or its first row); a list
+    // not built yet says so.
+    void openListAt(
+        const TfrmARInvoice &editor, const core::ListAtRecord &list, std::optional<qint64> key)
     {
-        if (!editor.checkSecurity(QString::fromLatin1(right), QString::fromUtf8(description)))
-            return;
-        ui::Hourglass hourglass;
-        QWidget *list = core::findOrCreateWindow(QString::fromLatin1(formName));
-        if (!list) {
-            core::notAvailable();
+        if (const core::ModuleContext *context = editor.context()) {
+            core::OpenAndLocate(*context, list, key);
             return;
         }
-        core::restoreAndShow(list);
-        if (auto *locatable = dynamic_cast<core::DocumentList *>(list); locatable && key)
-            core::ignoringErrors([&] { locatable->locateDocument(*key); });
+        const core::ModuleContext session;
+        core::OpenAndLocate(session, list, key);
     }
 
 } // namespace
 
 void TfrmARInvoice::btnCustomerClick()
 {
-    openListAt(*this, "Customers", "客户", "frmCustomers",
-        store::keyOf(*header()->fieldByName(QStringLiteral("CustomerID"))));
+    core::ListAtRecord list;
+    list.right = QStringLiteral("Customers");
+    list.description = QStringLiteral("客户");
+    list.formName = QStringLiteral("frmCustomers");
+    list.dataset = QStringLiteral("tblCustomer");
+    list.keyField = QStringLiteral("CustomerID");
+    list.filterDialog = QStringLiteral("frmCustomersFilter");
+    openListAt(*this, list, store::keyOf(*header()->fieldByName(QStringLiteral("CustomerID"))));
 }
 
 void TfrmARInvoice::btnSalesmanClick()
 {
-    openListAt(*this, "Salesmen", "员工", "frmSalesmen",
-        store::keyOf(*header()->fieldByName(QStringLiteral("SalesmanID"))));
+    core::ListAtRecord list;
+    list.right = QStringLiteral("Salesmen");
+    list.description = QStringLiteral("员工");
+    list.formName = QStringLiteral("frmSalesmen");
+    list.dataset = QStringLiteral("tblSalesman");
+    list.keyField = QStringLiteral("SalesmanID");
+    list.partyList = false;
+    openListAt(*this, list, store::keyOf(*header()->fieldByName(QStringLiteral("SalesmanID"))));
 }
 
 void TfrmARInvoice::BitBtn1Click()

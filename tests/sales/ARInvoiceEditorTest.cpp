@@ -10,6 +10,7 @@
 #include "report/PanelPrinter.h"
 #include "report/PreviewWindow.h"
 #include "sales/ARInvoiceForm.h"
+#include "sales/CustomersForm.h"
 #include "sales/SalesModule.h"
 #include "store/Error.h"
 #include "store/Table.h"
@@ -24,6 +25,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPrintDialog>
@@ -670,6 +672,23 @@ TEST_F(ARInvoiceEditor, CustomerAndSalesmanButtonsCheckTheRightAndSayWhenTheList
     f->btnCustomer->click();
     ASSERT_EQ(script.messages().size(), 1u);
     EXPECT_EQ(script.lastMessage().text, core::notAvailableText());
+}
+
+TEST_F(ARInvoiceEditor, CustomerButtonOpensTheCustomerListOnTheInvoicesCustomer)
+{
+    core::ModuleContext context([this] { return db(); });
+    sales::registerModule(context);
+    TfrmARInvoice *f = newInvoice();
+    f->setContext(&context);
+    setCustomer(*f, "C3");
+    testsupport::MessageScript script;
+    f->btnCustomer->click();
+    auto *list = dynamic_cast<sales::TfrmCustomers *>(core::findWindow(u"frmCustomers"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->tblCustomer->fieldByName(QStringLiteral("CustomerID"))->asLargeInt(), 3);
+    EXPECT_TRUE(script.messages().empty());
+    delete list;
 }
 
 } // namespace
