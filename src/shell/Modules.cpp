@@ -3,6 +3,8 @@
 #include "core/ModuleContext.h"
 #include "inventory/InventoryModule.h"
 #include "ledger/LedgerModule.h"
+#include "payables/PayablesModule.h"
+#include "retail/RetailModule.h"
 #include "sales/SalesModule.h"
 #include "shell/ImportForm.h"
 #include "shell/PackForm.h"
@@ -29,6 +31,8 @@ void registerModules(core::ModuleContext &context)
     ledger::registerModule(context);
     inventory::registerModule(context);
     sales::registerModule(context);
+    payables::registerModule(context);
+    retail::registerModule(context);
 }
 
 } // namespace shell

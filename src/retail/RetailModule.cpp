@@ -1,0 +1,13 @@
+#include "retail/RetailModule.h"
+
+#include "core/ModuleContext.h"
+
+namespace retail {
+
+void registerModule(core::ModuleContext &context)
+{
+    // Each family registers its windows through its own routine, called here.
+    (void)context;
+}
+
+} // namespace retail
