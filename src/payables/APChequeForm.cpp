@@ -165,6 +165,8 @@ TfrmAPCheque::TfrmAPCheque(store::DatabasePtr db, QWidget *parent)
             QLatin1String(f.name));
     }
 
+    // The lines in the order they were entered.
+    lines()->setIndexName(QStringLiteral("ChequeIDSeq"));
     buildWindow();
     connectEvents();
     for (store::Table *t : { tblVendor, tblBank, tblSalesman, tblAPInv })
@@ -172,7 +174,12 @@ TfrmAPCheque::TfrmAPCheque(store::DatabasePtr db, QWidget *parent)
     openTables();
 }
 
-TfrmAPCheque::~TfrmAPCheque() = default;
+TfrmAPCheque::~TfrmAPCheque()
+{
+    // The check box shows its field again when the tables go; among siblings already deleted
+    // its button group search would read freed widgets.
+    delete chkVoid;
+}
 
 void TfrmAPCheque::buildWindow()
 {
@@ -425,8 +432,8 @@ void TfrmAPCheque::vendorChanged()
         return;
     if (!currency)
         return;
-    store::Statement st = database()->prepare(QStringLiteral(
-        "SELECT BankID FROM Bank WHERE CurrencyID = ? ORDER BY BankName, BankID LIMIT 1"));
+    store::Statement st = database()->prepare(
+        QStringLiteral("SELECT BankID FROM Bank WHERE CurrencyID = ? ORDER BY BankID LIMIT 1"));
     st.bind(1, *currency);
     if (!st.step())
         return;
@@ -584,7 +591,7 @@ void TfrmAPCheque::checkPayment(const QVariant &value)
     const std::optional<ChequeInvoice> row = readChequeInvoice(*database(), invoice->asLargeInt());
     if (!row)
         return;
-    const QString refusal = paymentRefusal(*row, chequeDate(), moneyOf(value));
+    const QString refusal = paymentRefusal(*row, chequeDate(), value.value<Money>());
     if (!refusal.isEmpty())
         throw ui::UserError(refusal, DBGrid1);
 }
