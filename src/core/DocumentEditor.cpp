@@ -878,14 +878,24 @@ QString DocumentEditor::partyNumber(const QVariant &key) const
     return row ? row->number : QString();
 }
 
+void DocumentEditor::checkPartyLocked() const
+{
+    if (party_.lockedByLinesText.isEmpty() || !lines_->isOpen())
+        return;
+    if (lines_->state() == store::DatasetState::Insert || !lines_->isEmpty())
+        throw ui::UserError(party_.lockedByLinesText, partyEdit_);
+}
+
 void DocumentEditor::checkPartyKey(const QVariant &key) const
 {
+    if (!restoring_ && key != header_->fieldByName(party_.keyField)->value())
+        checkPartyLocked();
     if (key.isNull())
         return;
     const std::optional<PartyRow> row = findParty(party_.keyField, key);
     if (!row)
         throw ui::UserError(party_.partyWord + QStringLiteral("未找到"));
-    if (row->suspended) {
+    if (row->suspended && !party_.acceptSuspended) {
         throw ui::UserError(party_.partyWord + QStringLiteral(" '") + row->number
             + QStringLiteral(": ") + row->name + QStringLiteral("'") + party_.suspendedText);
     }
@@ -899,6 +909,7 @@ void DocumentEditor::partyNumberEntered()
     const QString typed = partyEdit_->text();
     if (typed == partyNumber(key->value()))
         return;
+    checkPartyLocked();
     if (typed.isEmpty()) {
         ensureHeaderEditing();
         key->clear();
@@ -908,7 +919,7 @@ void DocumentEditor::partyNumberEntered()
     const QString quoted = party_.numberWord + QStringLiteral(" '") + typed + QStringLiteral("'");
     if (!row)
         throw ui::UserError(quoted + QStringLiteral(" 未找到"), partyEdit_);
-    if (row->suspended)
+    if (row->suspended && !party_.acceptSuspended)
         throw ui::UserError(quoted + QStringLiteral(" 已经暂停"), partyEdit_);
     ensureHeaderEditing();
     key->setAsInteger(row->key);

@@ -104,6 +104,11 @@ struct PartyWords
     QString partyWord; // "客户": "客户未找到", "客户 '<no>: <name>' 已经暂停"
     // What follows the party's number and name when a suspended one is chosen by key.
     QString suspendedText = QStringLiteral(" 已经暂停");
+    // A suspended party is taken like any other (the payments to one still go out).
+    bool acceptSuspended = false;
+    // Not empty: while the document has lines its party cannot change; typing another number or
+    // setting another key is refused with this text, before the number is looked up.
+    QString lockedByLinesText = QString();
 };
 
 // The document list an editor puts on the document it stored.
@@ -355,6 +360,7 @@ private:
     void partyNumberEntered();
     void showPartyNumber();
     void checkPartyKey(const QVariant &key) const;
+    void checkPartyLocked() const;
     // The party row of `field` = `value`: its key, number, name and whether it is suspended.
     struct PartyRow
     {
