@@ -19,6 +19,7 @@
 // sales invoice L lines (else one to five).
 #include "core/PostingRun.h"
 #include "generate/Generator.h"
+#include "generate/RetailPosting.h"
 
 #include "inventory/StockCountPosting.h"
 #include "inventory/StockMovement.h"
@@ -124,6 +125,13 @@ int main(int argc, char **argv)
                 throw *invoices.error;
             std::printf("invoices   %8d (%lld ms), %d refused\n", invoices.posted, timer.restart(),
                 int(invoices.refused.size()));
+            int marked = 0;
+            const core::PostingResult retailInvoices
+                = generate::markAndPostRetailInvoices(*db, &marked);
+            if (retailInvoices.error)
+                throw *retailInvoices.error;
+            std::printf("retail     %8d (%lld ms), %d marked, %d refused\n", retailInvoices.posted,
+                timer.restart(), marked, int(retailInvoices.refused.size()));
             const core::PostingResult result = ledger::postUnpostedVouchers(*db);
             if (result.error)
                 throw *result.error;

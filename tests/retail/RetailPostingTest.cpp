@@ -5,6 +5,7 @@
 
 #include "retail/RetailPosting.h"
 #include "sales/ARInvoicePosting.h"
+#include "sales/ARInvoicesPrinted.h"
 #include "store/Database.h"
 
 using namespace retailtest;
@@ -56,9 +57,11 @@ TEST_P(RetailPostings, WriteTheVoucherBalanceAndStockOfTheInvoice)
     EXPECT_EQ(voucherLines(7), c.voucher);
     EXPECT_EQ(scalar("SELECT JVAmount FROM JV WHERE ARInvoicePOSID = 7").toLongLong() / 100,
         c.jvAmountCents);
-    EXPECT_EQ(rowsText("SELECT Source || '/' || TransType || '/' || TransDescription || '/' ||"
-                       " BuyerID || '/' || TransDate || '/' || coalesce(CustomerID, '-') || '/' ||"
-                       " coalesce(ARInvoiceID, '-') FROM JV WHERE ARInvoicePOSID = 7"),
+    EXPECT_EQ(
+        rowsText("SELECT Source || '/' || TransType || '/' || TransDescription || '/' ||"
+                 " BuyerID || '/' || TransDate || '/' || coalesce(CAST(CustomerID AS TEXT), '-') "
+                 "|| '/' ||"
+                 " coalesce(CAST(ARInvoiceID AS TEXT), '-') FROM JV WHERE ARInvoicePOSID = 7"),
         QStringLiteral("零售/单据/零售单据 R0007/%1/2026-05-02/-/-").arg(c.buyer));
     EXPECT_DOUBLE_EQ(
         scalar("SELECT ExchangeRate FROM ARInvPOS WHERE ARInvoicePOSID = 7").toDouble(), c.rate);
@@ -98,9 +101,10 @@ TEST_F(RetailPostingFixture, StockLeavesTheInvoicesWarehouseAndAMissingBalanceRo
     EXPECT_EQ(r.posted, 2);
     EXPECT_EQ(onHand(item::average, 1).toDouble(), 15);
     EXPECT_EQ(onHand(item::average, 2).toDouble(), -5);
-    EXPECT_EQ(rowsText("SELECT TransType || '/' || TransDescription || '/' || TransDate || '/' ||"
-                       " GLYear || '/' || GLPeriod || '/' || coalesce(ARInvoiceID, '-')"
-                       " FROM IHist WHERE ARInvoicePOSID = 2"),
+    EXPECT_EQ(
+        rowsText("SELECT TransType || '/' || TransDescription || '/' || TransDate || '/' ||"
+                 " GLYear || '/' || GLPeriod || '/' || coalesce(CAST(ARInvoiceID AS TEXT), '-')"
+                 " FROM IHist WHERE ARInvoicePOSID = 2"),
         "零售/零售单据: R2/2026-04-15/2026/4/-");
     expectBooksAgree();
 }
@@ -211,6 +215,26 @@ TEST_F(RetailPostingFixture, AFailureAtTheNthInvoiceLeavesWholeInvoicesOnly)
     EXPECT_EQ(retail::postPrintedRetailInvoices(*db(), postingDay).posted, 3);
     EXPECT_EQ(balanceCents(1), 6 * 32680);
     expectBooksAgree();
+}
+
+using RetailMarking = RetailPostingFixture;
+
+TEST_F(RetailMarking, MarksExactlyTheInvoicesGivenInOneTransaction)
+{
+    for (qint64 id : { 0, 1, 2, 3 })
+        addInvoice(
+            id, QStringLiteral("R%1").arg(id), 1, 1000, { { item::service, 1, 1000 } }, {}, false);
+    // A failure part way marks none.
+    EXPECT_ANY_THROW(
+        sales::markInvoicesPrinted(*db(), retail::retailInvoiceFamily(), { 0, 2, 3 }, [](int done) {
+            if (done == 2)
+                throw std::runtime_error("printer on fire");
+        }));
+    EXPECT_EQ(rowsText("SELECT ARInvoicePOSID FROM ARInvPOS WHERE Printed = 1"), "");
+
+    sales::markInvoicesPrinted(*db(), retail::retailInvoiceFamily(), { 0, 2 });
+    EXPECT_EQ(rowsText("SELECT ARInvoicePOSID FROM ARInvPOS WHERE Printed = 1 ORDER BY 1"), "0 2");
+    EXPECT_EQ(rowsText("SELECT count(*) FROM ARInv WHERE Printed = 1"), "0");
 }
 
 } // namespace
