@@ -8,6 +8,7 @@
 #include "ui/DataSource.h"
 #include "ui/DbEdit.h"
 #include "ui/DbGrid.h"
+#include "ui/DbLookupCombo.h"
 #include "ui/Errors.h"
 #include "ui/FormRegistry.h"
 #include "ui/Hourglass.h"
@@ -786,10 +787,17 @@ void DocumentEditor::gridEnter()
 
 bool DocumentEditor::keyPreview(QWidget *target, QKeyEvent *event)
 {
-    if (!grid_)
-        return ui::EditForm::keyPreview(target, event);
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (partyEnterTarget_ && target == partyEdit_ && enter && mods == Qt::NoModifier
+        && !partyEdit_->text().isEmpty()) {
+        emit partyEdit_->editingFinished();
+        if (partyEdit_->hasFocus())
+            partyEnterTarget_->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if (!grid_)
+        return ui::EditForm::keyPreview(target, event);
     if (inGrid(target)) {
         if (enter && mods == Qt::NoModifier) {
             gridEnter();
@@ -936,8 +944,28 @@ void DocumentEditor::requireParty() const
     }
 }
 
+void DocumentEditor::setClearingCombos(std::initializer_list<ui::DbLookupCombo *> combos)
+{
+    for (ui::DbLookupCombo *c : combos) {
+        clearingCombos_.push_back(c);
+        c->installEventFilter(this);
+    }
+}
+
 bool DocumentEditor::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        for (ui::DbLookupCombo *c : clearingCombos_) {
+            if (watched != c || !isEditable())
+                continue;
+            ui::guarded([&] {
+                ensureHeaderEditing();
+                c->field()->clear();
+            });
+            return true;
+        }
+    }
     if (watched == partyEdit_ && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         showPartyNumber();

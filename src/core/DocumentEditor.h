@@ -31,6 +31,7 @@ class Table;
 namespace ui {
 class DataSource;
 class DbEdit;
+class DbLookupCombo;
 class DbGrid;
 } // namespace ui
 
@@ -271,6 +272,11 @@ protected:
     QString partyNumber(const QVariant &key) const;
     // Refuses a header without a party: "字段 '<party>' 必须输入数值", focus on the number box.
     void requireParty() const;
+    // Enter in the party number box with a number in it takes the number and, when the party
+    // was found (the box lost no focus to an error), goes on to `next`.
+    void setPartyEnterTarget(QWidget *next) { partyEnterTarget_ = next; }
+    // Delete in these drop-downs empties their fields while the document can change.
+    void setClearingCombos(std::initializer_list<ui::DbLookupCombo *> combos);
 
     // The grid of the lines, and the header control Shift+Tab in its first cell goes back to.
     void setLineGrid(ui::DbGrid *grid, QWidget *backTabTarget);
@@ -397,6 +403,8 @@ private:
     QMetaObject::Connection focusWatch_;
     QLineEdit *partyEdit_ = nullptr;
     PartyWords party_;
+    QWidget *partyEnterTarget_ = nullptr;
+    std::vector<ui::DbLookupCombo *> clearingCombos_;
 
     qint64 nextLine_ = 1;
     Money previousAmount_;
