@@ -26,6 +26,7 @@
 #include "ledger/JVPosting.h"
 #include "ledger/LedgerError.h"
 #include "ledger/YearEnd.h"
+#include "payables/APChequePrinting.h"
 #include "sales/ARInvoicePosting.h"
 #include "store/BatchRun.h"
 #include "store/Company.h"
@@ -124,6 +125,12 @@ int main(int argc, char **argv)
                 throw *invoices.error;
             std::printf("invoices   %8d (%lld ms), %d refused\n", invoices.posted, timer.restart(),
                 int(invoices.refused.size()));
+            // Cheques numbered bank by bank as a print run numbers them, then posted.
+            const core::PostingResult cheques = payables::numberAndPostCheques(*db);
+            if (cheques.error)
+                throw *cheques.error;
+            std::printf("cheques    %8d (%lld ms), %d refused\n", cheques.posted, timer.restart(),
+                int(cheques.refused.size()));
             const core::PostingResult result = ledger::postUnpostedVouchers(*db);
             if (result.error)
                 throw *result.error;
