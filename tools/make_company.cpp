@@ -27,6 +27,7 @@
 #include "ledger/JVPosting.h"
 #include "ledger/LedgerError.h"
 #include "ledger/YearEnd.h"
+#include "payables/APChequePrinting.h"
 #include "sales/ARInvoicePosting.h"
 #include "store/BatchRun.h"
 #include "store/Company.h"
@@ -132,6 +133,12 @@ int main(int argc, char **argv)
                 throw *retailInvoices.error;
             std::printf("retail     %8d (%lld ms), %d marked, %d refused\n", retailInvoices.posted,
                 timer.restart(), marked, int(retailInvoices.refused.size()));
+            // Cheques numbered bank by bank as a print run numbers them, then posted.
+            const core::PostingResult cheques = payables::numberAndPostCheques(*db);
+            if (cheques.error)
+                throw *cheques.error;
+            std::printf("cheques    %8d (%lld ms), %d refused\n", cheques.posted, timer.restart(),
+                int(cheques.refused.size()));
             const core::PostingResult result = ledger::postUnpostedVouchers(*db);
             if (result.error)
                 throw *result.error;

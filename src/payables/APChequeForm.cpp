@@ -338,6 +338,8 @@ void TfrmAPCheque::buildWindow()
     vendor.acceptSuspended = true;
     vendor.lockedByLinesText = QStringLiteral("供应商不能修改除非首先删除单据");
     setPartyEntry(editVendorNo, vendor);
+    setPartyEnterTarget(editChequeNo);
+    setClearingCombos({ cboVendor, cboBank, cboSalesman });
     setLineGrid(DBGrid1, chkVoid);
 }
 
@@ -363,8 +365,6 @@ void TfrmAPCheque::connectEvents()
     ui::connectHandler(btnVendor, &QPushButton::clicked, this, &TfrmAPCheque::btnVendorClick);
     ui::connectHandler(btnBank, &QPushButton::clicked, this, &TfrmAPCheque::btnBankClick);
     ui::connectHandler(btnSalesman, &QPushButton::clicked, this, &TfrmAPCheque::btnSalesmanClick);
-    for (ui::DbLookupCombo *c : { cboVendor, cboBank, cboSalesman })
-        c->installEventFilter(this);
 }
 
 // New cheque and editing ---------------------------------------------------------------------
@@ -796,37 +796,9 @@ void TfrmAPCheque::btnSalesmanClick()
 
 bool TfrmAPCheque::keyPreview(QWidget *target, QKeyEvent *event)
 {
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (invoiceColumn_->handleKey(target, event))
         return true;
-    // A vendor typed by number goes on to the cheque number.
-    if (target == editVendorNo && enter && mods == Qt::NoModifier
-        && !editVendorNo->text().isEmpty()) {
-        emit editVendorNo->editingFinished();
-        if (editVendorNo->hasFocus())
-            editChequeNo->setFocus(Qt::TabFocusReason);
-        return true;
-    }
     return core::DocumentEditor::keyPreview(target, event);
-}
-
-bool TfrmAPCheque::eventFilter(QObject *watched, QEvent *event)
-{
-    // Delete in a drop-down clears its field.
-    if (event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
-        for (ui::DbLookupCombo *c : { cboVendor, cboBank, cboSalesman }) {
-            if (watched != c || !isEditable())
-                continue;
-            ui::guarded([&] {
-                ensureHeaderEditing();
-                c->field()->clear();
-            });
-            return true;
-        }
-    }
-    return core::DocumentEditor::eventFilter(watched, event);
 }
 
 // Showing ----------------------------------------------------------------------------------------

@@ -119,8 +119,6 @@ public:
     bool keyPreview(QWidget *target, QKeyEvent *event) override;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
     void assignNewDocument() override;
     void documentEditing() override;
     void checkHeaderFields() override;

@@ -3,6 +3,8 @@
 #include "core/ModuleContext.h"
 #include "payables/APChequeForm.h"
 #include "payables/APChequesForm.h"
+#include "payables/APChequesPostForm.h"
+#include "payables/APChequesPrintForm.h"
 #include "ui/Errors.h"
 #include "ui/Hourglass.h"
 
@@ -26,6 +28,10 @@ void registerAPChequeWindows(core::ModuleContext &context)
             if (!TfrmAPCheque::showCheque(ctx->company(), id, ctx))
                 throw ui::UserError(QStringLiteral("付款单未找到...\r可能已经被删除."));
         });
+    context.registerWindow(QStringLiteral("frmAPChequesPost"),
+        [ctx]() -> QWidget * { return new TfrmAPChequesPost(ctx->company()); });
+    context.registerWindow(QStringLiteral("frmAPChequesPrint"),
+        [ctx]() -> QWidget * { return new TfrmAPChequesPrint(ctx->company()); });
     context.registerWindow(QStringLiteral("frmAPCheques"), [ctx]() -> QWidget * {
         auto *list = new TfrmAPCheques(ctx->company());
         list->setContext(ctx);

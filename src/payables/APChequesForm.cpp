@@ -199,6 +199,12 @@ TfrmAPCheques::TfrmAPCheques(store::DatabasePtr db, QWidget *parent)
     showReconciled();
 }
 
+TfrmAPCheques::~TfrmAPCheques()
+{
+    // The table goes with the window's children and says so; the marks no longer follow it.
+    disconnect(dataSource, nullptr, this, nullptr);
+}
+
 TfrmAPChequesFilter *TfrmAPCheques::filterDialog()
 {
     return static_cast<TfrmAPChequesFilter *>(core::DocumentListWindow::filterDialog());

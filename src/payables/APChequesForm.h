@@ -14,6 +14,7 @@ class TfrmAPCheques : public core::DocumentListWindow
     Q_OBJECT
 public:
     explicit TfrmAPCheques(store::DatabasePtr db, QWidget *parent = nullptr);
+    ~TfrmAPCheques() override;
 
     store::Table *tblAPCheq;
     QAction *mnuReconciled = nullptr;
