@@ -2,6 +2,8 @@
 
 #include "base/NumberFormat.h"
 #include "core/DateText.h"
+#include "core/ModuleContext.h"
+#include "core/OpenAndLocate.h"
 #include "core/WindowCommands.h"
 #include "inventory/InventoryMasters.h"
 #include "inventory/ItemSearchForm.h"
@@ -434,7 +436,22 @@ namespace {
 
 void ReceiptEditor::btnVendorClick()
 {
-    openListAt(*this, "Vendors", "供应商", "frmVendors");
+    // The vendor list of payables is the vendor picker: unfiltered and put on the vendor.
+    core::ListAtRecord list;
+    list.right = QStringLiteral("Vendors");
+    list.description = QStringLiteral("供应商");
+    list.formName = QStringLiteral("frmVendors");
+    list.dataset = QStringLiteral("tblVendor");
+    list.keyField = QStringLiteral("VendorID");
+    list.filterDialog = QStringLiteral("frmVendorsFilter");
+    const std::optional<qint64> vendor
+        = store::keyOf(*header()->fieldByName(QStringLiteral("VendorID")));
+    if (const core::ModuleContext *own = context()) {
+        core::OpenAndLocate(*own, list, vendor);
+        return;
+    }
+    const core::ModuleContext session;
+    core::OpenAndLocate(session, list, vendor);
 }
 
 void ReceiptEditor::btnWarehouseClick()
