@@ -4,6 +4,7 @@
 #include "core/LookUpsData.h"
 #include "core/ModuleContext.h"
 #include "report/PreviewWindow.h"
+#include "sales/SalesHistoryFilterForm.h"
 #include "sales/SalesReports.h"
 #include "store/Database.h"
 #include "store/Table.h"
@@ -80,6 +81,7 @@ void registerSalesAnalysisWindows(core::ModuleContext &context)
     core::ModuleContext *ctx = &context;
     context.registerWindow(
         QStringLiteral("frmSalesReports"), [ctx] { return new TfrmSalesReports(ctx->company()); });
+    registerSalesHistoryWindows(context);
 }
 
 void TfrmSalesReports::setReportShower(ReportShower show)
