@@ -10,6 +10,7 @@
 #include "sales/CusTypesTreeForm.h"
 #include "sales/CustomerEditor.h"
 #include "sales/CustomersForm.h"
+#include "sales/SalesReportsForm.h"
 #include "sales/SalesmenForm.h"
 #include "ui/Errors.h"
 
@@ -50,6 +51,7 @@ void registerModule(core::ModuleContext &context)
         list->setContext(ctx);
         return list;
     });
+    registerSalesAnalysisWindows(context);
     context.registerWindow(QStringLiteral("frmSalesmen"), [ctx] {
         auto *list = new TfrmSalesmen(ctx->company());
         list->setContext(ctx);
