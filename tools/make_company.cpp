@@ -27,6 +27,7 @@
 #include "ledger/LedgerError.h"
 #include "ledger/YearEnd.h"
 #include "sales/ARInvoicePosting.h"
+#include "sales/ReceiptPosting.h"
 #include "store/BatchRun.h"
 #include "store/Company.h"
 #include "store/Error.h"
@@ -124,6 +125,12 @@ int main(int argc, char **argv)
                 throw *invoices.error;
             std::printf("invoices   %8d (%lld ms), %d refused\n", invoices.posted, timer.restart(),
                 int(invoices.refused.size()));
+            // The receipts settle the invoices just posted.
+            const core::PostingResult receipts = sales::postUnpostedReceipts(*db);
+            if (receipts.error)
+                throw *receipts.error;
+            std::printf("receipts   %8d (%lld ms), %d refused\n", receipts.posted, timer.restart(),
+                int(receipts.refused.size()));
             const core::PostingResult result = ledger::postUnpostedVouchers(*db);
             if (result.error)
                 throw *result.error;

@@ -877,7 +877,7 @@ void DocumentEditor::checkPartyKey(const QVariant &key) const
     const std::optional<PartyRow> row = findParty(party_.keyField, key);
     if (!row)
         throw ui::UserError(party_.partyWord + QStringLiteral("未找到"));
-    if (row->suspended) {
+    if (row->suspended && !party_.acceptSuspended) {
         throw ui::UserError(party_.partyWord + QStringLiteral(" '") + row->number
             + QStringLiteral(": ") + row->name + QStringLiteral("'") + party_.suspendedText);
     }
@@ -891,6 +891,8 @@ void DocumentEditor::partyNumberEntered()
     const QString typed = partyEdit_->text();
     if (typed == partyNumber(key->value()))
         return;
+    if (partyLocked())
+        throw ui::UserError(party_.lockedText, partyEdit_);
     if (typed.isEmpty()) {
         ensureHeaderEditing();
         key->clear();
@@ -900,7 +902,7 @@ void DocumentEditor::partyNumberEntered()
     const QString quoted = party_.numberWord + QStringLiteral(" '") + typed + QStringLiteral("'");
     if (!row)
         throw ui::UserError(quoted + QStringLiteral(" 未找到"), partyEdit_);
-    if (row->suspended)
+    if (row->suspended && !party_.acceptSuspended)
         throw ui::UserError(quoted + QStringLiteral(" 已经暂停"), partyEdit_);
     ensureHeaderEditing();
     key->setAsInteger(row->key);

@@ -103,6 +103,10 @@ struct PartyWords
     QString partyWord; // "客户": "客户未找到", "客户 '<no>: <name>' 已经暂停"
     // What follows the party's number and name when a suspended one is chosen by key.
     QString suspendedText = QStringLiteral(" 已经暂停");
+    // A suspended party is taken like any other (a receipt still comes in from one).
+    bool acceptSuspended = false;
+    // The number box's refusal of another party while partyLocked() (a receipt with lines).
+    QString lockedText = QString();
 };
 
 // The document list an editor puts on the document it stored.
@@ -266,6 +270,9 @@ protected:
     QString partyNumber(const QVariant &key) const;
     // Refuses a header without a party: "字段 '<party>' 必须输入数值", focus on the number box.
     void requireParty() const;
+    // Whether the party may not change now; the number box then refuses another number with the
+    // words' lockedText. By default never.
+    virtual bool partyLocked() const { return false; }
 
     // The grid of the lines, and the header control Shift+Tab in its first cell goes back to.
     void setLineGrid(ui::DbGrid *grid, QWidget *backTabTarget);
