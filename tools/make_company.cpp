@@ -29,6 +29,7 @@
 #include "ledger/YearEnd.h"
 #include "payables/APChequePrinting.h"
 #include "sales/ARInvoicePosting.h"
+#include "sales/ReceiptPosting.h"
 #include "store/BatchRun.h"
 #include "store/Company.h"
 #include "store/Error.h"
@@ -139,6 +140,12 @@ int main(int argc, char **argv)
                 throw *cheques.error;
             std::printf("cheques    %8d (%lld ms), %d refused\n", cheques.posted, timer.restart(),
                 int(cheques.refused.size()));
+            // The receipts settle the invoices just posted.
+            const core::PostingResult receipts = sales::postUnpostedReceipts(*db);
+            if (receipts.error)
+                throw *receipts.error;
+            std::printf("receipts   %8d (%lld ms), %d refused\n", receipts.posted, timer.restart(),
+                int(receipts.refused.size()));
             const core::PostingResult result = ledger::postUnpostedVouchers(*db);
             if (result.error)
                 throw *result.error;

@@ -878,18 +878,21 @@ QString DocumentEditor::partyNumber(const QVariant &key) const
     return row ? row->number : QString();
 }
 
-void DocumentEditor::checkPartyLocked() const
+void DocumentEditor::checkPartyLocked(bool byKey) const
 {
     if (party_.lockedByLinesText.isEmpty() || !lines_->isOpen())
         return;
-    if (lines_->state() == store::DatasetState::Insert || !lines_->isEmpty())
-        throw ui::UserError(party_.lockedByLinesText, partyEdit_);
+    if (lines_->state() == store::DatasetState::Insert || !lines_->isEmpty()) {
+        throw ui::UserError(byKey && !party_.lockedKeyText.isEmpty() ? party_.lockedKeyText
+                                                                     : party_.lockedByLinesText,
+            partyEdit_);
+    }
 }
 
 void DocumentEditor::checkPartyKey(const QVariant &key) const
 {
     if (!restoring_ && key != header_->fieldByName(party_.keyField)->value())
-        checkPartyLocked();
+        checkPartyLocked(true);
     if (key.isNull())
         return;
     const std::optional<PartyRow> row = findParty(party_.keyField, key);
@@ -909,7 +912,7 @@ void DocumentEditor::partyNumberEntered()
     const QString typed = partyEdit_->text();
     if (typed == partyNumber(key->value()))
         return;
-    checkPartyLocked();
+    checkPartyLocked(false);
     if (typed.isEmpty()) {
         ensureHeaderEditing();
         key->clear();

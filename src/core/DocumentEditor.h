@@ -104,11 +104,14 @@ struct PartyWords
     QString partyWord; // "客户": "客户未找到", "客户 '<no>: <name>' 已经暂停"
     // What follows the party's number and name when a suspended one is chosen by key.
     QString suspendedText = QStringLiteral(" 已经暂停");
-    // A suspended party is taken like any other (the payments to one still go out).
+    // A suspended party is taken like any other (a payment still goes out to one, a receipt
+    // still comes in from one).
     bool acceptSuspended = false;
-    // Not empty: while the document has lines its party cannot change; typing another number or
-    // setting another key is refused with this text, before the number is looked up.
+    // Not empty: while the document has lines its party cannot change; typing another number is
+    // refused with this text before the number is looked up, and setting another key with
+    // lockedKeyText (this text when that is empty).
     QString lockedByLinesText = QString();
+    QString lockedKeyText = QString();
 };
 
 // The document list an editor puts on the document it stored.
@@ -360,7 +363,7 @@ private:
     void partyNumberEntered();
     void showPartyNumber();
     void checkPartyKey(const QVariant &key) const;
-    void checkPartyLocked() const;
+    void checkPartyLocked(bool byKey) const;
     // The party row of `field` = `value`: its key, number, name and whether it is suspended.
     struct PartyRow
     {

@@ -7,6 +7,7 @@
 #include "sales/ARInvoicesForm.h"
 #include "sales/ARInvoicesPostForm.h"
 #include "sales/ARInvoicesPrintForm.h"
+#include "sales/ARPaymentsForm.h"
 #include "sales/CusTypesTreeForm.h"
 #include "sales/CustomerEditor.h"
 #include "sales/CustomersForm.h"
@@ -35,6 +36,7 @@ void registerModule(core::ModuleContext &context)
     registerARInvoiceWindows(context);
     registerInvoicePosting(context);
     registerInvoiceListWindows(context);
+    registerReceiptWindows(context);
     // A window made under the editor's name starts a new customer; a stored one opens by key.
     context.registerWindow(QStringLiteral("frmCustomer"), [ctx]() -> QWidget * {
         auto editor = std::make_unique<TfrmCustomer>(*ctx, ctx->company());

@@ -453,7 +453,7 @@ core::DocumentListFamily invoiceList()
     return f;
 }
 
-TEST_F(CustomerListTest, InvoicesJumpFiltersTheInvoiceListAndReceiptsAreNotYetThere)
+TEST_F(CustomerListTest, InvoicesAndReceiptsJumpsFilterTheirListsByTheCustomer)
 {
     core::ModuleContext context([this] { return db(); });
     std::vector<QString> rights;
@@ -483,9 +483,12 @@ TEST_F(CustomerListTest, InvoicesJumpFiltersTheInvoiceListAndReceiptsAreNotYetTh
     EXPECT_EQ(invoices->filterText(), "(CustomerID = 0) AND (Owing <> 0)");
     EXPECT_EQ(invoices->table()->recordCount(), 1);
 
-    testsupport::MessageScript script;
+    // The receipts of the customer, in the receipt list the module registered.
     list->mnuPayments->trigger();
-    EXPECT_EQ(script.lastMessage().text, core::notAvailableText());
+    auto *receipts = dynamic_cast<core::DocumentListWindow *>(core::findWindow(u"frmARPayments"));
+    ASSERT_TRUE(receipts);
+    EXPECT_EQ(receipts->filterText(), "(CustomerID = 0)");
+    EXPECT_TRUE(receipts->mnuFilter->isChecked());
     EXPECT_EQ(rights, (std::vector<QString> { "ARInvoices", "ARInvoices", "ARPayments" }));
     EXPECT_TRUE(core::isWindowAvailable(u"frmCustomers"));
     EXPECT_TRUE(core::isWindowAvailable(u"frmSalesmen"));
