@@ -27,6 +27,7 @@
 #include "ledger/LedgerError.h"
 #include "ledger/YearEnd.h"
 #include "sales/ARInvoicePosting.h"
+#include "sales/CashSalePosting.h"
 #include "store/BatchRun.h"
 #include "store/Company.h"
 #include "store/Error.h"
@@ -124,6 +125,12 @@ int main(int argc, char **argv)
                 throw *invoices.error;
             std::printf("invoices   %8d (%lld ms), %d refused\n", invoices.posted, timer.restart(),
                 int(invoices.refused.size()));
+            const core::PostingResult cashSales
+                = sales::postPrintedCashSales(*db, sales::cashSaleTables(), QDate::currentDate());
+            if (cashSales.error)
+                throw *cashSales.error;
+            std::printf("cash sales %8d (%lld ms), %d refused\n", cashSales.posted, timer.restart(),
+                int(cashSales.refused.size()));
             const core::PostingResult result = ledger::postUnpostedVouchers(*db);
             if (result.error)
                 throw *result.error;

@@ -103,6 +103,8 @@ struct PartyWords
     QString partyWord; // "客户": "客户未找到", "客户 '<no>: <name>' 已经暂停"
     // What follows the party's number and name when a suspended one is chosen by key.
     QString suspendedText = QStringLiteral(" 已经暂停");
+    // The refusal of a party key that names no party; empty: partyWord + "未找到".
+    QString notFoundText = QString();
 };
 
 // The document list an editor puts on the document it stored.

@@ -63,7 +63,9 @@ std::optional<DocumentRoute> documentRoute(
         return DocumentRoute { QStringLiteral("零售"), QStringLiteral("收款"),
             QStringLiteral("PaymentID") };
     }
-    if (source == QStringLiteral("现款销售") && transType == invoice)
+    // The cash-sale posting stores the first four bytes of its word.
+    if ((source == QStringLiteral("现款销售") || source == QStringLiteral("现款"))
+        && transType == invoice)
         return DocumentRoute { source, invoice, QStringLiteral("ARInvoicePAYID") };
     if (source == QStringLiteral("零售") && transType == invoice)
         return DocumentRoute { source, invoice, QStringLiteral("ARInvoicePOSID") };

@@ -310,6 +310,19 @@ std::optional<qint64> TfrmGLHistory::currentVoucherId() const
     return st.columnInt64(0);
 }
 
+std::optional<qint64> TfrmGLHistory::voucherDocument(const QString &keyField) const
+{
+    const std::optional<qint64> jvId = currentVoucherId();
+    if (!jvId)
+        return std::nullopt;
+    store::Statement st
+        = db_->prepare(QStringLiteral("SELECT \"%1\" FROM JV WHERE JVID = ?").arg(keyField));
+    st.bind(1, *jvId);
+    if (!st.step() || st.column(0).isNull())
+        return std::nullopt;
+    return st.columnInt64(0);
+}
+
 void TfrmGLHistory::mnuJVClick()
 {
     if (tblGLHist->isEmpty() || tblGLHist->fieldByName(QStringLiteral("JVNumber"))->isNull())
@@ -340,12 +353,17 @@ void TfrmGLHistory::mnuSourceClick()
         = ledger::documentRoute(source, type, store::keyOf(*customer));
     if (!route)
         return;
-    // A row without the document's key names no document; 0 is a key like any other.
-    const store::Field *key = tblGLHist->findField(route->keyField);
-    if (!key || key->isNull())
+    // A row without the document's key names no document; 0 is a key like any other. A family
+    // whose history rows do not carry its key (the cash sales) is reached through the voucher.
+    std::optional<qint64> document;
+    if (const store::Field *key = tblGLHist->findField(route->keyField); key && !key->isNull())
+        document = key->asLargeInt();
+    else
+        document = voucherDocument(route->keyField);
+    if (!document)
         return;
     ui::Hourglass hourglass;
-    if (!core::registry().openDocument(route->source, route->type, key->asLargeInt()))
+    if (!core::registry().openDocument(route->source, route->type, *document))
         core::notAvailable();
 }
 
