@@ -30,6 +30,7 @@
 #include "payables/APChequePrinting.h"
 #include "sales/ARInvoicePosting.h"
 #include "sales/ReceiptPosting.h"
+#include "sales/CashSalePosting.h"
 #include "store/BatchRun.h"
 #include "store/Company.h"
 #include "store/Error.h"
@@ -146,6 +147,12 @@ int main(int argc, char **argv)
                 throw *receipts.error;
             std::printf("receipts   %8d (%lld ms), %d refused\n", receipts.posted, timer.restart(),
                 int(receipts.refused.size()));
+            const core::PostingResult cashSales
+                = sales::postPrintedCashSales(*db, sales::cashSaleTables(), QDate::currentDate());
+            if (cashSales.error)
+                throw *cashSales.error;
+            std::printf("cash sales %8d (%lld ms), %d refused\n", cashSales.posted, timer.restart(),
+                int(cashSales.refused.size()));
             const core::PostingResult result = ledger::postUnpostedVouchers(*db);
             if (result.error)
                 throw *result.error;

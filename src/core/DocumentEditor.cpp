@@ -897,7 +897,9 @@ void DocumentEditor::checkPartyKey(const QVariant &key) const
         return;
     const std::optional<PartyRow> row = findParty(party_.keyField, key);
     if (!row)
-        throw ui::UserError(party_.partyWord + QStringLiteral("未找到"));
+        throw ui::UserError(party_.notFoundText.isEmpty()
+                ? party_.partyWord + QStringLiteral("未找到")
+                : party_.notFoundText);
     if (row->suspended && !party_.acceptSuspended) {
         throw ui::UserError(party_.partyWord + QStringLiteral(" '") + row->number
             + QStringLiteral(": ") + row->name + QStringLiteral("'") + party_.suspendedText);

@@ -112,6 +112,8 @@ struct PartyWords
     // lockedKeyText (this text when that is empty).
     QString lockedByLinesText = QString();
     QString lockedKeyText = QString();
+    // The refusal of a party key that names no party; empty: partyWord + "未找到".
+    QString notFoundText = QString();
 };
 
 // The document list an editor puts on the document it stored.

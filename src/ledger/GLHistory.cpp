@@ -59,7 +59,9 @@ std::optional<DocumentRoute> documentRoute(const QString &source, const QString 
     if (source == sales
         && (transType == QStringLiteral("收款") || transType == QStringLiteral("付结")))
         return DocumentRoute { sales, QStringLiteral("收款"), QStringLiteral("PaymentID") };
-    if (source == QStringLiteral("现款销售") && transType == invoice)
+    // The cash-sale posting stores the first four bytes of its word.
+    if ((source == QStringLiteral("现款销售") || source == QStringLiteral("现款"))
+        && transType == invoice)
         return DocumentRoute { source, invoice, QStringLiteral("ARInvoicePAYID") };
     if (source == QStringLiteral("零售") && transType == invoice)
         return DocumentRoute { source, invoice, QStringLiteral("ARInvoicePOSID") };

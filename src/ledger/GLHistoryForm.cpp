@@ -311,6 +311,19 @@ std::optional<qint64> TfrmGLHistory::currentVoucherId() const
     return st.columnInt64(0);
 }
 
+std::optional<qint64> TfrmGLHistory::voucherDocument(const QString &keyField) const
+{
+    const std::optional<qint64> jvId = currentVoucherId();
+    if (!jvId)
+        return std::nullopt;
+    store::Statement st
+        = db_->prepare(QStringLiteral("SELECT \"%1\" FROM JV WHERE JVID = ?").arg(keyField));
+    st.bind(1, *jvId);
+    if (!st.step() || st.column(0).isNull())
+        return std::nullopt;
+    return st.columnInt64(0);
+}
+
 void TfrmGLHistory::mnuJVClick()
 {
     if (tblGLHist->isEmpty() || tblGLHist->fieldByName(QStringLiteral("JVNumber"))->isNull())
@@ -339,9 +352,14 @@ void TfrmGLHistory::mnuSourceClick()
     const std::optional<ledger::DocumentRoute> route = ledger::documentRoute(source, type);
     if (!route)
         return;
-    // A row without the document's key names no document; 0 is a key like any other.
-    const store::Field *key = tblGLHist->findField(route->keyField);
-    if (!key || key->isNull())
+    // A row without the document's key names no document; 0 is a key like any other. A family
+    // whose history rows do not carry its key (the cash sales) is reached through the voucher.
+    std::optional<qint64> document;
+    if (const store::Field *key = tblGLHist->findField(route->keyField); key && !key->isNull())
+        document = key->asLargeInt();
+    else
+        document = voucherDocument(route->keyField);
+    if (!document)
         return;
     ui::Hourglass hourglass;
     // The row's fields as the registry asks for them; a party the history does not keep (a
@@ -363,7 +381,7 @@ void TfrmGLHistory::mnuSourceClick()
         }
         return std::nullopt;
     };
-    if (!core::registry().openDocument(route->source, route->type, row, key->asLargeInt()))
+    if (!core::registry().openDocument(route->source, route->type, row, *document))
         core::notAvailable();
 }
 

@@ -5,6 +5,7 @@
 #include "sales/ARInvoiceSetupForm.h"
 #include "sales/ARInvoiceWindows.h"
 #include "sales/ARInvoicesForm.h"
+#include "sales/ARInvoicesPAYForm.h"
 #include "sales/ARInvoicesPostForm.h"
 #include "sales/ARInvoicesPrintForm.h"
 #include "sales/ARPaymentsForm.h"
@@ -37,6 +38,7 @@ void registerModule(core::ModuleContext &context)
     registerInvoicePosting(context);
     registerInvoiceListWindows(context);
     registerReceiptWindows(context);
+    registerCashSaleWindows(context);
     // A window made under the editor's name starts a new customer; a stored one opens by key.
     context.registerWindow(QStringLiteral("frmCustomer"), [ctx]() -> QWidget * {
         auto editor = std::make_unique<TfrmCustomer>(*ctx, ctx->company());
