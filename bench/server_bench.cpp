@@ -1,6 +1,7 @@
 // A company on a PostgreSQL server beside the same company on SQLite: posting 10,000 vouchers on
-// each; four copies at once on the server (one posting, three saving new vouchers numbered from
-// JVCtl); two copies both starting a posting run; the voucher list over 100,000 vouchers opening.
+// each, and 2,000 receipts and 1,000 stock counts; four copies at once on the server (one posting,
+// three saving new vouchers numbered from JVCtl); two copies both starting a posting run; the
+// voucher list over 100,000 vouchers opening.
 //
 // Needs a server: scripts/pg-test-server.sh start DIR, then VELMORA_TEST_SERVER set to the
 // connection text it prints. Without one the server cases are skipped.
@@ -9,13 +10,17 @@
 // numbers, 0 vouchers posted twice and the savers' longest wait under 200 ms; the second of two
 // posting copies meets the lock (the dialog's Cancel/Retry question), never a second run; the
 // list open under 100 ms.
+#include "core/PostingRun.h"
 #include "generate/JVGenerator.h"
+#include "inventory/StockCountPosting.h"
+#include "inventory/StockPosting.h"
 #include "ledger/JVPosting.h"
 #include "ledger/JVsForm.h"
 #include "store/Company.h"
 #include "store/Database.h"
 #include "store/LockError.h"
 #include "store/LockGuard.h"
+#include "store/Transaction.h"
 #include "support/TestServer.h"
 #include "ui/DbGrid.h"
 
@@ -303,6 +308,148 @@ void BM_PostingInsideTheServer(benchmark::State &state)
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PostingInsideTheServer)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// ---------------------------------------------------------------------------
+// Stock documents: 2,000 purchase receipts of 5 lines (half from a vendor in a foreign currency)
+// and 1,000 stock counts of 4 lines on 500 items in 3 warehouses, the same on either back end.
+
+constexpr int stockReceipts = 2000;
+constexpr int stockCounts = 1000;
+
+void generateStockCompany(const QString &where)
+{
+    store::createCompanyTables(where);
+    {
+        store::DatabasePtr db = store::Database::open(where);
+        store::Transaction tx(*db);
+        const QString numbers = QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1),"
+            " s(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM s WHERE k < %2) ");
+        db->exec(QStringLiteral("INSERT INTO Currency (CurrencyID, CurrencyName, ExchangeRate,"
+                                " APGLAccountID, APDiscGLAccountID, ARGLAccountID,"
+                                " ARDiscGLAccountID) VALUES (2, 'USD', 7.1, 1, 1, 1, 1)"));
+        db->exec(QStringLiteral("INSERT INTO Vendor (VendorID, VendorNo, VendorName, CurrencyID)"
+                                " VALUES (1, 'V1', 'A', NULL), (2, 'V2', 'B', 2)"));
+        db->exec(QStringLiteral("INSERT INTO Warehse (WarehouseID, WarehouseName)"
+                                " VALUES (1, 'W1'), (2, 'W2'), (3, 'W3')"));
+        db->exec(numbers.arg(500).arg(1)
+            + QStringLiteral("INSERT INTO Item (ItemID, ItemNo, ItemDescription, SalesGLAccountID,"
+                             " WgtAvgCost) SELECT i, CAST(i AS TEXT), 'item', 1, (i % 7) * 10000"
+                             " FROM n"));
+        db->exec(numbers.arg(stockReceipts).arg(1)
+            + QStringLiteral("INSERT INTO IReceipt (ReceiptID, ReceiptNo, GLYear, GLPeriod,"
+                             " ReceiptDate, VendorID, WarehouseID, Posted) SELECT i,"
+                             " CAST(1000 + i AS TEXT), 2024, 1 + i % 12, '2024-03-15', 1 + i % 2,"
+                             " 1 + i % 3, 0 FROM n"));
+        db->exec(numbers.arg(stockReceipts).arg(5)
+            + QStringLiteral("INSERT INTO IRecDet (ReceiptID, Seq, ItemID, QtyReceived, UnitCost)"
+                             " SELECT i, k, 1 + (i * 7 + k * 13) % 500, 1 + (i + k) % 9,"
+                             " 10000 + (i * k) % 90000 FROM n, s"));
+        db->exec(numbers.arg(stockCounts).arg(1)
+            + QStringLiteral("INSERT INTO IAdjust (AdjustmentID, GLYear, GLPeriod, AdjDate,"
+                             " AdjDescription, WarehouseID, Posted) SELECT i, 2024, 4,"
+                             " '2024-04-02', 'count', 1 + i % 3, 0 FROM n"));
+        db->exec(numbers.arg(stockCounts).arg(4)
+            + QStringLiteral("INSERT INTO IAdjDet (AdjustmentID, Seq, ItemID, Quantity)"
+                             " SELECT i, k, 1 + (i * 11 + k * 17) % 500, (i + k) % 7 - 3"
+                             " FROM n, s"));
+        tx.commit();
+    }
+    store::Database::closeAll(where);
+}
+
+// A fresh copy of the stock company on one back end.
+class StockCompany
+{
+public:
+    explicit StockCompany(bool onServer)
+    {
+        if (onServer) {
+            static const TempServerDatabase made = [] {
+                TempServerDatabase db;
+                generateStockCompany(db.connectionText());
+                return db;
+            }();
+            server_ = std::make_unique<TempServerDatabase>(made.name());
+            return;
+        }
+        static QTemporaryDir templateDir;
+        static const QString file = [] {
+            generateStockCompany(templateDir.path());
+            return store::Database::companyFile(templateDir.path());
+        }();
+        if (!QFile::copy(file, dir_.filePath(QStringLiteral("company.DAT"))))
+            throw std::runtime_error("cannot copy the template company");
+    }
+    ~StockCompany() { store::Database::closeAll(where()); }
+    QString where() const { return server_ ? server_->connectionText() : dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<TempServerDatabase> server_;
+};
+
+// Args: 0 SQLite, 1 the server; 0 row by row, 1 sets. One copy posts the 2,000 receipts and then
+// the 1,000 counts under their dialogs' locks. cpu_us/line counts the program's and the server's
+// processor time per document line (14,000 lines).
+void BM_PostStockDocuments(benchmark::State &state)
+{
+    const bool onServer = state.range(0) == 1;
+    if (onServer && !haveServer()) {
+        state.SkipWithError(testsupport::noServerMessage);
+        return;
+    }
+    const ledger::PostingShape shape
+        = state.range(1) == 1 ? ledger::PostingShape::Sets : ledger::PostingShape::RowByRow;
+    (void)StockCompany(onServer);
+    double cpuMs = 0, serverCpuMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto company = std::make_unique<StockCompany>(onServer);
+        store::DatabasePtr db = store::Database::open(company->where());
+        const double serverBefore = serverMs(*db);
+        const double before = processMs();
+        state.ResumeTiming();
+        int posted = 0;
+        {
+            store::TableLockGuard locks(*db,
+                { QStringLiteral("IReceipt"), QStringLiteral("IBalance"), QStringLiteral("Item") });
+            const inventory::ReceiptFamily &receipts = inventory::purchaseReceipts();
+            const core::PostingResult r
+                = core::runPosting(*db, *inventory::receiptPostingAs(*db, receipts, shape),
+                    inventory::unpostedDocuments(*db, receipts));
+            posted += r.error ? 0 : r.posted;
+        }
+        {
+            store::TableLockGuard locks(
+                *db, { QStringLiteral("IAdjust"), QStringLiteral("IBalance") });
+            const core::PostingResult r = core::runPosting(*db,
+                *inventory::stockCountPostingAs(*db, shape), inventory::unpostedStockCountIds(*db));
+            posted += r.error ? 0 : r.posted;
+        }
+        state.PauseTiming();
+        const double server = serverMs(*db) - serverBefore;
+        cpuMs += processMs() - before + server;
+        serverCpuMs += server;
+        if (posted != stockReceipts + stockCounts)
+            state.SkipWithError("not every document was posted");
+        db.reset();
+        company.reset();
+        state.ResumeTiming();
+    }
+    const double lines = double(state.iterations()) * (stockReceipts * 5 + stockCounts * 4);
+    state.counters["cpu_us/line"] = cpuMs * 1e3 / lines;
+    state.counters["server_cpu_us/line"] = serverCpuMs * 1e3 / lines;
+}
+BENCHMARK(BM_PostStockDocuments)
+    ->ArgNames({ "server", "sets" })
+    ->Args({ 0, 0 })
+    ->Args({ 0, 1 })
+    ->Args({ 1, 0 })
+    ->Args({ 1, 1 })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 // What a forked copy reports through its pipe.
 struct CopyReport

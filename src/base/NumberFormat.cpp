@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -101,6 +102,15 @@ namespace {
         }
         if (v == 0)
             return d;
+        // A whole number of at most 18 digits (quantities, counts) has exactly the digits the
+        // printing below gives, without its cost, which a report pays for every such cell.
+        const long double magnitude = std::fabs(v);
+        if (magnitude < 1e18L && magnitude == std::floor(magnitude)) {
+            d.digits = std::to_string(static_cast<std::uint64_t>(magnitude));
+            d.exponent = int(d.digits.size());
+            d.trim();
+            return d;
+        }
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.*Le", floatingDigits - 1, std::fabs(v));
         const char *p = buf;

@@ -26,6 +26,16 @@ bool Registry::hasWindow(QStringView formName) const
     return it != windows_.end() && it->second.value;
 }
 
+QStringList Registry::windowNames() const
+{
+    QStringList names;
+    for (const auto &[name, entry] : windows_) {
+        if (entry.value)
+            names << name;
+    }
+    return names;
+}
+
 QWidget *Registry::createWindow(QStringView formName) const
 {
     auto it = windows_.find(formName);

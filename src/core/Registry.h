@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QtGlobal>
 
@@ -76,6 +77,8 @@ public:
     bool hasWindow(QStringView formName) const;
     // A new window made by the registered factory; nullptr when none is registered.
     QWidget *createWindow(QStringView formName) const;
+    // The form names of every window registered now, in order of name (letter case ignored).
+    QStringList windowNames() const;
 
     // Document openers by the posting words that mark the document's rows in the histories
     // (source and type, compared exactly; a history that has only one word passes an empty

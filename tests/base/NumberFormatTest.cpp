@@ -117,6 +117,9 @@ TEST(FormatNumber, FloatingPointTable)
         { amounts, -1234.5, "(1,234.50)" },
         { amounts, 0.0, "0.00" },
         { amounts, -0.0, "0.00" },
+        { amounts, 40.0, "40.00" }, // whole numbers, as quantities are
+        { amounts, -1200.0, "(1,200.00)" },
+        { fixedTwo, 100000000000000000.0L, "100000000000000000.00" },
         { amounts, 123456789012345678.0L, "123,456,789,012,345,678.00" },
         { amounts, 1e18L, "1E18" }, // beyond 18 digits: the general form
         { amounts, 1e-30L, "0.00" },

@@ -32,6 +32,7 @@ TEST(Registry, FindsWindowFactoriesByFormNameInAnyCase)
     EXPECT_EQ(window->objectName(), QStringLiteral("frmUNARInvoices"));
     EXPECT_EQ(made, 1);
     EXPECT_EQ(registry.createWindow(u"frmVendors"), nullptr);
+    EXPECT_EQ(registry.windowNames(), QStringList { QStringLiteral("frmUNARInvoices") });
 
     // A module built later replaces a stand-in registered under another spelling; the stand-in's
     // handle then withdraws nothing.
@@ -44,6 +45,7 @@ TEST(Registry, FindsWindowFactoriesByFormNameInAnyCase)
 
     later.withdraw();
     EXPECT_FALSE(registry.hasWindow(u"frmUNARInvoices"));
+    EXPECT_TRUE(registry.windowNames().isEmpty());
     EXPECT_EQ(registry.createWindow(u"frmUNARInvoices"), nullptr);
 }
 
