@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using ui::Button;
@@ -55,7 +57,9 @@ core::DocumentFamily testFamily()
 class TestInvoiceEditor : public core::DocumentEditor
 {
 public:
-    explicit TestInvoiceEditor(store::DatabasePtr db, core::DocumentFamily family = testFamily())
+    // `party`: changes to the customer words the editor is given.
+    explicit TestInvoiceEditor(store::DatabasePtr db, core::DocumentFamily family = testFamily(),
+        const std::function<void(core::PartyWords &)> &party = {})
         : core::DocumentEditor(std::move(family), std::move(db))
     {
         editInvoiceNo = new ui::DbEdit(headerSource(), QStringLiteral("InvoiceNo"), this);
@@ -81,10 +85,12 @@ public:
         editCustomerNo->setObjectName(QStringLiteral("editCustomerNo"));
         layout->insertWidget(1, editCustomerNo);
         setLineGrid(DBGrid1, editGLYear);
-        setPartyEntry(editCustomerNo,
-            { QStringLiteral("Customer"), QStringLiteral("CustomerID"),
-                QStringLiteral("CustomerNo"), QStringLiteral("CustomerName"),
-                QStringLiteral("Suspended"), QStringLiteral("客户编号"), QStringLiteral("客户") });
+        core::PartyWords words { QStringLiteral("Customer"), QStringLiteral("CustomerID"),
+            QStringLiteral("CustomerNo"), QStringLiteral("CustomerName"),
+            QStringLiteral("Suspended"), QStringLiteral("客户编号"), QStringLiteral("客户") };
+        if (party)
+            party(words);
+        setPartyEntry(editCustomerNo, words);
         setPartyEnterTarget(editGLPeriod);
         cboCustomer = new ui::DbLookupCombo(this);
         cboCustomer->setObjectName(QStringLiteral("cboCustomer"));
@@ -941,6 +947,38 @@ TEST_F(DocumentFrame, EveryPartyKeySetIsCheckedAndADocumentNeedsOne)
     EXPECT_EQ(editor->focusWidget(), editor->editCustomerNo);
     party->setAsInteger(1);
     EXPECT_EQ(editor->editCustomerNo->text(), "C001");
+}
+
+TEST_F(DocumentFrame, APartyMayBeTakenSuspendedAndHeldByTheLines)
+{
+    auto *editor = new TestInvoiceEditor(db(), testFamily(), [](core::PartyWords &words) {
+        words.acceptSuspended = true;
+        words.lockedByLinesText = QStringLiteral("先删除单据");
+    });
+    editor->newDocument();
+    editor->show();
+    testsupport::MessageScript script;
+    const auto type = [&](const char *number) {
+        editor->editCustomerNo->setText(QString::fromLatin1(number));
+        emit editor->editCustomerNo->editingFinished();
+    };
+    store::Field *party = editor->header()->fieldByName("CustomerID");
+    type("C002");
+    EXPECT_EQ(party->asLargeInt(), 2) << "a suspended party is taken";
+    EXPECT_TRUE(script.messages().empty());
+
+    editor->addLine(1, 1, 100);
+    type("C001");
+    EXPECT_EQ(script.lastMessage().text, "先删除单据");
+    EXPECT_EQ(party->asLargeInt(), 2);
+    EXPECT_THROW(party->setAsInteger(1), ui::UserError);
+    type("C009");
+    EXPECT_EQ(script.lastMessage().text, "先删除单据") << "held before the number is sought";
+
+    editor->lines()->first();
+    editor->lines()->deleteRecord();
+    type("C001");
+    EXPECT_EQ(party->asLargeInt(), 1);
 }
 
 TEST_F(DocumentFrame, EnterTakesThePartyNumberAndDeleteInADropDownClearsItsField)

@@ -4,6 +4,7 @@
 
 #include "core/PostingRun.h"
 #include "payables/APChequePosting.h"
+#include "payables/APChequePrinting.h"
 #include "store/Error.h"
 
 #include <functional>
@@ -285,6 +286,45 @@ TEST_F(APChequePosting, AFailurePartWayLeavesWholeChequesPostedAndNoneAfter)
         rowsText("SELECT APInvoiceID FROM APInv WHERE Owing = 0 ORDER BY APInvoiceID"), "10 11");
     EXPECT_EQ(rowCount("JV"), 2);
     EXPECT_EQ(balance(10005), -2000);
+}
+
+} // namespace
+
+namespace {
+
+// The invariants a checker reads from the tables alone, after unnumbered cheques were numbered
+// bank by bank and every cheque posted, as make_company --post does.
+TEST_F(APChequePosting, NumberedAndPostedChequesLeaveBalancedBooks)
+{
+    for (int i = 0; i < 12; ++i) {
+        const qint64 vendor = i % 3 == 2 ? 10006 : 10005;
+        addInvoice({ 100 + i, vendor, QStringLiteral("N%1").arg(i), 10000 + i * 100,
+            10000 + i * 100, 200, kDay });
+        const QDate date = i % 4 == 3 ? kDay.addDays(1) : kDay;
+        const qint64 full = 10000 + i * 100 - (i % 4 == 3 ? 0 : 200);
+        const qint64 pay = i % 4 == 1 ? full / 2 : full;
+        addCheque(i, i % 2 == 0 ? QVariant(9000 + i) : QVariant(), vendor, vendor == 10006 ? 2 : 1,
+            pay, date);
+        addAllocation(i, 100 + i, 1, pay);
+    }
+    const core::PostingResult result = payables::numberAndPostCheques(*db());
+    EXPECT_EQ(result.posted, 12);
+    EXPECT_TRUE(result.refused.empty());
+    EXPECT_EQ(rowCount("JV"), 12);
+    EXPECT_EQ(rowsText("SELECT JVID FROM JVDet GROUP BY JVID HAVING SUM(GLAmount) <> 0"), "");
+    EXPECT_EQ(rowsText("SELECT APInvoiceID FROM APInv WHERE Owing <> InvoiceAmount - PaidAmount -"
+                       " CASE WHEN DiscountTaken = 1 THEN DiscountAmount ELSE 0 END"),
+        "");
+    for (qint64 vendor : { 10005, 10006 }) {
+        const qint64 paid = scalar("SELECT SUM(PaidAmount) + SUM(CASE WHEN DiscountTaken = 1 THEN"
+                                   " DiscountAmount ELSE 0 END) FROM APInv WHERE VendorID = ?",
+            { vendor })
+                                .toLongLong();
+        EXPECT_EQ(balance(vendor) * 100, -paid) << vendor;
+    }
+    EXPECT_EQ(rowsText("SELECT ChequeNo FROM APCheq WHERE ChequeID IN (1, 3) ORDER BY ChequeID"),
+        "9011 9012")
+        << "bank by bank after the highest number";
 }
 
 } // namespace
