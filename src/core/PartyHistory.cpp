@@ -1,0 +1,205 @@
+#include "core/PartyHistory.h"
+
+#include "base/NumberFormat.h"
+#include "core/ReportWizard.h"
+#include "report/ListFrame.h"
+#include "report/Page.h"
+
+#include <QDate>
+#include <QHash>
+
+#include <algorithm>
+
+namespace core {
+
+namespace {
+
+    const QString kPartyHistoryMoney = QStringLiteral("#,###,##0.00#;(#,###,##0.00#)");
+    constexpr int kHistLeft = Qt::AlignLeft | Qt::AlignVCenter;
+    constexpr int kHistRight = Qt::AlignRight | Qt::AlignVCenter;
+
+    QDate partyHistoryDate(const QVariant &stored)
+    {
+        if (stored.isNull())
+            return QDate();
+        if (stored.typeId() == QMetaType::QDate)
+            return stored.toDate();
+        return QDate::fromString(stored.toString().left(10), Qt::ISODate);
+    }
+
+    struct HistoryParty
+    {
+        qint64 key;
+        QString number;
+        QString name;
+    };
+
+} // namespace
+
+const PartyHistoryTables &customerHistoryTables()
+{
+    static const PartyHistoryTables tables { QStringLiteral("Customer"),
+        QStringLiteral("CustomerID"), QStringLiteral("CustomerNo"), QStringLiteral("CustomerName"),
+        QStringLiteral("ARInv"), QStringLiteral("InvoiceNo"), QStringLiteral("InvoiceDate"),
+        QStringLiteral("InvoiceAmount"), QStringLiteral("ARPmt"), QStringLiteral("ChequeNo"),
+        QStringLiteral("PaymentDate"), QStringLiteral("ChequeAmount"), QStringLiteral("客户"),
+        QStringLiteral("客户: "), QStringLiteral("收款单编号"), QStringLiteral(" 单据"),
+        QStringLiteral(" 收款结帐") };
+    return tables;
+}
+
+QString partyHistoryPeriodText(int period, int year)
+{
+    return QStringLiteral("月份: ") + periodText(period, year);
+}
+
+QString partyHistoryCountText(int count, const QString &word, Money total)
+{
+    QString text = QString::number(count) + word;
+    if (count > 0)
+        text += QStringLiteral("   ") + base::formatNumber(kPartyHistoryMoney, total);
+    return text;
+}
+
+PartyHistoryReport::PartyHistoryReport(const store::DatabasePtr &db,
+    const PartyHistoryTables &tables, const PartyHistoryChoice &choice)
+    : tables_(tables)
+{
+    title = QStringLiteral("历史记录");
+    font = report::reportFont(8);
+    load(db, choice);
+    setSource(&rows_);
+
+    static const report::ListColumn columns[] = {
+        { "", "PartyNo", 0, 78, kHistLeft },
+        { "名称", "PartyName", 80, 210, kHistLeft },
+        { "单据编号", "DocumentNo", 294, 80, kHistLeft },
+        { "日期", "Date", 378, 70, kHistLeft, "dd mmm yy" },
+        { "金额", "Amount", 452, 110, kHistRight, "#,###,##0.00#;(#,###,##0.00#)" },
+        { "", "PaymentNo", 580, 100, kHistLeft },
+    };
+    const QByteArray partyCaption = tables_.partyCaption.toUtf8();
+    const QByteArray paymentCaption = tables_.paymentNoCaption.toUtf8();
+    report::ListColumn heads[6];
+    std::copy(std::begin(columns), std::end(columns), heads);
+    heads[0].caption = partyCaption.constData();
+    heads[5].caption = paymentCaption.constData();
+    report::Band &titleBand = report::addStandardListFrame(*this, title, heads);
+    titleBand.height = 56;
+    lblPeriod = &titleBand.addLabel(
+        partyHistoryPeriodText(choice.period, choice.year), QRectF(0, 36, 200, 16));
+    lblPeriod->named(QStringLiteral("lblPeriod"));
+    QString selection;
+    if (choice.currencyId)
+        selection += QStringLiteral("     货币: ") + choice.currencyName;
+    if (choice.partyId)
+        selection += QStringLiteral("     ") + tables_.partySelection + choice.partyName;
+    lblSelection = &titleBand.addLabel(selection, QRectF(report::listBodyWidth - 420, 36, 420, 16));
+    lblSelection->aligned(kHistRight).named(QStringLiteral("lblSelection"));
+
+    report::Group &party = addGroup(report::fieldExpr(QStringLiteral("PartyKey")), 18, 4);
+    party.header.addField(QStringLiteral("PartyNo"), report::listCell(columns[0], 1))
+        .bold()
+        .named(QStringLiteral("PartyNo"));
+    party.header.addField(QStringLiteral("PartyName"), report::listCell(columns[1], 1))
+        .bold()
+        .named(QStringLiteral("PartyName"));
+    report::Band &detail = addBand(report::BandType::Detail, report::listLineHeight);
+    for (int c = 2; c < 6; ++c) {
+        const QString field = QString::fromLatin1(columns[c].field);
+        detail.addField(field, report::listCell(columns[c]), QString::fromUtf8(columns[c].format))
+            .aligned(columns[c].alignment)
+            .named(field);
+    }
+
+    report::Band &summary = addBand(report::BandType::Summary, 44);
+    summary.addLine(QLineF(0, 2, report::listBodyWidth, 2), 0.5);
+    summary.addLabel(QStringLiteral("合计报告:"), QRectF(0, 6, 100, 16))
+        .bold()
+        .named(QStringLiteral("lblSummary"));
+    summary
+        .addLabel(partyHistoryCountText(documents_, tables_.documentsWord, documentTotal_),
+            QRectF(294, 6, 300, 16))
+        .named(QStringLiteral("lblDocuments"));
+    summary
+        .addLabel(partyHistoryCountText(payments_, tables_.paymentsWord, paymentTotal_),
+            QRectF(294, 24, 300, 16))
+        .named(QStringLiteral("lblPayments"));
+}
+
+void PartyHistoryReport::load(const store::DatabasePtr &db, const PartyHistoryChoice &choice)
+{
+    const PartyHistoryTables &t = tables_;
+    // The parties, by the choices: keys bound.
+    QString partySql = QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE 1 = 1")
+                           .arg(t.partyKey, t.partyNo, t.partyName, t.partyTable);
+    QVariantList binds;
+    if (choice.currencyId) {
+        partySql += QStringLiteral(" AND CurrencyID = ?");
+        binds << *choice.currencyId;
+    }
+    if (choice.partyId) {
+        partySql += QStringLiteral(" AND %1 = ?").arg(t.partyKey);
+        binds << *choice.partyId;
+    }
+    std::vector<HistoryParty> parties;
+    store::Statement ps = db->prepare(partySql);
+    ps.bindAll(binds);
+    while (ps.step()) {
+        if (!ps.columnIsNull(0))
+            parties.push_back(
+                { ps.columnInt64(0), ps.column(1).toString(), ps.column(2).toString() });
+    }
+    // Name order without regard to case, then the key.
+    std::sort(parties.begin(), parties.end(), [](const HistoryParty &a, const HistoryParty &b) {
+        const int c = a.name.compare(b.name, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a.key < b.key;
+    });
+
+    struct Line
+    {
+        QString number;
+        QVariant date;
+        Money amount;
+        bool payment;
+    };
+    QHash<qint64, std::vector<Line>> lines;
+    const auto readMonth = [&](const QString &table, const QString &number, const QString &date,
+                               const QString &amount, bool payment) {
+        store::Statement st = db->prepare(
+            QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE GLPeriod = ? AND GLYear = ? "
+                           "AND %1 IS NOT NULL ORDER BY %1, %2")
+                .arg(t.partyKey, number, date, amount, table));
+        st.bindAll({ choice.period, choice.year });
+        while (st.step()) {
+            const Money value = st.columnIsNull(3) ? Money() : Money::fromRaw(st.columnInt64(3));
+            lines[st.columnInt64(0)].push_back(
+                { st.column(1).toString(), partyHistoryDate(st.column(2)), value, payment });
+        }
+    };
+    readMonth(t.documentTable, t.documentNo, t.documentDate, t.documentAmount, false);
+    readMonth(t.paymentTable, t.paymentNo, t.paymentDate, t.paymentAmount, true);
+
+    rows_.setFields({ QStringLiteral("PartyKey"), QStringLiteral("PartyNo"),
+        QStringLiteral("PartyName"), QStringLiteral("DocumentNo"), QStringLiteral("PaymentNo"),
+        QStringLiteral("Date"), QStringLiteral("Amount") });
+    for (const HistoryParty &p : parties) {
+        const auto it = lines.constFind(p.key);
+        if (it == lines.cend())
+            continue;
+        for (const Line &l : *it) {
+            rows_.append({ p.key, p.number, p.name, l.payment ? QVariant() : QVariant(l.number),
+                l.payment ? QVariant(l.number) : QVariant(), l.date,
+                QVariant::fromValue(l.amount) });
+            if (l.payment) {
+                ++payments_;
+                paymentTotal_ += l.amount;
+            } else {
+                ++documents_;
+                documentTotal_ += l.amount;
+            }
+        }
+    }
+}
+
+} // namespace core
