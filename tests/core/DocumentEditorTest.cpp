@@ -934,6 +934,46 @@ TEST_F(DocumentFrame, EveryPartyKeySetIsCheckedAndADocumentNeedsOne)
     EXPECT_EQ(editor->editCustomerNo->text(), "C001");
 }
 
+// A family that takes a suspended party and keeps its party while the document has lines (the
+// receipts).
+class LockedPartyEditor : public TestInvoiceEditor
+{
+public:
+    explicit LockedPartyEditor(store::DatabasePtr db)
+        : TestInvoiceEditor(std::move(db))
+    {
+        core::PartyWords words { QStringLiteral("Customer"), QStringLiteral("CustomerID"),
+            QStringLiteral("CustomerNo"), QStringLiteral("CustomerName"),
+            QStringLiteral("Suspended"), QStringLiteral("客户编号"), QStringLiteral("客户") };
+        words.acceptSuspended = true;
+        words.lockedText = QStringLiteral("客户不能更改除非先删除单据");
+        setPartyEntry(editCustomerNo, words);
+    }
+
+protected:
+    bool partyLocked() const override { return !lines()->isEmpty(); }
+};
+
+TEST_F(DocumentFrame, AFamilyMayTakeASuspendedPartyAndLockItWhileItSaysSo)
+{
+    auto *editor = new LockedPartyEditor(db());
+    editor->newDocument();
+    editor->show();
+    testsupport::MessageScript script;
+    editor->editCustomerNo->setText(QStringLiteral("C002"));
+    emit editor->editCustomerNo->editingFinished();
+    EXPECT_TRUE(script.messages().empty());
+    EXPECT_EQ(editor->header()->fieldByName("CustomerID")->asLargeInt(), 2);
+    editor->header()->fieldByName("CustomerID")->setAsInteger(2);
+
+    editor->addLine(1, 1, 100);
+    editor->editCustomerNo->setText(QStringLiteral("C001"));
+    emit editor->editCustomerNo->editingFinished();
+    EXPECT_EQ(script.lastMessage().text, QStringLiteral("客户不能更改除非先删除单据"));
+    EXPECT_EQ(editor->focusWidget(), editor->editCustomerNo);
+    EXPECT_EQ(editor->header()->fieldByName("CustomerID")->asLargeInt(), 2);
+}
+
 // Several editors at once
 
 TEST_F(DocumentFrame, SeveralEditorsKeepTheirOwnDocumentsAndSnapshots)
