@@ -59,9 +59,9 @@ const store::DatabasePtr &receiptCompany(int count)
         store::createCompanyTables(dir.path());
         store::DatabasePtr d = store::Database::open(dir.path());
         d->exec("INSERT INTO Currency (CurrencyID, CurrencyName, ExchangeRate,"
-                " GainLossExchangeGLAccntID, ARGLAccountID, ARDiscGLAccountID,"
-                " DfltWriteOffGLAccountID) VALUES (1, '人民币', 1, 79, 11, 49, 48),"
-                " (2, '美元', 2.5, 79, 12, 49, 48)");
+                " GainLossExchangeGLAccntID, APGLAccountID, APDiscGLAccountID, ARGLAccountID,"
+                " ARDiscGLAccountID, DfltWriteOffGLAccountID) VALUES (1, '人民币', 1, 79, 21, 21,"
+                " 11, 49, 48), (2, '美元', 2.5, 79, 21, 21, 12, 49, 48)");
         d->exec("INSERT INTO Bank (BankID, BankName, BankGLAccountID, CurrencyID)"
                 " VALUES (1, '工商银行', 101, 1), (2, '中国银行', 102, 2)");
         d->exec(QStringLiteral(

@@ -954,6 +954,7 @@ TEST_F(DocumentFrame, APartyMayBeTakenSuspendedAndHeldByTheLines)
     auto *editor = new TestInvoiceEditor(db(), testFamily(), [](core::PartyWords &words) {
         words.acceptSuspended = true;
         words.lockedByLinesText = QStringLiteral("先删除单据");
+        words.lockedKeyText = QStringLiteral("Remove the lines first");
     });
     editor->newDocument();
     editor->show();
@@ -971,7 +972,12 @@ TEST_F(DocumentFrame, APartyMayBeTakenSuspendedAndHeldByTheLines)
     type("C001");
     EXPECT_EQ(script.lastMessage().text, "先删除单据");
     EXPECT_EQ(party->asLargeInt(), 2);
-    EXPECT_THROW(party->setAsInteger(1), ui::UserError);
+    try {
+        party->setAsInteger(1);
+        ADD_FAILURE() << "a key set from the drop-down was taken";
+    } catch (const ui::UserError &e) {
+        EXPECT_EQ(e.text(), "Remove the lines first") << "the drop-down's own text";
+    }
     type("C009");
     EXPECT_EQ(script.lastMessage().text, "先删除单据") << "held before the number is sought";
 
