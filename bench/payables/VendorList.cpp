@@ -45,7 +45,9 @@ const store::DatabasePtr &vendorCompany()
         store::createCompanyTables(dir.path());
         store::DatabasePtr opened = store::Database::open(dir.path());
         opened->exec(QStringLiteral(
-            "INSERT INTO Currency (CurrencyID, CurrencyName) VALUES (1, '人民币'), (2, '美元')"));
+            "INSERT INTO Currency (CurrencyID, CurrencyName, APGLAccountID, APDiscGLAccountID, "
+            "ARGLAccountID, ARDiscGLAccountID) VALUES (1, '人民币', 1, 1, 1, 1), "
+            "(2, '美元', 1, 1, 1, 1)"));
         opened->exec(QStringLiteral(
             "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999) "
             "INSERT INTO VendorType (VendorTypeID, TypeName, VT_parent) "

@@ -1,6 +1,7 @@
 #include "payables/PayablesModule.h"
 
 #include "core/ModuleContext.h"
+#include "payables/APChequeWindows.h"
 #include "payables/VendorWindows.h"
 
 namespace payables {
@@ -9,6 +10,7 @@ void registerModule(core::ModuleContext &context)
 {
     // Each family registers its windows through its own routine, called here.
     registerVendorWindows(context);
+    registerAPChequeWindows(context);
 }
 
 } // namespace payables

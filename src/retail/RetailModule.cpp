@@ -1,13 +1,14 @@
 #include "retail/RetailModule.h"
 
 #include "core/ModuleContext.h"
+#include "retail/ARInvoicesPOSPostForm.h"
 
 namespace retail {
 
 void registerModule(core::ModuleContext &context)
 {
     // Each family registers its windows through its own routine, called here.
-    (void)context;
+    registerRetailInvoicePosting(context);
 }
 
 } // namespace retail
