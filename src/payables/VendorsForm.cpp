@@ -1,16 +1,16 @@
 #include "payables/VendorsForm.h"
 
-#include "core/ContactForm.h"
 #include "core/ModuleContext.h"
 #include "core/Registry.h"
 #include "core/TypeTree.h"
-#include "core/WebPage.h"
 #include "core/WindowCommands.h"
 #include "payables/Vendor.h"
 #include "payables/VendorTypes.h"
 #include "payables/VendorsFilterForm.h"
 #include "payables/VendorsFindForm.h"
 #include "payables/VendorsReport.h"
+#include "store/Filter.h"
+#include "store/SchemaLookup.h"
 #include "store/Table.h"
 #include "ui/DataSource.h"
 #include "ui/DbGrid.h"
@@ -32,11 +32,6 @@ namespace {
     QString vendorText(const store::Dataset &row, const char *name)
     {
         return row.fieldByName(QLatin1String(name))->asString();
-    }
-
-    bool vendorHas(const core::DocumentListWindow &list, const char *name)
-    {
-        return !list.table()->isEmpty() && !vendorText(*list.table(), name).isEmpty();
     }
 
     // The vendor editor is reached through the registry: a new vendor as a fresh window of that
@@ -139,18 +134,9 @@ namespace {
             QStringLiteral("付款结帐"),
             [](core::DocumentListWindow &l) { static_cast<TfrmVendors &>(l).mnuChequesClick(); },
             core::ListMenu::View };
-        core::ListCommand phone { QStringLiteral("popPhone"), QString(), QStringLiteral("电话"),
-            [](core::DocumentListWindow &l) {
-                core::dialPhone(
-                    vendorText(*l.table(), "VendorName"), vendorText(*l.table(), "Phone"));
-            } };
-        phone.enabled = [](const core::DocumentListWindow &l) { return vendorHas(l, "Phone"); };
-        core::ListCommand mail { QStringLiteral("popEmail"), QString(), QStringLiteral("E-Mail"),
-            [](core::DocumentListWindow &l) {
-                core::openAddress(core::mailAddress(vendorText(*l.table(), "EMail")));
-            } };
-        mail.enabled = [](const core::DocumentListWindow &l) { return vendorHas(l, "EMail"); };
-        f.commands = { invoices, cheques, phone, mail };
+        f.commands = { invoices, cheques };
+        for (core::ListCommand &contact : core::contactCommands(QStringLiteral("VendorName")))
+            f.commands.push_back(std::move(contact));
         return f;
     }
 
@@ -237,7 +223,19 @@ void TfrmVendors::showTypeBranch(qint64 key)
     ui::Hourglass hourglass;
     const core::TypeTreeKind &kind = vendorTypeKind();
     const core::TypeTree tree = core::TypeTree::load(*database(), kind);
-    tblVendor->setFilter(core::typeBranchFilter(kind, tree, key, *DBISAMTable2));
+    const QString branch = core::typeBranchFilter(kind, tree, key, *DBISAMTable2);
+    // The filter dialog's choices in force stay beside the branch.
+    const store::FilterSql chosen = filterCondition();
+    if (chosen.isEmpty()) {
+        tblVendor->setFilter(branch);
+    } else {
+        const store::TableDef *def = tblVendor->definition();
+        const store::FilterSql parsed = store::parseFilter(
+            branch, def ? store::tableFilterResolver(*def) : store::FilterResolver {});
+        tblVendor->setFilterWhere(QStringLiteral("(") + parsed.where + QStringLiteral(") AND (")
+                + chosen.where + QStringLiteral(")"),
+            parsed.values + chosen.values);
+    }
     tblVendor->setFiltered(true);
     tblVendor->first();
 }

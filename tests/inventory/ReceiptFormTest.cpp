@@ -3,6 +3,7 @@
 #include "ReceiptFixture.h"
 
 #include "core/DateText.h"
+#include "core/ListWindow.h"
 #include "core/ModuleContext.h"
 #include "inventory/ItemSearchForm.h"
 #include "inventory/ReceiptForm.h"
@@ -13,6 +14,7 @@
 #include "ui/DbGrid.h"
 #include "ui/DbLookupCombo.h"
 #include "ui/Errors.h"
+#include "ui/ListForm.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -262,6 +264,51 @@ TEST_F(ReceiptForm, AnItemIsTypedByNumberOrPicked)
     form.pickLineItem();
     EXPECT_EQ(offered, 11);
     EXPECT_EQ(form.lines()->fieldByName("ItemID")->asLargeInt(), 10);
+}
+
+// The vendor button opens the vendor list of payables (a stand-in here, found through the
+// registry) unfiltered and put on the receipt's vendor.
+TEST_F(ReceiptForm, TheVendorButtonOpensTheVendorListOnTheVendor)
+{
+    struct VendorList : ui::ListForm, core::ListWindow
+    {
+        VendorList()
+            : ui::ListForm(QStringLiteral("frmVendors"))
+        { }
+        void FormShow() override { }
+        void setDatasetFiltered(const QString &name, bool filtered) override
+        {
+            calls << QStringLiteral("filtered %1 %2").arg(name).arg(filtered);
+        }
+        bool locateRecord(
+            const QString &name, const QString &keyField, std::optional<qint64> key) override
+        {
+            calls << QStringLiteral("locate %1 %2 %3").arg(name, keyField).arg(key.value_or(-1));
+            return true;
+        }
+        QStringList calls;
+    };
+    core::ModuleContext context([this] { return db(); });
+    QStringList rights;
+    context.setCheckSecurity([&](const QString &right, const QString &) {
+        rights << right;
+        return true;
+    });
+    QPointer<VendorList> vendors;
+    context.registerWindow(QStringLiteral("frmVendors"), [&] {
+        vendors = new VendorList;
+        return vendors.data();
+    });
+    inventory::TfrmInvReceipt form(db());
+    form.setContext(&context);
+    form.newReceipt();
+    setVendor(form, 1);
+    form.btnVendorClick();
+    ASSERT_FALSE(vendors.isNull());
+    EXPECT_EQ(rights, QStringList { "Vendors" });
+    EXPECT_EQ(
+        vendors->calls, (QStringList { "filtered tblVendor 0", "locate tblVendor VendorID 1" }));
+    delete vendors.data();
 }
 
 // Enter goes along the line's editable columns and on to a new line, whose item column opens

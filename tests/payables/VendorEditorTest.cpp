@@ -31,14 +31,14 @@ namespace {
 using payablestest::PayablesFixture;
 using ui::Button;
 
-void typeInto(ui::DbEdit *edit, const QString &text)
+void typeIntoVendor(ui::DbEdit *edit, const QString &text)
 {
     edit->setText(text);
     emit edit->textEdited(text);
     edit->updateRecord();
 }
 
-store::Field *field(payables::TfrmVendor *editor, const char *name)
+store::Field *vendorField(payables::TfrmVendor *editor, const char *name)
 {
     return editor->tblVendor->fieldByName(QLatin1String(name));
 }
@@ -72,13 +72,13 @@ protected:
 TEST_F(VendorEditorTest, ANewVendorIsNumberedWithItsDefaultsAndTheFormAsDesigned)
 {
     payables::TfrmVendor *editor = newEditor();
-    EXPECT_EQ(field(editor, "VendorNo")->asString(), QStringLiteral("1001"));
-    EXPECT_EQ(field(editor, "VendorID")->asLargeInt(), 10000);
-    EXPECT_EQ(field(editor, "CurrencyID")->asLargeInt(), 2);
-    EXPECT_FALSE(field(editor, "Suspended")->asBool());
-    EXPECT_TRUE(field(editor, "DiscPC")->isNull());
+    EXPECT_EQ(vendorField(editor, "VendorNo")->asString(), QStringLiteral("1001"));
+    EXPECT_EQ(vendorField(editor, "VendorID")->asLargeInt(), 10000);
+    EXPECT_EQ(vendorField(editor, "CurrencyID")->asLargeInt(), 2);
+    EXPECT_FALSE(vendorField(editor, "Suspended")->asBool());
+    EXPECT_TRUE(vendorField(editor, "DiscPC")->isNull());
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("新供应商"));
-    typeInto(editor->editVendorName, QStringLiteral("华"));
+    typeIntoVendor(editor->editVendorName, QStringLiteral("华"));
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("华"));
     QStringList tabs;
     for (int i = 0; i < editor->PageControl1->count(); ++i)
@@ -94,8 +94,8 @@ TEST_F(VendorEditorTest, ANewVendorIsNumberedWithItsDefaultsAndTheFormAsDesigned
     db()->exec(QStringLiteral("UPDATE Company SET DefaultCurrencyID = 0"));
     payables::TfrmVendor *second = newEditor();
     EXPECT_EQ(second->objectName(), QStringLiteral("frmVendor_1"));
-    EXPECT_EQ(field(second, "VendorNo")->asString(), QStringLiteral("1002"));
-    EXPECT_TRUE(field(second, "CurrencyID")->isNull());
+    EXPECT_EQ(vendorField(second, "VendorNo")->asString(), QStringLiteral("1002"));
+    EXPECT_TRUE(vendorField(second, "CurrencyID")->isNull());
 }
 
 TEST_F(VendorEditorTest, NumbersFromTheCounterInEachState)
@@ -131,7 +131,7 @@ TEST_F(VendorEditorTest, NumbersFromTheCounterInEachState)
     }
 }
 
-struct SaveCase
+struct VendorSaveCase
 {
     const char *name;
     std::function<void(payables::TfrmVendor *)> change;
@@ -140,21 +140,22 @@ struct SaveCase
     int page;
 };
 
-void PrintTo(const SaveCase &c, std::ostream *os)
+void PrintTo(const VendorSaveCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class VendorSaveChecks : public VendorEditorTest, public ::testing::WithParamInterface<SaveCase>
+class VendorSaveChecks : public VendorEditorTest,
+                         public ::testing::WithParamInterface<VendorSaveCase>
 {
 };
 
 TEST_P(VendorSaveChecks, RefuseInOrderWithTheFocusOnTheField)
 {
-    const SaveCase &c = GetParam();
+    const VendorSaveCase &c = GetParam();
     payables::TfrmVendor *editor = newEditor();
     editor->show();
-    typeInto(editor->editVendorName, QStringLiteral("华星贸易"));
+    typeIntoVendor(editor->editVendorName, QStringLiteral("华星贸易"));
     c.change(editor);
     testsupport::MessageScript script;
     editor->btnOK->click();
@@ -168,25 +169,27 @@ TEST_P(VendorSaveChecks, RefuseInOrderWithTheFocusOnTheField)
 }
 
 INSTANTIATE_TEST_SUITE_P(Checks, VendorSaveChecks,
-    ::testing::Values(SaveCase { "NoNumberBeforeNoCurrency",
+    ::testing::Values(VendorSaveCase { "NoNumberBeforeNoCurrency",
                           [](auto *e) {
-                              typeInto(e->editVendorNo, QString());
-                              field(e, "CurrencyID")->clear();
+                              typeIntoVendor(e->editVendorNo, QString());
+                              vendorField(e, "CurrencyID")->clear();
                           },
                           "字段 '供应商编号' 必须输入数值", "editVendorNo", 0 },
-        SaveCase { "NoNameBeforeMissingCurrency",
+        VendorSaveCase { "NoNameBeforeMissingCurrency",
             [](auto *e) {
-                typeInto(e->editVendorName, QString());
-                field(e, "CurrencyID")->setAsInteger(77);
+                typeIntoVendor(e->editVendorName, QString());
+                vendorField(e, "CurrencyID")->setAsInteger(77);
             },
             "字段 '供应商名称' 必须输入数值", "editVendorName", 0 },
-        SaveCase { "NoCurrency", [](auto *e) { field(e, "CurrencyID")->clear(); },
+        VendorSaveCase { "NoCurrency", [](auto *e) { vendorField(e, "CurrencyID")->clear(); },
             "字段 '货币' 必须输入数值", "cboCurrency", 1 },
-        SaveCase { "CurrencyZero", [](auto *e) { field(e, "CurrencyID")->setAsInteger(0); },
+        VendorSaveCase { "CurrencyZero",
+            [](auto *e) { vendorField(e, "CurrencyID")->setAsInteger(0); },
             "字段 '货币' 必须输入数值", "cboCurrency", 1 },
-        SaveCase { "MissingCurrency", [](auto *e) { field(e, "CurrencyID")->setAsInteger(77); },
-            "货币不存在", "cboCurrency", 1 },
-        SaveCase { "KeyTakenMeanwhile",
+        VendorSaveCase { "MissingCurrency",
+            [](auto *e) { vendorField(e, "CurrencyID")->setAsInteger(77); }, "货币不存在",
+            "cboCurrency", 1 },
+        VendorSaveCase { "KeyTakenMeanwhile",
             [](auto *e) {
                 e->tblVendor->database()->exec(
                     QStringLiteral("INSERT INTO Vendor (VendorID, VendorNo) VALUES (10000, 'x')"));
@@ -198,9 +201,9 @@ TEST_F(VendorEditorTest, ASavedVendorKeepsItsEntriesWithTheEMailCut)
 {
     payables::TfrmVendor *editor = newEditor();
     editor->show();
-    typeInto(editor->editVendorName, QStringLiteral("华星"));
-    typeInto(editor->editEMail, QString(35, QLatin1Char('a')));
-    typeInto(editor->editZipCode, QStringLiteral("ab1"));
+    typeIntoVendor(editor->editVendorName, QStringLiteral("华星"));
+    typeIntoVendor(editor->editEMail, QString(35, QLatin1Char('a')));
+    typeIntoVendor(editor->editZipCode, QStringLiteral("ab1"));
     editor->btnOK->click();
     settle();
     EXPECT_EQ(scalar(QStringLiteral("SELECT EMail FROM Vendor WHERE VendorID = 10000")),
@@ -236,14 +239,14 @@ TEST_F(VendorEditorTest, CurrencyIsLockedByPayableInvoicesOnly)
         testsupport::MessageScript script;
         ui::guarded([&] {
             editor->tblVendor->edit();
-            field(editor, "CurrencyID")->setAsInteger(2);
+            vendorField(editor, "CurrencyID")->setAsInteger(2);
         });
         if (c.locked) {
             EXPECT_EQ(script.lastMessage().text, "货币不能改变... \r单据已经存在");
-            EXPECT_EQ(field(editor, "CurrencyID")->asLargeInt(), 1);
+            EXPECT_EQ(vendorField(editor, "CurrencyID")->asLargeInt(), 1);
         } else {
             EXPECT_TRUE(script.messages().empty());
-            EXPECT_EQ(field(editor, "CurrencyID")->asLargeInt(), 2);
+            EXPECT_EQ(vendorField(editor, "CurrencyID")->asLargeInt(), 2);
         }
         editor->tblVendor->cancel();
         delete editor;
@@ -252,7 +255,7 @@ TEST_F(VendorEditorTest, CurrencyIsLockedByPayableInvoicesOnly)
     db()->exec(QStringLiteral("INSERT INTO APInv (APInvoiceID, VendorID) VALUES (9, 10000)"));
     payables::TfrmVendor *editor = newEditor();
     testsupport::MessageScript script;
-    field(editor, "CurrencyID")->setAsInteger(1);
+    vendorField(editor, "CurrencyID")->setAsInteger(1);
     EXPECT_TRUE(script.messages().empty());
 }
 
@@ -260,7 +263,7 @@ TEST_F(VendorEditorTest, TheContactQuestionSavesTheNewVendorOnlyOnYes)
 {
     payables::TfrmVendor *editor = newEditor();
     editor->show();
-    typeInto(editor->editVendorName, QStringLiteral("华星"));
+    typeIntoVendor(editor->editVendorName, QStringLiteral("华星"));
     {
         testsupport::MessageScript script;
         script.answer(Button::No);
@@ -287,7 +290,7 @@ TEST_F(VendorEditorTest, AKeyClashOnTheContactQuestionHasItsOwnWords)
 {
     payables::TfrmVendor *editor = newEditor();
     editor->show();
-    typeInto(editor->editVendorName, QStringLiteral("华星"));
+    typeIntoVendor(editor->editVendorName, QStringLiteral("华星"));
     db()->exec(QStringLiteral("INSERT INTO Vendor (VendorID, VendorNo) VALUES (10000, 'x')"));
     testsupport::MessageScript script;
     script.answer(Button::Yes);
@@ -315,8 +318,8 @@ TEST_F(VendorEditorTest, ContactNamesAndTheirRefusal)
         contact->PartyID = 5;
         contact->NewContact();
         contact->show();
-        typeInto(contact->editFirstName, QString::fromUtf8(c.first));
-        typeInto(contact->editLastName, QString::fromUtf8(c.last));
+        typeIntoVendor(contact->editFirstName, QString::fromUtf8(c.first));
+        typeIntoVendor(contact->editLastName, QString::fromUtf8(c.last));
         EXPECT_EQ(contact->FullName(), QString::fromUtf8(c.fullName));
         EXPECT_EQ(contact->windowTitle(), QString::fromUtf8(c.fullName) + " 隶属于 甲");
         contact->btnOK->click();
@@ -356,7 +359,7 @@ TEST_F(VendorEditorTest, ASavedContactPositionsEveryEditorOfItsVendorOnly)
     contact->PartyID = 5;
     contact->NewContact();
     contact->show();
-    typeInto(contact->editLastName, QStringLiteral("阿"));
+    typeIntoVendor(contact->editLastName, QStringLiteral("阿"));
     contact->btnOK->click();
     const qint64 added
         = scalar(QStringLiteral("SELECT ContactID FROM VContact WHERE LastName = '阿'"))

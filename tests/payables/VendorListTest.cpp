@@ -91,9 +91,18 @@ TEST_F(VendorListTest, OpensByNameWithTheBalanceAndTheHiddenFilterEntry)
     ASSERT_TRUE(list->locateKey(0));
     EXPECT_EQ(
         list->tblVendor->fieldByName(QStringLiteral("Balance"))->asMoney(), Money::fromRaw(12345));
+    // The pop-up's dial follows the row.
+    auto *dial = list->findChild<QAction *>(QStringLiteral("popDial"));
+    ASSERT_TRUE(dial);
+    EXPECT_FALSE(dial->isEnabled());
+    db()->exec(QStringLiteral("UPDATE Vendor SET Phone = '021-1' WHERE VendorID = 2"));
+    list->mnuRefreshClick();
+    ASSERT_TRUE(list->locateKey(2));
+    list->updateCommands();
+    EXPECT_TRUE(dial->isEnabled());
 }
 
-struct FilterCase
+struct VendorFilterCase
 {
     const char *name;
     const char *suspended; // "yes", "no", "all"
@@ -104,18 +113,18 @@ struct FilterCase
     const char *printed; // the query's first line
 };
 
-void PrintTo(const FilterCase &c, std::ostream *os)
+void PrintTo(const VendorFilterCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class VendorFilter : public VendorListTest, public ::testing::WithParamInterface<FilterCase>
+class VendorFilter : public VendorListTest, public ::testing::WithParamInterface<VendorFilterCase>
 {
 };
 
 TEST_P(VendorFilter, ChoicesGiveRowsCaptionAndPrintedQuery)
 {
-    const FilterCase &c = GetParam();
+    const VendorFilterCase &c = GetParam();
     if (c.byNumber)
         list->sortBy(QStringLiteral("mnuSortNumber"));
     payables::TfrmVendorsFilter &dialog = filter();
@@ -146,18 +155,19 @@ TEST_P(VendorFilter, ChoicesGiveRowsCaptionAndPrintedQuery)
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, VendorFilter,
-    ::testing::Values(FilterCase { "AllByName", "all", 0, false, "供应商",
+    ::testing::Values(VendorFilterCase { "AllByName", "all", 0, false, "供应商",
                           { "1001", "1002", "1003", "1004" }, "SELECT * FROM Vendor" },
-        FilterCase { "AllInCurrency2ByNumber", "all", 2, true, "供应商〖筛选〗", { "1002", "1004" },
-            "SELECT * FROM Vendor WHERE (1 = 1) AND (CurrencyID = 2)" },
-        FilterCase { "NotSuspendedByNumber", "no", 0, true, "供应商〖筛选〗",
+        VendorFilterCase { "AllInCurrency2ByNumber", "all", 2, true, "供应商〖筛选〗",
+            { "1002", "1004" }, "SELECT * FROM Vendor WHERE (1 = 1) AND (CurrencyID = 2)" },
+        VendorFilterCase { "NotSuspendedByNumber", "no", 0, true, "供应商〖筛选〗",
             { "1001", "1003", "1004" },
             "SELECT * FROM Vendor WHERE (1 = 1) AND (Suspended = false)" },
-        FilterCase { "NotSuspendedInCurrency2ByName", "no", 2, false, "供应商〖筛选〗", { "1004" },
+        VendorFilterCase { "NotSuspendedInCurrency2ByName", "no", 2, false, "供应商〖筛选〗",
+            { "1004" },
             "SELECT * FROM Vendor WHERE (1 = 1) AND (Suspended = false) AND (CurrencyID = 2)" },
-        FilterCase { "SuspendedByName", "yes", 0, false, "供应商〖筛选〗", { "1002" },
+        VendorFilterCase { "SuspendedByName", "yes", 0, false, "供应商〖筛选〗", { "1002" },
             "SELECT * FROM Vendor WHERE (1 = 1) AND (Suspended = true)" },
-        FilterCase { "SuspendedInCurrency1ByNumber", "yes", 1, true, "供应商〖筛选〗", {},
+        VendorFilterCase { "SuspendedInCurrency1ByNumber", "yes", 1, true, "供应商〖筛选〗", {},
             "SELECT * FROM Vendor WHERE (1 = 1) AND (Suspended = true) AND (CurrencyID = 1)" }),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -207,25 +217,26 @@ TEST_F(VendorListTest, FindInAFilteredList)
     }
 }
 
-struct GuardCase
+struct VendorGuardCase
 {
     const char *name;
     const char *insert;
     bool refused;
 };
 
-void PrintTo(const GuardCase &c, std::ostream *os)
+void PrintTo(const VendorGuardCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class VendorDeleteGuard : public VendorListTest, public ::testing::WithParamInterface<GuardCase>
+class VendorDeleteGuard : public VendorListTest,
+                          public ::testing::WithParamInterface<VendorGuardCase>
 {
 };
 
 TEST_P(VendorDeleteGuard, ReferencingRowsDecide)
 {
-    const GuardCase &c = GetParam();
+    const VendorGuardCase &c = GetParam();
     db()->execScript(QString::fromUtf8(c.insert));
     ASSERT_TRUE(list->locateKey(0));
     testsupport::MessageScript script;
@@ -246,16 +257,17 @@ TEST_P(VendorDeleteGuard, ReferencingRowsDecide)
 
 INSTANTIATE_TEST_SUITE_P(Referencing, VendorDeleteGuard,
     ::testing::Values(
-        GuardCase { "PostedInvoice",
+        VendorGuardCase { "PostedInvoice",
             "INSERT INTO APInv (APInvoiceID, VendorID, Posted) VALUES (0, 0, 1)", true },
-        GuardCase { "UnpostedInvoice",
+        VendorGuardCase { "UnpostedInvoice",
             "INSERT INTO APInv (APInvoiceID, VendorID, Posted) VALUES (0, 0, 0)", true },
-        GuardCase { "ChequeOnly", "INSERT INTO APCheq (ChequeID, VendorID) VALUES (1, 0)", true },
-        GuardCase { "PurchaseReceiptOnly",
+        VendorGuardCase {
+            "ChequeOnly", "INSERT INTO APCheq (ChequeID, VendorID) VALUES (1, 0)", true },
+        VendorGuardCase { "PurchaseReceiptOnly",
             "INSERT INTO IReceipt (ReceiptID, VendorID) VALUES (1, 0)", false },
-        GuardCase { "PurchaseReturnOnly",
+        VendorGuardCase { "PurchaseReturnOnly",
             "INSERT INTO UnIReceipt (UnReceiptID, VendorID) VALUES (1, 0)", false },
-        GuardCase { "Nothing", "", false }),
+        VendorGuardCase { "Nothing", "", false }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(VendorListTest, AFailureInTheMiddleOfADeleteLeavesEverything)
@@ -279,6 +291,11 @@ TEST_F(VendorListTest, TreeClickShowsTheBranchAndThePickerShowsAllAgain)
     EXPECT_FALSE(list->mnuFilter->isChecked());
     EXPECT_EQ(list->windowTitle(), "供应商");
     EXPECT_EQ(list->DBTreeView1->treeModel()->rowCount(), 2);
+    // With the filter dialog's choices in force the branch keeps them.
+    filter().optSuspendedNo->setChecked(true);
+    filter().btnOK->click();
+    list->showTypeBranch(1);
+    EXPECT_EQ(shown(), (QStringList { "1003" }));
 
     // A document's vendor button opens the list unfiltered, on its vendor.
     core::ModuleContext context([this] { return db(); });
@@ -298,7 +315,7 @@ TEST_F(VendorListTest, TreeClickShowsTheBranchAndThePickerShowsAllAgain)
 
 // The invoice list of these tests: the kit's list over APInv with a filter dialog choosing the
 // vendor, and the outstanding view.
-core::DocumentListFamily invoiceList()
+core::DocumentListFamily vendorInvoiceList()
 {
     core::DocumentListFamily f;
     f.formName = QStringLiteral("frmAPInvoices");
@@ -335,7 +352,7 @@ TEST_F(VendorListTest, InvoicesJumpFollowsTheOutstandingViewAndChequesAreNotYetT
     list->setContext(&context);
     if (!core::isWindowAvailable(u"frmAPInvoices"))
         context.registerWindow(QStringLiteral("frmAPInvoices"),
-            [this] { return new core::DocumentListWindow(invoiceList(), db()); });
+            [this] { return new core::DocumentListWindow(vendorInvoiceList(), db()); });
     db()->exec(QStringLiteral("INSERT INTO APInv (APInvoiceID, VendorID, Owing) VALUES "
                               "(0, 2, 0), (1, 2, 50000), (2, 0, 50000)"));
     ASSERT_TRUE(list->locateKey(2));

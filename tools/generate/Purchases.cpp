@@ -1,36 +1,13 @@
-// Vendors, purchase receipts and purchase returns, numbered through VendCtl and ItemCtl as their
-// editors number them; the returns send back part of what was received.
+// Purchase receipts and purchase returns of the generated vendors, numbered as their editors
+// number them; the returns send back part of what was received.
 #include "generate/Generator.h"
 
 #include "inventory/ReceiptNumbering.h"
-#include "store/Counter.h"
 #include "store/Transaction.h"
 
 #include <QDate>
 
-#include <limits>
-
 namespace {
-
-constexpr store::NumberRule partyIds { 1, std::numeric_limits<int>::max(), 10000 };
-
-int generateVendors(generate::Context &c)
-{
-    store::Transaction tx(c.db);
-    generate::RowWriter t(*c.db, QStringLiteral("Vendor"),
-        { "VendorID", "VendorNo", "VendorName", "City", "CurrencyID", "NetDays", "Suspended" });
-    const int count = std::max(3, c.size / 10);
-    for (int i = 0; i < count; ++i) {
-        const qint64 id = store::takeNumber(*c.db, "VendCtl", "NextVendorID", partyIds);
-        const QString number = QString::number(
-            store::takeNumber(*c.db, "VendCtl", "NextVendorNo", store::documentNumbers));
-        // One vendor in five sells in the generated foreign currency.
-        t.add({ id, number, QStringLiteral("供应商%1有限公司").arg(i + 1),
-            QStringLiteral("城市%1").arg(i % 13), i % 5 == 4 ? 2 : 1, 30, false });
-    }
-    tx.commit();
-    return count;
-}
 
 // Documents of one family: `count` headers with 1 to 5 lines each.
 int writeDocuments(generate::Context &c, const QString &header, const QString &lineTable,
@@ -88,7 +65,6 @@ int generateReturns(generate::Context &c)
         true);
 }
 
-const generate::Registration vendors(QStringLiteral("vendors"), 32, &generateVendors);
 const generate::Registration receipts(QStringLiteral("receipts"), 54, &generateReceipts);
 const generate::Registration returns(QStringLiteral("returns"), 56, &generateReturns);
 
