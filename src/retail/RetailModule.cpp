@@ -1,13 +1,16 @@
 #include "retail/RetailModule.h"
 
 #include "core/ModuleContext.h"
+#include "retail/ARInvoicesPOSForm.h"
+#include "retail/BuyerWindows.h"
 
 namespace retail {
 
 void registerModule(core::ModuleContext &context)
 {
     // Each family registers its windows through its own routine, called here.
-    (void)context;
+    registerBuyerWindows(context);
+    registerRetailInvoiceWindows(context);
 }
 
 } // namespace retail
