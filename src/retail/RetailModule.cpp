@@ -3,6 +3,8 @@
 #include "core/ModuleContext.h"
 #include "retail/ARInvoicesPOSPostForm.h"
 #include "retail/ARInvoicesPOSPAYForm.h"
+#include "retail/ARInvoicesPOSForm.h"
+#include "retail/BuyerWindows.h"
 
 namespace retail {
 
@@ -11,6 +13,8 @@ void registerModule(core::ModuleContext &context)
     // Each family registers its windows through its own routine, called here.
     registerRetailInvoicePosting(context);
     registerCashTicketWindows(context);
+    registerBuyerWindows(context);
+    registerRetailInvoiceWindows(context);
 }
 
 } // namespace retail

@@ -78,8 +78,43 @@ core::DocumentFamily arInvoiceFamily()
     return f;
 }
 
+const InvoiceWindows &salesInvoiceWindows()
+{
+    static const InvoiceWindows windows = [] {
+        InvoiceWindows w;
+        w.family = arInvoiceFamily();
+        w.counterTable = QStringLiteral("ARInvCtl");
+        w.party = { QStringLiteral("Customer"), QStringLiteral("CustomerID"),
+            QStringLiteral("CustomerNo"), QStringLiteral("CustomerName"),
+            QStringLiteral("Suspended"), QStringLiteral("客户编号"), QStringLiteral("客户") };
+        w.partyIndex = QStringLiteral("CustomerName1");
+        w.partyLabel = QStringLiteral("客户：");
+        w.salesmanLabel = QStringLiteral("业务员：");
+        w.paidLabel = QStringLiteral("已收款：");
+        w.owingLabel = QStringLiteral("未收款：");
+        w.partyMissing = QStringLiteral("客户不存在");
+        w.partyList.right = QStringLiteral("Customers");
+        w.partyList.description = QStringLiteral("客户");
+        w.partyList.formName = QStringLiteral("frmCustomers");
+        w.partyList.dataset = QStringLiteral("tblCustomer");
+        w.partyList.keyField = QStringLiteral("CustomerID");
+        w.partyList.filterDialog = QStringLiteral("frmCustomersFilter");
+        w.itemNotFound = QStringLiteral("该商品未找到...\r按 Esc 键取消或者输入一个不同的商品编号");
+        w.itemSuspended = QStringLiteral("该商品已经暂停");
+        w.itemSuspendedPrefix = QStringLiteral("该商品 '");
+        w.itemSuspendedSuffix = QStringLiteral(" 已经暂停");
+        return w;
+    }();
+    return windows;
+}
+
 TfrmARInvoice::TfrmARInvoice(store::DatabasePtr db, QWidget *parent)
-    : core::DocumentEditor(arInvoiceFamily(), std::move(db), parent)
+    : TfrmARInvoice(salesInvoiceWindows(), std::move(db), parent)
+{ }
+
+TfrmARInvoice::TfrmARInvoice(const InvoiceWindows &windows, store::DatabasePtr db, QWidget *parent)
+    : core::DocumentEditor(windows.family, std::move(db), parent)
+    , windows_(windows)
 {
     const auto lookupTable = [this](const char *table, const char *index) {
         auto *t = new store::Table(database(), QLatin1String(table), this);
@@ -90,7 +125,10 @@ TfrmARInvoice::TfrmARInvoice(store::DatabasePtr db, QWidget *parent)
         return t;
     };
     tblItem = lookupTable("Item", nullptr);
-    tblCustomer = lookupTable("Customer", "CustomerName1");
+    tblCustomer = new store::Table(database(), windows_.party.table, this);
+    tblCustomer->setObjectName(QStringLiteral("tbl") + windows_.party.table);
+    tblCustomer->setReadOnly(true);
+    tblCustomer->setIndexName(windows_.partyIndex);
     tblWarehse = lookupTable("Warehse", nullptr);
     tblSalesman = lookupTable("Salesman", nullptr);
     tblSalesman->addCalcField(QStringLiteral("FullName"), store::FieldType::Text, 61);
@@ -153,7 +191,9 @@ void TfrmARInvoice::buildWindow()
     ui::DataSource *ds = headerSource();
     Panel1 = named(new QWidget(this), "Panel1");
 
-    editCustomerNo = named(new QLineEdit(Panel1), "editCustomerNo");
+    const InvoiceWindows &w = windows_;
+    editCustomerNo = new QLineEdit(Panel1);
+    editCustomerNo->setObjectName(QStringLiteral("edit") + w.party.numberField);
     editCustomerNo->setMaxLength(10);
     editCustomerNo->setFixedWidth(90);
     const auto combo = [&](const char *name, const char *field, store::Table *list, const char *key,
@@ -166,8 +206,11 @@ void TfrmARInvoice::buildWindow()
         c->setListFields(QLatin1String(shown));
         return c;
     };
-    cboCustomer
-        = combo("cboCustomer", "CustomerID", tblCustomer, "CustomerID", "CustomerName;CustomerNo");
+    const QByteArray partyKey = w.party.keyField.toLatin1();
+    const QByteArray partyShown = (w.party.nameField + u';' + w.party.numberField).toLatin1();
+    cboCustomer = combo("cboCustomer", partyKey.constData(), tblCustomer, partyKey.constData(),
+        partyShown.constData());
+    cboCustomer->setObjectName(QStringLiteral("cbo") + w.party.table);
     cboCustomer->setDropDownWidth(300);
     cboWarehouse = combo("cboWarehouse", "WarehouseID", tblWarehse, "WarehouseID", "WarehouseName");
     cboSalesman = combo("cboSalesman", "SalesmanID", tblSalesman, "SalesmanID", "FullName");
@@ -177,6 +220,7 @@ void TfrmARInvoice::buildWindow()
         return b;
     };
     btnCustomer = button("btnCustomer");
+    btnCustomer->setObjectName(QStringLiteral("btn") + w.party.table);
     btnSalesman = button("btnSalesman");
 
     const auto edit = [&](const char *name, const char *field, int width) {
@@ -242,7 +286,7 @@ void TfrmARInvoice::buildWindow()
     const auto label
         = [&](const char *text) { return new QLabel(QString::fromUtf8(text), Panel1); };
     auto *header = new QGridLayout;
-    header->addWidget(label("客户："), 0, 0);
+    header->addWidget(new QLabel(w.partyLabel, Panel1), 0, 0);
     auto *customerLine = new QHBoxLayout;
     customerLine->addWidget(editCustomerNo);
     customerLine->addWidget(cboCustomer, 1);
@@ -261,7 +305,7 @@ void TfrmARInvoice::buildWindow()
     auto *placeLine = new QHBoxLayout;
     placeLine->addWidget(cboWarehouse, 1);
     placeLine->addSpacing(12);
-    placeLine->addWidget(label("业务员："));
+    placeLine->addWidget(new QLabel(w.salesmanLabel, Panel1));
     placeLine->addWidget(cboSalesman, 1);
     placeLine->addWidget(btnSalesman);
     header->addLayout(placeLine, 3, 1);
@@ -270,10 +314,10 @@ void TfrmARInvoice::buildWindow()
     amounts->addWidget(label("总金额:"));
     amounts->addWidget(editInvoiceAmount);
     amounts->addSpacing(12);
-    amounts->addWidget(label("已收款："));
+    amounts->addWidget(new QLabel(w.paidLabel, Panel1));
     amounts->addWidget(editPaidAmount);
     amounts->addSpacing(12);
-    amounts->addWidget(label("未收款："));
+    amounts->addWidget(new QLabel(w.owingLabel, Panel1));
     amounts->addWidget(editOwing);
     amounts->addStretch(1);
     amounts->addWidget(chkPrinted);
@@ -303,10 +347,7 @@ void TfrmARInvoice::buildWindow()
     setDataControls(editInvoiceNo, editInvoiceDate, editGLPeriod, editGLYear, editPurchaseOrderNo,
         editDescription, cboCustomer, cboWarehouse, cboSalesman, chkPrinted);
     setNumberEdit(editInvoiceNo);
-    setPartyEntry(editCustomerNo,
-        { QStringLiteral("Customer"), QStringLiteral("CustomerID"), QStringLiteral("CustomerNo"),
-            QStringLiteral("CustomerName"), QStringLiteral("Suspended"), QStringLiteral("客户编号"),
-            QStringLiteral("客户") });
+    setPartyEntry(editCustomerNo, w.party);
     setLineGrid(DBGrid1, cboWarehouse);
 }
 
@@ -324,7 +365,7 @@ void TfrmARInvoice::connectEvents()
               return display ? f.asMoney().toString(2)
                              : base::formatNumber(kPriceEditFormat, f.asMoney());
           };
-    header()->fieldByName(QStringLiteral("CustomerID"))->hooks.change
+    header()->fieldByName(windows_.party.keyField)->hooks.change
         = [this](Field &) { customerChanged(); };
     header()->fieldByName(QStringLiteral("InvoiceAmount"))->hooks.change
         = [this](Field &) { updateOwing(); };
@@ -364,8 +405,8 @@ bool TfrmARInvoice::openInvoice(qint64 id)
 
 void TfrmARInvoice::assignNewDocument()
 {
-    const core::InvoiceKey key = core::AllocateInvoiceNo(*database(), QStringLiteral("ARInvCtl"));
-    header()->fieldByName(QStringLiteral("ARInvoiceID"))->setAsInteger(key.id);
+    const core::InvoiceKey key = core::AllocateInvoiceNo(*database(), windows_.counterTable);
+    header()->fieldByName(family().keyField)->setAsInteger(key.id);
     header()->fieldByName(QStringLiteral("InvoiceNo"))->setAsString(key.number);
     header()->fieldByName(QStringLiteral("InvoiceDate"))->setValue(core::today());
     header()->fieldByName(QStringLiteral("Printed"))->setAsBool(false);
@@ -381,13 +422,13 @@ void TfrmARInvoice::assignNewDocument()
 
 void TfrmARInvoice::customerChanged()
 {
-    store::Field *customer = header()->fieldByName(QStringLiteral("CustomerID"));
+    store::Field *customer = header()->fieldByName(windows_.party.keyField);
     store::Field *cod = header()->fieldByName(QStringLiteral("COD"));
     if (customer->isNull()) {
         cod->clear();
     } else {
         const QVariant value = tblCustomer->lookup(
-            QStringLiteral("CustomerID"), { customer->value() }, QStringLiteral("COD"));
+            windows_.party.keyField, { customer->value() }, QStringLiteral("COD"));
         if (value.isNull())
             cod->clear();
         else
@@ -425,13 +466,13 @@ void TfrmARInvoice::checkHeaderFields()
 
 void TfrmARInvoice::checkDocument()
 {
-    if (!rowExists(QStringLiteral("ARInvDet"), QStringLiteral("ARInvoiceID"), documentKey())) {
+    if (!rowExists(family().lines.table, family().lines.keyField, documentKey())) {
         DBGrid1->setFocus();
         throw ui::UserError(QStringLiteral("商品未输入"), DBGrid1);
     }
-    if (!rowExists(QStringLiteral("Customer"), QStringLiteral("CustomerID"),
-            header()->fieldByName(QStringLiteral("CustomerID"))->value()))
-        throw ui::UserError(QStringLiteral("客户不存在"), editCustomerNo);
+    if (!rowExists(windows_.party.table, windows_.party.keyField,
+            header()->fieldByName(windows_.party.keyField)->value()))
+        throw ui::UserError(windows_.partyMissing, editCustomerNo);
     if (!rowExists(QStringLiteral("Warehse"), QStringLiteral("WarehouseID"),
             header()->fieldByName(QStringLiteral("WarehouseID"))->value()))
         throw ui::UserError(QStringLiteral("仓库门市不存在"), cboWarehouse);
@@ -474,13 +515,11 @@ void TfrmARInvoice::checkLineItem(const QVariant &value)
     const int column = DBGrid1->currentIndex().column();
     if (column == colHuoHao) {
         if (!rowExists(QStringLiteral("Item"), QStringLiteral("ItemID"), value)) {
-            throw ui::UserError(
-                QStringLiteral("该商品未找到...\r按 Esc 键取消或者输入一个不同的商品编号"),
-                DBGrid1);
+            throw ui::UserError(windows_.itemNotFound, DBGrid1);
         }
         if (tblItem->lookup(QStringLiteral("ItemID"), { value }, QStringLiteral("Suspended"))
                 .toBool())
-            throw ui::UserError(QStringLiteral("该商品已经暂停"), DBGrid1);
+            throw ui::UserError(windows_.itemSuspended, DBGrid1);
     } else if (column == colDescription) {
         if (!tblItem->lookup(QStringLiteral("ItemID"), { value }, QStringLiteral("Suspended"))
                  .toBool())
@@ -493,8 +532,8 @@ void TfrmARInvoice::checkLineItem(const QVariant &value)
                          QStringLiteral("ItemID"), { value }, QStringLiteral("ItemDescription"))
                   .toString();
         focusGridColumn(colHuoHao);
-        throw ui::UserError(QStringLiteral("该商品 '") + number + QStringLiteral(": ") + description
-                + QStringLiteral("'") + QStringLiteral(" 已经暂停"),
+        throw ui::UserError(windows_.itemSuspendedPrefix + number + QStringLiteral(": ")
+                + description + QStringLiteral("'") + windows_.itemSuspendedSuffix,
             DBGrid1);
     }
 }
@@ -550,14 +589,8 @@ namespace {
 
 void TfrmARInvoice::btnCustomerClick()
 {
-    core::ListAtRecord list;
-    list.right = QStringLiteral("Customers");
-    list.description = QStringLiteral("客户");
-    list.formName = QStringLiteral("frmCustomers");
-    list.dataset = QStringLiteral("tblCustomer");
-    list.keyField = QStringLiteral("CustomerID");
-    list.filterDialog = QStringLiteral("frmCustomersFilter");
-    openListAt(*this, list, store::keyOf(*header()->fieldByName(QStringLiteral("CustomerID"))));
+    openListAt(
+        *this, windows_.partyList, store::keyOf(*header()->fieldByName(windows_.party.keyField)));
 }
 
 void TfrmARInvoice::btnSalesmanClick()

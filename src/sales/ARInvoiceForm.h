@@ -1,5 +1,6 @@
 #pragma once
 #include "core/DocumentEditor.h"
+#include "core/OpenAndLocate.h"
 #include "store/Database.h"
 
 #include <QString>
@@ -32,6 +33,31 @@ class LookupColumn;
 
 namespace sales {
 
+// What the invoice editor varies between the invoice families that share it (the sales invoice,
+// the retail invoice): tables, the party and its words, labels and the item texts. Component
+// names follow the party ("edit" + its number field, "cbo"/"btn"/"tbl" + its table).
+struct InvoiceWindows
+{
+    core::DocumentFamily family;
+    QString counterTable; // "ARInvCtl"
+    core::PartyWords party;
+    QString partyIndex; // "CustomerName1"
+    QString partyLabel; // "客户："
+    QString salesmanLabel; // "业务员："
+    QString paidLabel; // "已收款："
+    QString owingLabel; // "未收款："
+    QString partyMissing; // "客户不存在"
+    core::ListAtRecord partyList; // the party button's list
+    QString itemNotFound; // the item column: "该商品未找到...\r按 Esc 键取消或者输入..."
+    QString itemSuspended; // "该商品已经暂停"
+    // The description column's refusal: prefix + number + ": " + description + "'" + suffix.
+    QString itemSuspendedPrefix; // "该商品 '"
+    QString itemSuspendedSuffix; // " 已经暂停"
+};
+
+// The sales invoice's.
+const InvoiceWindows &salesInvoiceWindows();
+
 // The sales invoice editor (销售单据): one credit sale to a customer from one warehouse, with its
 // item lines, on the document editor frame.
 //  - A new invoice takes its key and number from ARInvCtl (core::AllocateInvoiceNo); a counter
@@ -50,7 +76,11 @@ class TfrmARInvoice : public core::DocumentEditor
     Q_OBJECT
 public:
     explicit TfrmARInvoice(store::DatabasePtr db, QWidget *parent = nullptr);
+    // The editor of another invoice family sharing the sales invoice's rules.
+    TfrmARInvoice(const InvoiceWindows &windows, store::DatabasePtr db, QWidget *parent = nullptr);
     ~TfrmARInvoice() override;
+
+    const InvoiceWindows &windows() const { return windows_; }
 
     // Made and shown modeless; the editor frees itself when closed. `context`: the module
     // context of the window that opens it (pickers, rights), when it has one. Throws
@@ -121,16 +151,20 @@ protected:
     void checkDocument() override;
     void checkLine() override;
 
+    // A line's item changed: its price (and what a family copies besides) from the item.
+    virtual void itemChanged();
+    // The header's party changed: the party's terms onto the invoice.
+    virtual void customerChanged();
+    void updateOwing();
+
 private:
     void buildWindow();
     void connectEvents();
-    void itemChanged();
     void checkLineItem(const QVariant &value);
-    void customerChanged();
-    void updateOwing();
     void gridColumnEntered(int column);
     bool rowExists(const QString &table, const QString &key, const QVariant &value) const;
 
+    InvoiceWindows windows_;
     core::LookupColumn *itemColumn_ = nullptr;
     std::unique_ptr<report::PanelPrinter> printer_;
 };

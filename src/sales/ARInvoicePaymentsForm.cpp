@@ -1,5 +1,7 @@
 #include "sales/ARInvoicePaymentsForm.h"
 
+#include "sales/InvoiceListWindows.h"
+
 #include "report/Format.h"
 #include "store/Table.h"
 #include "ui/DataSource.h"
@@ -20,16 +22,22 @@ namespace {
 
 TfrmARInvoicePayments::TfrmARInvoicePayments(
     store::DatabasePtr db, store::Table *invoices, QWidget *parent)
-    : ui::ListForm(QStringLiteral("frmARInvoicePayments"), parent)
+    : TfrmARInvoicePayments(salesInvoiceListWindows(), std::move(db), invoices, parent)
+{ }
+
+TfrmARInvoicePayments::TfrmARInvoicePayments(const InvoiceListWindows &family,
+    store::DatabasePtr db, store::Table *invoices, QWidget *parent)
+    : ui::ListForm(family.paymentsName, parent)
     , invoices_(invoices)
+    , family_(family)
 {
     setFreeOnClose(true);
-    tblARPmt = new store::Table(db, QStringLiteral("ARPmt"), this);
-    tblARPmt->setObjectName(QStringLiteral("tblARPmt"));
+    tblARPmt = new store::Table(db, family.paymentTable, this);
+    tblARPmt->setObjectName(QStringLiteral("tbl") + family.paymentTable);
     tblARPmt->setReadOnly(true);
 
-    tblARInvPmt = new store::Table(db, QStringLiteral("ARInvPmt"), this);
-    tblARInvPmt->setObjectName(QStringLiteral("tblARInvPmt"));
+    tblARInvPmt = new store::Table(db, family.appliedTable, this);
+    tblARInvPmt->setObjectName(QStringLiteral("tbl") + family.appliedTable);
     tblARInvPmt->setReadOnly(true);
     const struct
     {
@@ -51,11 +59,10 @@ TfrmARInvoicePayments::TfrmARInvoicePayments(
               return report::displayText(f.value(), QStringLiteral("yyyy mmm dd"));
           };
     if (invoices)
-        tblARInvPmt->setMasterSource(
-            invoices, QStringLiteral("ARInvoiceID"), QStringLiteral("ARInvoiceID"));
+        tblARInvPmt->setMasterSource(invoices, family.keyField, family.keyField);
 
     dsARInvPmt = new ui::DataSource(tblARInvPmt, this);
-    dsARInvPmt->setObjectName(QStringLiteral("dsARInvPmt"));
+    dsARInvPmt->setObjectName(QStringLiteral("ds") + family.appliedTable);
     DBGrid1 = new ui::DbGrid(dsARInvPmt, this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setReadOnly(true);
@@ -98,16 +105,21 @@ void TfrmARInvoicePayments::renewCaption()
     QString number;
     if (invoices_ && invoices_->isOpen() && !invoices_->isEmpty())
         number = invoices_->fieldByName(QStringLiteral("InvoiceNo"))->asString();
-    setWindowTitle(QStringLiteral("收款结帐") + number);
+    setWindowTitle(family_.paymentsCaption + number);
 }
 
 TfrmARInvoicePayments *TfrmARInvoicePayments::showFor(
     const store::DatabasePtr &db, store::Table *invoices)
 {
-    auto *window
-        = ui::formRegistry().find<TfrmARInvoicePayments>(QStringLiteral("frmARInvoicePayments"));
+    return showFor(salesInvoiceListWindows(), db, invoices);
+}
+
+TfrmARInvoicePayments *TfrmARInvoicePayments::showFor(
+    const InvoiceListWindows &family, const store::DatabasePtr &db, store::Table *invoices)
+{
+    auto *window = ui::formRegistry().find<TfrmARInvoicePayments>(family.paymentsName);
     if (!window)
-        window = new TfrmARInvoicePayments(db, invoices);
+        window = new TfrmARInvoicePayments(family, db, invoices);
     QWidget *list = invoices ? qobject_cast<QWidget *>(invoices->parent()) : nullptr;
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {

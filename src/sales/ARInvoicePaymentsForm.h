@@ -14,6 +14,8 @@ class DbGrid;
 
 namespace sales {
 
+struct InvoiceListWindows;
+
 // The receipts applied to the invoice the sales invoice list shows: each receipt's number, date,
 // the amount applied to this invoice and the receipt's whole amount. It follows the list as the
 // list's row moves, its caption "收款结帐" followed by the invoice's number. Shown modeless at the
@@ -24,6 +26,10 @@ class TfrmARInvoicePayments : public ui::ListForm
 public:
     // `invoices`: the list's invoice table, which outlives this window or closes it first.
     TfrmARInvoicePayments(store::DatabasePtr db, store::Table *invoices, QWidget *parent = nullptr);
+    // The receipts window of another invoice family (its applied-receipts and receipts tables,
+    // its name and caption).
+    TfrmARInvoicePayments(const InvoiceListWindows &family, store::DatabasePtr db,
+        store::Table *invoices, QWidget *parent = nullptr);
     ~TfrmARInvoicePayments() override;
 
     store::Table *tblARInvPmt;
@@ -34,11 +40,14 @@ public:
     // Finds the open window or makes one over `invoices`, and shows it at the top right of the
     // screen without taking the focus.
     static TfrmARInvoicePayments *showFor(const store::DatabasePtr &db, store::Table *invoices);
+    static TfrmARInvoicePayments *showFor(
+        const InvoiceListWindows &family, const store::DatabasePtr &db, store::Table *invoices);
 
     void renewCaption();
 
 private:
     QPointer<store::Table> invoices_;
+    const InvoiceListWindows &family_;
 };
 
 } // namespace sales

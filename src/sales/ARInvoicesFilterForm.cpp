@@ -1,23 +1,25 @@
 #include "sales/ARInvoicesFilterForm.h"
 
+#include "sales/InvoiceListWindows.h"
+
 #include <QComboBox>
 
 namespace sales {
 
 namespace {
 
-    core::FilterCriteria invoiceCriteria()
+    core::FilterCriteria invoiceCriteria(const InvoiceListWindows &w)
     {
         core::FilterCriteria c;
-        c.formName = QStringLiteral("frmARInvoicesFilter");
-        c.caption = QStringLiteral("销售单据 筛选");
+        c.formName = w.filterName;
+        c.caption = w.filterCaption;
 
         core::FilterChoice customer;
-        customer.name = QStringLiteral("cboCustomer");
-        customer.label = QStringLiteral("客户:");
-        customer.field = QStringLiteral("CustomerID");
-        customer.query = QStringLiteral(
-            "SELECT CustomerID, CustomerName FROM Customer ORDER BY CustomerName, CustomerID");
+        customer.name = QStringLiteral("cbo") + w.partyTable;
+        customer.label = w.partyLabel;
+        customer.field = w.partyKey;
+        customer.query = QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %2, %1")
+                             .arg(w.partyKey, w.partyName, w.partyTable);
 
         core::FilterChoice currency;
         currency.name = QStringLiteral("cboCurrency");
@@ -27,11 +29,11 @@ namespace {
         // The invoices of the customers in the currency, asked of the customers inside the
         // list's own query, so a filtered list still reads only the rows it shows. An invoice
         // whose customer is gone has no currency and is not shown.
-        currency.condition = [](const QVariant &key) {
-            return store::FilterSql { QStringLiteral(
-                                          "\"CustomerID\" IN (SELECT \"CustomerID\" FROM "
-                                          "\"Customer\" WHERE \"CurrencyID\" = ?)"),
-                { key.toLongLong() } };
+        const QString inCurrency
+            = QStringLiteral("\"%1\" IN (SELECT \"%1\" FROM \"%2\" WHERE \"CurrencyID\" = ?)")
+                  .arg(w.partyKey, w.partyTable);
+        currency.condition = [inCurrency](const QVariant &key) {
+            return store::FilterSql { inCurrency, { key.toLongLong() } };
         };
 
         c.choices = { customer, currency };
@@ -43,7 +45,12 @@ namespace {
 
 TfrmARInvoicesFilter::TfrmARInvoicesFilter(
     store::DatabasePtr db, core::DocumentListWindow *list, QWidget *parent)
-    : core::FilterDialogBase(invoiceCriteria(), std::move(db), list, parent)
+    : TfrmARInvoicesFilter(salesInvoiceListWindows(), std::move(db), list, parent)
+{ }
+
+TfrmARInvoicesFilter::TfrmARInvoicesFilter(const InvoiceListWindows &family, store::DatabasePtr db,
+    core::DocumentListWindow *list, QWidget *parent)
+    : core::FilterDialogBase(invoiceCriteria(family), std::move(db), list, parent)
     , cboCustomer(choiceBox(0))
     , cboCurrency(choiceBox(1))
 { }

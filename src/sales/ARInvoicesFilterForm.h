@@ -5,6 +5,8 @@ class QComboBox;
 
 namespace sales {
 
+struct InvoiceListWindows;
+
 // The filter of the sales invoice list: a customer, a currency and whether posted. The customer
 // and posted choices become "(CustomerID = 12) AND (Posted <> true)"; the currency adds no clause
 // and keeps the invoices whose customer is in that currency, tested by the list's query. Each
@@ -16,6 +18,9 @@ class TfrmARInvoicesFilter : public core::FilterDialogBase
 public:
     TfrmARInvoicesFilter(
         store::DatabasePtr db, core::DocumentListWindow *list, QWidget *parent = nullptr);
+    // The filter of another invoice family's list, on its party.
+    TfrmARInvoicesFilter(const InvoiceListWindows &family, store::DatabasePtr db,
+        core::DocumentListWindow *list, QWidget *parent = nullptr);
 
     QComboBox *cboCustomer;
     QComboBox *cboCurrency;

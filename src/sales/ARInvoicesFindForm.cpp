@@ -1,5 +1,7 @@
 #include "sales/ARInvoicesFindForm.h"
 
+#include "sales/InvoiceListWindows.h"
+
 #include "store/Table.h"
 #include "ui/Errors.h"
 
@@ -16,12 +18,12 @@ namespace {
 
     constexpr int customerNoRole = Qt::UserRole + 1;
 
-    core::FindCriteria invoiceFind()
+    core::FindCriteria invoiceFind(const InvoiceListWindows &w)
     {
         core::FindCriteria c;
-        c.formName = QStringLiteral("frmARInvoicesFind");
-        c.caption = QStringLiteral("销售单据 查询");
-        c.fields = { { QStringLiteral("editCustomer"), QStringLiteral("客户:"), 10 },
+        c.formName = w.findName;
+        c.caption = w.findCaption;
+        c.fields = { { QStringLiteral("edit") + w.partyTable, w.partyLabel, 10 },
             { QStringLiteral("editInvoice"), QStringLiteral("单据编号:"), 10 } };
         return c;
     }
@@ -35,13 +37,19 @@ namespace {
 
 TfrmARInvoicesFind::TfrmARInvoicesFind(
     store::DatabasePtr db, core::DocumentListWindow *list, QWidget *parent)
-    : core::FindDialogBase(invoiceFind(), list, parent)
+    : TfrmARInvoicesFind(salesInvoiceListWindows(), std::move(db), list, parent)
+{ }
+
+TfrmARInvoicesFind::TfrmARInvoicesFind(const InvoiceListWindows &family, store::DatabasePtr db,
+    core::DocumentListWindow *list, QWidget *parent)
+    : core::FindDialogBase(invoiceFind(family), list, parent)
     , editCustomer(box(0))
     , editInvoice(box(1))
+    , family_(family)
     , db_(std::move(db))
 {
     cboCustomer = new QComboBox(this);
-    cboCustomer->setObjectName(QStringLiteral("cboCustomer"));
+    cboCustomer->setObjectName(QStringLiteral("cbo") + family.partyTable);
     if (auto *fields = findChild<QFormLayout *>())
         fields->insertRow(1, QString(), cboCustomer);
     cboCustomer->installEventFilter(this);
@@ -56,9 +64,9 @@ TfrmARInvoicesFind::TfrmARInvoicesFind(
 void TfrmARInvoicesFind::fillCustomers()
 {
     cboCustomer->clear();
-    store::Statement st = db_->prepare(QStringLiteral(
-        "SELECT CustomerID, CustomerName, CustomerNo FROM Customer ORDER BY CustomerName, "
-        "CustomerID"));
+    store::Statement st = db_->prepare(
+        QStringLiteral("SELECT %1, %2, %3 FROM %4 ORDER BY %2, %1")
+            .arg(family_.partyKey, family_.partyName, family_.partyNo, family_.partyTable));
     while (st.step()) {
         cboCustomer->addItem(st.column(1).toString(), st.column(0).toLongLong());
         cboCustomer->setItemData(cboCustomer->count() - 1, st.column(2).toString(), customerNoRole);
@@ -95,8 +103,8 @@ void TfrmARInvoicesFind::editCustomerExit()
     if (cboCustomer->currentIndex() >= 0)
         return;
     editCustomer->selectAll();
-    throw ui::UserError(
-        QStringLiteral("客户编号 '") + text + QStringLiteral("'") + QStringLiteral(" 未找到"),
+    throw ui::UserError(family_.partyNumberWord + QStringLiteral(" '") + text + QStringLiteral("'")
+            + QStringLiteral(" 未找到"),
         editCustomer);
 }
 
@@ -135,7 +143,8 @@ void TfrmARInvoicesFind::findDocument()
     const QString name = cboCustomer->currentText();
     store::Table *invoices = list->table();
     if (!number.isEmpty() && customer) {
-        if (!invoices->locate(QStringLiteral("CustomerID;InvoiceNo"), { *customer, number })) {
+        if (!invoices->locate(
+                family_.partyKey + QStringLiteral(";InvoiceNo"), { *customer, number })) {
             editCustomer->selectAll();
             throw ui::UserError(QStringLiteral("单据 ") + inQuotes(number)
                     + QStringLiteral(" 未找到对于 ") + inQuotes(name),
@@ -149,7 +158,7 @@ void TfrmARInvoicesFind::findDocument()
                 editInvoice);
         }
     } else if (customer) {
-        if (!invoices->locate(QStringLiteral("CustomerID"), { *customer })) {
+        if (!invoices->locate(family_.partyKey, { *customer })) {
             editCustomer->selectAll();
             throw ui::UserError(QStringLiteral("单据为找到对于 ") + inQuotes(name), editCustomer);
         }

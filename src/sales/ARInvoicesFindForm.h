@@ -5,6 +5,8 @@ class QComboBox;
 
 namespace sales {
 
+struct InvoiceListWindows;
+
 // The find dialog of the sales invoice list: a customer (typed by number in editCustomer or
 // chosen by name in cboCustomer) and an invoice number. OK puts the list, as filtered and in its
 // order, on the first invoice matching exactly what was given (number and customer, number alone,
@@ -17,6 +19,9 @@ class TfrmARInvoicesFind : public core::FindDialogBase
 public:
     explicit TfrmARInvoicesFind(
         store::DatabasePtr db, core::DocumentListWindow *list, QWidget *parent = nullptr);
+    // The find of another invoice family's list, on its party.
+    TfrmARInvoicesFind(const InvoiceListWindows &family, store::DatabasePtr db,
+        core::DocumentListWindow *list, QWidget *parent = nullptr);
 
     QLineEdit *editCustomer;
     QLineEdit *editInvoice;
@@ -41,6 +46,7 @@ private:
     // The customer chosen, resolving a typed number first; nothing when neither is given.
     std::optional<qint64> chosenCustomer();
 
+    const InvoiceListWindows &family_;
     store::DatabasePtr db_;
 };
 

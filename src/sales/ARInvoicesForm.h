@@ -1,5 +1,6 @@
 #pragma once
 #include "core/DocumentListWindow.h"
+#include "sales/InvoiceListWindows.h"
 
 #include <vector>
 
@@ -23,6 +24,12 @@ class TfrmARInvoices : public core::DocumentListWindow
     Q_OBJECT
 public:
     explicit TfrmARInvoices(store::DatabasePtr db, QWidget *parent = nullptr);
+    // The list of another invoice family sharing the sales invoice list's rules; `windows`
+    // outlives it.
+    TfrmARInvoices(
+        const InvoiceListWindows &windows, store::DatabasePtr db, QWidget *parent = nullptr);
+
+    const InvoiceListWindows &windows() const { return windows_; }
 
     store::Table *tblARInv;
     ui::DataSource *dsARInv;
@@ -39,6 +46,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    const InvoiceListWindows &windows_;
 };
 
 // Offers the list under "frmARInvoices" (which enables the main menu's command) with its

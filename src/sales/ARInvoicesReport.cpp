@@ -1,8 +1,12 @@
 #include "sales/ARInvoicesReport.h"
 
 #include "report/ListFrame.h"
+#include "sales/InvoiceListWindows.h"
 #include "store/SchemaLookup.h"
 #include "store/Table.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace sales {
 
@@ -17,22 +21,30 @@ QString invoicePeriodText(const store::Dataset &invoice)
 
 void addInvoiceListFields(store::Table &invoices, store::Table *customers, QDate today)
 {
+    addPartyInvoiceListFields(salesInvoiceListWindows(), invoices, customers, today);
+}
+
+void addPartyInvoiceListFields(
+    const InvoiceListWindows &family, store::Table &invoices, store::Table *customers, QDate today)
+{
+    const QByteArray partyNo = family.partyNo.toLatin1();
+    const QByteArray partyName = family.partyName.toLatin1();
     const struct
     {
         const char *name;
         store::FieldType type;
         int size;
     } lookups[] = {
-        { "CustomerNo", store::FieldType::Text, 10 },
-        { "CustomerName", store::FieldType::Text, 40 },
+        { partyNo.constData(), store::FieldType::Text, 10 },
+        { partyName.constData(), store::FieldType::Text, 40 },
         { "CurrencyID", store::FieldType::Integer, 0 },
         { "Phone", store::FieldType::Text, 20 },
         { "EMail", store::FieldType::Text, 30 },
     };
     for (const auto &l : lookups) {
         const QString name = QString::fromLatin1(l.name);
-        invoices.addLookupField(name, l.type, l.size, QStringLiteral("CustomerID"), customers,
-            QStringLiteral("CustomerID"), name);
+        invoices.addLookupField(
+            name, l.type, l.size, family.partyKey, customers, family.partyKey, name);
     }
     invoices.addCalcField(QStringLiteral("Periodppyyyy"), store::FieldType::Text, 7);
     invoices.addCalcField(QStringLiteral("Age"), store::FieldType::Integer);
@@ -71,16 +83,27 @@ namespace {
 
 TrptARInvoices::TrptARInvoices(
     const store::DatabasePtr &db, const InvoiceListView &view, QDate today)
-    : customers_(std::make_unique<store::Table>(db, QStringLiteral("Customer")))
-    , table_(std::make_unique<store::Table>(db, QStringLiteral("ARInv")))
+    : TrptARInvoices(salesInvoiceListWindows(), db, view, today)
+{ }
+
+TrptARInvoices::TrptARInvoices(const InvoiceListWindows &family, const store::DatabasePtr &db,
+    const InvoiceListView &view, QDate today)
+    : customers_(std::make_unique<store::Table>(db, family.partyTable))
+    , table_(std::make_unique<store::Table>(db, family.table))
+    , partyNo_(family.partyNo.toLatin1())
+    , partyName_(family.partyName.toLatin1())
 {
+    report::ListColumn columns[std::size(kColumns)];
+    std::copy(std::begin(kColumns), std::end(kColumns), columns);
+    columns[0].field = partyNo_.constData();
+    columns[1].field = partyName_.constData();
     customers_->setReadOnly(true);
     customers_->open();
     tblARInv = table_.get();
-    tblARInv->setObjectName(QStringLiteral("tblARInv"));
+    tblARInv->setObjectName(QStringLiteral("tbl") + family.table);
     tblARInv->setReadOnly(true);
     tblARInv->setIndexName(view.index);
-    addInvoiceListFields(*tblARInv, customers_.get(), today);
+    addPartyInvoiceListFields(family, *tblARInv, customers_.get(), today);
 
     // The list's filter as the list reads it: the text's clauses with the condition beside them.
     const bool hasText = !view.filterText.trimmed().isEmpty();
@@ -105,17 +128,17 @@ TrptARInvoices::TrptARInvoices(
     rows_ = std::make_unique<report::DatasetSource>(*tblARInv);
     setSource(rows_.get());
 
-    title = view.outstanding ? QStringLiteral("销售单据〖未收〗") : QStringLiteral("销售单据");
+    title = view.outstanding ? family.caption + QStringLiteral("〖未收〗") : family.caption;
     font = report::reportFont(9);
-    report::addStandardListFrame(*this, title, kColumns);
-    report::Band &detail = report::addListDetail(*this, kColumns);
+    report::addStandardListFrame(*this, title, columns);
+    report::Band &detail = report::addListDetail(*this, columns);
     if (!tblARInv->isEmpty()) {
         report::Band &summary = addBand(report::BandType::Summary, 24);
         summary.addLine(QLineF(0, 2, report::listBodyWidth, 2));
-        summary.addLabel(QStringLiteral("合计报表:"), report::listCell(kColumns[2], 4))
+        summary.addLabel(QStringLiteral("合计报表:"), report::listCell(columns[2], 4))
             .named(QStringLiteral("lblSummary"));
         for (int column : { 3, 5 }) {
-            const report::ListColumn &c = kColumns[column];
+            const report::ListColumn &c = columns[column];
             summary
                 .addAggregate(addSum(report::fieldExpr(QString::fromLatin1(c.field)), detail),
                     report::listCell(c, 4), QString::fromLatin1(kReportAmountFormat))

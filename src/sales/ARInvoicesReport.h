@@ -16,6 +16,8 @@ class Table;
 
 namespace sales {
 
+struct InvoiceListWindows;
+
 // An invoice's period as the list shows it: the period, "/" and the year ("3/2006"); empty when
 // either is missing.
 QString invoicePeriodText(const store::Dataset &invoice);
@@ -25,6 +27,10 @@ QString invoicePeriodText(const store::Dataset &invoice);
 // are read), Periodppyyyy and Age (days from InvoiceDate to `today`; null without a date).
 void addInvoiceListFields(
     store::Table &invoices, store::Table *customers, QDate today = QDate::currentDate());
+// The same for another invoice family: its party's number, name, CurrencyID, Phone and EMail
+// looked up in `parties` by the party's key.
+void addPartyInvoiceListFields(const InvoiceListWindows &family, store::Table &invoices,
+    store::Table *parties, QDate today = QDate::currentDate());
 
 // What the printed list shows: the list's order and filter (text, the condition beside it and
 // whether the filter is on) and whether the outstanding view is on.
@@ -47,6 +53,10 @@ public:
     // Throws store::Error when a table cannot be opened or the filter text cannot be read.
     TrptARInvoices(const store::DatabasePtr &db, const InvoiceListView &view,
         QDate today = QDate::currentDate());
+    // The printed list of another invoice family: its tables, its party and its caption as
+    // the title.
+    TrptARInvoices(const InvoiceListWindows &family, const store::DatabasePtr &db,
+        const InvoiceListView &view, QDate today = QDate::currentDate());
     ~TrptARInvoices() override;
 
     store::Table *tblARInv;
@@ -55,6 +65,7 @@ private:
     std::unique_ptr<store::Table> customers_;
     std::unique_ptr<store::Table> table_;
     std::unique_ptr<report::DatasetSource> rows_;
+    QByteArray partyNo_, partyName_;
 };
 
 } // namespace sales

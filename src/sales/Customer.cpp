@@ -2,6 +2,8 @@
 
 #include "core/ContactForm.h"
 #include "core/PartyNumbers.h"
+#include "core/TypeTree.h"
+#include "sales/PartyWindows.h"
 #include "store/Database.h"
 #include "store/Dataset.h"
 
@@ -67,26 +69,29 @@ const core::ContactFamily &customerContactFamily()
 
 std::optional<CustomerRefusal> checkCustomer(store::Database &db, const store::Dataset &customer)
 {
-    const auto text = [&](const char *field) {
-        return customer.fieldByName(QLatin1String(field))->asString().trimmed();
-    };
-    if (text("CustomerNo").isEmpty())
-        return CustomerRefusal { QStringLiteral("字段 '客户编号' 必须输入数值"),
-            QStringLiteral("CustomerNo") };
-    if (text("CustomerName").isEmpty())
-        return CustomerRefusal { QStringLiteral("字段 '客户姓名' 必须输入数值"),
-            QStringLiteral("CustomerName") };
-    const std::optional<qint64> currency = chosenKey(customer, "CurrencyID");
+    return checkParty(db, customerWindows(), customer);
+}
+
+std::optional<CustomerRefusal> checkParty(
+    store::Database &db, const PartyWindows &family, const store::Dataset &party)
+{
+    const auto text
+        = [&](const QString &field) { return party.fieldByName(field)->asString().trimmed(); };
+    if (text(family.numberField).isEmpty())
+        return CustomerRefusal { family.numberRequired, family.numberField };
+    if (text(family.nameField).isEmpty())
+        return CustomerRefusal { family.nameRequired, family.nameField };
+    const std::optional<qint64> currency = chosenKey(party, "CurrencyID");
     if (!currency)
         return CustomerRefusal { QStringLiteral("字段 '货币' 必须输入数值"),
             QStringLiteral("CurrencyID") };
-    if (const auto salesman = chosenKey(customer, "SalesmanID");
+    if (const auto salesman = chosenKey(party, "SalesmanID");
         salesman && !customerRowExists(db, "Salesman", "SalesmanID", *salesman))
-        return CustomerRefusal { QStringLiteral("销售员不存在"), QStringLiteral("SalesmanID") };
-    if (const auto type = chosenKey(customer, "CustomerTypeID");
-        type && !customerRowExists(db, "CusType", "CustomerTypeID", *type))
-        return CustomerRefusal { QStringLiteral("客户类型不存在"),
-            QStringLiteral("CustomerTypeID") };
+        return CustomerRefusal { family.salesmanMissing, QStringLiteral("SalesmanID") };
+    const QByteArray typeField = family.typeField.toLatin1();
+    if (const auto type = chosenKey(party, typeField.constData());
+        type && !customerRowExists(db, family.types->table, family.types->keyField, *type))
+        return CustomerRefusal { family.typeMissing, family.typeField };
     if (!customerRowExists(db, "Currency", "CurrencyID", *currency))
         return CustomerRefusal { QStringLiteral("货币不存在"), QStringLiteral("CurrencyID") };
     return std::nullopt;

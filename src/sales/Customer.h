@@ -16,6 +16,8 @@ class Dataset;
 // checks before it is stored and the lock on its currency.
 namespace sales {
 
+struct PartyWindows;
+
 // Customers number from CustCtl (NextCustomerNo, NextCustomerID); a new one starts with the
 // company's default currency when that is above 0, COD and Suspended off, PrintStatement and
 // AllowBackorders on.
@@ -36,6 +38,9 @@ struct CustomerRefusal
 // salesman and customer type found when given (0 or empty is none); currency found. The first
 // that fails is returned; nothing when the row may be stored.
 std::optional<CustomerRefusal> checkCustomer(store::Database &db, const store::Dataset &customer);
+// The same checks on a row of another party family sharing the customer windows, in its words.
+std::optional<CustomerRefusal> checkParty(
+    store::Database &db, const PartyWindows &family, const store::Dataset &party);
 
 // How many documents name the customer: sales invoices, cash sales, receipts and the distributor
 // documents (sales at distributors, returns, exchanges), all of which post at the customer's

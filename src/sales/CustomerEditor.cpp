@@ -10,6 +10,7 @@
 #include "sales/CContactForm.h"
 #include "sales/Customer.h"
 #include "sales/CustomerTypes.h"
+#include "sales/PartyWindows.h"
 #include "store/Error.h"
 #include "store/Table.h"
 #include "ui/Buttons.h"
@@ -80,11 +81,17 @@ namespace {
 
 TfrmCustomer::TfrmCustomer(
     core::ModuleContext &context, const store::DatabasePtr &db, QWidget *parent)
-    : ui::EditForm(QStringLiteral("frmCustomer"), parent)
+    : TfrmCustomer(customerWindows(), context, db, parent)
+{ }
+
+TfrmCustomer::TfrmCustomer(const PartyWindows &family, core::ModuleContext &context,
+    const store::DatabasePtr &db, QWidget *parent)
+    : ui::EditForm(family.editorName, parent)
+    , family_(family)
     , context_(context)
     , db_(db)
 {
-    setWindowTitle(QStringLiteral("客户"));
+    setWindowTitle(family.caption);
     setHelpContext(210);
     setSaveQuestion(QStringLiteral("要保存改变吗?"));
 
@@ -99,19 +106,20 @@ TfrmCustomer::TfrmCustomer(
                 core::TdmLookUps::fullName(ds.fieldByName(QStringLiteral("FirstName"))->asString(),
                     ds.fieldByName(QStringLiteral("LastName"))->asString()));
     };
-    tblSalesman->open();
+    if (!family.salesmanOnFirstShow)
+        tblSalesman->open();
     auto *dsSalesman = new ui::DataSource(tblSalesman, this);
     tblTax = customerLookupTable(db, "Tax", "TaxName1", this);
     tblTax->open();
     auto *dsTax = new ui::DataSource(tblTax, this);
 
-    tblCustomer = new store::Table(db, QStringLiteral("Customer"), this);
-    tblCustomer->setObjectName(QStringLiteral("tblCustomer"));
+    tblCustomer = new store::Table(db, family.table, this);
+    tblCustomer->setObjectName(family.tableName());
     // The number and key were taken before the row began; the defaults are no change of the
     // user's, so closing the new customer untouched asks nothing.
     tblCustomer->hooks.newRecord = [this](store::Dataset &row) {
         if (pending_)
-            core::fillNewParty(*db_, customerFamily(), *pending_, row);
+            core::fillNewParty(*db_, *family_.numbering, *pending_, row);
     };
     tblCustomer->open();
     core::installWebPageEntry(tblCustomer->fieldByName(QStringLiteral("WebPage")));
@@ -124,19 +132,18 @@ TfrmCustomer::TfrmCustomer(
         = [this](store::Field &, const QVariant &) {
               if (tblCustomer->state() == store::DatasetState::Insert)
                   return;
-              const store::Field *id = tblCustomer->fieldByName(QStringLiteral("CustomerID"));
-              if (!id->isNull() && customerDocumentCount(*db_, id->asLargeInt()) > 0)
+              const store::Field *id = tblCustomer->fieldByName(family_.keyField);
+              if (!id->isNull() && family_.documentCount(*db_, id->asLargeInt()) > 0)
                   throw ui::UserError(currencyLockedText(), cboCurrency);
           };
     dsCustomer = new ui::DataSource(tblCustomer, this);
-    dsCustomer->setObjectName(QStringLiteral("dsCustomer"));
+    dsCustomer->setObjectName(QStringLiteral("ds") + family.table);
     setRecordDataset(tblCustomer);
 
-    tblCContact = new store::Table(db, QStringLiteral("CContact"), this);
-    tblCContact->setObjectName(QStringLiteral("tblCContact"));
-    tblCContact->setIndexName(QStringLiteral("CustomerIDFullName"));
-    tblCContact->setMasterSource(
-        tblCustomer, QStringLiteral("CustomerID"), QStringLiteral("CustomerID"));
+    tblCContact = new store::Table(db, family.contactTable, this);
+    tblCContact->setObjectName(QStringLiteral("tbl") + family.contactTable);
+    tblCContact->setIndexName(family.contactIndex);
+    tblCContact->setMasterSource(tblCustomer, family.keyField, family.keyField);
     tblCContact->addCalcField(QStringLiteral("FullName"), store::FieldType::Text, 60);
     tblCContact->hooks.calcFields = [](store::Dataset &ds) {
         ds.fieldByName(QStringLiteral("FullName"))
@@ -146,7 +153,7 @@ TfrmCustomer::TfrmCustomer(
     };
     tblCContact->open();
     dsCContact = new ui::DataSource(tblCContact, this);
-    dsCContact->setObjectName(QStringLiteral("dsCContact"));
+    dsCContact->setObjectName(QStringLiteral("ds") + family.contactTable);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -163,10 +170,10 @@ TfrmCustomer::TfrmCustomer(
     QWidget *tabContacts = page("tabContacts", "联系人");
     QWidget *tabNotes = page("tabNotes", "备注");
 
-    const auto edit = [&](const char *name, const char *field, QWidget *parentWidget) {
-        auto *box = new ui::DbEdit(dsCustomer, QLatin1String(field), parentWidget);
-        box->setObjectName(QLatin1String(name));
-        controls_.insert(QLatin1String(field), box);
+    const auto edit = [&](const QString &name, const QString &field, QWidget *parentWidget) {
+        auto *box = new ui::DbEdit(dsCustomer, field, parentWidget);
+        box->setObjectName(name);
+        controls_.insert(field, box);
         return box;
     };
     const auto check
@@ -199,9 +206,11 @@ TfrmCustomer::TfrmCustomer(
 
     // 地址
     auto *address = new QFormLayout(tabAddress);
-    editCustomerNo = edit("editCustomerNo", "CustomerNo", tabAddress);
+    editCustomerNo
+        = edit(QStringLiteral("edit") + family.numberField, family.numberField, tabAddress);
     address->addRow(QStringLiteral("客户编号"), editCustomerNo);
-    editCustomerName = edit("editCustomerName", "CustomerName", tabAddress);
+    editCustomerName
+        = edit(QStringLiteral("edit") + family.nameField, family.nameField, tabAddress);
     address->addRow(QStringLiteral("名称:"), editCustomerName);
     editAddressLine1 = edit("editAddressLine1", "AddressLine1", tabAddress);
     address->addRow(QStringLiteral("地址:"), editAddressLine1);
@@ -266,8 +275,8 @@ TfrmCustomer::TfrmCustomer(
         = lookup("cboCurrency", "CurrencyID", dsCurrency, "CurrencyID", "CurrencyName", tabTerms);
     btnCurrency = ui::lookupButton(tabTerms, QStringLiteral("btnCurrency"));
     terms->addRow(QStringLiteral("货币:"), withButton(cboCurrency, btnCurrency));
-    memoCustomerMessage = new ui::DbMemo(dsCustomer, QStringLiteral("CustomerMessage"), tabTerms);
-    memoCustomerMessage->setObjectName(QStringLiteral("memoCustomerMessage"));
+    memoCustomerMessage = new ui::DbMemo(dsCustomer, family.messageField, tabTerms);
+    memoCustomerMessage->setObjectName(QStringLiteral("memo") + family.messageField);
     terms->addRow(QStringLiteral("信息:"), memoCustomerMessage);
     chkPrintStatement = check("chkPrintStatement", "PrintStatement", "打印报表:", tabTerms);
     terms->addRow(QString(), chkPrintStatement);
@@ -313,18 +322,28 @@ TfrmCustomer::TfrmCustomer(
         = lookup("cboSalesman", "SalesmanID", dsSalesman, "SalesmanID", "FullName", tabSales);
     btnSalesman = ui::lookupButton(tabSales, QStringLiteral("btnSalesman"));
     salesForm->addRow(QStringLiteral("业务员:"), withButton(cboSalesman, btnSalesman));
-    cboCustomerType = new QComboBox(tabSales);
-    cboCustomerType->setObjectName(QStringLiteral("cboCustomerType"));
-    controls_.insert(QStringLiteral("CustomerTypeID"), cboCustomerType);
-    btnCustomerType = ui::lookupButton(tabSales, QStringLiteral("btnCustomerType"));
-    salesForm->addRow(QStringLiteral("客户类型:"), withButton(cboCustomerType, btnCustomerType));
+    QWidget *typeTab = family.typeOnAddressTab ? tabAddress : tabSales;
+    cboCustomerType = new QComboBox(typeTab);
+    cboCustomerType->setObjectName(QStringLiteral("cbo") + family.typeKeyStem());
+    controls_.insert(family.typeField, cboCustomerType);
+    btnCustomerType = ui::lookupButton(typeTab, QStringLiteral("btn") + family.typeKeyStem());
+    if (family.typeOnAddressTab)
+        address->addRow(family.typeLabel, withButton(cboCustomerType, btnCustomerType));
+    else
+        salesForm->addRow(family.typeLabel, withButton(cboCustomerType, btnCustomerType));
+    if (family.salesmanOnFirstShow) {
+        connect(PageControl1, &QTabWidget::currentChanged, this, [this, tabSales](int index) {
+            if (PageControl1->widget(index) == tabSales && !tblSalesman->isOpen())
+                tblSalesman->open();
+        });
+    }
 
     // 联系人
     grdContacts = new ui::DbGrid(dsCContact, tabContacts);
     grdContacts->setObjectName(QStringLiteral("grdContacts"));
     grdContacts->setReadOnly(true);
     grdContacts->setColumns(
-        { ui::GridColumn(QStringLiteral("LastName"), QStringLiteral("名字"), 90),
+        { ui::GridColumn(QStringLiteral("LastName"), family.contactLastNameCaption, 90),
             ui::GridColumn(QStringLiteral("FirstName"), QStringLiteral("英文名字"), 90),
             ui::GridColumn(QStringLiteral("JobTitle"), QStringLiteral("职务"), 132),
             ui::GridColumn(QStringLiteral("BusinessPhone"), QStringLiteral("联系电话"), 90) });
@@ -411,7 +430,7 @@ TfrmCustomer::TfrmCustomer(
     });
     connect(dsCustomer, &ui::DataSource::fieldChanged, this, [this](store::Field *field) {
         dsCustomerDataChange();
-        if (!field || field->name() == QLatin1String("CustomerTypeID"))
+        if (!field || field->name() == family_.typeField)
             showType();
     });
     connect(dsCContact, &ui::DataSource::currentChanged, this, [this] { dsCContactDataChange(); });
@@ -430,9 +449,9 @@ TfrmCustomer::~TfrmCustomer()
     disconnect(dsCContact, nullptr, this, nullptr);
 }
 
-std::optional<qint64> TfrmCustomer::keyOf(const char *field) const
+std::optional<qint64> TfrmCustomer::keyOf(const QString &field) const
 {
-    const store::Field *f = tblCustomer->fieldByName(QLatin1String(field));
+    const store::Field *f = tblCustomer->fieldByName(field);
     if (f->isNull())
         return std::nullopt;
     return f->asLargeInt();
@@ -457,11 +476,11 @@ void TfrmCustomer::focusControl(QWidget *control)
 bool TfrmCustomer::NewRecord()
 {
     try {
-        pending_ = core::AllocatePartyNo(*db_, customerFamily());
+        pending_ = core::AllocatePartyNo(*db_, *family_.numbering);
     } catch (const store::Error &e) {
         if (e.code() != store::code::lockFailed)
             throw;
-        ui::Messages::error(core::partyCounterLockedText(customerFamily()));
+        ui::Messages::error(core::partyCounterLockedText(*family_.numbering));
         return false;
     }
     tblCustomer->append();
@@ -473,7 +492,7 @@ bool TfrmCustomer::NewRecord()
 
 bool TfrmCustomer::EditRecord(qint64 customerId)
 {
-    const bool found = tblCustomer->locate(QStringLiteral("CustomerID"), { customerId });
+    const bool found = tblCustomer->locate(family_.keyField, { customerId });
     dsCustomerDataChange();
     showType();
     return found;
@@ -484,7 +503,7 @@ void TfrmCustomer::SaveRecord()
     if (!customerEditing(tblCustomer))
         return;
     dsCustomer->updateRecord();
-    if (const auto refusal = checkCustomer(*db_, *tblCustomer)) {
+    if (const auto refusal = checkParty(*db_, family_, *tblCustomer)) {
         QWidget *control = controlOf(refusal->field);
         focusControl(control);
         throw ui::UserError(refusal->message, control);
@@ -494,15 +513,15 @@ void TfrmCustomer::SaveRecord()
     } catch (const store::Error &e) {
         if (e.code() == store::code::keyViolation) {
             PageControl1->setCurrentIndex(0);
-            throw ui::UserError(QStringLiteral("客户编号已经存在"), editCustomerNo);
+            throw ui::UserError(family_.numberExists, editCustomerNo);
         }
         throw;
     }
-    const std::optional<qint64> saved = keyOf("CustomerID");
+    const std::optional<qint64> saved = keyOf(family_.keyField);
     core::ignoringErrors([&] {
-        if (auto *list = dynamic_cast<core::ListWindow *>(core::findWindow(u"frmCustomers"))) {
-            list->refreshDataset(QStringLiteral("tblCustomer"));
-            list->locateRecord(QStringLiteral("tblCustomer"), QStringLiteral("CustomerID"), saved);
+        if (auto *list = dynamic_cast<core::ListWindow *>(core::findWindow(family_.listName))) {
+            list->refreshDataset(family_.tableName());
+            list->locateRecord(family_.tableName(), family_.keyField, saved);
         }
     });
     db_->flush();
@@ -537,10 +556,10 @@ void TfrmCustomer::btnNewClick()
         SaveRecord();
     }
     ui::Hourglass hourglass;
-    auto *contact = new TfrmCContact(db_);
-    contact->PartyName = tblCustomer->fieldByName(QStringLiteral("CustomerName"))->asString();
-    contact->PartyID = keyOf("CustomerID");
-    core::showPrepared(contact, [](TfrmCContact &f) { f.NewContact(); });
+    core::ContactForm *contact = family_.makeContactForm(db_);
+    contact->PartyName = tblCustomer->fieldByName(family_.nameField)->asString();
+    contact->PartyID = keyOf(family_.keyField);
+    core::showPrepared(contact, [](core::ContactForm &f) { f.NewContact(); });
 }
 
 void TfrmCustomer::btnEditClick()
@@ -553,9 +572,10 @@ void TfrmCustomer::btnEditClick()
     grdContacts->setFocus();
     const qint64 contactId = id->asLargeInt();
     ui::Hourglass hourglass;
-    auto *contact = new TfrmCContact(db_);
-    contact->PartyName = tblCustomer->fieldByName(QStringLiteral("CustomerName"))->asString();
-    if (!core::showPrepared(contact, [&](TfrmCContact &f) { return f.EditContact(contactId); }))
+    core::ContactForm *contact = family_.makeContactForm(db_);
+    contact->PartyName = tblCustomer->fieldByName(family_.nameField)->asString();
+    if (!core::showPrepared(
+            contact, [&](core::ContactForm &f) { return f.EditContact(contactId); }))
         tblCContact->refresh();
 }
 
@@ -564,7 +584,8 @@ void TfrmCustomer::btnDeleteClick()
     if (tblCContact->isEmpty())
         return;
     const QString name = tblCContact->fieldByName(QStringLiteral("FullName"))->asString();
-    if (ui::Messages::question(QStringLiteral("删除 '") + name + QStringLiteral("'?"),
+    if (ui::Messages::question(
+            QStringLiteral("删除 '") + name + QStringLiteral("'") + family_.contactDeleteMark,
             ui::Button::Ok | ui::Button::Cancel)
         != ui::Button::Ok)
         return;
@@ -598,19 +619,19 @@ void TfrmCustomer::btnWebPageClick()
 
 void TfrmCustomer::btnPhoneClick()
 {
-    core::dialPhone(tblCustomer->fieldByName(QStringLiteral("CustomerName"))->asString(),
+    core::dialPhone(tblCustomer->fieldByName(family_.nameField)->asString(),
         tblCustomer->fieldByName(QStringLiteral("Phone"))->asString());
 }
 
-void TfrmCustomer::openList(const char *right, const char *description, const char *formName,
-    const char *dataset, const char *keyField, const char *field)
+void TfrmCustomer::openList(const QString &right, const QString &description,
+    const QString &formName, const QString &dataset, const QString &keyField, const QString &field)
 {
     core::ListAtRecord list;
-    list.right = QLatin1String(right);
-    list.description = QString::fromUtf8(description);
-    list.formName = QLatin1String(formName);
-    list.dataset = QLatin1String(dataset);
-    list.keyField = QLatin1String(keyField);
+    list.right = right;
+    list.description = description;
+    list.formName = formName;
+    list.dataset = dataset;
+    list.keyField = keyField;
     list.partyList = false;
     core::OpenAndLocate(context_, list, keyOf(field));
 }
@@ -622,13 +643,14 @@ void TfrmCustomer::btnCurrencyClick()
 
 void TfrmCustomer::btnSalesmanClick()
 {
-    openList("Salesmen", "销售员", "frmSalesmen", "tblSalesman", "SalesmanID", "SalesmanID");
+    openList(QStringLiteral("Salesmen"), family_.salesmanDescription, QStringLiteral("frmSalesmen"),
+        QStringLiteral("tblSalesman"), QStringLiteral("SalesmanID"), QStringLiteral("SalesmanID"));
 }
 
 void TfrmCustomer::btnCustomerTypeClick()
 {
-    openList("CustomerTypes", "客户类型", "frmCusTypesTree", "tblCusType", "CustomerTypeID",
-        "CustomerTypeID");
+    openList(family_.typeRight, family_.typeDescription, family_.typeTreeForm,
+        QStringLiteral("tbl") + family_.typeTable, family_.typeField, family_.typeField);
 }
 
 void TfrmCustomer::btnTax1Click()
@@ -646,7 +668,7 @@ void TfrmCustomer::fillTypes()
     {
         QScopedValueRollback guard(showingType_, true);
         cboCustomerType->clear();
-        const core::TypeTree tree = core::TypeTree::load(*db_, customerTypeKind());
+        const core::TypeTree tree = core::TypeTree::load(*db_, *family_.types);
         addCustomerTypes(cboCustomerType, tree, tree.topLevel(), QString());
     }
     showType();
@@ -657,7 +679,7 @@ void TfrmCustomer::showType()
     if (showingType_ || !tblCustomer->isOpen())
         return;
     QScopedValueRollback guard(showingType_, true);
-    const std::optional<qint64> type = keyOf("CustomerTypeID");
+    const std::optional<qint64> type = keyOf(family_.typeField);
     cboCustomerType->setCurrentIndex(type ? cboCustomerType->findData(*type) : -1);
 }
 
@@ -667,7 +689,7 @@ void TfrmCustomer::typeChosen(int index)
         return;
     if (!customerEditing(tblCustomer))
         tblCustomer->edit();
-    store::Field *type = tblCustomer->fieldByName(QStringLiteral("CustomerTypeID"));
+    store::Field *type = tblCustomer->fieldByName(family_.typeField);
     if (index < 0)
         type->clear();
     else
@@ -683,9 +705,10 @@ void TfrmCustomer::dsCustomerDataChange()
     const auto text = [&](const char *field) {
         return empty ? QString() : tblCustomer->fieldByName(QLatin1String(field))->asString();
     };
-    const QString name = text("CustomerName");
+    const QString name
+        = empty ? QString() : tblCustomer->fieldByName(family_.nameField)->asString();
     if (tblCustomer->state() == store::DatasetState::Insert && name.isEmpty())
-        setWindowTitle(QStringLiteral("新客户"));
+        setWindowTitle(family_.newCaption);
     else if (!empty)
         setWindowTitle(name);
     btnPhone->setEnabled(!text("Phone").isEmpty());
@@ -707,7 +730,7 @@ std::optional<qint64> TfrmCustomer::currentPartyId() const
 {
     if (tblCustomer->state() == store::DatasetState::Insert)
         return std::nullopt;
-    return keyOf("CustomerID");
+    return keyOf(family_.keyField);
 }
 
 void TfrmCustomer::locateContact(qint64 contactId)

@@ -32,6 +32,8 @@ class DbMemo;
 
 namespace sales {
 
+struct PartyWindows;
+
 // The editor of one customer (frmCustomer; further copies frmCustomer_1, ...): its address,
 // shipping, terms, sales, contacts and notes tabs. A new customer takes its number and key from
 // CustCtl before its row exists; the checks run in order before the row is stored, and the list
@@ -42,7 +44,13 @@ class TfrmCustomer : public ui::EditForm, public core::ContactEditorWindow
 public:
     TfrmCustomer(
         core::ModuleContext &context, const store::DatabasePtr &db, QWidget *parent = nullptr);
+    // The editor of another party family sharing the customer's (the buyer's): its tables, names
+    // and words come from `family`, which outlives the window.
+    TfrmCustomer(const PartyWindows &family, core::ModuleContext &context,
+        const store::DatabasePtr &db, QWidget *parent = nullptr);
     ~TfrmCustomer() override;
+
+    const PartyWindows &family() const { return family_; }
 
     store::Table *tblCustomer;
     ui::DataSource *dsCustomer;
@@ -119,15 +127,16 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    std::optional<qint64> keyOf(const char *field) const;
+    std::optional<qint64> keyOf(const QString &field) const;
     QWidget *controlOf(const QString &field) const;
     void focusControl(QWidget *control);
     void fillTypes();
     void showType();
     void typeChosen(int index);
-    void openList(const char *right, const char *description, const char *formName,
-        const char *dataset, const char *keyField, const char *field);
+    void openList(const QString &right, const QString &description, const QString &formName,
+        const QString &dataset, const QString &keyField, const QString &field);
 
+    const PartyWindows &family_;
     core::ModuleContext &context_;
     store::DatabasePtr db_;
     QHash<QString, QWidget *> controls_;

@@ -1,5 +1,8 @@
 #include "sales/CustomersFilterForm.h"
 
+#include "core/TypeTree.h"
+#include "sales/PartyWindows.h"
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QRadioButton>
@@ -8,21 +11,20 @@ namespace sales {
 
 namespace {
 
-    core::FilterCriteria customerCriteria()
+    core::FilterCriteria customerCriteria(const PartyWindows &w)
     {
         core::FilterCriteria c;
-        c.formName = QStringLiteral("frmCustomersFilter");
-        c.caption = QStringLiteral("客户 筛选");
+        c.formName = w.filterName;
+        c.caption = w.filterCaption;
         c.choices = {
             { QStringLiteral("cboSalesman"), QStringLiteral("销售员:"),
                 QStringLiteral("SalesmanID"),
                 QStringLiteral("SELECT SalesmanID, TRIM(COALESCE(FirstName, '') || ' ' || "
                                "COALESCE(LastName, '')) AS FullName FROM Salesman ORDER BY 2, 1"),
                 {}, {} },
-            { QStringLiteral("cboCustomerType"), QStringLiteral("客户类型:"),
-                QStringLiteral("CustomerTypeID"),
-                QStringLiteral("SELECT CustomerTypeID, TypeName FROM CusType ORDER BY TypeName, "
-                               "CustomerTypeID"),
+            { QStringLiteral("cbo") + w.typeKeyStem(), w.typeLabel, w.typeField,
+                QStringLiteral("SELECT %1, TypeName FROM %2 ORDER BY TypeName, %1")
+                    .arg(QLatin1String(w.types->keyField), QLatin1String(w.types->table)),
                 {}, {} },
             { QStringLiteral("cboCurrency"), QStringLiteral("货币:"), QStringLiteral("CurrencyID"),
                 QStringLiteral("SELECT CurrencyID, CurrencyName FROM Currency ORDER BY "
@@ -46,7 +48,12 @@ namespace {
 
 TfrmCustomersFilter::TfrmCustomersFilter(
     const store::DatabasePtr &db, core::DocumentListWindow *list, QWidget *parent)
-    : core::FilterDialogBase(customerCriteria(), db, list, parent)
+    : TfrmCustomersFilter(customerWindows(), db, list, parent)
+{ }
+
+TfrmCustomersFilter::TfrmCustomersFilter(const PartyWindows &family, const store::DatabasePtr &db,
+    core::DocumentListWindow *list, QWidget *parent)
+    : core::FilterDialogBase(customerCriteria(family), db, list, parent)
     , cboSalesman(choiceBox(0))
     , cboCustomerType(choiceBox(1))
     , cboCurrency(choiceBox(2))

@@ -5,6 +5,8 @@
 
 namespace sales {
 
+struct PartyWindows;
+
 // The customer list's filter (frmCustomersFilter, "客户 筛选"): salesman, customer type and
 // currency, each adding "(Field = n)" in that order, then the suspended group "暂停". A chosen
 // type matches that type alone (the tree beside the list takes the branch); type 0 is a type
@@ -15,6 +17,9 @@ class TfrmCustomersFilter : public core::FilterDialogBase
 public:
     TfrmCustomersFilter(
         const store::DatabasePtr &db, core::DocumentListWindow *list, QWidget *parent = nullptr);
+    // The filter of another party family's list, in its words and over its type table.
+    TfrmCustomersFilter(const PartyWindows &family, const store::DatabasePtr &db,
+        core::DocumentListWindow *list, QWidget *parent = nullptr);
 
     QComboBox *cboSalesman;
     QComboBox *cboCustomerType;

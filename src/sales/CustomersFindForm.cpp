@@ -1,5 +1,7 @@
 #include "sales/CustomersFindForm.h"
 
+#include "sales/PartyWindows.h"
+
 #include "store/Table.h"
 #include "ui/Errors.h"
 
@@ -13,12 +15,12 @@ namespace sales {
 
 namespace {
 
-    core::FindCriteria customerFind()
+    core::FindCriteria customerFind(const PartyWindows &w)
     {
         core::FindCriteria c;
-        c.formName = QStringLiteral("frmCustomersFind");
-        c.caption = QStringLiteral("查询客户");
-        c.fields = { { QStringLiteral("editCustomer"), QStringLiteral("客户编号"), 10 } };
+        c.formName = w.findName;
+        c.caption = w.findCaption;
+        c.fields = { { w.findEditName, w.findNumberLabel, 10 } };
         c.focusAfterClose = 0;
         return c;
     }
@@ -27,12 +29,18 @@ namespace {
 
 TfrmCustomersFind::TfrmCustomersFind(
     const store::DatabasePtr &db, core::DocumentListWindow *list, QWidget *parent)
-    : core::FindDialogBase(customerFind(), list, parent)
+    : TfrmCustomersFind(customerWindows(), db, list, parent)
+{ }
+
+TfrmCustomersFind::TfrmCustomersFind(const PartyWindows &family, const store::DatabasePtr &db,
+    core::DocumentListWindow *list, QWidget *parent)
+    : core::FindDialogBase(customerFind(family), list, parent)
     , editCustomer(box(0))
+    , party_(family)
     , db_(db)
 {
     cboCustomer = new QComboBox(this);
-    cboCustomer->setObjectName(QStringLiteral("cboCustomer"));
+    cboCustomer->setObjectName(family.findComboName);
     auto *row = new QFormLayout;
     row->addRow(QStringLiteral("姓名"), cboCustomer);
     if (auto *layout = qobject_cast<QVBoxLayout *>(this->layout()))
@@ -47,9 +55,8 @@ TfrmCustomersFind::TfrmCustomersFind(
 void TfrmCustomersFind::fillCustomers()
 {
     cboCustomer->clear();
-    store::Statement st = db_->prepare(
-        QStringLiteral("SELECT CustomerID, CustomerName FROM Customer ORDER BY CustomerName, "
-                       "CustomerID"));
+    store::Statement st = db_->prepare(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %2, %1")
+                                           .arg(party_.keyField, party_.nameField, party_.table));
     while (st.step())
         cboCustomer->addItem(st.column(1).toString(), st.columnInt64(0));
     cboCustomer->setCurrentIndex(-1);
@@ -67,8 +74,9 @@ void TfrmCustomersFind::editCustomerChange()
     const QString number = editCustomer->text();
     std::optional<qint64> found;
     if (!number.isEmpty()) {
-        store::Statement st = db_->prepare(
-            QStringLiteral("SELECT CustomerID FROM Customer WHERE CustomerNo = ? LIMIT 1"));
+        store::Statement st
+            = db_->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? LIMIT 1")
+                               .arg(party_.keyField, party_.table, party_.numberField));
         st.bind(1, number);
         if (st.step())
             found = st.columnInt64(0);
@@ -82,8 +90,8 @@ void TfrmCustomersFind::cboCustomerClick()
 {
     if (cboCustomer->currentIndex() < 0)
         return;
-    store::Statement st
-        = db_->prepare(QStringLiteral("SELECT CustomerNo FROM Customer WHERE CustomerID = ?"));
+    store::Statement st = db_->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                           .arg(party_.numberField, party_.table, party_.keyField));
     st.bind(1, cboCustomer->currentData().toLongLong());
     editCustomer->setText(st.step() ? st.column(0).toString() : QString());
 }
@@ -98,8 +106,8 @@ void TfrmCustomersFind::checkNumber()
         return;
     editCustomer->setFocus();
     editCustomer->selectAll();
-    throw ui::UserError(
-        QStringLiteral("客户编号 '") + number + QStringLiteral("'") + QStringLiteral(" 未找到"),
+    throw ui::UserError(party_.findNumberLabel + QStringLiteral(" '") + number + QStringLiteral("'")
+            + QStringLiteral(" 未找到"),
         editCustomer);
 }
 
@@ -118,7 +126,7 @@ void TfrmCustomersFind::findDocument()
     if (cboCustomer->currentIndex() < 0 || !list())
         return;
     const qint64 key = cboCustomer->currentData().toLongLong();
-    if (!list()->table()->locate(QStringLiteral("CustomerID"), { key }))
+    if (!list()->table()->locate(party_.keyField, { key }))
         throw ui::UserError(QStringLiteral("'") + cboCustomer->currentText() + QStringLiteral("'")
                 + QStringLiteral(" 未找到"),
             cboCustomer);

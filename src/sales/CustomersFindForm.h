@@ -6,6 +6,8 @@ class QComboBox;
 
 namespace sales {
 
+struct PartyWindows;
+
 // The customer list's find (frmCustomersFind, "查询客户"): a customer number typed or a name
 // chosen, the other following it; OK puts the list on that customer when the list (as filtered)
 // holds it.
@@ -15,6 +17,9 @@ class TfrmCustomersFind : public core::FindDialogBase
 public:
     TfrmCustomersFind(
         const store::DatabasePtr &db, core::DocumentListWindow *list, QWidget *parent = nullptr);
+    // The find of another party family's list, in its words.
+    TfrmCustomersFind(const PartyWindows &family, const store::DatabasePtr &db,
+        core::DocumentListWindow *list, QWidget *parent = nullptr);
 
     QLineEdit *editCustomer;
     QComboBox *cboCustomer;
@@ -36,6 +41,7 @@ private:
     // Refuses a number that is no customer's, the text selected; else shows its customer.
     void checkNumber();
 
+    const PartyWindows &party_;
     store::DatabasePtr db_;
 };
 

@@ -8,6 +8,7 @@
 #include "sales/CustomersFilterForm.h"
 #include "sales/CustomersFindForm.h"
 #include "sales/CustomersReport.h"
+#include "sales/PartyWindows.h"
 #include "sales/SalesModule.h"
 #include "store/Table.h"
 #include "ui/DataSource.h"
@@ -27,16 +28,16 @@ namespace sales {
 
 namespace {
 
-    QString customerText(const store::Dataset &row, const char *name)
+    QString customerText(const store::Dataset &row, const QString &name)
     {
-        return row.fieldByName(QLatin1String(name))->asString();
+        return row.fieldByName(name)->asString();
     }
 
     // The customer editor belongs to the editor's own family: it is reached through the registry,
     // a new customer as a fresh window of that name, a stored one through its opener.
-    void showNewCustomer(const store::DatabasePtr &, const core::ModuleContext *)
+    void showNewParty(const QString &editorName)
     {
-        QWidget *editor = core::createWindow(u"frmCustomer");
+        QWidget *editor = core::createWindow(editorName);
         if (!editor) {
             core::notAvailable();
             return;
@@ -44,99 +45,109 @@ namespace {
         editor->show();
     }
 
-    void showCustomer(const store::DatabasePtr &, qint64 key, const core::ModuleContext *)
+    void showParty(const QString &table, qint64 key)
     {
-        if (!core::registry().openDocument(QStringLiteral("Customer"), QString(), key))
+        if (!core::registry().openDocument(table, QString(), key))
             core::notAvailable();
     }
 
-    void deleteCustomer(core::DocumentListWindow &list, qint64 key)
+    void deleteParty(const PartyWindows &w, core::DocumentListWindow &list, qint64 key)
     {
         const store::Table &row = *list.table();
-        const QString number = customerText(row, "CustomerNo");
-        const QString name = customerText(row, "CustomerName");
+        const QString number = customerText(row, w.numberField);
+        const QString name = customerText(row, w.nameField);
         if (const std::optional<QString> table
-            = core::deletePartyUnlessReferenced(*list.database(), customerReferences(), key))
-            throw ui::UserError(customerRefusalText(number, name, *table));
+            = core::deletePartyUnlessReferenced(*list.database(), *w.references, key))
+            throw ui::UserError(partyRefusalText(w, number, name, *table));
     }
 
-    core::DocumentListFamily customerList()
+    core::DocumentListFamily customerList(const PartyWindows &w)
     {
         core::DocumentListFamily f;
-        f.formName = QStringLiteral("frmCustomers");
-        f.caption = QStringLiteral("客户");
+        f.formName = w.listName;
+        f.caption = w.listCaption;
         f.helpContext = 210;
-        f.table = QStringLiteral("Customer");
-        f.tableName = QStringLiteral("tblCustomer");
-        f.dataSourceName = QStringLiteral("dsCustomer");
-        f.keyField = QStringLiteral("CustomerID");
-        f.index = QStringLiteral("CustomerName1");
-        f.prepareTable = [](store::Table &customers, core::DocumentListWindow &list) {
-            store::Table *balances = list.lookupTable(QStringLiteral("CBalance"));
+        f.table = w.table;
+        f.tableName = w.tableName();
+        f.dataSourceName = QStringLiteral("ds") + w.table;
+        f.keyField = w.keyField;
+        f.index = w.nameField + QStringLiteral("1");
+        f.prepareTable = [&w](store::Table &customers, core::DocumentListWindow &list) {
+            store::Table *balances = list.lookupTable(w.balanceTable);
+            customers.addLookupField(QStringLiteral("Balance"), store::FieldType::Currency, 0,
+                w.keyField, balances, w.keyField, QStringLiteral("Balance"));
+            if (!w.returnsColumn)
+                return;
             // "应付款" is the Owing of the customer's newest return: the returns are read newest
             // first, and the lookup takes the first row of the customer it meets.
             store::Table *returns = list.lookupTable(QStringLiteral("UnARInv"));
             returns->setIndexName(QStringLiteral("InvoiceDateInvoiceNoDESC"));
-            customers.addLookupField(QStringLiteral("Balance"), store::FieldType::Currency, 0,
-                QStringLiteral("CustomerID"), balances, QStringLiteral("CustomerID"),
-                QStringLiteral("Balance"));
             customers.addLookupField(QStringLiteral("Owing"), store::FieldType::Currency, 0,
                 QStringLiteral("CustomerID"), returns, QStringLiteral("CustomerID"),
                 QStringLiteral("Owing"));
         };
-        const QString money = QStringLiteral("#,##0.00");
+        const QString money = w.balanceFormat;
         f.columns = {
-            ui::GridColumn(QStringLiteral("CustomerNo"), QStringLiteral("客户编号"), 67),
-            ui::GridColumn(QStringLiteral("CustomerName"), QStringLiteral("客户名称"), 200),
+            ui::GridColumn(w.numberField, QStringLiteral("客户编号"), 67),
+            ui::GridColumn(w.nameField, QStringLiteral("客户名称"), 200),
             ui::GridColumn(QStringLiteral("Contact"), QStringLiteral("联系人"), 85),
             ui::GridColumn(QStringLiteral("Phone"), QStringLiteral("电话"), 85),
             ui::GridColumn(QStringLiteral("Balance"), QStringLiteral("应收款"), 67, money),
-            ui::GridColumn(QStringLiteral("Owing"), QStringLiteral("应付款"), 67, money),
         };
+        if (w.returnsColumn)
+            f.columns.push_back(
+                ui::GridColumn(QStringLiteral("Owing"), QStringLiteral("应付款"), 67, money));
         f.sorts = {
             { QStringLiteral("mnuSortNumber"), QStringLiteral("编号(&U)"),
-                QStringLiteral("CustomerNo1"), {}, {} },
+                w.numberField + QStringLiteral("1"), {}, {} },
             { QStringLiteral("mnuSortName"), QStringLiteral("名称(&N)"),
-                QStringLiteral("CustomerName1"), {}, {} },
+                w.nameField + QStringLiteral("1"), {}, {} },
         };
         f.post = false;
-        f.helpMenuText = QStringLiteral("客户 帮助(&H)");
-        f.helpCaption = QStringLiteral("客户 帮助");
-        f.helpText = QStringLiteral(
-            "客户：客户是用户的销售出库的单位，就是购买您的商品或者服务的对象，所谓的应收款也就是"
-            "您卖给客户的商品金额或者服务费。本软件中主要指公司的经销商、大的采购客户，对于一般的零"
-            "售顾客定义在“顾客”数据库中");
-        f.showNew = showNewCustomer;
-        f.showDocument = showCustomer;
-        f.deleteQuestion = [](const store::Dataset &row) {
-            return QStringLiteral("删除 '") + customerText(row, "CustomerNo") + QStringLiteral(": ")
-                + customerText(row, "CustomerName") + QStringLiteral("'?");
+        f.helpMenuText = w.helpMenuText;
+        f.helpCaption = w.helpCaption;
+        f.helpText = w.helpText;
+        f.showNew = [&w](const store::DatabasePtr &, const core::ModuleContext *) {
+            showNewParty(w.editorName);
         };
-        f.deleteRecord = deleteCustomer;
-        f.filterDialogName = QStringLiteral("frmCustomersFilter");
-        f.makeFilterDialog = [](core::DocumentListWindow &list) -> ui::Dialog * {
-            return new TfrmCustomersFilter(list.database(), &list);
+        f.showDocument = [&w](const store::DatabasePtr &, qint64 key, const core::ModuleContext *) {
+            showParty(w.table, key);
         };
-        f.findDialogName = QStringLiteral("frmCustomersFind");
-        f.makeFindDialog = [](core::DocumentListWindow &list) -> ui::Dialog * {
-            return new TfrmCustomersFind(list.database(), &list);
+        f.deleteQuestion = [&w](const store::Dataset &row) {
+            return QStringLiteral("删除 '") + customerText(row, w.numberField)
+                + QStringLiteral(": ") + customerText(row, w.nameField) + QStringLiteral("'?");
         };
-        f.report = [](const core::DocumentListWindow &list) -> std::unique_ptr<report::Report> {
+        f.deleteRecord
+            = [&w](core::DocumentListWindow &list, qint64 key) { deleteParty(w, list, key); };
+        f.filterDialogName = w.filterName;
+        f.makeFilterDialog = [&w](core::DocumentListWindow &list) -> ui::Dialog * {
+            if (w.makeFilterDialog)
+                return w.makeFilterDialog(list);
+            return new TfrmCustomersFilter(w, list.database(), &list);
+        };
+        f.findDialogName = w.findName;
+        f.makeFindDialog = [&w](core::DocumentListWindow &list) -> ui::Dialog * {
+            if (w.makeFindDialog)
+                return w.makeFindDialog(list);
+            return new TfrmCustomersFind(w, list.database(), &list);
+        };
+        f.report = [&w](const core::DocumentListWindow &list) -> std::unique_ptr<report::Report> {
             CustomerReportCriteria c;
             c.byName = list.table()->indexName().compare(
-                           QStringLiteral("CustomerName1"), Qt::CaseInsensitive)
+                           w.nameField + QStringLiteral("1"), Qt::CaseInsensitive)
                 == 0;
             c.filtered = list.mnuFilter->isChecked();
             if (c.filtered) {
-                if (auto *dialog
-                    = ui::formRegistry().find<TfrmCustomersFilter>(u"frmCustomersFilter")) {
+                if (auto *dialog = ui::formRegistry().find<TfrmCustomersFilter>(w.filterName)) {
                     c.salesmanId = dialog->SelectedSalesmanID();
                     c.customerTypeId = dialog->SelectedCustomerTypeID();
                     c.currencyId = dialog->SelectedCurrencyID();
                     c.suspended = dialog->suspendedChoice();
                 }
             }
-            return std::make_unique<TrptCustomers>(list.database(), c);
+            if (w.makeReport)
+                return w.makeReport(list.database(), c);
+            return std::make_unique<TrptCustomers>(w, list.database(), c);
         };
         f.commands = {
             { QStringLiteral("mnuInvoices"), QStringLiteral("单据(&I)"), QStringLiteral("单据"),
@@ -151,19 +162,19 @@ namespace {
                 },
                 core::ListMenu::View },
         };
-        for (core::ListCommand &c : core::contactCommands(QStringLiteral("CustomerName")))
+        for (core::ListCommand &c : core::contactCommands(w.nameField))
             f.commands.push_back(std::move(c));
         return f;
     }
 
-    // The customer's documents in a list of another family, after its right.
-    void showDocumentsOfCustomer(const core::DocumentListWindow &list,
+    // The party's documents in a list of another family, after its right.
+    void showDocumentsOfCustomer(const core::DocumentListWindow &list, const QString &keyField,
         std::optional<qint64> customer, const QString &right, const QString &description,
         QStringView formName)
     {
         if (!customer || !list.checkSecurity(right, description))
             return;
-        core::showDocumentsOf(formName, QStringLiteral("CustomerID"), *customer);
+        core::showDocumentsOf(formName, keyField, *customer);
     }
 
 } // namespace
@@ -178,33 +189,45 @@ const core::PartyReferences &customerReferences()
 
 QString customerRefusalText(const QString &number, const QString &name, const QString &table)
 {
+    return partyRefusalText(customerWindows(), number, name, table);
+}
+
+QString partyRefusalText(
+    const PartyWindows &family, const QString &number, const QString &name, const QString &table)
+{
     const QString reason = table.compare(QStringLiteral("Job"), Qt::CaseInsensitive) == 0
         ? QStringLiteral("任务已存在")
-        : QStringLiteral("该客户的单据已经存在!");
+        : family.refusalReason;
     return QStringLiteral("不能删除 '") + number + QStringLiteral(": ") + name + QStringLiteral("'")
         + QStringLiteral("...") + QLatin1Char('\r') + reason;
 }
 
 TfrmCustomers::TfrmCustomers(const store::DatabasePtr &db, QWidget *parent)
-    : core::DocumentListWindow(customerList(), db, parent)
+    : TfrmCustomers(customerWindows(), db, parent)
+{ }
+
+TfrmCustomers::TfrmCustomers(
+    const PartyWindows &family, const store::DatabasePtr &db, QWidget *parent)
+    : core::DocumentListWindow(customerList(family), db, parent)
     , tblCustomer(table())
-    , tblCBalance(findChild<store::Table *>(QStringLiteral("tblCBalance")))
+    , tblCBalance(findChild<store::Table *>(QStringLiteral("tbl") + family.balanceTable))
     , tblUnARInv(findChild<store::Table *>(QStringLiteral("tblUnARInv")))
+    , party_(family)
 {
     // Unlike the document lists it is freed when closed; its filter and find dialogs live on.
     setFreeOnClose(true);
-    const core::TypeTreeKind &kind = customerTypeKind();
-    tblCusType = new store::Table(db, QStringLiteral("CusType"), this);
-    tblCusType->setObjectName(QStringLiteral("tblCusType"));
+    const core::TypeTreeKind &kind = *family.types;
+    tblCusType = new store::Table(db, family.typeTable, this);
+    tblCusType->setObjectName(QStringLiteral("tbl") + family.typeTable);
     tblCusType->setIndexName(QStringLiteral("TypeName1"));
     tblCusType->setReadOnly(true);
     tblCusType->open();
-    DBISAMTable2 = new store::Table(db, QStringLiteral("CusType"), this);
+    DBISAMTable2 = new store::Table(db, family.typeTable, this);
     DBISAMTable2->setObjectName(QStringLiteral("DBISAMTable2"));
     DBISAMTable2->setReadOnly(true);
     DBISAMTable2->open();
     auto *dsCusType = new ui::DataSource(tblCusType, this);
-    dsCusType->setObjectName(QStringLiteral("dsCusType"));
+    dsCusType->setObjectName(QStringLiteral("ds") + family.typeTable);
 
     DBTreeView1 = new ui::DbTree(this);
     DBTreeView1->setObjectName(QStringLiteral("DBTreeView1"));
@@ -240,7 +263,7 @@ std::optional<qint64> TfrmCustomers::currentCustomer() const
 {
     if (tblCustomer->isEmpty())
         return std::nullopt;
-    return tblCustomer->fieldByName(QStringLiteral("CustomerID"))->asLargeInt();
+    return tblCustomer->fieldByName(party_.keyField)->asLargeInt();
 }
 
 void TfrmCustomers::DBTreeView1Click()
@@ -254,7 +277,7 @@ void TfrmCustomers::DBTreeView1Click()
 void TfrmCustomers::showTypeBranch(qint64 key)
 {
     ui::Hourglass hourglass;
-    const core::TypeTreeKind &kind = customerTypeKind();
+    const core::TypeTreeKind &kind = *party_.types;
     const core::TypeTree tree = core::TypeTree::load(*database(), kind);
     tblCustomer->setFilter(core::typeBranchFilter(kind, tree, key, *DBISAMTable2));
     tblCustomer->setFiltered(true);
@@ -263,14 +286,14 @@ void TfrmCustomers::showTypeBranch(qint64 key)
 
 void TfrmCustomers::mnuInvoicesClick()
 {
-    showDocumentsOfCustomer(*this, currentCustomer(), QStringLiteral("ARInvoices"),
-        QStringLiteral("销售单据"), u"frmARInvoices");
+    showDocumentsOfCustomer(*this, party_.keyField, currentCustomer(), party_.invoicesRight,
+        party_.invoicesDescription, party_.invoicesList);
 }
 
 void TfrmCustomers::mnuPaymentsClick()
 {
-    showDocumentsOfCustomer(*this, currentCustomer(), QStringLiteral("ARPayments"),
-        QStringLiteral("收款单"), u"frmARPayments");
+    showDocumentsOfCustomer(*this, party_.keyField, currentCustomer(), party_.paymentsRight,
+        party_.paymentsDescription, party_.paymentsList);
 }
 
 } // namespace sales

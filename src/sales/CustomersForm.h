@@ -10,6 +10,8 @@ class DbTree;
 
 namespace sales {
 
+struct PartyWindows;
+
 // What keeps a customer: every table naming its CustomerID, jobs first; the balance and the
 // contacts go with it.
 const core::PartyReferences &customerReferences();
@@ -17,6 +19,9 @@ const core::PartyReferences &customerReferences();
 // "不能删除 '1001: 甲'..." and the reason on a line of its own: "任务已存在" for a job, else
 // "该客户的单据已经存在!".
 QString customerRefusalText(const QString &number, const QString &name, const QString &table);
+// The same refusal in the words of `family`.
+QString partyRefusalText(
+    const PartyWindows &family, const QString &number, const QString &name, const QString &table);
 
 // The customer list (frmCustomers, "客户"): the customer types as a tree left of the grid, where a
 // click shows the customers of that type and of every type below it; new and edit through the
@@ -29,6 +34,9 @@ class TfrmCustomers : public core::DocumentListWindow
     Q_OBJECT
 public:
     explicit TfrmCustomers(const store::DatabasePtr &db, QWidget *parent = nullptr);
+    // The list of another party family sharing the customer's (the buyers); `family` outlives it.
+    TfrmCustomers(
+        const PartyWindows &family, const store::DatabasePtr &db, QWidget *parent = nullptr);
 
     store::Table *tblCustomer;
     store::Table *tblCBalance;
@@ -47,6 +55,9 @@ public:
     void showTypeBranch(qint64 key);
     void mnuInvoicesClick();
     void mnuPaymentsClick();
+
+private:
+    const PartyWindows &party_;
 };
 
 } // namespace sales

@@ -15,6 +15,8 @@ class Query;
 
 namespace sales {
 
+struct PartyWindows;
+
 // What the printed customer list follows: the list's order, and the filter dialog's choices while
 // the list's filter mark is on (the type tree's branch is not printed).
 struct CustomerReportCriteria
@@ -30,6 +32,8 @@ struct CustomerReportCriteria
 // The two lines of the report's query (TrptCustomers.qryCustomer): the select with the filter's
 // conditions, then the order. Keys are numbers, never user text.
 QStringList customerReportSql(const CustomerReportCriteria &criteria);
+// The same lines over the table and fields of `family`.
+QStringList partyReportSql(const PartyWindows &family, const CustomerReportCriteria &criteria);
 
 // The list's notes column grows with its text (report/ListFrame.h).
 using report::stretchListField;
@@ -40,6 +44,10 @@ class TrptCustomers : public report::Report
 {
 public:
     TrptCustomers(const store::DatabasePtr &db, const CustomerReportCriteria &criteria);
+    // The printed list of another party family: its rows under the customer list's title and
+    // headers.
+    TrptCustomers(const PartyWindows &family, const store::DatabasePtr &db,
+        const CustomerReportCriteria &criteria);
     ~TrptCustomers() override;
 
     store::Query *qryCustomer;
@@ -47,6 +55,7 @@ public:
 private:
     std::unique_ptr<store::Query> query_;
     std::unique_ptr<report::DatasetSource> rows_;
+    QByteArray numberField_, nameField_;
 };
 
 } // namespace sales
