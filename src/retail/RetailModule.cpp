@@ -1,9 +1,9 @@
 #include "retail/RetailModule.h"
 
 #include "core/ModuleContext.h"
-#include "retail/ARInvoicesPOSPostForm.h"
-#include "retail/ARInvoicesPOSPAYForm.h"
 #include "retail/ARInvoicesPOSForm.h"
+#include "retail/ARInvoicesPOSPAYForm.h"
+#include "retail/ARInvoicesPOSPostForm.h"
 #include "retail/BuyerWindows.h"
 
 namespace retail {
