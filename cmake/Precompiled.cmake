@@ -113,6 +113,13 @@ list(APPEND velmora_unity_skip
   tests/store/ServerConnectionTest.cpp
   tests/store/ServerMaintenanceTest.cpp
   tests/store/TransactionTest.cpp)
+# The retail invoice posting and printing.
+list(APPEND velmora_unity_skip
+  src/retail/RetailInvoiceReport.cpp
+  src/retail/ARInvoicesPOSPrintForm.cpp
+  tests/retail/RetailPostingTest.cpp
+  tests/retail/RetailPostingDialogTest.cpp
+  tests/retail/RetailPrintTest.cpp)
 
 # Files compiled without the precompiled header and outside the batches: a file-local name of
 # theirs is also declared by a header of the list (the header's name would become ambiguous).

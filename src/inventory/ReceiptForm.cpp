@@ -301,8 +301,9 @@ void ReceiptEditor::connectEvents()
     ui::connectHandler(
         btnWarehouse, &QPushButton::clicked, this, &ReceiptEditor::btnWarehouseClick);
     ui::connectHandler(btnSalesman, &QPushButton::clicked, this, &ReceiptEditor::btnSalesmanClick);
-    for (ui::DbLookupCombo *c : { cboVendor, cboWarehouse, cboSalesman })
-        c->installEventFilter(this);
+    // A vendor typed by number goes on to the warehouse; Delete in a drop-down clears its field.
+    setPartyEnterTarget(cboWarehouse);
+    setClearingCombos({ cboVendor, cboWarehouse, cboSalesman });
 }
 
 // Opening ----------------------------------------------------------------------------------------
@@ -453,37 +454,9 @@ void ReceiptEditor::btnSalesmanClick()
 
 bool ReceiptEditor::keyPreview(QWidget *target, QKeyEvent *event)
 {
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (itemColumn_->handleKey(target, event))
         return true;
-    // A vendor typed by number goes on to the warehouse.
-    if (target == editVendorNo && enter && mods == Qt::NoModifier
-        && !editVendorNo->text().isEmpty()) {
-        emit editVendorNo->editingFinished();
-        if (editVendorNo->hasFocus())
-            cboWarehouse->setFocus(Qt::TabFocusReason);
-        return true;
-    }
     return core::DocumentEditor::keyPreview(target, event);
-}
-
-bool ReceiptEditor::eventFilter(QObject *watched, QEvent *event)
-{
-    // Delete in a drop-down clears its field.
-    if (event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
-        for (ui::DbLookupCombo *c : { cboVendor, cboWarehouse, cboSalesman }) {
-            if (watched != c || !isEditable())
-                continue;
-            ui::guarded([&] {
-                ensureHeaderEditing();
-                c->field()->clear();
-            });
-            return true;
-        }
-    }
-    return core::DocumentEditor::eventFilter(watched, event);
 }
 
 // The two editors ---------------------------------------------------------------------------------

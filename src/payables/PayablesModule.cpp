@@ -1,13 +1,14 @@
 #include "payables/PayablesModule.h"
 
 #include "core/ModuleContext.h"
+#include "payables/APChequeWindows.h"
 
 namespace payables {
 
 void registerModule(core::ModuleContext &context)
 {
     // Each family registers its windows through its own routine, called here.
-    (void)context;
+    registerAPChequeWindows(context);
 }
 
 } // namespace payables

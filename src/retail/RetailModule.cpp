@@ -2,12 +2,14 @@
 
 #include "core/ModuleContext.h"
 #include "retail/ARInvoicesPOSPAYForm.h"
+#include "retail/ARInvoicesPOSPostForm.h"
 
 namespace retail {
 
 void registerModule(core::ModuleContext &context)
 {
     // Each family registers its windows through its own routine, called here.
+    registerRetailInvoicePosting(context);
     registerCashTicketWindows(context);
 }
 

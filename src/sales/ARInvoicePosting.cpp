@@ -9,6 +9,7 @@
 #include "store/Transaction.h"
 #include "store/Values.h"
 
+#include <memory>
 #include <stdexcept>
 
 namespace sales {
@@ -32,8 +33,8 @@ namespace {
         QString number;
         bool posted = false;
         bool printed = false;
-        bool customerFound = false;
-        qint64 customerId = 0;
+        bool partyFound = false;
+        qint64 partyId = 0;
         std::optional<qint64> warehouseId;
         QVariant date;
         Money amount;
@@ -63,19 +64,46 @@ namespace {
         Money extAmount; // round2(quantity x price)
     };
 
-    std::optional<Header> readHeader(store::Database &db, qint64 id)
+    // The SQL of a family's posting, made once per run.
+    struct FamilySql
     {
-        store::Statement st = db.prepare(QStringLiteral(
-            "SELECT I.InvoiceNo, I.Posted, I.Printed, I.CustomerID, C.CustomerID, I.WarehouseID,"
-            " I.InvoiceDate, I.InvoiceAmount, I.GLYear, I.GLPeriod, I.Tax1Code, I.Tax2Code,"
-            " I.Tax1Rate, I.Tax2Rate, T1.TaxGLAccountID, T2.TaxGLAccountID,"
-            " I.TaxableAmtCode1, I.TaxableAmtCode2, I.TaxableAmtCode3,"
-            " I.TaxableAmount1, I.TaxableAmount2, I.TaxableAmount3,"
-            " Cur.ExchangeRate, Cur.ARGLAccountID, Cur.GainLossExchangeGLAccntID"
-            " FROM ARInv I LEFT JOIN Customer C ON C.CustomerID = I.CustomerID"
-            " LEFT JOIN Currency Cur ON Cur.CurrencyID = C.CurrencyID"
-            " LEFT JOIN Tax T1 ON T1.TaxID = I.Tax1ID LEFT JOIN Tax T2 ON T2.TaxID = I.Tax2ID"
-            " WHERE I.ARInvoiceID = ?"));
+        explicit FamilySql(const InvoiceFamily &f)
+            : header(QStringLiteral(
+                "SELECT I.InvoiceNo, I.Posted, I.Printed, I.%4, C.%4, I.WarehouseID,"
+                " I.InvoiceDate, I.InvoiceAmount, I.GLYear, I.GLPeriod, I.Tax1Code, I.Tax2Code,"
+                " I.Tax1Rate, I.Tax2Rate, T1.TaxGLAccountID, T2.TaxGLAccountID,"
+                " I.TaxableAmtCode1, I.TaxableAmtCode2, I.TaxableAmtCode3,"
+                " I.TaxableAmount1, I.TaxableAmount2, I.TaxableAmount3,"
+                " Cur.ExchangeRate, Cur.ARGLAccountID, Cur.GainLossExchangeGLAccntID"
+                " FROM %1 I LEFT JOIN %3 C ON C.%4 = I.%4"
+                " LEFT JOIN Currency Cur ON Cur.CurrencyID = C.CurrencyID"
+                " LEFT JOIN Tax T1 ON T1.TaxID = I.Tax1ID LEFT JOIN Tax T2 ON T2.TaxID = I.Tax2ID"
+                " WHERE I.%2 = ?")
+                         .arg(f.header, f.key, f.party, f.partyKey))
+            , lines(QStringLiteral(
+                  "SELECT D.Seq, D.Quantity, D.ItemID, D.UnitPrice, Tk.TaskID, TT.SalesGLAccountID,"
+                  " Im.SalesGLAccountID, Im.COGSGLAccountID, Im.InventoryGLAccountID, "
+                  "Im.WgtAvgCost,"
+                  " Im.StandardCost, Ty.Inventory, Ty.CostingMethod, Im.ItemID"
+                  " FROM %1 D LEFT JOIN Item Im ON Im.ItemID = D.ItemID"
+                  " LEFT JOIN ItemType Ty ON Ty.ItemTypeID = Im.ItemTypeID"
+                  " LEFT JOIN Task Tk ON Tk.TaskID = D.TaskID"
+                  " LEFT JOIN TaskType TT ON TT.TaskTypeID = Tk.TaskTypeID"
+                  " WHERE D.%2 = ? ORDER BY D.Seq")
+                        .arg(f.lines, f.key))
+            , markPosted(QStringLiteral("UPDATE %1 SET Posted = 1, ExchangeRate = ? WHERE %2 = ?")
+                             .arg(f.header, f.key))
+            , addToBalance(store::sql::upsert(f.balance, { f.partyKey, QStringLiteral("Balance") },
+                  { QStringLiteral("?1"), QStringLiteral("?2") }, { f.partyKey },
+                  QStringLiteral("Balance = coalesce(%1.Balance, 0) + excluded.Balance")
+                      .arg(f.balance)))
+        { }
+        QString header, lines, markPosted, addToBalance;
+    };
+
+    std::optional<Header> readHeader(store::Database &db, const FamilySql &sql, qint64 id)
+    {
+        store::Statement st = db.prepare(sql.header);
         st.bind(1, id);
         if (!st.step())
             return std::nullopt;
@@ -83,8 +111,8 @@ namespace {
         h.number = st.column(0).toString();
         h.posted = st.column(1).toBool();
         h.printed = st.column(2).toBool();
-        h.customerId = st.column(3).toLongLong();
-        h.customerFound = !st.column(4).isNull();
+        h.partyId = st.column(3).toLongLong();
+        h.partyFound = !st.column(4).isNull();
         h.warehouseId = keyOf(st.column(5));
         h.date = st.column(6);
         h.amount = moneyOf(st.column(7));
@@ -110,19 +138,11 @@ namespace {
         return Money::fromDouble(core::roundCents(amount));
     }
 
-    std::vector<Line> readLines(store::Database &db, qint64 id)
+    std::vector<Line> readLines(store::Database &db, const FamilySql &sql, qint64 id)
     {
         // A line is a task's when its task exists (a key of 0 being a task like any other); the
         // sales account is then its task type's.
-        store::Statement st = db.prepare(QStringLiteral(
-            "SELECT D.Seq, D.Quantity, D.ItemID, D.UnitPrice, Tk.TaskID, TT.SalesGLAccountID,"
-            " Im.SalesGLAccountID, Im.COGSGLAccountID, Im.InventoryGLAccountID, Im.WgtAvgCost,"
-            " Im.StandardCost, Ty.Inventory, Ty.CostingMethod, Im.ItemID"
-            " FROM ARInvDet D LEFT JOIN Item Im ON Im.ItemID = D.ItemID"
-            " LEFT JOIN ItemType Ty ON Ty.ItemTypeID = Im.ItemTypeID"
-            " LEFT JOIN Task Tk ON Tk.TaskID = D.TaskID"
-            " LEFT JOIN TaskType TT ON TT.TaskTypeID = Tk.TaskTypeID"
-            " WHERE D.ARInvoiceID = ? ORDER BY D.Seq"));
+        store::Statement st = db.prepare(sql.lines);
         st.bind(1, id);
         std::vector<Line> lines;
         while (st.step()) {
@@ -154,10 +174,10 @@ namespace {
     };
 
     // The voucher of the invoice, or why it cannot be written. Throws std::overflow_error.
-    std::optional<RefusedInvoice> draftFor(qint64 id, const Header &h,
+    std::optional<RefusedInvoice> draftFor(const InvoiceFamily &f, qint64 id, const Header &h,
         const std::vector<Line> &lines, const QDate &postingDay, Posting &p)
     {
-        RefusedInvoice refused { id, h.number, InvoiceRefusal::NotFound, 0, {} };
+        RefusedInvoice refused { id, h.number, InvoiceRefusal::NotFound, 0, {}, &f };
         auto refuse = [&refused](InvoiceRefusal why, int line = 0) {
             refused.reason = why;
             refused.line = line;
@@ -168,12 +188,11 @@ namespace {
         ledger::VoucherDraft &d = p.draft;
         d.year = h.year;
         d.period = h.period;
-        d.source = salesSource();
+        d.source = f.source;
         d.transType = invoiceType();
         d.transDate = postingDay;
-        d.description = QStringLiteral("销售单据 ") + h.number;
-        d.links.customerId = h.customerId;
-        d.links.arInvoiceId = id;
+        d.description = f.documentName + QLatin1Char(' ') + h.number;
+        f.link(d.links, h.partyId, id);
         d.exchangeRate = h.rate;
         d.exchangeAccountId = h.exchangeAccount;
         d.lines.reserve(lines.size() * 3 + 4);
@@ -231,39 +250,30 @@ namespace {
         return std::nullopt;
     }
 
-    const QString &addToCustomerBalanceSql()
-    {
-        static const QString sql = store::sql::upsert(QStringLiteral("CBalance"),
-            { QStringLiteral("CustomerID"), QStringLiteral("Balance") },
-            { QStringLiteral("?1"), QStringLiteral("?2") }, { QStringLiteral("CustomerID") },
-            QStringLiteral("Balance = coalesce(CBalance.Balance, 0) + excluded.Balance"));
-        return sql;
-    }
-
     // Posts one invoice inside the caller's transaction: the rows written, or the refusal with
     // nothing written.
-    std::optional<RefusedInvoice> postOne(
-        store::Database &db, qint64 id, const QDate &postingDay, int *rows)
+    std::optional<RefusedInvoice> postOne(store::Database &db, const InvoiceFamily &f,
+        const FamilySql &sql, qint64 id, const QDate &postingDay, int *rows)
     {
         *rows = 0;
-        const std::optional<Header> h = readHeader(db, id);
+        const std::optional<Header> h = readHeader(db, sql, id);
         if (!h)
-            return RefusedInvoice { id, QString::number(id), InvoiceRefusal::NotFound, 0, {} };
-        RefusedInvoice refused { id, h->number, InvoiceRefusal::AlreadyPosted, 0, {} };
+            return RefusedInvoice { id, QString::number(id), InvoiceRefusal::NotFound, 0, {}, &f };
+        RefusedInvoice refused { id, h->number, InvoiceRefusal::AlreadyPosted, 0, {}, &f };
         if (h->posted)
             return refused;
         if (!h->printed) {
             refused.reason = InvoiceRefusal::NotPrinted;
             return refused;
         }
-        if (!h->customerFound) {
+        if (!h->partyFound) {
             refused.reason = InvoiceRefusal::CustomerMissing;
             return refused;
         }
-        const std::vector<Line> lines = readLines(db, id);
+        const std::vector<Line> lines = readLines(db, sql, id);
         Posting p;
         try {
-            if (std::optional<RefusedInvoice> why = draftFor(id, *h, lines, postingDay, p))
+            if (std::optional<RefusedInvoice> why = draftFor(f, id, *h, lines, postingDay, p))
                 return why;
         } catch (const std::overflow_error &) {
             refused.reason = InvoiceRefusal::AmountOverflow;
@@ -271,14 +281,13 @@ namespace {
         }
 
         {
-            store::Statement st = db.prepare(QStringLiteral(
-                "UPDATE ARInv SET Posted = 1, ExchangeRate = ? WHERE ARInvoiceID = ?"));
+            store::Statement st = db.prepare(sql.markPosted);
             st.bindAll({ h->rate, id });
             st.run();
         }
         {
-            store::Statement st = db.prepare(addToCustomerBalanceSql());
-            st.bindAll({ h->customerId, qint64(h->amount.raw()) });
+            store::Statement st = db.prepare(sql.addToBalance);
+            st.bindAll({ h->partyId, qint64(h->amount.raw()) });
             st.run();
         }
         const ledger::WrittenVoucher voucher = ledger::writeVoucher(db, p.draft);
@@ -291,9 +300,9 @@ namespace {
         m.year = h->year;
         m.period = h->period;
         m.date = h->date.isNull() ? QDate() : store::dateFromStorage(h->date.toString());
-        m.transType = salesSource();
-        m.description = QStringLiteral("销售单据: ") + h->number;
-        m.sourceField = QStringLiteral("ARInvoiceID");
+        m.transType = f.source;
+        m.description = f.documentName + QStringLiteral(": ") + h->number;
+        m.sourceField = f.key;
         m.sourceKey = id;
         qint64 movementId = inventory::reserveMovementIds(db, int(p.stockLines.size()));
         for (const Line *l : p.stockLines) {
@@ -306,7 +315,22 @@ namespace {
         return std::nullopt;
     }
 
+    void linkSalesInvoice(ledger::VoucherLinks &links, qint64 customer, qint64 invoice)
+    {
+        links.customerId = customer;
+        links.arInvoiceId = invoice;
+    }
+
 } // namespace
+
+const InvoiceFamily &salesInvoiceFamily()
+{
+    static const InvoiceFamily family { QStringLiteral("ARInv"), QStringLiteral("ARInvDet"),
+        QStringLiteral("ARInvoiceID"), QStringLiteral("Customer"), QStringLiteral("CustomerID"),
+        QStringLiteral("CBalance"), QStringLiteral("销售"), QStringLiteral("销售单据"),
+        QStringLiteral("客户不存在"), &linkSalesInvoice };
+    return family;
+}
 
 QString salesSource()
 {
@@ -342,7 +366,7 @@ QString RefusedInvoice::text() const
         why = QStringLiteral("已经被删除");
         break;
     case InvoiceRefusal::CustomerMissing:
-        why = QStringLiteral("客户不存在");
+        why = family->partyMissing;
         break;
     case InvoiceRefusal::PeriodOutOfRange:
         why = QStringLiteral("月份不合法");
@@ -374,7 +398,7 @@ QString RefusedInvoice::text() const
     }
     if (line != 0)
         why = QStringLiteral("第 %1 行: ").arg(line) + why;
-    return QStringLiteral("销售单据 %1: %2").arg(number, why);
+    return QStringLiteral("%1 %2: %3").arg(family->documentName, number, why);
 }
 
 core::PostingNote RefusedInvoice::note() const
@@ -384,11 +408,17 @@ core::PostingNote RefusedInvoice::note() const
 
 std::vector<qint64> printedUnpostedInvoiceIds(store::Database &db)
 {
+    return printedUnpostedInvoiceIds(db, salesInvoiceFamily());
+}
+
+std::vector<qint64> printedUnpostedInvoiceIds(store::Database &db, const InvoiceFamily &f)
+{
     store::Statement st
-        = db.prepare(QStringLiteral("SELECT I.ARInvoiceID FROM ARInv I"
-                                    " INNER JOIN Customer C ON I.CustomerID = C.CustomerID"
+        = db.prepare(QStringLiteral("SELECT I.%2 FROM %1 I"
+                                    " INNER JOIN %3 C ON I.%4 = C.%4"
                                     " WHERE (I.Posted IS NULL OR I.Posted = 0) AND I.Printed = 1"
-                                    " ORDER BY I.ARInvoiceID"));
+                                    " ORDER BY I.%2")
+                         .arg(f.header, f.key, f.party, f.partyKey));
     std::vector<qint64> ids;
     while (st.step())
         ids.push_back(st.columnInt64(0));
@@ -397,9 +427,16 @@ std::vector<qint64> printedUnpostedInvoiceIds(store::Database &db)
 
 std::optional<RefusedInvoice> postInvoice(store::Database &db, qint64 id, const QDate &postingDay)
 {
+    return postInvoice(db, salesInvoiceFamily(), id, postingDay);
+}
+
+std::optional<RefusedInvoice> postInvoice(
+    store::Database &db, const InvoiceFamily &family, qint64 id, const QDate &postingDay)
+{
     store::Transaction tx(db);
     int rows = 0;
-    std::optional<RefusedInvoice> refused = postOne(db, id, postingDay, &rows);
+    const FamilySql sql(family);
+    std::optional<RefusedInvoice> refused = postOne(db, family, sql, id, postingDay, &rows);
     if (refused)
         return refused; // nothing was written; the guard rolls back
     tx.commit();
@@ -408,11 +445,19 @@ std::optional<RefusedInvoice> postInvoice(store::Database &db, qint64 id, const 
 
 std::unique_ptr<core::DocumentPosting> invoicePosting(store::Database &db, const QDate &postingDay)
 {
+    return invoicePosting(db, salesInvoiceFamily(), postingDay);
+}
+
+std::unique_ptr<core::DocumentPosting> invoicePosting(
+    store::Database &db, const InvoiceFamily &family, const QDate &postingDay)
+{
     // No savepoint per invoice: one that fails part way has its batch rolled back and the
     // invoices before it redone, so none is ever left half written.
-    return core::postingBy(db, [postingDay](store::Database &db, qint64 id) {
+    auto sql = std::make_shared<const FamilySql>(family);
+    return core::postingBy(db, [&family, sql, postingDay](store::Database &db, qint64 id) {
         core::PostedDocument posted;
-        if (std::optional<RefusedInvoice> refused = postOne(db, id, postingDay, &posted.rows))
+        if (std::optional<RefusedInvoice> refused
+            = postOne(db, family, *sql, id, postingDay, &posted.rows))
             return core::PostedDocument::refusal(refused->note());
         return posted;
     });
@@ -421,8 +466,14 @@ std::unique_ptr<core::DocumentPosting> invoicePosting(store::Database &db, const
 core::PostingResult postPrintedInvoices(
     store::Database &db, const QDate &postingDay, const core::PostingProgress &progress)
 {
-    const std::unique_ptr<core::DocumentPosting> posting = invoicePosting(db, postingDay);
-    return core::runPosting(db, *posting, printedUnpostedInvoiceIds(db), progress);
+    return postPrintedInvoices(db, salesInvoiceFamily(), postingDay, progress);
+}
+
+core::PostingResult postPrintedInvoices(store::Database &db, const InvoiceFamily &family,
+    const QDate &postingDay, const core::PostingProgress &progress)
+{
+    const std::unique_ptr<core::DocumentPosting> posting = invoicePosting(db, family, postingDay);
+    return core::runPosting(db, *posting, printedUnpostedInvoiceIds(db, family), progress);
 }
 
 } // namespace sales

@@ -10,6 +10,9 @@
 #include <optional>
 #include <vector>
 
+namespace ledger {
+struct VoucherLinks;
+}
 namespace store {
 class Database;
 }
@@ -40,12 +43,34 @@ struct TaxableAmounts
 };
 Money invoiceTax(const QString &taxCode, double taxRate, const TaxableAmounts &taxable);
 
+// The tables, fields and words of a family of invoices posted by these rules. Sales invoices
+// (ARInv) and retail invoices (ARInvPOS) share every rule and differ only here. The names are
+// the program's own, never user text, so they go into the SQL as they are.
+struct InvoiceFamily
+{
+    QString header; // "ARInv": InvoiceNo, Posted, Printed, the party key, the tax fields ...
+    QString lines; // "ARInvDet": Seq, Quantity, ItemID, UnitPrice, TaskID
+    QString key; // "ARInvoiceID", in both tables and in IHist
+    QString party; // "Customer", with CurrencyID
+    QString partyKey; // "CustomerID", in the header, the party and the balance table
+    QString balance; // "CBalance": the party's Balance
+    QString source; // the voucher's Source and the stock movement's word: "销售"
+    QString documentName; // "销售单据": "销售单据 " + number describes the voucher,
+                          // "销售单据: " + number the movement
+    QString partyMissing; // the refusal text of an invoice whose party is gone
+    // Points the voucher at the party and the invoice.
+    void (*link)(ledger::VoucherLinks &links, qint64 party, qint64 invoice) = nullptr;
+};
+
+// Sales invoices: ARInv, ARInvDet, Customer, CBalance, "销售".
+const InvoiceFamily &salesInvoiceFamily();
+
 // Why an invoice was left unposted.
 enum class InvoiceRefusal {
     AlreadyPosted, // posted meanwhile (by another copy of the program)
     NotPrinted, // not printed (any more)
     NotFound, // deleted meanwhile
-    CustomerMissing, // its customer is gone
+    CustomerMissing, // its customer (its family's party) is gone
     PeriodOutOfRange, // the period is empty or not 1 to 12
     NoWarehouse, // a stocked line and no warehouse for its stock to leave
     QuantityOutOfRange, // a line's quantity is not a finite number or beyond maxLineQuantity
@@ -64,6 +89,7 @@ struct RefusedInvoice
     InvoiceRefusal reason = InvoiceRefusal::NotFound;
     int line = 0; // the line's Seq, for a line's refusal
     Money difference; // Unbalanced: the invoice amount less its lines and taxes
+    const InvoiceFamily *family = &salesInvoiceFamily(); // its words
 
     // One line of the list shown to the user: "销售单据 INV0007: 第 2 行: 销售科目未输入".
     QString text() const;
@@ -72,22 +98,29 @@ struct RefusedInvoice
 };
 
 // The invoices a posting run takes: printed and not posted (an empty Posted counts as not
-// posted), of a customer that exists, by ARInvoiceID.
+// posted), of a party that exists, by key. Without a family: sales invoices.
 std::vector<qint64> printedUnpostedInvoiceIds(store::Database &db);
+std::vector<qint64> printedUnpostedInvoiceIds(store::Database &db, const InvoiceFamily &family);
 
 // Posts the invoice `id` on `postingDay` (the voucher's date) in one transaction (a savepoint
 // inside the caller's). Returns the refusal when it is left unposted, nothing written then.
 // Throws store::Error with nothing written.
 std::optional<RefusedInvoice> postInvoice(store::Database &db, qint64 id, const QDate &postingDay);
+std::optional<RefusedInvoice> postInvoice(
+    store::Database &db, const InvoiceFamily &family, qint64 id, const QDate &postingDay);
 
 // How a posting run (core::runPosting) checks and writes each invoice, as postInvoice() does,
-// inside the run's transaction.
+// inside the run's transaction. `family` must outlive the posting.
 std::unique_ptr<core::DocumentPosting> invoicePosting(store::Database &db, const QDate &postingDay);
+std::unique_ptr<core::DocumentPosting> invoicePosting(
+    store::Database &db, const InvoiceFamily &family, const QDate &postingDay);
 
 // The whole posting of the invoice list's post command without its dialog (the company generator
 // and the benchmarks call it; the table locks are the caller's): every printed, unposted invoice
 // in key order through core::runPosting.
 core::PostingResult postPrintedInvoices(
     store::Database &db, const QDate &postingDay, const core::PostingProgress &progress = {});
+core::PostingResult postPrintedInvoices(store::Database &db, const InvoiceFamily &family,
+    const QDate &postingDay, const core::PostingProgress &progress = {});
 
 } // namespace sales

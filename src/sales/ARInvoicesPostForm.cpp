@@ -31,7 +31,7 @@ namespace {
         f.editorOpenText = QStringLiteral("程序冲突...\r请关闭 '销售单据' 窗体");
         f.locks = invoicePostingLocks();
         f.refusedHeading = QStringLiteral("下列销售单据没有登帐:");
-        f.documents = &printedUnpostedInvoiceIds;
+        f.documents = [](store::Database &db) { return printedUnpostedInvoiceIds(db); };
         // The vouchers are dated the day the run starts.
         f.posting = [](store::Database &db) { return invoicePosting(db, QDate::currentDate()); };
         return f;

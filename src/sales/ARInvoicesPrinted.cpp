@@ -1,5 +1,6 @@
 #include "sales/ARInvoicesPrinted.h"
 
+#include "sales/ARInvoicePosting.h"
 #include "store/Transaction.h"
 
 namespace sales {
@@ -7,11 +8,18 @@ namespace sales {
 void markInvoicesPrinted(store::Database &db, const std::vector<qint64> &invoices,
     const std::function<void(int done)> &progress)
 {
+    markInvoicesPrinted(db, salesInvoiceFamily(), invoices, progress);
+}
+
+void markInvoicesPrinted(store::Database &db, const InvoiceFamily &family,
+    const std::vector<qint64> &invoices, const std::function<void(int done)> &progress)
+{
     store::Transaction tx(db);
     int done = 0;
+    const QString sql
+        = QStringLiteral("UPDATE %1 SET Printed = 1 WHERE %2 = ?").arg(family.header, family.key);
     for (qint64 key : invoices) {
-        store::Statement mark
-            = db.prepare(QStringLiteral("UPDATE ARInv SET Printed = 1 WHERE ARInvoiceID = ?"));
+        store::Statement mark = db.prepare(sql);
         mark.bind(1, key);
         mark.run();
         ++done;
