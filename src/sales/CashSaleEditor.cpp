@@ -291,6 +291,9 @@ void CashSaleEditor::buildWindow()
         cboParty, cboWarehouse, cboSalesman, cboBank, editDiscPCDaZhe, editShouKuan, chkPrinted);
     setNumberEdit(editInvoiceNo);
     setPartyEntry(editPartyNo, cash_.party);
+    // A party typed by number goes on to the date.
+    setPartyEnterTarget(editInvoiceDate);
+    setClearingCombos({ cboParty, cboWarehouse, cboSalesman, cboBank });
     setLineGrid(DBGrid1, cboWarehouse);
 }
 
@@ -324,8 +327,6 @@ void CashSaleEditor::connectEvents()
     ui::connectHandler(BitBtn1, &QPushButton::clicked, this, &CashSaleEditor::BitBtn1Click);
     ui::connectHandler(BitBtn2, &QPushButton::clicked, this, &CashSaleEditor::BitBtn2Click);
     ui::connectHandler(BitBtn3, &QPushButton::clicked, this, &CashSaleEditor::BitBtn3Click);
-    for (ui::DbLookupCombo *c : { cboParty, cboWarehouse, cboSalesman, cboBank })
-        c->installEventFilter(this);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
         [this](const QModelIndex &current) {
             if (current.isValid())
@@ -426,7 +427,8 @@ void CashSaleEditor::itemChanged()
 
 void CashSaleEditor::checkLineItem(const QVariant &value)
 {
-    if (isRestoring() || value.isNull() || value.toLongLong() == 0)
+    // Item 0 is an item like any other.
+    if (isRestoring() || value.isNull())
         return;
     const int column = DBGrid1->currentIndex().column();
     const auto itemField = [&](const char *field) {
@@ -554,37 +556,9 @@ void CashSaleEditor::BitBtn3Click()
 
 bool CashSaleEditor::keyPreview(QWidget *target, QKeyEvent *event)
 {
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (itemColumn_->handleKey(target, event))
         return true;
-    // A party typed by number goes on to the date.
-    if (target == editPartyNo && enter && mods == Qt::NoModifier
-        && !editPartyNo->text().isEmpty()) {
-        emit editPartyNo->editingFinished();
-        if (editPartyNo->hasFocus())
-            editInvoiceDate->setFocus(Qt::TabFocusReason);
-        return true;
-    }
     return core::DocumentEditor::keyPreview(target, event);
-}
-
-bool CashSaleEditor::eventFilter(QObject *watched, QEvent *event)
-{
-    // Delete in a drop-down clears its field.
-    if (event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
-        for (ui::DbLookupCombo *c : { cboParty, cboWarehouse, cboSalesman, cboBank }) {
-            if (watched != c || !isEditable())
-                continue;
-            ui::guarded([&] {
-                ensureHeaderEditing();
-                c->field()->clear();
-            });
-            return true;
-        }
-    }
-    return core::DocumentEditor::eventFilter(watched, event);
 }
 
 } // namespace sales

@@ -8,7 +8,6 @@
 #include "report/ListFrame.h"
 #include "store/SchemaLookup.h"
 #include "store/Table.h"
-#include "ui/Desktop.h"
 #include "ui/Errors.h"
 #include "ui/Hourglass.h"
 
@@ -18,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QUrl>
 
 namespace sales {
 
@@ -120,12 +118,6 @@ namespace {
         return std::unique_ptr<core::PostingDialog>(dialog);
     }
 
-    bool partyHasText(const core::DocumentListWindow &list, const char *field)
-    {
-        return !list.table()->isEmpty()
-            && !list.table()->fieldByName(QString::fromLatin1(field))->asString().isEmpty();
-    }
-
     void openCashParty(const CashSaleListWords &w, core::DocumentListWindow &list)
     {
         store::Table *t = list.table();
@@ -140,22 +132,6 @@ namespace {
         ui::Hourglass hourglass;
         if (!core::registry().openDocument(w.tables->partyTable, QString(), party->asLargeInt()))
             core::notAvailable();
-    }
-
-    void dialCashParty(const CashSaleListWords &w, core::DocumentListWindow &list)
-    {
-        if (!partyHasText(list, "Phone"))
-            return;
-        ui::dial(list.table()->fieldByName(w.partyNameField)->asString(),
-            list.table()->fieldByName(QStringLiteral("Phone"))->asString());
-    }
-
-    void mailCashParty(core::DocumentListWindow &list)
-    {
-        if (!partyHasText(list, "EMail"))
-            return;
-        ui::openUrl(QUrl(QStringLiteral("mailto:")
-            + list.table()->fieldByName(QStringLiteral("EMail"))->asString()));
     }
 
 } // namespace
@@ -262,17 +238,13 @@ core::DocumentListFamily cashSaleListFamily(const CashSaleListWords &words)
         w->partyCommandName, w->partyCommand, w->partyPopup,
         [w](core::DocumentListWindow &list) { openCashParty(*w, list); }, ListMenu::View);
     party.popupName = QStringLiteral("popParty");
-    core::ListCommand dial(QStringLiteral("popDial"), QString(), QStringLiteral("电话"),
-        [w](core::DocumentListWindow &list) { dialCashParty(*w, list); });
-    dial.enabled = [](const core::DocumentListWindow &l) { return partyHasText(l, "Phone"); };
-    core::ListCommand mail(
-        QStringLiteral("popEMail"), QString(), QStringLiteral("E-Mail"), &mailCashParty);
-    mail.enabled = [](const core::DocumentListWindow &l) { return partyHasText(l, "EMail"); };
     f.commands = { hidden("mnuPrintInvoice", "打印选择单据(&S)...", "", ListMenu::File),
         hidden("mnuPrintAll", "打印所有未打印单据(&A)...", "", ListMenu::File),
         hidden("mnuPrintSetup", "单据打印设置(&I)...", "", ListMenu::File),
         hidden("popPrintInvoice", "", "打印...", ListMenu::Records),
-        hidden("popPayments", "", "收款单", ListMenu::Records), party, dial, mail };
+        hidden("popPayments", "", "收款单", ListMenu::Records), party };
+    for (core::ListCommand &contact : core::contactCommands(w->partyNameField))
+        f.commands.push_back(std::move(contact));
 
     f.showNew = [w](const store::DatabasePtr &, const core::ModuleContext *) {
         if (core::DocumentEditor *editor = makeCashEditor(w->editorFormName))
@@ -535,11 +507,11 @@ CashSaleListReport::CashSaleListReport(const CashSaleListWords &words, const sto
     addCashSaleListFields(words, *t, parties_.get(), today);
 
     // The list's filter as the list reads it: the text's clauses with the condition beside them.
-    const bool partyHasText = !view.filterText.trimmed().isEmpty();
-    if (view.filtered && (partyHasText || !view.condition.isEmpty())) {
+    const bool hasFilterText = !view.filterText.trimmed().isEmpty();
+    if (view.filtered && (hasFilterText || !view.condition.isEmpty())) {
         const store::TableDef *def = t->definition();
         store::FilterSql where;
-        if (partyHasText)
+        if (hasFilterText)
             where = store::parseFilter(
                 view.filterText, def ? store::tableFilterResolver(*def) : store::FilterResolver {});
         if (!view.condition.isEmpty()) {

@@ -392,6 +392,26 @@ TEST_F(GLHistoryFixture, SourceOpensDocumentZeroAndNothingForARowWithoutAKey)
     EXPECT_TRUE(script.messages().empty());
 }
 
+// The cash-sale posting writes the first four bytes of its word and keeps the sale's key on the
+// voucher only: the source command reaches the sale through the voucher.
+TEST_F(GLHistoryFixture, SourceReachesACashSaleThroughItsVoucher)
+{
+    std::vector<qint64> opened;
+    const core::Registration opener
+        = core::registry().registerDocumentOpener(QStringLiteral("现款"), QStringLiteral("单据"),
+            [&opened](qint64 id) { opened.push_back(id); });
+    db()->exec(QStringLiteral(
+        "INSERT INTO JV (JVID, GLYear, GLPeriod, JVNumber, Source, TransType, TransDate, "
+        "JVAmount, Posted, ARInvoicePAYID) VALUES (41, 2024, 3, 11, '现款', '单据', '2024-03-31',"
+        " 100000, 1, 0)"));
+    addRow({ 7, 1, 2024, 3, "现款", "单据", 11, 10 });
+    ledger::TfrmGLHistory *history = openHistory();
+    testsupport::MessageScript script;
+    history->mnuSource->trigger();
+    EXPECT_EQ(opened, std::vector<qint64> { 0 });
+    EXPECT_TRUE(script.messages().empty());
+}
+
 TEST_F(GLHistoryFixture, SourceOfAModuleNotBuiltIsAnsweredNotAvailable)
 {
     addRow({ 7, 1, 2024, 3, "现款销售", "单据", 11, 10, "ARInvoicePAYID" });

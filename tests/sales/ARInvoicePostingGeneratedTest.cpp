@@ -96,11 +96,11 @@ TEST(GeneratedCompanyPosting, InvoicesPostedBeforeTheVouchersLeaveTheBooksAgreei
     EXPECT_GT(number(*db, "SELECT count(*) FROM ARInvPmt WHERE DiscTakenAmount <> 0"), 0);
     EXPECT_GT(number(*db, "SELECT count(*) FROM ARInvPmt WHERE WriteOffAmount <> 0"), 0);
     EXPECT_GT(number(*db, "SELECT count(*) FROM ARPmt WHERE Reconciled = 1"), 0);
-    // Stock on hand is the signed sum of the movements, the sales among them.
+    // Stock on hand is the signed sum of the movements, the sales and cash sales among them.
     EXPECT_GT(number(*db, "SELECT count(*) FROM IHist WHERE TransType = '销售'"), 0);
     EXPECT_EQ(text(*db,
                   "SELECT B.ItemID FROM IBalance B WHERE abs(B.QtyOnHand - (SELECT"
-                  " coalesce(sum(CASE WHEN H.TransType IN ('销售', '进退货')"
+                  " coalesce(sum(CASE WHEN H.TransType IN ('销售', '现款销售', '进退货')"
                   " THEN -H.Quantity ELSE H.Quantity END), 0) FROM IHist H"
                   " WHERE H.ItemID = B.ItemID AND H.WarehouseID = B.WarehouseID)) > 1e-6"),
         "");
