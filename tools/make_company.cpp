@@ -27,7 +27,10 @@
 #include "ledger/JVPosting.h"
 #include "ledger/LedgerError.h"
 #include "ledger/YearEnd.h"
+#include "payables/APChequePrinting.h"
 #include "sales/ARInvoicePosting.h"
+#include "sales/ReceiptPosting.h"
+#include "sales/CashSalePosting.h"
 #include "store/BatchRun.h"
 #include "store/Company.h"
 #include "store/Error.h"
@@ -132,6 +135,24 @@ int main(int argc, char **argv)
                 throw *retailInvoices.error;
             std::printf("retail     %8d (%lld ms), %d marked, %d refused\n", retailInvoices.posted,
                 timer.restart(), marked, int(retailInvoices.refused.size()));
+            // Cheques numbered bank by bank as a print run numbers them, then posted.
+            const core::PostingResult cheques = payables::numberAndPostCheques(*db);
+            if (cheques.error)
+                throw *cheques.error;
+            std::printf("cheques    %8d (%lld ms), %d refused\n", cheques.posted, timer.restart(),
+                int(cheques.refused.size()));
+            // The receipts settle the invoices just posted.
+            const core::PostingResult receipts = sales::postUnpostedReceipts(*db);
+            if (receipts.error)
+                throw *receipts.error;
+            std::printf("receipts   %8d (%lld ms), %d refused\n", receipts.posted, timer.restart(),
+                int(receipts.refused.size()));
+            const core::PostingResult cashSales
+                = sales::postPrintedCashSales(*db, sales::cashSaleTables(), QDate::currentDate());
+            if (cashSales.error)
+                throw *cashSales.error;
+            std::printf("cash sales %8d (%lld ms), %d refused\n", cashSales.posted, timer.restart(),
+                int(cashSales.refused.size()));
             const core::PostingResult result = ledger::postUnpostedVouchers(*db);
             if (result.error)
                 throw *result.error;

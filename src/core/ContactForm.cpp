@@ -61,7 +61,7 @@ ContactForm::ContactForm(const ContactFamily &family, const store::DatabasePtr &
     , db_(db)
 {
     setWindowTitle(family.caption);
-    setSaveQuestion(QStringLiteral("需要保存改变吗?"));
+    setSaveQuestion(family.words.saveQuestion);
 
     tblContact = new store::Table(db, family.table, this);
     tblContact->setObjectName(QStringLiteral("tbl") + family.table);
@@ -78,7 +78,7 @@ ContactForm::ContactForm(const ContactFamily &family, const store::DatabasePtr &
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     auto *general = new QWidget;
     general->setObjectName(QStringLiteral("tabGeneral"));
-    PageControl1->addTab(general, QStringLiteral("概要"));
+    PageControl1->addTab(general, family.words.generalTab);
     auto *notesPage = new QWidget;
     notesPage->setObjectName(QStringLiteral("tabNotes"));
     PageControl1->addTab(notesPage, QStringLiteral("备注"));
@@ -100,14 +100,14 @@ ContactForm::ContactForm(const ContactFamily &family, const store::DatabasePtr &
     auto *nameForm = new QFormLayout(nameBox);
     editFirstName = edit("editFirstName", "FirstName", nameBox);
     editLastName = edit("editLastName", "LastName", nameBox);
-    nameForm->addRow(QStringLiteral("姓氏:"), editFirstName);
-    nameForm->addRow(QStringLiteral("名字:"), editLastName);
+    nameForm->addRow(family.words.firstNameLabel, editFirstName);
+    nameForm->addRow(family.words.lastNameLabel, editLastName);
 
     auto *form = new QFormLayout;
     editJobTitle = edit("editJobTitle", "JobTitle", general);
     form->addRow(QStringLiteral("职务:"), editJobTitle);
     const auto phoneRow
-        = [&](const char *label, ui::DbEdit *phone, QPushButton *button, ui::DbEdit *ext) {
+        = [&](const QString &label, ui::DbEdit *phone, QPushButton *button, ui::DbEdit *ext) {
               auto *row = new QHBoxLayout;
               row->addWidget(phone, 1);
               row->addWidget(button);
@@ -115,27 +115,28 @@ ContactForm::ContactForm(const ContactFamily &family, const store::DatabasePtr &
                   row->addWidget(new QLabel(QStringLiteral("分机:"), general));
                   row->addWidget(ext);
               }
-              form->addRow(QString::fromUtf8(label), row);
+              form->addRow(label, row);
           };
     editBusinessPhone = edit("editBusinessPhone", "BusinessPhone", general);
     editBusinessPhoneExt = edit("editBusinessPhoneExt", "BusinessPhoneExt", general);
     btnBusinessPhone = dialButton("btnBusinessPhone");
-    phoneRow("办公电话 1:", editBusinessPhone, btnBusinessPhone, editBusinessPhoneExt);
+    phoneRow(family.words.phone1Label, editBusinessPhone, btnBusinessPhone, editBusinessPhoneExt);
     editBusinessPhone2 = edit("editBusinessPhone2", "BusinessPhone2", general);
     editBusinessPhone2Ext = edit("editBusinessPhone2Ext", "BusinessPhone2Ext", general);
     btnBusinessPhone2 = dialButton("btnBusinessPhone2");
-    phoneRow("办公电话 2:", editBusinessPhone2, btnBusinessPhone2, editBusinessPhone2Ext);
+    phoneRow(
+        family.words.phone2Label, editBusinessPhone2, btnBusinessPhone2, editBusinessPhone2Ext);
     editHomePhone = edit("editHomePhone", "HomePhone", general);
     btnHomePhone = dialButton("btnHomePhone");
-    phoneRow("宅电:", editHomePhone, btnHomePhone, nullptr);
+    phoneRow(QStringLiteral("宅电:"), editHomePhone, btnHomePhone, nullptr);
     editFax = edit("editFax", "Fax", general);
     form->addRow(QStringLiteral("传真:"), editFax);
     editCellular = edit("editCellular", "Cellular", general);
     btnCellular = dialButton("btnCellular");
-    phoneRow("手机:", editCellular, btnCellular, nullptr);
+    phoneRow(QStringLiteral("手机:"), editCellular, btnCellular, nullptr);
     editPager = edit("editPager", "Pager", general);
     btnPager = dialButton("btnPager");
-    phoneRow("传呼:", editPager, btnPager, nullptr);
+    phoneRow(QStringLiteral("传呼:"), editPager, btnPager, nullptr);
     editEMail = edit("editEMail", "EMail", general);
     btnEmail = new QPushButton(QStringLiteral("..."), general);
     btnEmail->setObjectName(QStringLiteral("btnEmail"));
@@ -150,7 +151,7 @@ ContactForm::ContactForm(const ContactFamily &family, const store::DatabasePtr &
 
     memoNotes = new ui::DbMemo(dsContact, QStringLiteral("Notes"), notesPage);
     memoNotes->setObjectName(QStringLiteral("memoNotes"));
-    mnuWordWrap = addWordWrapMenu(memoNotes);
+    mnuWordWrap = addWordWrapMenu(memoNotes, family.words.wordWrapItem);
     auto *notesLayout = new QVBoxLayout(notesPage);
     notesLayout->addWidget(memoNotes);
 
@@ -222,9 +223,9 @@ void ContactForm::dsContactDataChange()
     const store::Field *id = tblContact->fieldByName(QStringLiteral("ContactID"));
     const bool saved = tblContact->state() != store::DatasetState::Insert && !id->isNull();
     if (saved || !name.isEmpty())
-        setWindowTitle(name + QStringLiteral(" 属于 ") + PartyName);
+        setWindowTitle(name + family_.words.captionJoin + PartyName);
     else
-        setWindowTitle(QStringLiteral("新联系人属于 ") + PartyName);
+        setWindowTitle(family_.words.newCaption + PartyName);
     const auto has = [this](const char *field) {
         return !tblContact->fieldByName(QLatin1String(field))->asString().isEmpty();
     };
@@ -242,7 +243,7 @@ void ContactForm::SaveContact()
         dsContact->updateRecord();
         if (FullName().isEmpty()) {
             PageControl1->setCurrentIndex(0);
-            throw ui::UserError(QStringLiteral("字段 '联系人名称' 必须输入数值"), editFirstName);
+            throw ui::UserError(family_.words.noNameRefusal, editFirstName);
         }
         tblContact->post();
         db_->flush();
@@ -304,11 +305,11 @@ void ContactForm::showEvent(QShowEvent *event)
         FormShow();
 }
 
-QAction *addWordWrapMenu(ui::DbMemo *memo)
+QAction *addWordWrapMenu(ui::DbMemo *memo, const QString &caption)
 {
     memo->setContextMenuPolicy(Qt::CustomContextMenu);
     auto *menu = new QMenu(memo);
-    auto *wrap = menu->addAction(QStringLiteral("自动换行"));
+    auto *wrap = menu->addAction(caption);
     wrap->setObjectName(QStringLiteral("mnuWordWrap"));
     wrap->setCheckable(true);
     const auto applyWrap = [memo](bool on) {

@@ -22,6 +22,21 @@ class DbMemo;
 
 namespace core {
 
+// The words of a contact form that differ between families; the defaults are the customers'.
+struct ContactWords
+{
+    QString generalTab = QStringLiteral("概要");
+    QString firstNameLabel = QStringLiteral("姓氏:");
+    QString lastNameLabel = QStringLiteral("名字:");
+    QString phone1Label = QStringLiteral("办公电话 1:");
+    QString phone2Label = QStringLiteral("办公电话 2:");
+    QString captionJoin = QStringLiteral(" 属于 "); // name, this, party name
+    QString newCaption = QStringLiteral("新联系人属于 "); // this, party name
+    QString noNameRefusal = QStringLiteral("字段 '联系人名称' 必须输入数值");
+    QString saveQuestion = QStringLiteral("需要保存改变吗?");
+    QString wordWrapItem = QStringLiteral("自动换行");
+};
+
 // One family's contact persons: the contact table (CContact, VContact, BContact), its party
 // key field, and the form name of the family's party editor, whose open copies a saved contact
 // positions.
@@ -32,6 +47,7 @@ struct ContactFamily
     QString table; // "CContact"
     QString partyField; // "CustomerID"
     QString editorName; // "frmCustomer": copies "frmCustomer_1", ... count too
+    ContactWords words {};
 };
 
 // What a party editor offers the contact form: the party it shows and its contact grid.
@@ -108,9 +124,9 @@ private:
     store::DatabasePtr db_;
 };
 
-// Puts the pop-up "自动换行" (checked at start) on a memo: checked, the text wraps and only the
+// Puts the pop-up `caption` (checked at start) on a memo: checked, the text wraps and only the
 // vertical scroll bar shows; unchecked, it does not wrap and both show. Returns the entry.
-QAction *addWordWrapMenu(ui::DbMemo *memo);
+QAction *addWordWrapMenu(ui::DbMemo *memo, const QString &caption = QStringLiteral("自动换行"));
 
 // The telephone dialer the party windows call: the shell offers its dialer here; without one
 // the not-yet-available box shows.

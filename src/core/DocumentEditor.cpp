@@ -8,6 +8,7 @@
 #include "ui/DataSource.h"
 #include "ui/DbEdit.h"
 #include "ui/DbGrid.h"
+#include "ui/DbLookupCombo.h"
 #include "ui/Errors.h"
 #include "ui/FormRegistry.h"
 #include "ui/Hourglass.h"
@@ -786,10 +787,17 @@ void DocumentEditor::gridEnter()
 
 bool DocumentEditor::keyPreview(QWidget *target, QKeyEvent *event)
 {
-    if (!grid_)
-        return ui::EditForm::keyPreview(target, event);
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (partyEnterTarget_ && target == partyEdit_ && enter && mods == Qt::NoModifier
+        && !partyEdit_->text().isEmpty()) {
+        emit partyEdit_->editingFinished();
+        if (partyEdit_->hasFocus())
+            partyEnterTarget_->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if (!grid_)
+        return ui::EditForm::keyPreview(target, event);
     if (inGrid(target)) {
         if (enter && mods == Qt::NoModifier) {
             gridEnter();
@@ -870,14 +878,29 @@ QString DocumentEditor::partyNumber(const QVariant &key) const
     return row ? row->number : QString();
 }
 
+void DocumentEditor::checkPartyLocked(bool byKey) const
+{
+    if (party_.lockedByLinesText.isEmpty() || !lines_->isOpen())
+        return;
+    if (lines_->state() == store::DatasetState::Insert || !lines_->isEmpty()) {
+        throw ui::UserError(byKey && !party_.lockedKeyText.isEmpty() ? party_.lockedKeyText
+                                                                     : party_.lockedByLinesText,
+            partyEdit_);
+    }
+}
+
 void DocumentEditor::checkPartyKey(const QVariant &key) const
 {
+    if (!restoring_ && key != header_->fieldByName(party_.keyField)->value())
+        checkPartyLocked(true);
     if (key.isNull())
         return;
     const std::optional<PartyRow> row = findParty(party_.keyField, key);
     if (!row)
-        throw ui::UserError(party_.partyWord + QStringLiteral("未找到"));
-    if (row->suspended) {
+        throw ui::UserError(party_.notFoundText.isEmpty()
+                ? party_.partyWord + QStringLiteral("未找到")
+                : party_.notFoundText);
+    if (row->suspended && !party_.acceptSuspended) {
         throw ui::UserError(party_.partyWord + QStringLiteral(" '") + row->number
             + QStringLiteral(": ") + row->name + QStringLiteral("'") + party_.suspendedText);
     }
@@ -891,6 +914,7 @@ void DocumentEditor::partyNumberEntered()
     const QString typed = partyEdit_->text();
     if (typed == partyNumber(key->value()))
         return;
+    checkPartyLocked(false);
     if (typed.isEmpty()) {
         ensureHeaderEditing();
         key->clear();
@@ -900,7 +924,7 @@ void DocumentEditor::partyNumberEntered()
     const QString quoted = party_.numberWord + QStringLiteral(" '") + typed + QStringLiteral("'");
     if (!row)
         throw ui::UserError(quoted + QStringLiteral(" 未找到"), partyEdit_);
-    if (row->suspended)
+    if (row->suspended && !party_.acceptSuspended)
         throw ui::UserError(quoted + QStringLiteral(" 已经暂停"), partyEdit_);
     ensureHeaderEditing();
     key->setAsInteger(row->key);
@@ -925,8 +949,28 @@ void DocumentEditor::requireParty() const
     }
 }
 
+void DocumentEditor::setClearingCombos(std::initializer_list<ui::DbLookupCombo *> combos)
+{
+    for (ui::DbLookupCombo *c : combos) {
+        clearingCombos_.push_back(c);
+        c->installEventFilter(this);
+    }
+}
+
 bool DocumentEditor::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        for (ui::DbLookupCombo *c : clearingCombos_) {
+            if (watched != c || !isEditable())
+                continue;
+            ui::guarded([&] {
+                ensureHeaderEditing();
+                c->field()->clear();
+            });
+            return true;
+        }
+    }
     if (watched == partyEdit_ && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         showPartyNumber();

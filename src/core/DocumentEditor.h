@@ -31,6 +31,7 @@ class Table;
 namespace ui {
 class DataSource;
 class DbEdit;
+class DbLookupCombo;
 class DbGrid;
 } // namespace ui
 
@@ -103,6 +104,16 @@ struct PartyWords
     QString partyWord; // "客户": "客户未找到", "客户 '<no>: <name>' 已经暂停"
     // What follows the party's number and name when a suspended one is chosen by key.
     QString suspendedText = QStringLiteral(" 已经暂停");
+    // A suspended party is taken like any other (a payment still goes out to one, a receipt
+    // still comes in from one).
+    bool acceptSuspended = false;
+    // Not empty: while the document has lines its party cannot change; typing another number is
+    // refused with this text before the number is looked up, and setting another key with
+    // lockedKeyText (this text when that is empty).
+    QString lockedByLinesText = QString();
+    QString lockedKeyText = QString();
+    // The refusal of a party key that names no party; empty: partyWord + "未找到".
+    QString notFoundText = QString();
 };
 
 // The document list an editor puts on the document it stored.
@@ -266,6 +277,11 @@ protected:
     QString partyNumber(const QVariant &key) const;
     // Refuses a header without a party: "字段 '<party>' 必须输入数值", focus on the number box.
     void requireParty() const;
+    // Enter in the party number box with a number in it takes the number and, when the party
+    // was found (the box lost no focus to an error), goes on to `next`.
+    void setPartyEnterTarget(QWidget *next) { partyEnterTarget_ = next; }
+    // Delete in these drop-downs empties their fields while the document can change.
+    void setClearingCombos(std::initializer_list<ui::DbLookupCombo *> combos);
 
     // The grid of the lines, and the header control Shift+Tab in its first cell goes back to.
     void setLineGrid(ui::DbGrid *grid, QWidget *backTabTarget);
@@ -349,6 +365,7 @@ private:
     void partyNumberEntered();
     void showPartyNumber();
     void checkPartyKey(const QVariant &key) const;
+    void checkPartyLocked(bool byKey) const;
     // The party row of `field` = `value`: its key, number, name and whether it is suspended.
     struct PartyRow
     {
@@ -391,6 +408,8 @@ private:
     QMetaObject::Connection focusWatch_;
     QLineEdit *partyEdit_ = nullptr;
     PartyWords party_;
+    QWidget *partyEnterTarget_ = nullptr;
+    std::vector<ui::DbLookupCombo *> clearingCombos_;
 
     qint64 nextLine_ = 1;
     Money previousAmount_;

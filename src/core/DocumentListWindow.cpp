@@ -12,6 +12,7 @@
 #include "ui/Actions.h"
 #include "ui/DataSource.h"
 #include "ui/DbGrid.h"
+#include "ui/Desktop.h"
 #include "ui/Dialog.h"
 #include "ui/Errors.h"
 #include "ui/FormRegistry.h"
@@ -616,6 +617,39 @@ QWidget *showDocumentsOf(QStringView formName, const QString &field, qint64 key)
     list.table()->refresh();
     restoreAndShow(&list);
     return &list;
+}
+
+std::vector<ListCommand> contactCommands(
+    const QString &nameField, const QString &phoneField, const QString &mailField)
+{
+    return contactCommands(
+        [nameField](const store::Dataset &row) { return row.fieldByName(nameField)->asString(); },
+        phoneField, mailField);
+}
+
+std::vector<ListCommand> contactCommands(std::function<QString(const store::Dataset &row)> name,
+    const QString &phoneField, const QString &mailField)
+{
+    const auto text = [](const DocumentListWindow &list, const QString &field) {
+        store::Table *table = list.table();
+        return table->isEmpty() ? QString() : table->fieldByName(field)->asString();
+    };
+    ListCommand dial(QStringLiteral("popDial"), QString(), QStringLiteral("电话"),
+        [=](DocumentListWindow &list) {
+            const QString phone = text(list, phoneField);
+            if (!phone.isEmpty())
+                ui::dial(name(*list.table()), phone);
+        });
+    dial.enabled
+        = [=](const DocumentListWindow &list) { return !text(list, phoneField).isEmpty(); };
+    ListCommand mail(QStringLiteral("popEMail"), QString(), QStringLiteral("E-Mail"),
+        [=](DocumentListWindow &list) {
+            const QString address = text(list, mailField);
+            if (!address.isEmpty())
+                ui::openUrl(QUrl(QStringLiteral("mailto:") + address));
+        });
+    mail.enabled = [=](const DocumentListWindow &list) { return !text(list, mailField).isEmpty(); };
+    return { dial, mail };
 }
 
 } // namespace core

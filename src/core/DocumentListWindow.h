@@ -295,4 +295,14 @@ private:
 // nullptr after the not-yet-available box when no module offers it.
 QWidget *showDocumentsOf(QStringView formName, const QString &field, qint64 key);
 
+// The pop-up entries "电话" (popDial) and "E-Mail" (popEMail) of a list whose rows name a party:
+// the dialer with the row's `nameField` and telephone, "mailto:" and the row's address through
+// the shell; each enabled only while the current row has a telephone or an address.
+std::vector<ListCommand> contactCommands(const QString &nameField,
+    const QString &phoneField = QStringLiteral("Phone"),
+    const QString &mailField = QStringLiteral("EMail"));
+// The same with a name the row's fields make up (a salesman's full name).
+std::vector<ListCommand> contactCommands(std::function<QString(const store::Dataset &row)> name,
+    const QString &phoneField, const QString &mailField = QStringLiteral("EMail"));
+
 } // namespace core

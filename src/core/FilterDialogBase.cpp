@@ -278,27 +278,37 @@ QString FilterDialogBase::filterText() const
                     + QStringLiteral(")");
         }
     }
-    if (optPostedYes && optPostedYes->isChecked())
-        clauses << criteria_.postedYesClause;
-    else if (optPostedNo && optPostedNo->isChecked())
-        clauses << criteria_.postedNoClause;
+    if (!criteria_.postedCondition) {
+        if (optPostedYes && optPostedYes->isChecked())
+            clauses << criteria_.postedYesClause;
+        else if (optPostedNo && optPostedNo->isChecked())
+            clauses << criteria_.postedNoClause;
+    }
     return clauses.join(QStringLiteral(" AND "));
 }
 
 store::FilterSql FilterDialogBase::filterCondition() const
 {
     store::FilterSql all;
+    const auto add = [&all](const store::FilterSql &one) {
+        if (one.isEmpty())
+            return;
+        const QString bracketed = QStringLiteral("(") + one.where + QStringLiteral(")");
+        all.where = all.isEmpty() ? bracketed : all.where + QStringLiteral(" AND ") + bracketed;
+        all.values += one.values;
+    };
     for (size_t i = 0; i < boxes_.size(); ++i) {
         const FilterChoice &c = criteria_.choices[i];
         const QVariant key = chosenKey(int(i));
         if (!c.field.isEmpty() || !c.condition || !key.isValid())
             continue;
-        const store::FilterSql one = c.condition(key);
-        if (one.isEmpty())
-            continue;
-        const QString bracketed = QStringLiteral("(") + one.where + QStringLiteral(")");
-        all.where = all.isEmpty() ? bracketed : all.where + QStringLiteral(" AND ") + bracketed;
-        all.values += one.values;
+        add(c.condition(key));
+    }
+    if (criteria_.postedCondition && optPostedYes) {
+        if (optPostedYes->isChecked())
+            add(criteria_.postedCondition(true));
+        else if (optPostedNo->isChecked())
+            add(criteria_.postedCondition(false));
     }
     return all;
 }

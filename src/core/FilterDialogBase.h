@@ -75,6 +75,9 @@ struct FilterCriteria
     QString postedTitle = QStringLiteral("过帐");
     QString postedYesClause = QStringLiteral("(Posted = true)");
     QString postedNoClause = QStringLiteral("(Posted = false)");
+    // Set: the group adds no clause but this condition ("是": true, "否": false) to the list's
+    // query, as a choice's condition does (a party's own flag tested beside conditions only).
+    std::function<store::FilterSql(bool yes)> postedCondition;
 };
 
 // A document list's filter dialog built from its criteria: a row per choice, the date range, the

@@ -80,6 +80,12 @@ void ModuleContext::registerDocumentOpener(
     keep(registry().registerDocumentOpener(source, type, std::move(open)));
 }
 
+void ModuleContext::registerDocumentOpener(
+    const QString &source, const QString &type, const QString &partyField, DocumentOpener open)
+{
+    keep(registry().registerDocumentOpener(source, type, partyField, std::move(open)));
+}
+
 void ModuleContext::keep(Registration registration)
 {
     registrations_.push_back(std::move(registration));

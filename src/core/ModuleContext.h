@@ -64,6 +64,9 @@ public:
     // given this one.
     void registerWindow(const QString &formName, WindowFactory make);
     void registerDocumentOpener(const QString &source, const QString &type, DocumentOpener open);
+    // An opener of the words for the rows that name `partyField` (Registry).
+    void registerDocumentOpener(
+        const QString &source, const QString &type, const QString &partyField, DocumentOpener open);
     void keep(Registration registration);
     // Withdraws every window and opener registered through this context, newest first.
     void withdrawRegistrations();

@@ -25,7 +25,7 @@ QStringList referencingTables(const PartyReferences &party)
     for (const store::TableDef &def : schema.tables()) {
         if (!def.field(party.keyField) || listed(tables, def.name)
             || def.name.compare(party.partyTable, Qt::CaseInsensitive) == 0
-            || listed(party.ownedTables, def.name))
+            || listed(party.ownedTables, def.name) || listed(party.ignoredTables, def.name))
             continue;
         tables << def.name;
     }

@@ -20,10 +20,14 @@ struct PartyReferences
     QStringList ownedTables {};
     // Tables looked at before the others, in this order (a refusal of their own).
     QStringList firstTables {};
+    // Tables that name the party without keeping it (documents whose posting copes with a party
+    // that is gone).
+    QStringList ignoredTables {};
 };
 
-// Every table of the company schema with the party's key column, except the party's own table
-// and the tables it owns: the first tables in their order, then the rest in schema order.
+// Every table of the company schema with the party's key column, except the party's own table,
+// the tables it owns and the ignored ones: the first tables in their order, then the rest in schema
+// order.
 QStringList referencingTables(const PartyReferences &party);
 
 // The first of `tables` with a row whose `keyField` is `key`; nothing when none has one. A table

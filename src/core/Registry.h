@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <map>
+#include <optional>
+#include <tuple>
 #include <utility>
 
 class QWidget;
@@ -19,6 +21,10 @@ using WindowFactory = std::function<QWidget *()>;
 
 // Opens the editor of one document, given the document's key, and shows it.
 using DocumentOpener = std::function<void(qint64 key)>;
+
+// A history row as the registry reads it: the value of the field named, nothing when the row has
+// no such field or it is empty (0 is a value like any other).
+using RowFields = std::function<std::optional<qint64>(const QString &field)>;
 
 // What a registration hands back: while it lives, the window or opener stays registered; it
 // withdraws it when destroyed (or by withdraw()). A later registration under the same name
@@ -81,6 +87,19 @@ public:
     // registered for the words. The opener's exceptions pass through.
     bool openDocument(const QString &source, const QString &type, qint64 key) const;
 
+    // Where two families share their posting words (customer and retail receipts both write
+    // "销售"/"收款" and number their keys in separate series), an opener registered with the
+    // party field its rows name ("CustomerID", "BuyerID") opens only rows that name it. A second
+    // registration of the same words and field replaces the first.
+    [[nodiscard]] Registration registerDocumentOpener(
+        const QString &source, const QString &type, const QString &partyField, DocumentOpener open);
+    // The opener for a history row: among those of the words, the one whose party field the row
+    // names (the first by field name when it names several), else the one registered without a
+    // party field; it runs for `key` and true is returned. False (and nothing happens) when none
+    // fits.
+    bool openDocument(
+        const QString &source, const QString &type, const RowFields &row, qint64 key) const;
+
     void clear();
 
 private:
@@ -98,7 +117,11 @@ private:
         quint64 serial = 0; // which registration made it
     };
     std::map<QString, Entry<WindowFactory>, Caseless> windows_;
-    std::map<std::pair<QString, QString>, Entry<DocumentOpener>> openers_;
+    // By source, type and party field (empty: any row).
+    using OpenerKey = std::tuple<QString, QString, QString>;
+    std::map<OpenerKey, Entry<DocumentOpener>> openers_;
+    const DocumentOpener *findOpener(
+        const QString &source, const QString &type, const RowFields *row) const;
     quint64 serial_ = 0;
 };
 

@@ -229,6 +229,9 @@ bool hasChildTypes(store::Database &db, const TypeTreeKind &kind, qint64 key)
 
 QString typeRefusalText(const char *reason, const QString &typeName)
 {
+    // A kind whose refusal gives no reason ends at the dots.
+    if (!reason || !*reason)
+        return QStringLiteral("无法删除！'") + typeName + QStringLiteral("'...");
     return QStringLiteral("无法删除！'") + typeName + QStringLiteral("'...\r") + name(reason);
 }
 

@@ -130,7 +130,7 @@ const TypeUse *findTypeUse(store::Database &db, const TypeTreeKind &kind, qint64
 // Whether a stored type names `key` as its parent (a top-level type naming itself does not).
 // Throws store::Error.
 bool hasChildTypes(store::Database &db, const TypeTreeKind &kind, qint64 key);
-// "无法删除！'" name "'..." and the reason on a line of its own.
+// "无法删除！'" name "'..." and the reason on a line of its own (none for an empty reason).
 QString typeRefusalText(const char *reason, const QString &name);
 QString typeInUseText(const TypeUse &use, const QString &name);
 

@@ -80,8 +80,9 @@ public:
     bool locateRecord(
         const QString &name, const QString &keyField, std::optional<qint64> key) override;
 
-    // The image of a node: the first for a top-level type, the second below one.
-    QIcon nodeImage(const QModelIndex &node) const;
+    // The image of a node: the first for a top-level type, the second below one. A kind with
+    // images of its own overrides it.
+    virtual QIcon nodeImage(const QModelIndex &node) const;
     QIcon ImageList1[2];
 
     bool keyPreview(QWidget *target, QKeyEvent *event) override;

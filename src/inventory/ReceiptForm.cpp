@@ -2,6 +2,8 @@
 
 #include "base/NumberFormat.h"
 #include "core/DateText.h"
+#include "core/ModuleContext.h"
+#include "core/OpenAndLocate.h"
 #include "core/WindowCommands.h"
 #include "inventory/InventoryMasters.h"
 #include "inventory/ItemSearchForm.h"
@@ -301,8 +303,9 @@ void ReceiptEditor::connectEvents()
     ui::connectHandler(
         btnWarehouse, &QPushButton::clicked, this, &ReceiptEditor::btnWarehouseClick);
     ui::connectHandler(btnSalesman, &QPushButton::clicked, this, &ReceiptEditor::btnSalesmanClick);
-    for (ui::DbLookupCombo *c : { cboVendor, cboWarehouse, cboSalesman })
-        c->installEventFilter(this);
+    // A vendor typed by number goes on to the warehouse; Delete in a drop-down clears its field.
+    setPartyEnterTarget(cboWarehouse);
+    setClearingCombos({ cboVendor, cboWarehouse, cboSalesman });
 }
 
 // Opening ----------------------------------------------------------------------------------------
@@ -433,7 +436,22 @@ namespace {
 
 void ReceiptEditor::btnVendorClick()
 {
-    openListAt(*this, "Vendors", "供应商", "frmVendors");
+    // The vendor list of payables is the vendor picker: unfiltered and put on the vendor.
+    core::ListAtRecord list;
+    list.right = QStringLiteral("Vendors");
+    list.description = QStringLiteral("供应商");
+    list.formName = QStringLiteral("frmVendors");
+    list.dataset = QStringLiteral("tblVendor");
+    list.keyField = QStringLiteral("VendorID");
+    list.filterDialog = QStringLiteral("frmVendorsFilter");
+    const std::optional<qint64> vendor
+        = store::keyOf(*header()->fieldByName(QStringLiteral("VendorID")));
+    if (const core::ModuleContext *own = context()) {
+        core::OpenAndLocate(*own, list, vendor);
+        return;
+    }
+    const core::ModuleContext session;
+    core::OpenAndLocate(session, list, vendor);
 }
 
 void ReceiptEditor::btnWarehouseClick()
@@ -453,37 +471,9 @@ void ReceiptEditor::btnSalesmanClick()
 
 bool ReceiptEditor::keyPreview(QWidget *target, QKeyEvent *event)
 {
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (itemColumn_->handleKey(target, event))
         return true;
-    // A vendor typed by number goes on to the warehouse.
-    if (target == editVendorNo && enter && mods == Qt::NoModifier
-        && !editVendorNo->text().isEmpty()) {
-        emit editVendorNo->editingFinished();
-        if (editVendorNo->hasFocus())
-            cboWarehouse->setFocus(Qt::TabFocusReason);
-        return true;
-    }
     return core::DocumentEditor::keyPreview(target, event);
-}
-
-bool ReceiptEditor::eventFilter(QObject *watched, QEvent *event)
-{
-    // Delete in a drop-down clears its field.
-    if (event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
-        for (ui::DbLookupCombo *c : { cboVendor, cboWarehouse, cboSalesman }) {
-            if (watched != c || !isEditable())
-                continue;
-            ui::guarded([&] {
-                ensureHeaderEditing();
-                c->field()->clear();
-            });
-            return true;
-        }
-    }
-    return core::DocumentEditor::eventFilter(watched, event);
 }
 
 // The two editors ---------------------------------------------------------------------------------

@@ -95,7 +95,6 @@ public:
 
 protected:
     ReceiptEditor(ReceiptEditorWords words, store::DatabasePtr db, QWidget *parent);
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
     void assignNewDocument() override;
     void checkHeaderFields() override;

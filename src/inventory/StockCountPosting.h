@@ -1,5 +1,6 @@
 #pragma once
 #include "core/PostingRun.h"
+#include "ledger/JVPosting.h"
 
 #include <QString>
 
@@ -58,5 +59,10 @@ std::optional<RefusedCount> postStockCount(store::Database &db, qint64 adjustmen
 // How a posting run (core::runPosting) checks and writes each count: as postStockCount() does,
 // inside the run's transaction. Refusals come back as notes whose reason is a CountRefusal.
 std::unique_ptr<core::DocumentPosting> stockCountPosting(store::Database &db);
+// The same in the shape given: on a server (ledger::fasterShape) a batch's counts are written
+// together, a group of 32 at a time (StockSets), the batch redone count by count when that fails.
+// Both shapes leave the same rows.
+std::unique_ptr<core::DocumentPosting> stockCountPostingAs(
+    store::Database &db, ledger::PostingShape shape);
 
 } // namespace inventory

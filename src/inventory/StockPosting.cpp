@@ -1,10 +1,14 @@
 #include "inventory/StockPosting.h"
 
+#include "base/Gbk.h"
 #include "inventory/AverageCost.h"
 #include "inventory/StockMovement.h"
+#include "inventory/StockMovementSets.h"
 #include "store/Database.h"
 #include "store/Transaction.h"
 #include "store/Values.h"
+
+#include <QSet>
 
 #include <stdexcept>
 
@@ -247,18 +251,26 @@ namespace {
         return o;
     }
 
-    // Reads and checks one document and writes it when it passes, without a transaction of its
-    // own. A refusal found by the checks writes nothing; one found while writing (an amount that
-    // does not fit) comes back with `rollback` set, the writes still to be rolled back.
-    Outcome postOne(store::Database &db, const ReceiptFamily &f, qint64 id, bool *rollback)
+    // A document read and checked, to be written.
+    struct Checked
     {
-        *rollback = false;
+        qint64 id = 0;
+        Header header;
+        std::vector<Line> lines;
+    };
+
+    // Reads and checks one document. A refusal comes back with nothing written; otherwise
+    // `checked` holds the document (and the outcome perhaps a warning). `pending`: the document
+    // is already waiting to be written in this batch, so it counts as posted.
+    Outcome check(
+        store::Database &db, const ReceiptFamily &f, qint64 id, bool pending, Checked *checked)
+    {
         const std::optional<Header> h = readHeader(db, f, id);
         if (!h)
             return refusal(note(id, h, ReceiptNote::NotFound));
-        if (h->posted)
+        if (h->posted || pending)
             return refusal(note(id, h, ReceiptNote::AlreadyPosted));
-        const std::vector<Line> lines = readLines(db, f, id);
+        std::vector<Line> lines = readLines(db, f, id);
         for (const Line &l : lines) {
             if (!l.hasItem)
                 return refusal(note(id, h, ReceiptNote::LineWithoutItem));
@@ -273,38 +285,176 @@ namespace {
         Outcome outcome;
         if (!h->vendorFound)
             outcome.warning = note(id, h, ReceiptNote::VendorMissing);
+        outcome.movementRows = int(lines.size());
+        *checked = { id, *h, std::move(lines) };
+        return outcome;
+    }
+
+    StockDocument stockDocument(const ReceiptFamily &f, const Checked &c)
+    {
+        StockDocument doc;
+        doc.warehouseId = c.header.warehouseId;
+        doc.year = c.header.year;
+        doc.period = c.header.period;
+        doc.date = c.header.date;
+        doc.exchangeRate = c.header.rate;
+        doc.word = f.word;
+        doc.direction = f.direction;
+        doc.description = movementDescription(f, c.header.number, c.header.reference);
+        // A return's key goes into ReceiptID too: the word tells which table it belongs to.
+        doc.sourceField = QStringLiteral("ReceiptID");
+        doc.sourceKey = c.id;
+        return doc;
+    }
+
+    // Reads and checks one document and writes it when it passes, without a transaction of its
+    // own. A refusal found by the checks writes nothing; one found while writing (an amount that
+    // does not fit) comes back with `rollback` set, the writes still to be rolled back.
+    Outcome postOne(store::Database &db, const ReceiptFamily &f, qint64 id, bool *rollback)
+    {
+        *rollback = false;
+        Checked c;
+        Outcome outcome = check(db, f, id, false, &c);
+        if (outcome.refused)
+            return outcome;
         {
             store::Statement st = db.prepare(QStringLiteral("UPDATE %1 SET Posted = 1 WHERE %2 = ?")
                                                  .arg(f.headerTable, f.keyField));
             st.bind(1, id);
             st.run();
         }
-        if (lines.empty())
+        if (c.lines.empty())
             return outcome;
 
-        StockDocument doc;
-        doc.warehouseId = h->warehouseId;
-        doc.year = h->year;
-        doc.period = h->period;
-        doc.date = h->date;
-        doc.exchangeRate = h->rate;
-        doc.word = f.word;
-        doc.direction = f.direction;
-        doc.description = movementDescription(f, h->number, h->reference);
-        // A return's key goes into ReceiptID too: the word tells which table it belongs to.
-        doc.sourceField = QStringLiteral("ReceiptID");
-        doc.sourceKey = id;
+        const StockDocument doc = stockDocument(f, c);
         try {
-            qint64 movementId = reserveMovementIds(db, int(lines.size()));
-            for (const Line &l : lines)
+            qint64 movementId = reserveMovementIds(db, int(c.lines.size()));
+            for (const Line &l : c.lines)
                 StockPosting(db, doc, l.stock, movementId++);
         } catch (const std::overflow_error &) {
             *rollback = true;
-            return refusal(note(id, h, ReceiptNote::AmountOverflow));
+            return refusal(note(id, c.header, ReceiptNote::AmountOverflow));
         }
-        outcome.movementRows = int(lines.size());
         return outcome;
     }
+
+    // Writes checked documents together (StockSets): the rows postOne() leaves for each of them
+    // in turn. Throws std::overflow_error when an amount of one of them does not fit, and
+    // store::Error; the caller then writes them one by one to find the document at fault.
+    void writeTogether(
+        store::Database &db, const ReceiptFamily &f, const std::vector<Checked> &docs)
+    {
+        std::vector<qint64> keys;
+        int rows = 0;
+        for (const Checked &c : docs) {
+            keys.push_back(c.id);
+            rows += int(c.lines.size());
+        }
+        StockSets sets(db);
+        sets.readItemsOf(f.lineTable, f.keyField, keys, true);
+        qint64 movementId = rows > 0 ? reserveMovementIds(db, rows) : 0;
+        for (const Checked &c : docs) {
+            const StockDocument doc = stockDocument(f, c);
+            const QVariant date
+                = doc.date.isValid() ? QVariant(store::dateToStorage(doc.date)) : QVariant();
+            const QVariant description = gbk::cut(doc.description, movementDescriptionBytes);
+            for (const Line &l : c.lines) {
+                const StockLine &line = l.stock;
+                const Money cost = homeUnitCost(line.unitCost, doc.exchangeRate);
+                MovementRow m;
+                m.id = movementId++;
+                m.itemId = line.itemId;
+                m.warehouseId = doc.warehouseId;
+                m.year = doc.year;
+                m.period = doc.period;
+                m.transType = doc.word;
+                m.date = date;
+                m.quantity = line.quantity;
+                m.unitCost = qint64(cost.raw());
+                m.description = description;
+                m.receiptId = c.id;
+                sets.addMovement(std::move(m));
+
+                if (const std::optional<Money> average = sets.average(line.itemId)) {
+                    const double onHand = sets.onHand(line.itemId);
+                    const std::optional<Money> next = doc.direction == StockDirection::In
+                        ? averageAfterReceipt(*average, onHand, line.quantity, cost)
+                        : averageAfterReturn(*average, onHand, line.quantity, cost);
+                    if (next)
+                        sets.setAverage(line.itemId, *next);
+                }
+                sets.addToBalance(line.itemId, doc.warehouseId,
+                    doc.direction == StockDirection::In ? line.quantity : -line.quantity);
+            }
+        }
+        sets.markPosted(f.headerTable, f.keyField, std::move(keys));
+        sets.write();
+    }
+
+    class ReceiptPosting final : public core::DocumentPosting
+    {
+    public:
+        ReceiptPosting(store::Database &db, const ReceiptFamily &family, ledger::PostingShape shape)
+            : db_(db)
+            , family_(family)
+            , sets_(shape == ledger::PostingShape::Sets)
+        { }
+
+        void batchBegun() override
+        {
+            pending_.clear();
+            pendingIds_.clear();
+        }
+
+        bool writesTogether() const override { return sets_; }
+
+        void batchTogether(bool together) override { together_ = together; }
+
+        void batchEnds() override { writePending(); }
+
+        core::PostedDocument post(qint64 id, int) override
+        {
+            bool rollback = false;
+            Outcome outcome;
+            if (sets_ && together_) {
+                Checked c;
+                outcome = check(db_, family_, id, pendingIds_.contains(id), &c);
+                if (!outcome.refused) {
+                    pendingIds_.insert(id);
+                    pending_.push_back(std::move(c));
+                }
+            } else {
+                outcome = postOne(db_, family_, id, &rollback);
+            }
+            if (outcome.refused)
+                return core::PostedDocument::refusal(outcome.refused->note(family_), rollback);
+            core::PostedDocument posted;
+            posted.rows = outcome.movementRows;
+            if (outcome.warning)
+                posted.warning = outcome.warning->note(family_);
+            // A full group is written at once, so that the batch's length counts its writing.
+            if (pending_.size() >= size_t(StockSets::group))
+                writePending();
+            return posted;
+        }
+
+    private:
+        void writePending()
+        {
+            if (pending_.empty())
+                return;
+            std::vector<Checked> docs = std::move(pending_);
+            pending_.clear();
+            writeTogether(db_, family_, docs);
+        }
+
+        store::Database &db_;
+        const ReceiptFamily &family_;
+        const bool sets_;
+        bool together_ = true;
+        std::vector<Checked> pending_; // checked, left to batchEnds()
+        QSet<qint64> pendingIds_;
+    };
 
 } // namespace
 
@@ -337,17 +487,13 @@ std::optional<ReceiptNote> postDocument(store::Database &db, const ReceiptFamily
 std::unique_ptr<core::DocumentPosting> receiptPosting(
     store::Database &db, const ReceiptFamily &family)
 {
-    return core::postingBy(db, [&family](store::Database &db, qint64 id) {
-        bool rollback = false;
-        Outcome outcome = postOne(db, family, id, &rollback);
-        if (outcome.refused)
-            return core::PostedDocument::refusal(outcome.refused->note(family), rollback);
-        core::PostedDocument posted;
-        posted.rows = outcome.movementRows;
-        if (outcome.warning)
-            posted.warning = outcome.warning->note(family);
-        return posted;
-    });
+    return receiptPostingAs(db, family, ledger::fasterShape(db));
+}
+
+std::unique_ptr<core::DocumentPosting> receiptPostingAs(
+    store::Database &db, const ReceiptFamily &family, ledger::PostingShape shape)
+{
+    return std::make_unique<ReceiptPosting>(db, family, shape);
 }
 
 } // namespace inventory

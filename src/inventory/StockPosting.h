@@ -1,6 +1,7 @@
 #pragma once
 #include "base/Money.h"
 #include "core/PostingRun.h"
+#include "ledger/JVPosting.h"
 #include "store/Error.h"
 
 #include <QDate>
@@ -123,5 +124,10 @@ std::optional<ReceiptNote> postDocument(store::Database &db, const ReceiptFamily
 // whose reason is a ReceiptNote::Kind.
 std::unique_ptr<core::DocumentPosting> receiptPosting(
     store::Database &db, const ReceiptFamily &family);
+// The same in the shape given: on a server (ledger::fasterShape) a batch's documents are written
+// together, a group of 32 at a time (StockSets), and the batch is redone document by document when
+// that fails. Both shapes leave the same rows.
+std::unique_ptr<core::DocumentPosting> receiptPostingAs(
+    store::Database &db, const ReceiptFamily &family, ledger::PostingShape shape);
 
 } // namespace inventory

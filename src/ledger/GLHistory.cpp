@@ -41,8 +41,7 @@ BoundCondition bothConditions(const BoundCondition &a, const BoundCondition &b)
     return { QStringLiteral("(%1) AND (%2)").arg(a.where, b.where), a.values + b.values };
 }
 
-std::optional<DocumentRoute> documentRoute(
-    const QString &source, const QString &transType, std::optional<qint64> customerId)
+std::optional<DocumentRoute> documentRoute(const QString &source, const QString &transType)
 {
     const QString sales = QStringLiteral("销售");
     const QString payables = QStringLiteral("应付");
@@ -55,15 +54,14 @@ std::optional<DocumentRoute> documentRoute(
     if (source == payables
         && (transType == QStringLiteral("付款") || transType == QStringLiteral("收结")))
         return DocumentRoute { payables, QStringLiteral("付款"), QStringLiteral("ChequeID") };
+    // Customer and retail receipts share their words and number their PaymentID in separate
+    // series: the registry tells them apart by the party field the row names.
     if (source == sales
-        && (transType == QStringLiteral("收款") || transType == QStringLiteral("付结"))) {
-        // Customer receipts and retail receipts number their PaymentID in separate series.
-        if (customerId)
-            return DocumentRoute { sales, QStringLiteral("收款"), QStringLiteral("PaymentID") };
-        return DocumentRoute { QStringLiteral("零售"), QStringLiteral("收款"),
-            QStringLiteral("PaymentID") };
-    }
-    if (source == QStringLiteral("现款销售") && transType == invoice)
+        && (transType == QStringLiteral("收款") || transType == QStringLiteral("付结")))
+        return DocumentRoute { sales, QStringLiteral("收款"), QStringLiteral("PaymentID") };
+    // The cash-sale posting stores the first four bytes of its word.
+    if ((source == QStringLiteral("现款销售") || source == QStringLiteral("现款"))
+        && transType == invoice)
         return DocumentRoute { source, invoice, QStringLiteral("ARInvoicePAYID") };
     if (source == QStringLiteral("零售") && transType == invoice)
         return DocumentRoute { source, invoice, QStringLiteral("ARInvoicePOSID") };

@@ -35,11 +35,10 @@ struct DocumentRoute
     QString keyField;
 };
 
-// The route of the posting words `source`/`transType` of a row whose CustomerID is `customerId`
-// (receipts of customers and of retail buyers share their words; a row without a customer is a
-// retail receipt, customer 0 is a customer). Nothing for words no posting writes.
-std::optional<DocumentRoute> documentRoute(
-    const QString &source, const QString &transType, std::optional<qint64> customerId);
+// The route of the posting words `source`/`transType`; nothing for words no posting writes.
+// Families that share their words (customer and retail receipts) share the route: the registry
+// opens the one whose party field the row names.
+std::optional<DocumentRoute> documentRoute(const QString &source, const QString &transType);
 
 // Whether the row was written by the ledger itself (its voucher is the source).
 bool isLedgerSource(const QString &source);

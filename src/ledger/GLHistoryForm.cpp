@@ -9,6 +9,7 @@
 #include "ledger/LedgerPeriods.h"
 #include "report/Format.h"
 #include "report/PreviewWindow.h"
+#include "store/Error.h"
 #include "store/Key.h"
 #include "store/Table.h"
 #include "ui/Buttons.h"
@@ -310,6 +311,19 @@ std::optional<qint64> TfrmGLHistory::currentVoucherId() const
     return st.columnInt64(0);
 }
 
+std::optional<qint64> TfrmGLHistory::voucherDocument(const QString &keyField) const
+{
+    const std::optional<qint64> jvId = currentVoucherId();
+    if (!jvId)
+        return std::nullopt;
+    store::Statement st
+        = db_->prepare(QStringLiteral("SELECT \"%1\" FROM JV WHERE JVID = ?").arg(keyField));
+    st.bind(1, *jvId);
+    if (!st.step() || st.column(0).isNull())
+        return std::nullopt;
+    return st.columnInt64(0);
+}
+
 void TfrmGLHistory::mnuJVClick()
 {
     if (tblGLHist->isEmpty() || tblGLHist->fieldByName(QStringLiteral("JVNumber"))->isNull())
@@ -335,17 +349,39 @@ void TfrmGLHistory::mnuSourceClick()
         mnuJVClick();
         return;
     }
-    const store::Field *customer = tblGLHist->fieldByName(QStringLiteral("CustomerID"));
-    const std::optional<ledger::DocumentRoute> route
-        = ledger::documentRoute(source, type, store::keyOf(*customer));
+    const std::optional<ledger::DocumentRoute> route = ledger::documentRoute(source, type);
     if (!route)
         return;
-    // A row without the document's key names no document; 0 is a key like any other.
-    const store::Field *key = tblGLHist->findField(route->keyField);
-    if (!key || key->isNull())
+    // A row without the document's key names no document; 0 is a key like any other. A family
+    // whose history rows do not carry its key (the cash sales) is reached through the voucher.
+    std::optional<qint64> document;
+    if (const store::Field *key = tblGLHist->findField(route->keyField); key && !key->isNull())
+        document = key->asLargeInt();
+    else
+        document = voucherDocument(route->keyField);
+    if (!document)
         return;
     ui::Hourglass hourglass;
-    if (!core::registry().openDocument(route->source, route->type, key->asLargeInt()))
+    // The row's fields as the registry asks for them; a party the history does not keep (a
+    // retail receipt's BuyerID) is read from the row's voucher.
+    const core::RowFields row = [this](const QString &name) -> std::optional<qint64> {
+        if (const store::Field *f = tblGLHist->findField(name))
+            return store::keyOf(*f);
+        const std::optional<qint64> jvId = currentVoucherId();
+        if (!jvId)
+            return std::nullopt;
+        try {
+            store::Statement st
+                = db_->prepare(QStringLiteral("SELECT %1 FROM JV WHERE JVID = ?").arg(name));
+            st.bind(1, *jvId);
+            if (st.step() && !st.columnIsNull(0))
+                return st.columnInt64(0);
+        } catch (const store::Error &) {
+            // JV has no such field: the row names no such party.
+        }
+        return std::nullopt;
+    };
+    if (!core::registry().openDocument(route->source, route->type, row, *document))
         core::notAvailable();
 }
 

@@ -81,6 +81,8 @@ private:
     // The voucher of the current row: its JVID, else the voucher of its period and number (the
     // period before for a reversing line); nothing when there is none.
     std::optional<qint64> currentVoucherId() const;
+    // The key `keyField` of the document the current row's voucher was written for.
+    std::optional<qint64> voucherDocument(const QString &keyField) const;
 
     store::DatabasePtr db_;
     QString filterText_;

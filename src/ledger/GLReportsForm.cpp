@@ -229,28 +229,12 @@ void TfrmGLReports::FormShow()
 
 void TfrmGLReports::ReadPeriodEdit(int &period, QLineEdit *edit)
 {
-    const EntryReading r = readPeriodText(edit->text());
-    if (r.zeroed)
-        edit->setText(QStringLiteral("0"));
-    if (!r.value) {
-        edit->setFocus();
-        edit->selectAll();
-        throw ui::UserError(r.refusal, edit);
-    }
-    period = *r.value;
+    core::ReadPeriodEdit(period, edit, ledgerWizardTexts().period);
 }
 
 void TfrmGLReports::ReadYearEdit(int &year, QLineEdit *edit)
 {
-    const EntryReading r = readYearText(edit->text());
-    if (r.zeroed)
-        edit->setText(QStringLiteral("0"));
-    if (!r.value) {
-        edit->setFocus();
-        edit->selectAll();
-        throw ui::UserError(r.refusal, edit);
-    }
-    year = *r.value;
+    core::ReadYearEdit(year, edit, ledgerWizardTexts().year);
 }
 
 bool TfrmGLReports::statementChosen() const

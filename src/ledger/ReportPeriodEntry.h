@@ -1,19 +1,16 @@
 #pragma once
+#include "core/ReportWizard.h"
+
 #include <QString>
 
-#include <optional>
-
-// How the ledger report wizard reads its period and year boxes, without windows.
+// How the ledger report wizard reads its period and year boxes, without windows: the shared
+// wizard routines with the ledger's own texts.
 namespace ledger {
 
-// What reading a box gave: the value when it is acceptable, else the refusal text; `zeroed` when
-// the text was no whole number and the box is to show "0" instead.
-struct EntryReading
-{
-    std::optional<int> value;
-    QString refusal;
-    bool zeroed = false;
-};
+using core::EntryReading;
+
+// The ledger wizard's refusal texts.
+const core::WizardTexts &ledgerWizardTexts();
 
 // A period 1 to 12; anything else is refused with "月份必须在1和12之间!".
 EntryReading readPeriodText(const QString &text);

@@ -1,13 +1,16 @@
 #include "payables/PayablesModule.h"
 
 #include "core/ModuleContext.h"
+#include "payables/APChequeWindows.h"
+#include "payables/VendorWindows.h"
 
 namespace payables {
 
 void registerModule(core::ModuleContext &context)
 {
     // Each family registers its windows through its own routine, called here.
-    (void)context;
+    registerAPChequeWindows(context);
+    registerVendorWindows(context);
 }
 
 } // namespace payables

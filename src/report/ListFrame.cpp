@@ -1,5 +1,10 @@
 #include "report/ListFrame.h"
 
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+
 namespace report {
 
 QRectF listCell(const ListColumn &column, qreal y)
@@ -55,6 +60,28 @@ Band &addListDetail(Report &report, std::span<const ListColumn> columns)
             .named(field);
     }
     return detail;
+}
+
+void stretchListField(Band &detail, const QString &field)
+{
+    Item *item = detail.item(field);
+    if (!item)
+        return;
+    item->wordWrap = true;
+    item->alignment = Qt::AlignLeft | Qt::AlignTop;
+    const qreal lineHeight = detail.height;
+    detail.beforePrint = [item, field, lineHeight](Band &band, const Context &row) {
+        const QString text = row.field(field).toString();
+        qreal height = lineHeight;
+        if (!text.isEmpty()) {
+            const QFontMetricsF metrics(item->font);
+            const QRectF needed = metrics.boundingRect(
+                QRectF(0, 0, item->rect.width(), 1e6), Qt::TextWordWrap, text);
+            height = std::max(lineHeight, std::ceil(needed.height()) + 2);
+        }
+        band.height = height;
+        item->rect.setHeight(height);
+    };
 }
 
 } // namespace report

@@ -53,4 +53,8 @@ Band &addListDetail(Report &report, std::span<const ListColumn> columns);
 // Where `column` prints on a band, one line high and `y` down from its top.
 QRectF listCell(const ListColumn &column, qreal y = 0);
 
+// Lets the `field` item of a list's detail band wrap and the band grow to the
+// lines its text takes (the notes of the party and salesman lists).
+void stretchListField(Band &detail, const QString &field);
+
 } // namespace report

@@ -2,6 +2,7 @@
 
 #include "core/ModuleContext.h"
 #include "retail/ARInvoicesPOSPostForm.h"
+#include "retail/ARInvoicesPOSPAYForm.h"
 
 namespace retail {
 
@@ -9,6 +10,7 @@ void registerModule(core::ModuleContext &context)
 {
     // Each family registers its windows through its own routine, called here.
     registerRetailInvoicePosting(context);
+    registerCashTicketWindows(context);
 }
 
 } // namespace retail

@@ -340,8 +340,9 @@ void TfrmARInvoice::connectEvents()
     ui::connectHandler(BitBtn1, &QPushButton::clicked, this, &TfrmARInvoice::BitBtn1Click);
     ui::connectHandler(BitBtn2, &QPushButton::clicked, this, &TfrmARInvoice::BitBtn2Click);
     ui::connectHandler(BitBtn3, &QPushButton::clicked, this, &TfrmARInvoice::BitBtn3Click);
-    for (ui::DbLookupCombo *c : { cboCustomer, cboWarehouse, cboSalesman })
-        c->installEventFilter(this);
+    // A customer typed by number goes on to the date; Delete in a drop-down clears its field.
+    setPartyEnterTarget(editInvoiceDate);
+    setClearingCombos({ cboCustomer, cboWarehouse, cboSalesman });
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
         [this](const QModelIndex &current) {
             if (current.isValid())
@@ -605,37 +606,9 @@ void TfrmARInvoice::BitBtn3Click()
 
 bool TfrmARInvoice::keyPreview(QWidget *target, QKeyEvent *event)
 {
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (itemColumn_->handleKey(target, event))
         return true;
-    // A customer typed by number goes on to the date.
-    if (target == editCustomerNo && enter && mods == Qt::NoModifier
-        && !editCustomerNo->text().isEmpty()) {
-        emit editCustomerNo->editingFinished();
-        if (editCustomerNo->hasFocus())
-            editInvoiceDate->setFocus(Qt::TabFocusReason);
-        return true;
-    }
     return core::DocumentEditor::keyPreview(target, event);
-}
-
-bool TfrmARInvoice::eventFilter(QObject *watched, QEvent *event)
-{
-    // Delete in a drop-down clears its field.
-    if (event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
-        for (ui::DbLookupCombo *c : { cboCustomer, cboWarehouse, cboSalesman }) {
-            if (watched != c || !isEditable())
-                continue;
-            ui::guarded([&] {
-                ensureHeaderEditing();
-                c->field()->clear();
-            });
-            return true;
-        }
-    }
-    return core::DocumentEditor::eventFilter(watched, event);
 }
 
 // Showing ----------------------------------------------------------------------------------------

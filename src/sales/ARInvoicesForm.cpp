@@ -13,7 +13,6 @@
 #include "sales/ARInvoicesPostForm.h"
 #include "sales/ARInvoicesReport.h"
 #include "store/Table.h"
-#include "ui/Desktop.h"
 #include "ui/Dialog.h"
 #include "ui/Errors.h"
 #include "ui/FormRegistry.h"
@@ -109,11 +108,6 @@ namespace {
         (static_cast<TfrmARInvoices &>(list).*handler)();
     }
 
-    bool hasText(const core::DocumentListWindow &list, const char *field)
-    {
-        return !list.table()->fieldByName(QString::fromLatin1(field))->asString().isEmpty();
-    }
-
     core::DocumentListFamily invoiceList()
     {
         core::DocumentListFamily f;
@@ -178,14 +172,9 @@ namespace {
             = core::ListCommand(QStringLiteral("mnuPayments"), QStringLiteral("收款单(&P)"),
                 QStringLiteral("收款单"), &run<&TfrmARInvoices::mnuPaymentsClick>);
         payments.popupName = QStringLiteral("popPayments");
-        core::ListCommand dialCustomer = core::ListCommand(QStringLiteral("popDial"), QString(),
-            QStringLiteral("电话"), &run<&TfrmARInvoices::popDialClick>);
-        dialCustomer.enabled
-            = [](const core::DocumentListWindow &l) { return hasText(l, "Phone"); };
-        core::ListCommand mail = core::ListCommand(QStringLiteral("popEMail"), QString(),
-            QStringLiteral("E-Mail"), &run<&TfrmARInvoices::popEMailClick>);
-        mail.enabled = [](const core::DocumentListWindow &l) { return hasText(l, "EMail"); };
-        f.commands = { printInvoice, printAll, printSetup, customer, payments, dialCustomer, mail };
+        f.commands = { printInvoice, printAll, printSetup, customer, payments };
+        for (core::ListCommand &c : core::contactCommands(QStringLiteral("CustomerName")))
+            f.commands.push_back(std::move(c));
 
         f.helpMenuText = QStringLiteral("销售单据 帮助(&H)");
         f.helpCaption = QStringLiteral("销售单据 帮助");
@@ -323,26 +312,6 @@ void TfrmARInvoices::mnuPaymentsClick()
     if (tblARInv->isEmpty())
         return;
     TfrmARInvoicePayments::showFor(database(), tblARInv);
-}
-
-void TfrmARInvoices::popDialClick()
-{
-    if (tblARInv->isEmpty())
-        return;
-    const QString phone = tblARInv->fieldByName(QStringLiteral("Phone"))->asString();
-    if (phone.isEmpty())
-        return;
-    ui::dial(tblARInv->fieldByName(QStringLiteral("CustomerName"))->asString(), phone);
-}
-
-void TfrmARInvoices::popEMailClick()
-{
-    if (tblARInv->isEmpty())
-        return;
-    const QString mail = tblARInv->fieldByName(QStringLiteral("EMail"))->asString();
-    if (mail.isEmpty())
-        return;
-    ui::openUrl(QUrl(QStringLiteral("mailto:") + mail));
 }
 
 void TfrmARInvoices::closeEvent(QCloseEvent *event)

@@ -36,8 +36,6 @@ public:
     void mnuPrintSetupClick();
     void mnuCustomerClick();
     void mnuPaymentsClick();
-    void popDialClick();
-    void popEMailClick();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -151,6 +151,8 @@ namespace {
                 },
                 core::ListMenu::View },
         };
+        for (core::ListCommand &c : core::contactCommands(QStringLiteral("CustomerName")))
+            f.commands.push_back(std::move(c));
         return f;
     }
 

@@ -6,34 +6,7 @@
 #include "report/Report.h"
 #include "store/Query.h"
 
-#include <QFontMetricsF>
-
-#include <algorithm>
-#include <cmath>
-
 namespace sales {
-
-void stretchListField(report::Band &detail, const QString &field)
-{
-    report::Item *item = detail.item(field);
-    if (!item)
-        return;
-    item->wordWrap = true;
-    item->alignment = Qt::AlignLeft | Qt::AlignTop;
-    const qreal lineHeight = detail.height;
-    detail.beforePrint = [item, field, lineHeight](report::Band &band, const report::Context &row) {
-        const QString text = row.field(field).toString();
-        qreal height = lineHeight;
-        if (!text.isEmpty()) {
-            const QFontMetricsF metrics(item->font);
-            const QRectF needed = metrics.boundingRect(
-                QRectF(0, 0, item->rect.width(), 1e6), Qt::TextWordWrap, text);
-            height = std::max(lineHeight, std::ceil(needed.height()) + 2);
-        }
-        band.height = height;
-        item->rect.setHeight(height);
-    };
-}
 
 QStringList customerReportSql(const CustomerReportCriteria &c)
 {

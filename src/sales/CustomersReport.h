@@ -1,5 +1,6 @@
 #pragma once
 #include "report/DatasetSource.h"
+#include "report/ListFrame.h"
 #include "report/Report.h"
 #include "store/Database.h"
 
@@ -30,9 +31,8 @@ struct CustomerReportCriteria
 // conditions, then the order. Keys are numbers, never user text.
 QStringList customerReportSql(const CustomerReportCriteria &criteria);
 
-// Lets the `field` item of a list's detail band wrap and the band grow to the lines its text
-// takes (the notes of the customer and salesman lists).
-void stretchListField(report::Band &detail, const QString &field);
+// The list's notes column grows with its text (report/ListFrame.h).
+using report::stretchListField;
 
 // TrptCustomers: A4, title "客户", the number, name, phone and notes of each customer, page and
 // print date at the foot. Throws store::Error when the query cannot run.

@@ -5,11 +5,14 @@
 #include "sales/ARInvoiceSetupForm.h"
 #include "sales/ARInvoiceWindows.h"
 #include "sales/ARInvoicesForm.h"
+#include "sales/ARInvoicesPAYForm.h"
 #include "sales/ARInvoicesPostForm.h"
 #include "sales/ARInvoicesPrintForm.h"
+#include "sales/ARPaymentsForm.h"
 #include "sales/CusTypesTreeForm.h"
 #include "sales/CustomerEditor.h"
 #include "sales/CustomersForm.h"
+#include "sales/SalesReportsForm.h"
 #include "sales/SalesmenForm.h"
 #include "ui/Errors.h"
 
@@ -34,6 +37,8 @@ void registerModule(core::ModuleContext &context)
     registerARInvoiceWindows(context);
     registerInvoicePosting(context);
     registerInvoiceListWindows(context);
+    registerReceiptWindows(context);
+    registerCashSaleWindows(context);
     // A window made under the editor's name starts a new customer; a stored one opens by key.
     context.registerWindow(QStringLiteral("frmCustomer"), [ctx]() -> QWidget * {
         auto editor = std::make_unique<TfrmCustomer>(*ctx, ctx->company());
@@ -50,6 +55,7 @@ void registerModule(core::ModuleContext &context)
         list->setContext(ctx);
         return list;
     });
+    registerSalesAnalysisWindows(context);
     context.registerWindow(QStringLiteral("frmSalesmen"), [ctx] {
         auto *list = new TfrmSalesmen(ctx->company());
         list->setContext(ctx);

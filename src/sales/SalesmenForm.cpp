@@ -67,6 +67,9 @@ namespace {
         f.report = [](const core::DocumentListWindow &list) -> std::unique_ptr<report::Report> {
             return std::make_unique<TrptSalesmen>(list.database());
         };
+        f.commands
+            = core::contactCommands([](const store::Dataset &row) { return salesmanFullName(row); },
+                QStringLiteral("BusinessPhone"));
         return f;
     }
 

@@ -9,9 +9,11 @@
 #include "ui/Form.h"
 #include "ui/FormRegistry.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +141,37 @@ TEST_F(ContactFormTest, SavingPositionsEveryOpenEditorOfItsPartyAndNoOther)
     EXPECT_EQ(elsewhere->located, std::nullopt);
     EXPECT_EQ(scalar(QStringLiteral("SELECT BusinessPhone FROM VContact")).toString(),
         QStringLiteral("010-5555"));
+}
+
+// A family's own words reach the labels, the caption, the refusal, the question and the pop-up.
+TEST_F(ContactFormTest, AFamilysOwnWordsReplaceTheDefaults)
+{
+    static const core::ContactFamily worded = [] {
+        core::ContactFamily f = vendorContacts();
+        f.words.generalTab = QStringLiteral("概述");
+        f.words.captionJoin = QStringLiteral(" 隶属于 ");
+        f.words.newCaption = QStringLiteral("新联系人 隶属于 ");
+        f.words.noNameRefusal = QStringLiteral("没有名字");
+        f.words.saveQuestion = QStringLiteral("存吗?");
+        f.words.wordWrapItem = QStringLiteral("Word Wrap");
+        return f;
+    }();
+    auto *form = new core::ContactForm(worded, db());
+    form->PartyName = QStringLiteral("甲");
+    form->PartyID = 1;
+    form->NewContact();
+    form->show();
+    EXPECT_EQ(form->windowTitle(), "新联系人 隶属于 甲");
+    EXPECT_EQ(form->PageControl1->tabText(0), "概述");
+    EXPECT_EQ(form->mnuWordWrap->text(), "Word Wrap");
+    testsupport::MessageScript script;
+    form->btnOK->click();
+    EXPECT_EQ(script.lastMessage().text, "没有名字");
+    type(form->editLastName, QStringLiteral("王"));
+    EXPECT_EQ(form->windowTitle(), "王 隶属于 甲");
+    script.answer(ui::Button::Cancel);
+    form->close();
+    EXPECT_EQ(script.lastMessage().text, "存吗?");
 }
 
 TEST_F(ContactFormTest, ClosingAChangedContactAsksItsOwnQuestion)

@@ -11,6 +11,7 @@
 #include "ui/DataSource.h"
 #include "ui/DbEdit.h"
 #include "ui/DbGrid.h"
+#include "ui/DbLookupCombo.h"
 #include "ui/Errors.h"
 #include "ui/FormRegistry.h"
 
@@ -84,6 +85,13 @@ public:
             { QStringLiteral("Customer"), QStringLiteral("CustomerID"),
                 QStringLiteral("CustomerNo"), QStringLiteral("CustomerName"),
                 QStringLiteral("Suspended"), QStringLiteral("客户编号"), QStringLiteral("客户") });
+        setPartyEnterTarget(editGLPeriod);
+        cboCustomer = new ui::DbLookupCombo(this);
+        cboCustomer->setObjectName(QStringLiteral("cboCustomer"));
+        cboCustomer->setDataSource(headerSource());
+        cboCustomer->setDataField(QStringLiteral("CustomerID"));
+        layout->insertWidget(2, cboCustomer);
+        setClearingCombos({ cboCustomer });
         openTables();
     }
 
@@ -92,6 +100,7 @@ public:
     ui::DbEdit *editGLYear;
     ui::DbGrid *DBGrid1;
     QLineEdit *editCustomerNo;
+    ui::DbLookupCombo *cboCustomer;
 
     // A line as the grid enters it.
     void addLine(qint64 item, double quantity, qint64 cents)
@@ -932,6 +941,34 @@ TEST_F(DocumentFrame, EveryPartyKeySetIsCheckedAndADocumentNeedsOne)
     EXPECT_EQ(editor->focusWidget(), editor->editCustomerNo);
     party->setAsInteger(1);
     EXPECT_EQ(editor->editCustomerNo->text(), "C001");
+}
+
+TEST_F(DocumentFrame, EnterTakesThePartyNumberAndDeleteInADropDownClearsItsField)
+{
+    addDocument(5, { 1 });
+    db()->exec("UPDATE ARInv SET CustomerID = NULL WHERE ARInvoiceID = 5");
+    TestInvoiceEditor *editor = openEditor(5);
+    editor->show();
+    QApplication::setActiveWindow(editor);
+    testsupport::MessageScript script;
+
+    editor->editCustomerNo->setFocus();
+    editor->editCustomerNo->setText("C009");
+    QTest::keyClick(editor->editCustomerNo, Qt::Key_Return);
+    EXPECT_EQ(script.lastMessage().text, "客户编号 'C009' 未找到");
+    EXPECT_EQ(editor->focusWidget(), editor->editCustomerNo) << "an unknown number keeps the box";
+
+    editor->editCustomerNo->setText("C001");
+    QTest::keyClick(editor->editCustomerNo, Qt::Key_Return);
+    EXPECT_EQ(editor->header()->fieldByName("CustomerID")->value(), QVariant(1));
+    EXPECT_EQ(editor->focusWidget(), editor->editGLPeriod) << "a found party goes on";
+
+    editor->btnOK->click();
+    ASSERT_EQ(editor->header()->state(), store::DatasetState::Browse);
+    editor->cboCustomer->setFocus();
+    QTest::keyClick(editor->cboCustomer, Qt::Key_Delete);
+    EXPECT_TRUE(editor->header()->fieldByName("CustomerID")->isNull());
+    EXPECT_EQ(editor->header()->state(), store::DatasetState::Edit);
 }
 
 // Several editors at once

@@ -824,6 +824,46 @@ TEST_F(DocumentListTest, AChoiceWithAConditionFiltersThroughTheListsQuery)
     EXPECT_EQ(list->table()->recordCount(), 2);
 }
 
+// A posted group given as a condition (a party's own flag) adds no text and filters through the
+// query, alone or beside a choice's condition.
+TEST_F(DocumentListTest, APostedGroupAsAConditionFiltersThroughTheListsQuery)
+{
+    addInvoice(1, false);
+    addInvoice(2, true);
+    addInvoice(3, false);
+    core::FilterCriteria criteria = testCriteria();
+    criteria.choices[1].items.clear();
+    criteria.choices[1].query = QStringLiteral("SELECT 3, 'three' UNION SELECT 2, 'two'");
+    criteria.choices[1].condition = [](const QVariant &key) {
+        return store::FilterSql { QStringLiteral("\"ARInvoiceID\" <> ?"), { key.toLongLong() } };
+    };
+    criteria.postedCondition = [](bool yes) {
+        return store::FilterSql { QStringLiteral("\"Posted\" = ?"), { yes ? 1 : 0 } };
+    };
+    std::unique_ptr<core::DocumentListWindow> list = makeList();
+    core::FilterDialogBase dialog(criteria, db(), list.get(), list.get());
+    const struct
+    {
+        const char *posted;
+        QVariant notKey;
+        int rows;
+    } cases[]
+        = { { "no", {}, 2 }, { "yes", {}, 1 }, { "no", 3, 1 }, { "all", 3, 2 }, { "all", {}, 3 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.posted) + " " + c.notKey.toString().toStdString());
+        const QString posted = QString::fromUtf8(c.posted);
+        (posted == "yes"         ? dialog.optPostedYes
+                : posted == "no" ? dialog.optPostedNo
+                                 : dialog.optPostedAll)
+            ->setChecked(true);
+        dialog.choose(1, c.notKey);
+        EXPECT_EQ(dialog.filterText(), "");
+        dialog.btnOKClick();
+        EXPECT_EQ(list->mnuFilter->isChecked(), c.rows != 3);
+        EXPECT_EQ(list->table()->recordCount(), c.rows);
+    }
+}
+
 // A choice whose key 0 is a real key (a type 0) does not take the rows without a value for it.
 TEST_F(DocumentListTest, ZeroIsAKeyLeavesRowsWithoutAValueOut)
 {

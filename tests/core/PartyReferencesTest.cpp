@@ -34,6 +34,15 @@ TEST(PartyReferencesScan, FindsEveryTableWithTheKeyColumnFirstTablesFirst)
     EXPECT_FALSE(vendor.isEmpty());
     EXPECT_FALSE(vendor.contains("ARInv"));
     EXPECT_FALSE(vendor.contains("Vendor"));
+
+    // Tables a family ignores are not looked at; the others stay, the first ones first.
+    const QStringList ignoring = core::referencingTables({ QStringLiteral("Vendor"),
+        QStringLiteral("VendorID"), { QStringLiteral("VBalance") }, { QStringLiteral("APInv") },
+        { QStringLiteral("IReceipt"), QStringLiteral("UnIReceipt") } });
+    EXPECT_EQ(ignoring.front(), "APInv");
+    EXPECT_FALSE(ignoring.contains("IReceipt"));
+    EXPECT_FALSE(ignoring.contains("UnIReceipt"));
+    EXPECT_EQ(ignoring.size(), vendor.size() - 2);
 }
 
 class PartyDeleteTest : public testsupport::CompanyFixture

@@ -3,10 +3,12 @@
 #include "core/ListWindow.h"
 #include "core/ModuleContext.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -96,6 +98,45 @@ TEST(Registry, OpensADocumentByItsPostingWords)
     invoice.withdraw();
     EXPECT_FALSE(registry.hasDocumentOpener(QStringLiteral("销售"), QStringLiteral("发票")));
     EXPECT_TRUE(registry.hasDocumentOpener(QStringLiteral("销售"), QStringLiteral("收款")));
+}
+
+TEST(Registry, SharedWordsOpenTheDocumentOfThePartyTheRowNames)
+{
+    core::Registry registry;
+    QStringList opened;
+    const auto opener = [&](const char *who) {
+        return [&opened, who](qint64 id) { opened << QStringLiteral("%1:%2").arg(who).arg(id); };
+    };
+    const QString sales = QStringLiteral("销售"), receipt = QStringLiteral("收款");
+    core::Registration customers = registry.registerDocumentOpener(
+        sales, receipt, QStringLiteral("CustomerID"), opener("customer"));
+    const core::Registration buyers = registry.registerDocumentOpener(
+        sales, receipt, QStringLiteral("BuyerID"), opener("buyer"));
+    const auto row = [](std::map<QString, qint64> fields) -> core::RowFields {
+        return [fields](const QString &field) -> std::optional<qint64> {
+            auto it = fields.find(field);
+            if (it == fields.end())
+                return std::nullopt;
+            return it->second;
+        };
+    };
+
+    // Customer 0 and buyer 0 are parties like any other.
+    EXPECT_TRUE(registry.openDocument(sales, receipt, row({ { "CustomerID", 0 } }), 5));
+    EXPECT_TRUE(registry.openDocument(sales, receipt, row({ { "BuyerID", 0 } }), 5));
+    // A row naming neither, and a caller passing no row, find no opener of the words alone.
+    EXPECT_FALSE(registry.openDocument(sales, receipt, row({ { "VendorID", 1 } }), 6));
+    EXPECT_FALSE(registry.openDocument(sales, receipt, 6));
+    EXPECT_FALSE(registry.hasDocumentOpener(sales, receipt));
+    EXPECT_EQ(opened, (QStringList { "customer:5", "buyer:5" }));
+
+    // Registrations by words alone keep working beside them and take the rows no party claims.
+    const core::Registration any = registry.registerDocumentOpener(sales, receipt, opener("any"));
+    EXPECT_TRUE(registry.openDocument(sales, receipt, 7));
+    EXPECT_TRUE(registry.openDocument(sales, receipt, row({ { "CustomerID", 3 } }), 8));
+    customers.withdraw();
+    EXPECT_TRUE(registry.openDocument(sales, receipt, row({ { "CustomerID", 3 } }), 9));
+    EXPECT_EQ(opened, (QStringList { "customer:5", "buyer:5", "any:7", "customer:8", "any:9" }));
 }
 
 TEST(Registry, AnOpenerMayWithdrawItselfWhileItRuns)

@@ -83,4 +83,14 @@ TEST(TypeTreeRoutines, FilterTexts)
         QStringLiteral("ItemTypeID<>null and ItemTypeID in (0, 3)"));
 }
 
+TEST(TypeTreeRoutines, RefusalTextsWithAndWithoutAReason)
+{
+    EXPECT_EQ(core::typeRefusalText("有客户", QStringLiteral("零件")),
+        QStringLiteral("无法删除！'零件'...\r有客户"));
+    EXPECT_EQ(
+        core::typeRefusalText("", QStringLiteral("零件")), QStringLiteral("无法删除！'零件'..."));
+    EXPECT_EQ(core::typeRefusalText(nullptr, QStringLiteral("零件")),
+        QStringLiteral("无法删除！'零件'..."));
+}
+
 } // namespace

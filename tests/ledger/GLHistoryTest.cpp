@@ -325,13 +325,25 @@ TEST_P(HistorySourceCommand, OpensTheDocumentOfThePostingWords)
     const SourceCase &c = GetParam();
     addRow({ 7, 1, 2024, 3, c.source, c.type, 11, 10, c.keyField, {}, c.customer });
     std::vector<std::tuple<QString, QString, int>> opened;
-    const QStringList words { "销售|单据", "销售|收款", "应付|票据", "应付|付款", "零售|收款",
-        "零售|单据", "POS|单据" };
+    const QStringList words { "销售|单据", "应付|票据", "应付|付款", "零售|单据", "POS|单据" };
     for (const QString &pair : words) {
         const QString s = pair.section('|', 0, 0), t = pair.section('|', 1, 1);
         registered.push_back(core::registry().registerDocumentOpener(
             s, t, [&opened, s, t](qint64 id) { opened.emplace_back(s, t, int(id)); }));
     }
+    // Customer and retail receipts share their words: the party the row names tells them
+    // apart, the buyer read from the row's voucher.
+    const QString sales = QStringLiteral("销售"), receipt = QStringLiteral("收款");
+    registered.push_back(core::registry().registerDocumentOpener(sales, receipt,
+        QStringLiteral("CustomerID"),
+        [&opened, sales, receipt](qint64 id) { opened.emplace_back(sales, receipt, int(id)); }));
+    registered.push_back(core::registry().registerDocumentOpener(
+        sales, receipt, QStringLiteral("BuyerID"), [&opened, receipt](qint64 id) {
+            opened.emplace_back(QStringLiteral("零售"), receipt, int(id));
+        }));
+    if (c.customer.isNull() && QString::fromUtf8(c.source) == sales)
+        db()->exec(QStringLiteral("INSERT INTO JV (JVID, GLYear, GLPeriod, JVNumber, BuyerID)"
+                                  " VALUES (90, 2024, 3, 11, 0)"));
     ledger::TfrmGLHistory *history = openHistory();
     testsupport::MessageScript script;
     history->mnuSource->trigger();

@@ -67,13 +67,35 @@ TEST(GeneratedCompanyPosting, InvoicesPostedBeforeTheVouchersLeaveTheBooksAgreei
     // Every voucher balances and is posted.
     EXPECT_EQ(text(*db, "SELECT JVID FROM JVDet GROUP BY JVID HAVING sum(GLAmount) <> 0"), "");
     EXPECT_EQ(number(*db, "SELECT count(*) FROM JV WHERE Posted = 0"), 0);
-    // Each customer's balance is the sum of its posted invoices.
+    // Each customer's balance is the sum of its posted invoices less what its posted receipts
+    // settled; each invoice owes its amount less what was paid, discounted and written off.
     EXPECT_EQ(text(*db,
                   "SELECT C.CustomerID FROM Customer C WHERE coalesce((SELECT Balance FROM"
                   " CBalance B WHERE B.CustomerID = C.CustomerID), 0) <> (SELECT"
                   " coalesce(sum(InvoiceAmount), 0) FROM ARInv I"
-                  " WHERE I.CustomerID = C.CustomerID AND I.Posted = 1)"),
+                  " WHERE I.CustomerID = C.CustomerID AND I.Posted = 1) - (SELECT"
+                  " coalesce(sum(coalesce(A.PaymentAmount, 0) + coalesce(A.DiscTakenAmount, 0)"
+                  " + coalesce(A.WriteOffAmount, 0)), 0) FROM ARInvPmt A INNER JOIN ARPmt P"
+                  " ON P.PaymentID = A.PaymentID WHERE P.Posted = 1"
+                  " AND P.CustomerID = C.CustomerID)"),
         "");
+    EXPECT_EQ(text(*db,
+                  "SELECT ARInvoiceID FROM ARInv WHERE Posted = 1 AND Owing <> InvoiceAmount"
+                  " - coalesce(PaidAmount, 0) - coalesce(DiscTakenAmount, 0)"
+                  " - coalesce(WriteOffAmount, 0)"),
+        "");
+    // Every receipt posted, with one voucher; discounts and write-offs among them.
+    EXPECT_TRUE(output.contains(
+        QRegularExpression(QStringLiteral("receipts +[1-9]\\d* \\(\\d+ ms\\), 0 refused"))))
+        << output.toStdString();
+    EXPECT_EQ(number(*db, "SELECT count(*) FROM ARPmt WHERE Posted = 0 OR Posted IS NULL"), 0);
+    EXPECT_EQ(text(*db,
+                  "SELECT P.PaymentID FROM ARPmt P WHERE (SELECT count(*) FROM JV J"
+                  " WHERE J.PaymentID = P.PaymentID AND J.TransType = '收款') <> 1"),
+        "");
+    EXPECT_GT(number(*db, "SELECT count(*) FROM ARInvPmt WHERE DiscTakenAmount <> 0"), 0);
+    EXPECT_GT(number(*db, "SELECT count(*) FROM ARInvPmt WHERE WriteOffAmount <> 0"), 0);
+    EXPECT_GT(number(*db, "SELECT count(*) FROM ARPmt WHERE Reconciled = 1"), 0);
     // Stock on hand is the signed sum of the movements, the sales among them.
     EXPECT_GT(number(*db, "SELECT count(*) FROM IHist WHERE TransType = '销售'"), 0);
     EXPECT_EQ(text(*db,

@@ -15,6 +15,7 @@
 #include "store/Table.h"
 #include "support/MessageScript.h"
 #include "ui/DbTree.h"
+#include "ui/Desktop.h"
 #include "ui/Dialog.h"
 #include "ui/FormRegistry.h"
 #include "ui/TypeTreeModel.h"
@@ -452,7 +453,7 @@ core::DocumentListFamily invoiceList()
     return f;
 }
 
-TEST_F(CustomerListTest, InvoicesJumpFiltersTheInvoiceListAndReceiptsAreNotYetThere)
+TEST_F(CustomerListTest, InvoicesAndReceiptsJumpsFilterTheirListsByTheCustomer)
 {
     core::ModuleContext context([this] { return db(); });
     std::vector<QString> rights;
@@ -482,12 +483,52 @@ TEST_F(CustomerListTest, InvoicesJumpFiltersTheInvoiceListAndReceiptsAreNotYetTh
     EXPECT_EQ(invoices->filterText(), "(CustomerID = 0) AND (Owing <> 0)");
     EXPECT_EQ(invoices->table()->recordCount(), 1);
 
-    testsupport::MessageScript script;
+    // The receipts of the customer, in the receipt list the module registered.
     list->mnuPayments->trigger();
-    EXPECT_EQ(script.lastMessage().text, core::notAvailableText());
+    auto *receipts = dynamic_cast<core::DocumentListWindow *>(core::findWindow(u"frmARPayments"));
+    ASSERT_TRUE(receipts);
+    EXPECT_EQ(receipts->filterText(), "(CustomerID = 0)");
+    EXPECT_TRUE(receipts->mnuFilter->isChecked());
     EXPECT_EQ(rights, (std::vector<QString> { "ARInvoices", "ARInvoices", "ARPayments" }));
     EXPECT_TRUE(core::isWindowAvailable(u"frmCustomers"));
     EXPECT_TRUE(core::isWindowAvailable(u"frmSalesmen"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CustomerListTest, TelephoneAndMailFollowTheCurrentCustomer)
+{
+    db()->exec(QStringLiteral(
+        "UPDATE Customer SET Phone = '010-1234', EMail = 'jia@example.com' WHERE CustomerID = 0"));
+    list->tblCustomer->refresh();
+    std::vector<QString> dialled;
+    std::vector<QUrl> mailed;
+    ui::Dialer previousDialer = ui::setDialer(
+        [&](const QString &name, const QString &phone) { dialled.push_back(name + "|" + phone); });
+    ui::UrlOpener previousOpener = ui::setUrlOpener([&](const QUrl &url) {
+        mailed.push_back(url);
+        return true;
+    });
+    auto *dial = list->findChild<QAction *>(QStringLiteral("popDial"));
+    auto *mail = list->findChild<QAction *>(QStringLiteral("popEMail"));
+    ASSERT_TRUE(dial && mail);
+    EXPECT_TRUE(list->PopupMenu1->actions().contains(dial));
+
+    ASSERT_TRUE(list->locateKey(3));
+    EXPECT_FALSE(dial->isEnabled());
+    EXPECT_FALSE(mail->isEnabled());
+    ASSERT_TRUE(list->locateKey(0));
+    EXPECT_TRUE(dial->isEnabled());
+    EXPECT_TRUE(mail->isEnabled());
+    dial->trigger();
+    mail->trigger();
+    EXPECT_EQ(dialled, std::vector<QString> { "甲|010-1234" });
+    ASSERT_EQ(mailed.size(), 1u);
+    EXPECT_EQ(mailed.front().toString(), "mailto:jia@example.com");
+    ui::setDialer(previousDialer);
+    ui::setUrlOpener(previousOpener);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "store/Table.h"
 #include "support/MessageScript.h"
 #include "ui/DbEdit.h"
+#include "ui/Desktop.h"
 
 #include <QAction>
 #include <QApplication>
@@ -212,6 +213,30 @@ TEST_F(SalesmenTest, PickerOpensTheListAtItsSalesmanOrTheFirst)
     }
     EXPECT_EQ(sales::openSalesmenAt(&context, 1), nullptr) << "refused by the right";
     EXPECT_EQ(rights.size(), 4u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SalesmenTest, TelephoneDialsTheFullNameAndMailNeedsAnAddress)
+{
+    addSalesman(1, QStringLiteral("汤姆"), QStringLiteral("Tom"));
+    db()->exec(
+        QStringLiteral("UPDATE Salesman SET BusinessPhone = '021-555' WHERE SalesmanID = 1"));
+    std::vector<QString> dialled;
+    ui::Dialer previousDialer = ui::setDialer(
+        [&](const QString &name, const QString &phone) { dialled.push_back(name + "|" + phone); });
+    sales::TfrmSalesmen list(db());
+    auto *dial = list.findChild<QAction *>(QStringLiteral("popDial"));
+    auto *mail = list.findChild<QAction *>(QStringLiteral("popEMail"));
+    ASSERT_TRUE(dial && mail);
+    ASSERT_TRUE(list.locateKey(1));
+    EXPECT_TRUE(dial->isEnabled());
+    EXPECT_FALSE(mail->isEnabled());
+    dial->trigger();
+    EXPECT_EQ(dialled, std::vector<QString> { "Tom 汤姆|021-555" });
+    ui::setDialer(previousDialer);
 }
 
 } // namespace

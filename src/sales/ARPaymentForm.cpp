@@ -1,0 +1,916 @@
+#include "sales/ARPaymentForm.h"
+
+#include "core/DateText.h"
+#include "core/LookupColumn.h"
+#include "core/ModuleContext.h"
+#include "core/OpenAndLocate.h"
+#include "core/WindowCommands.h"
+#include "ledger/AccountWindows.h"
+#include "ledger/GLAccountSearchForm.h"
+#include "report/Format.h"
+#include "sales/ReceiptInvoiceChoice.h"
+#include "store/Counter.h"
+#include "store/Key.h"
+#include "store/Table.h"
+#include "store/Values.h"
+#include "ui/Buttons.h"
+#include "ui/DataSource.h"
+#include "ui/DateButton.h"
+#include "ui/DbDateEdit.h"
+#include "ui/DbEdit.h"
+#include "ui/DbGrid.h"
+#include "ui/DbLookupCombo.h"
+#include "ui/Dialog.h"
+#include "ui/Errors.h"
+#include "ui/Hourglass.h"
+#include "ui/Messages.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace sales {
+
+namespace {
+
+    // A line refused when it is stored says how to go on.
+    QString receiptLineError(const QString &first)
+    {
+        return first + QStringLiteral("\r确认变化或者按 Esc 键取消操作");
+    }
+
+    QString fieldText(const QString &name)
+    {
+        return QStringLiteral("字段 '") + name + QStringLiteral("' 必须输入数值");
+    }
+
+    std::optional<Money> amountOf(const store::Field *f)
+    {
+        if (f->isNull())
+            return std::nullopt;
+        return f->asMoney();
+    }
+
+    void setAmount(store::Field *f, const std::optional<Money> &m)
+    {
+        if (m)
+            f->setAsMoney(*m);
+        else
+            f->clear();
+    }
+
+    core::LookupWords receiptInvoiceWords()
+    {
+        core::LookupWords w;
+        w.keyField = QStringLiteral("ARInvoiceID");
+        w.codeField = QStringLiteral("InvoiceNo");
+        w.suspendedField.clear();
+        w.notFoundText = QStringLiteral("单据未找到...\r按 Esc 键取消或者输入一个不同的单据编号");
+        w.codeWidth = 10;
+        w.widthInBytes = true;
+        w.pickAction = QStringLiteral("actPickInvoice");
+        w.pickTip = QStringLiteral("选择应收单据");
+        w.pickOnEntering = false;
+        return w;
+    }
+
+    core::LookupWords receiptAccountWords()
+    {
+        core::LookupWords w;
+        w.keyField = QStringLiteral("GLAccountID");
+        w.codeField = QStringLiteral("GLAccount");
+        w.notFoundText = QStringLiteral("科目未找到...\r按 Esc 键取消或者输入一个不同的科目编号");
+        w.suspendedText = QStringLiteral("科目已经暂停");
+        w.codeWidth = 10;
+        w.widthInBytes = true;
+        w.pickAction = QStringLiteral("actPickAccount");
+        w.pickTip = QStringLiteral("选择科目");
+        w.pickOnEntering = false;
+        return w;
+    }
+
+} // namespace
+
+core::DocumentFamily arPaymentFamily()
+{
+    core::DocumentFamily f;
+    f.formName = QStringLiteral("frmARPayment");
+    f.caption = QStringLiteral("销售收款单");
+    f.newCaption = QStringLiteral("新销售收款单");
+    f.headerTable = QStringLiteral("ARPmt");
+    f.keyField = QStringLiteral("PaymentID");
+    f.numberField = QStringLiteral("ChequeNo");
+    // The caption waits for the number only; the lines keep no amount in the header.
+    f.lines.table = QStringLiteral("ARInvPmt");
+    f.lines.keyField = QStringLiteral("PaymentID");
+    f.lines.savedFields = QStringList { "ARInvoiceID", "PaymentID", "Seq", "PaymentAmount",
+        "DiscTakenAmount", "WriteOffAmount", "WriteOffGLAccountID" };
+    f.lineAmountField = QStringLiteral("PaymentAmount");
+    f.periodTexts.fiscalYearUndefined = QStringLiteral("当前会计年度未定义...\r查看 \"帐套信息\"");
+    f.periodTexts.beforeFiscalYear = QStringLiteral("月份超前于当前会计年度 \r定义于 \"帐套信息\"");
+    f.periodTexts.outsideAllowed = QStringLiteral("月份不在允许范围 \r定义于 \"帐套信息\"");
+    f.periodTexts.outsideExpected = QStringLiteral("月份不在期望范围 \r定义于 \"帐套信息\".");
+    f.periodTexts.yearNotTwoDigits = QStringLiteral("月份不合法...\r输入年度必须输入2位数");
+    // A receipt has no unique number: the store's own error is shown.
+    f.numberExistsText.clear();
+    f.listFormName = QStringLiteral("frmARPayments");
+    f.periodLabel = QStringLiteral("会计期间：");
+    f.requiredFields = { { QStringLiteral("ChequeNo"), QStringLiteral("收款单号"),
+        QStringLiteral("editChequeNo") } };
+    return f;
+}
+
+TfrmARPayment::TfrmARPayment(store::DatabasePtr db, QWidget *parent)
+    : core::DocumentEditor(arPaymentFamily(), std::move(db), parent)
+{
+    const auto lookupTable = [this](const char *table, const char *index) {
+        auto *t = new store::Table(database(), QLatin1String(table), this);
+        t->setObjectName(QStringLiteral("tbl") + QLatin1String(table));
+        t->setReadOnly(true);
+        if (index)
+            t->setIndexName(QLatin1String(index));
+        return t;
+    };
+    tblCustomer = lookupTable("Customer", "CustomerName1");
+    tblBank = lookupTable("Bank", "BankName1");
+    tblSalesman = lookupTable("Salesman", nullptr);
+    tblGLAccnt = lookupTable("GLAccnt", nullptr);
+    tblARInv = lookupTable("ARInv", nullptr);
+    tblSalesman->addCalcField(QStringLiteral("FullName"), store::FieldType::Text, 61);
+    tblSalesman->hooks.calcFields = [](store::Dataset &ds) {
+        ds.fieldByName(QStringLiteral("FullName"))
+            ->setAsString(ds.fieldByName(QStringLiteral("LastName"))->asString()
+                + ds.fieldByName(QStringLiteral("FirstName"))->asString());
+    };
+    const struct
+    {
+        const char *name;
+        store::FieldType type;
+        int size;
+        const char *key;
+        store::Table *table;
+        const char *tableKey;
+        const char *field;
+    } lookups[] = {
+        { "InvoiceDate", store::FieldType::Date, 0, "ARInvoiceID", tblARInv, "ARInvoiceID",
+            "InvoiceDate" },
+        { "Owing", store::FieldType::Currency, 0, "ARInvoiceID", tblARInv, "ARInvoiceID", "Owing" },
+        { "GLAccount", store::FieldType::Text, 10, "WriteOffGLAccountID", tblGLAccnt, "GLAccountID",
+            "GLAccount" },
+        { "AccountName", store::FieldType::Text, 50, "WriteOffGLAccountID", tblGLAccnt,
+            "GLAccountID", "AccountName" },
+    };
+    for (const auto &l : lookups) {
+        lines()->addLookupField(QLatin1String(l.name), l.type, l.size, QLatin1String(l.key),
+            l.table, QLatin1String(l.tableKey), QLatin1String(l.field));
+    }
+
+    buildWindow();
+    connectEvents();
+    for (store::Table *t : { tblCustomer, tblBank, tblSalesman, tblGLAccnt, tblARInv })
+        t->open();
+    openTables();
+}
+
+TfrmARPayment::~TfrmARPayment() = default;
+
+void TfrmARPayment::buildWindow()
+{
+    const auto named = [](auto *w, const char *name) {
+        w->setObjectName(QLatin1String(name));
+        return w;
+    };
+    ui::DataSource *ds = headerSource();
+
+    editCustomerNo = named(new QLineEdit(this), "editCustomerNo");
+    editCustomerNo->setMaxLength(10);
+    editCustomerNo->setFixedWidth(90);
+    const auto combo = [&](const char *name, const char *field, store::Table *list, const char *key,
+                           const char *shown) {
+        auto *c = named(new ui::DbLookupCombo(this), name);
+        c->setDataSource(ds);
+        c->setDataField(QLatin1String(field));
+        c->setListSource(new ui::DataSource(list, this));
+        c->setKeyField(QLatin1String(key));
+        c->setListFields(QLatin1String(shown));
+        return c;
+    };
+    cboCustomer
+        = combo("cboCustomer", "CustomerID", tblCustomer, "CustomerID", "CustomerName;CustomerNo");
+    cboCustomer->setDropDownWidth(300);
+    cboBank = combo("cboBank", "BankID", tblBank, "BankID", "BankName");
+    cboSalesman = combo("cboSalesman", "SalesmanID", tblSalesman, "SalesmanID", "FullName");
+    const auto button = [&](const char *name) {
+        QPushButton *b = ui::lookupButton(this, QLatin1String(name), 32);
+        b->setFocusPolicy(Qt::StrongFocus);
+        return b;
+    };
+    btnCustomer = button("btnCustomer");
+    btnBank = button("btnBank");
+    btnSalesman = button("btnSalesman");
+
+    editChequeNo = named(new ui::DbEdit(ds, QStringLiteral("ChequeNo"), this), "editChequeNo");
+    editChequeNo->setFixedWidth(90);
+    editChequeAmount
+        = named(new ui::DbEdit(ds, QStringLiteral("ChequeAmount"), this), "editChequeAmount");
+    editChequeAmount->setFixedWidth(110);
+    editChequeAmount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    editPaymentDate
+        = named(new ui::DbDateEdit(ds, QStringLiteral("PaymentDate"), this), "editPaymentDate");
+    editPaymentDate->setParser([](const QString &text) {
+        return core::TextToDate(core::MaskedDateText(text, QStringLiteral("yyyyMMdd")));
+    });
+    editPaymentDate->setFormatter([](const QDate &d) {
+        return report::displayText(QVariant(d), QStringLiteral("yyyy mmm dd"));
+    });
+    editPaymentDate->setToday([] { return core::today(); });
+    editPaymentDate->setCaption(QStringLiteral("销售收款单日期"));
+    editPaymentDate->setFixedWidth(120);
+    named(editPaymentDate->button(), "btnPaymentDate");
+
+    txtAddress = named(new QLabel(this), "txtAddress");
+    lblReconciled = named(new QLabel(QStringLiteral("调整"), this), "lblReconciled");
+    lblReconciled->setStyleSheet(QStringLiteral("color: purple; font-weight: bold;"));
+    lblReconciled->setVisible(false);
+
+    DBGrid1 = named(new ui::DbGrid(lineSource(), this), "DBGrid1");
+    DBGrid1->setColumns({
+        ui::GridColumn(QStringLiteral("ARInvoiceID"), QStringLiteral("应收单据编号"), 90)
+            .withAlignment(Qt::AlignLeft | Qt::AlignVCenter),
+        ui::GridColumn(QStringLiteral("InvoiceDate"), QStringLiteral("应收单据日期"), 80)
+            .withReadOnly(),
+        ui::GridColumn(QStringLiteral("Owing"), QStringLiteral("应收金额"), 90).withReadOnly(),
+        ui::GridColumn(QStringLiteral("PaymentAmount"), QStringLiteral("本次收款金额"), 90),
+        ui::GridColumn(QStringLiteral("DiscTakenAmount"), QStringLiteral("折扣金额"), 80),
+        ui::GridColumn(QStringLiteral("WriteOffAmount"), QStringLiteral("销帐金额"), 80),
+        ui::GridColumn(QStringLiteral("WriteOffGLAccountID"), QStringLiteral("销帐科目"), 80)
+            .withAlignment(Qt::AlignLeft | Qt::AlignVCenter),
+        ui::GridColumn(QStringLiteral("AccountName"), QStringLiteral("科目名称"), 150)
+            .withReadOnly(),
+    });
+    DBGrid1->setColumnHidden(colDiscount, true);
+    DBGrid1->horizontalHeader()->setSectionResizeMode(colAccountName, QHeaderView::Stretch);
+    invoiceColumn_ = new core::LookupColumn(
+        DBGrid1, colInvoice, tblARInv, receiptInvoiceWords(), [this] { pickLineInvoice(); },
+        [this] { return isEditable(); });
+    accountColumn_ = new core::LookupColumn(
+        DBGrid1, colAccount, tblGLAccnt, receiptAccountWords(), [this] { pickWriteOffAccount(); },
+        [this] { return isEditable(); });
+
+    const auto label = [&](const char *text) { return new QLabel(QString::fromUtf8(text), this); };
+    auto *header = new QGridLayout;
+    header->addLayout(
+        makePeriodLine({ { QStringLiteral("收款单号："), editChequeNo },
+                           { QStringLiteral("日期："), editPaymentDate } },
+            { { QStringLiteral("收款金额："), editChequeAmount } }, { lblReconciled }),
+        0, 0, 1, 2);
+    editGLPeriod = periodEdit();
+    editGLYear = yearEdit();
+    header->addWidget(label("客户："), 1, 0);
+    auto *customerLine = new QHBoxLayout;
+    customerLine->addWidget(editCustomerNo);
+    customerLine->addWidget(cboCustomer, 1);
+    customerLine->addWidget(btnCustomer);
+    header->addLayout(customerLine, 1, 1);
+    header->addWidget(txtAddress, 2, 1);
+    header->addWidget(label("银行："), 3, 0);
+    auto *bankLine = new QHBoxLayout;
+    bankLine->addWidget(cboBank, 1);
+    bankLine->addWidget(btnBank);
+    bankLine->addSpacing(12);
+    bankLine->addWidget(label("经手人："));
+    bankLine->addWidget(cboSalesman, 1);
+    bankLine->addWidget(btnSalesman);
+    header->addLayout(bankLine, 3, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(header);
+    layout->addWidget(DBGrid1, 1);
+    layout->addWidget(makeButtonPanel());
+    resize(680, 420);
+
+    setTabOrderFromLayout();
+    setDataControls(editChequeNo, editPaymentDate, editGLPeriod, editGLYear, editChequeAmount,
+        cboCustomer, cboBank, cboSalesman);
+    setNumberEdit(editChequeNo);
+    core::PartyWords words { QStringLiteral("Customer"), QStringLiteral("CustomerID"),
+        QStringLiteral("CustomerNo"), QStringLiteral("CustomerName"), QStringLiteral("Suspended"),
+        QStringLiteral("客户编号"), QStringLiteral("客户") };
+    words.acceptSuspended = true;
+    words.lockedByLinesText = QStringLiteral("客户不能更改除非先删除单据");
+    words.lockedKeyText
+        = QStringLiteral("Customer cannot be changed unless invoices are removed first");
+    setPartyEntry(editCustomerNo, words);
+    setLineGrid(DBGrid1, editGLYear);
+
+    // The fill rules, present and hidden.
+    const auto fill = [this](const char *name, const char *text, FillRule rule) {
+        auto *a = new QAction(QString::fromUtf8(text), this);
+        a->setObjectName(QLatin1String(name));
+        a->setVisible(false);
+        PopupMenu1->addAction(a);
+        ui::connectHandler(a, &QAction::triggered, this, [this, rule] { fillLine(rule); });
+        return a;
+    };
+    popPayDiscNo = fill("popPayDiscNo", "收款 + 无折扣", FillRule::PayNoDiscount);
+    popPayDiscYes = fill("popPayDiscYes", "收款 + 有折扣", FillRule::PayWithDiscount);
+    popPayDiscIf = fill("popPayDiscIf", "收款 + 符合条件则打折", FillRule::PayDiscountIfDue);
+    popWriteOff = fill("popWriteOff", "销帐", FillRule::WriteOff);
+}
+
+void TfrmARPayment::connectEvents()
+{
+    using store::Field;
+    Field *invoice = lines()->fieldByName(QStringLiteral("ARInvoiceID"));
+    invoiceColumn_->bind(invoice);
+    invoice->hooks.validate = [this](Field &, const QVariant &value) { checkLineInvoice(value); };
+    invoice->hooks.change = [this](Field &) { lineInvoiceChanged(); };
+    Field *account = lines()->fieldByName(QStringLiteral("WriteOffGLAccountID"));
+    accountColumn_->bind(account);
+    account->hooks.validate
+        = [this](Field &, const QVariant &value) { checkWriteOffAccount(value); };
+    lines()->fieldByName(QStringLiteral("WriteOffAmount"))->hooks.change
+        = [this](Field &) { writeOffChanged(); };
+
+    Field *customer = header()->fieldByName(QStringLiteral("CustomerID"));
+    customer->hooks.change = [this](Field &) { customerChanged(); };
+
+    ui::connectHandler(btnCustomer, &QPushButton::clicked, this, &TfrmARPayment::btnCustomerClick);
+    ui::connectHandler(btnBank, &QPushButton::clicked, this, &TfrmARPayment::btnBankClick);
+    ui::connectHandler(btnSalesman, &QPushButton::clicked, this, &TfrmARPayment::btnSalesmanClick);
+    for (ui::DbLookupCombo *c : { cboCustomer, cboBank, cboSalesman })
+        c->installEventFilter(this);
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+        [this](const QModelIndex &current) {
+            if (current.isValid())
+                gridColumnEntered(current.column());
+        });
+}
+
+// Opening ----------------------------------------------------------------------------------------
+
+void TfrmARPayment::assignNewDocument()
+{
+    // The identifier alone, with no floor: the first receipt of a company is 0.
+    header()
+        ->fieldByName(QStringLiteral("PaymentID"))
+        ->setAsInteger(store::takeCounter(
+            *database(), QStringLiteral("ARPmtCtl"), QStringLiteral("NextPaymentID")));
+    header()->fieldByName(QStringLiteral("PaymentDate"))->setValue(core::today());
+    header()->fieldByName(QStringLiteral("Reconciled"))->setAsBool(false);
+}
+
+// Header -----------------------------------------------------------------------------------------
+
+bool TfrmARPayment::hasLines() const
+{
+    store::Statement st
+        = database()->prepare(QStringLiteral("SELECT 1 FROM ARInvPmt WHERE PaymentID = ?"));
+    st.bind(1, documentKey());
+    return st.step();
+}
+
+std::optional<qint64> TfrmARPayment::customerCurrency() const
+{
+    const store::Field *customer = header()->fieldByName(QStringLiteral("CustomerID"));
+    if (customer->isNull())
+        return std::nullopt;
+    const QVariant currency = tblCustomer->lookup(
+        QStringLiteral("CustomerID"), { customer->value() }, QStringLiteral("CurrencyID"));
+    if (currency.isNull())
+        return std::nullopt;
+    return currency.toLongLong();
+}
+
+void TfrmARPayment::customerChanged()
+{
+    updateDisplay();
+    const std::optional<qint64> currency = customerCurrency();
+    if (!currency)
+        return;
+    store::Field *bank = header()->fieldByName(QStringLiteral("BankID"));
+    if (!bank->isNull()) {
+        const QVariant bankCurrency = tblBank->lookup(
+            QStringLiteral("BankID"), { bank->value() }, QStringLiteral("CurrencyID"));
+        if (!bankCurrency.isNull() && bankCurrency.toLongLong() == *currency)
+            return;
+    }
+    // The first bank by name in the customer's currency; none: the bank stays.
+    store::Statement st = database()->prepare(QStringLiteral(
+        "SELECT BankID FROM Bank WHERE CurrencyID = ? ORDER BY BankName, BankID LIMIT 1"));
+    st.bind(1, *currency);
+    if (!st.step())
+        return;
+    ensureHeaderEditing();
+    bank->setAsInteger(st.columnInt64(0));
+}
+
+void TfrmARPayment::checkHeaderFields()
+{
+    const store::Field *bank = header()->fieldByName(QStringLiteral("BankID"));
+    if (bank->isNull())
+        throw ui::UserError(fieldText(QStringLiteral("银行")), cboBank);
+    requireParty();
+    const QVariant bankCurrency = tblBank->lookup(
+        QStringLiteral("BankID"), { bank->value() }, QStringLiteral("CurrencyID"));
+    const bool bankFound
+        = !tblBank->lookup(QStringLiteral("BankID"), { bank->value() }, QStringLiteral("BankID"))
+               .isNull();
+    if (!bankFound)
+        throw ui::UserError(QStringLiteral("银行编号不存在"), cboBank);
+    const std::optional<qint64> currency = customerCurrency();
+    if (bankCurrency.isNull() || !currency || bankCurrency.toLongLong() != *currency)
+        throw ui::UserError(QStringLiteral("对同一客户必须用统一货币银行"), cboBank);
+    if (header()->fieldByName(QStringLiteral("PaymentDate"))->isNull())
+        throw ui::UserError(fieldText(QStringLiteral("收款单日期")), editPaymentDate);
+}
+
+void TfrmARPayment::checkPostingPeriod()
+{
+    // The frame's comparisons, with this editor's tests of the empty year and period among them.
+    const core::PeriodSettings settings = core::PeriodSettings::read(*database());
+    const core::PostingPeriodTexts &texts = family().periodTexts;
+    const store::Field *year = header()->fieldByName(QStringLiteral("GLYear"));
+    const store::Field *period = header()->fieldByName(QStringLiteral("GLPeriod"));
+    if (settings.fiscalYear == 0)
+        throw ui::UserError(texts.fiscalYearUndefined, editGLPeriod);
+    if (year->isNull())
+        throw ui::UserError(fieldText(QStringLiteral("月份年度")), editGLYear);
+    if (year->asInteger() < settings.fiscalYear)
+        throw ui::UserError(texts.beforeFiscalYear, editGLPeriod);
+    if (period->isNull())
+        throw ui::UserError(fieldText(QStringLiteral("月份")), editGLPeriod);
+    core::CheckPostingPeriod(
+        settings, int(year->asInteger()), int(period->asInteger()), texts, editGLPeriod);
+}
+
+Money TfrmARPayment::allocatedTotal() const
+{
+    store::Statement st = database()->prepare(
+        QStringLiteral("SELECT coalesce(sum(PaymentAmount), 0) FROM ARInvPmt WHERE PaymentID = ?"));
+    st.bind(1, documentKey());
+    st.step();
+    return Money::fromRaw(st.columnInt64(0));
+}
+
+void TfrmARPayment::checkDocument()
+{
+    // OK has stored the line being entered by now, in the save's transaction.
+    if (!hasLines())
+        throw ui::UserError(QStringLiteral("应收单据未输入"), DBGrid1);
+    const Money total = allocatedTotal();
+    store::Field *amount = header()->fieldByName(QStringLiteral("ChequeAmount"));
+    if (!amount->isNull()) {
+        const Money difference = amount->asMoney() - total;
+        if (difference.isZero())
+            return;
+        throw ui::UserError(QStringLiteral("全部收款 ") + allocationAmountText(total)
+                + QStringLiteral("\r") + allocationAmountText(difference)
+                + QStringLiteral(" 已经分配"),
+            DBGrid1);
+    }
+    const ui::Button answer = ui::Messages::question(QStringLiteral("销售收款单金额是 ")
+            + allocationAmountText(total) + QStringLiteral("\r") + QStringLiteral("正确吗?"),
+        ui::Button::Yes | ui::Button::No);
+    if (answer == ui::Button::Yes) {
+        amount->setAsMoney(total);
+    } else {
+        editChequeAmount->setFocus();
+    }
+    throw ui::Abort();
+}
+
+// Lines ------------------------------------------------------------------------------------------
+
+std::optional<AllocatedInvoice> TfrmARPayment::lineInvoice() const
+{
+    const store::Field *invoice = lines()->fieldByName(QStringLiteral("ARInvoiceID"));
+    if (invoice->isNull())
+        return std::nullopt;
+    store::Statement st = database()->prepare(
+        QStringLiteral("SELECT InvoiceAmount, Owing, DiscPC, DiscDays, InvoiceDate FROM ARInv"
+                       " WHERE ARInvoiceID = ?"));
+    st.bind(1, invoice->value());
+    if (!st.step())
+        return std::nullopt;
+    AllocatedInvoice a;
+    a.invoiceAmount = Money::fromRaw(st.columnInt64(0));
+    a.owing = Money::fromRaw(st.columnInt64(1));
+    a.discPC = st.column(2).toDouble();
+    a.discDays = st.column(3).toInt();
+    if (!st.columnIsNull(4))
+        a.invoiceDate = store::dateFromStorage(st.column(4).toString());
+    return a;
+}
+
+void TfrmARPayment::checkLineInvoice(const QVariant &value)
+{
+    if (isRestoring() || value.isNull())
+        return;
+    store::Statement st = database()->prepare(
+        QStringLiteral("SELECT InvoiceNo, Posted, CustomerID FROM ARInv WHERE ARInvoiceID = ?"));
+    st.bind(1, value);
+    const QVariant customer = header()->fieldByName(QStringLiteral("CustomerID"))->value();
+    // Only the receipt's customer's invoices are offered.
+    if (!st.step() || customer.isNull() || st.column(2).toLongLong() != customer.toLongLong())
+        throw ui::UserError(receiptInvoiceWords().notFoundText, DBGrid1);
+    const QString number = st.column(0).toString();
+    const QString quoted = QStringLiteral("单据 '") + number + QStringLiteral("'");
+    if (!st.column(1).toBool())
+        throw ui::UserError(quoted + QStringLiteral(" 尚未登帐"), DBGrid1);
+    store::Statement on = database()->prepare(
+        QStringLiteral("SELECT Seq FROM ARInvPmt WHERE PaymentID = ? AND ARInvoiceID = ?"));
+    on.bind(1, documentKey());
+    on.bind(2, value);
+    const store::Field *seq = lines()->fieldByName(QStringLiteral("Seq"));
+    if (on.step() && (seq->isNull() || on.columnInt64(0) != seq->asLargeInt()))
+        throw ui::UserError(quoted + QStringLiteral(" 已经在该收款单上"), DBGrid1);
+}
+
+void TfrmARPayment::lineInvoiceChanged()
+{
+    if (isRestoring() || lines()->fieldByName(QStringLiteral("ARInvoiceID"))->isNull())
+        return;
+    fillLine(FillRule::PayDiscountIfDue);
+}
+
+void TfrmARPayment::fillLine(FillRule rule)
+{
+    if (!isEditable() || (lines()->isEmpty() && lines()->state() == store::DatasetState::Browse))
+        return;
+    const std::optional<AllocatedInvoice> invoice = lineInvoice();
+    if (!invoice)
+        return;
+    lineSource()->edit();
+    const QDate paymentDate = header()->fieldByName(QStringLiteral("PaymentDate"))->asDate();
+    const AllocationAmounts a = fillAllocation(rule, *invoice, paymentDate);
+    setAmount(lines()->fieldByName(QStringLiteral("PaymentAmount")), a.payment);
+    setAmount(lines()->fieldByName(QStringLiteral("DiscTakenAmount")), a.discount);
+    setAmount(lines()->fieldByName(QStringLiteral("WriteOffAmount")), a.writeOff);
+}
+
+void TfrmARPayment::writeOffChanged()
+{
+    if (isRestoring())
+        return;
+    const store::Field *writeOff = lines()->fieldByName(QStringLiteral("WriteOffAmount"));
+    store::Field *account = lines()->fieldByName(QStringLiteral("WriteOffGLAccountID"));
+    if (writeOff->asMoney().isZero()) {
+        if (!account->isNull())
+            account->clear();
+        return;
+    }
+    if (!account->isNull())
+        return;
+    const std::optional<qint64> currency = customerCurrency();
+    if (!currency)
+        return;
+    store::Statement st = database()->prepare(
+        QStringLiteral("SELECT DfltWriteOffGLAccountID FROM Currency WHERE CurrencyID = ?"));
+    st.bind(1, *currency);
+    if (st.step() && !st.columnIsNull(0))
+        account->setAsInteger(st.columnInt64(0));
+}
+
+void TfrmARPayment::checkWriteOffAccount(const QVariant &value)
+{
+    if (isRestoring() || value.isNull() || value.toLongLong() == 0)
+        return;
+    const int column = DBGrid1->currentIndex().column();
+    if (column != colAccount && column != colAccountName)
+        return; // the default account of the currency is not tested
+    store::Statement st = database()->prepare(QStringLiteral(
+        "SELECT Suspended, GLAccount, AccountName FROM GLAccnt WHERE GLAccountID = ?"));
+    st.bind(1, value);
+    const bool found = st.step();
+    if (column == colAccount) {
+        if (!found)
+            throw ui::UserError(receiptAccountWords().notFoundText, DBGrid1);
+        if (st.column(0).toBool())
+            throw ui::UserError(QStringLiteral("科目已经暂停"), DBGrid1);
+        return;
+    }
+    if (found && st.column(0).toBool()) {
+        focusGridColumn(colAccount);
+        throw ui::UserError(QStringLiteral("科目 '") + st.column(1).toString()
+                + QStringLiteral(": ") + st.column(2).toString() + QStringLiteral("'")
+                + QStringLiteral(" 已经暂停"),
+            DBGrid1);
+    }
+}
+
+void TfrmARPayment::checkLine()
+{
+    const store::Field *account = lines()->fieldByName(QStringLiteral("WriteOffGLAccountID"));
+    const std::optional<qint64> accountId = store::keyOf(*account);
+    bool accountExists = false;
+    if (accountId) {
+        store::Statement st
+            = database()->prepare(QStringLiteral("SELECT 1 FROM GLAccnt WHERE GLAccountID = ?"));
+        st.bind(1, *accountId);
+        accountExists = st.step();
+    }
+    store::Field *writeOffField = lines()->fieldByName(QStringLiteral("WriteOffAmount"));
+    const AllocationAmounts line { amountOf(lines()->fieldByName(QStringLiteral("PaymentAmount"))),
+        amountOf(lines()->fieldByName(QStringLiteral("DiscTakenAmount"))),
+        amountOf(writeOffField) };
+    const std::optional<AllocatedInvoice> invoice = lineInvoice();
+    if (!invoice) {
+        focusGridColumn(colInvoice);
+        throw ui::UserError(
+            receiptLineError(QStringLiteral("字段 '应收单据编号' 必须输入数值...")), DBGrid1);
+    }
+    AllocationVerdict verdict = checkAllocation(line, invoice->owing, accountId, accountExists);
+    if (verdict.check == AllocationCheck::AskWriteOffRest) {
+        DBGrid1->setFocus();
+        const ui::Button answer = ui::Messages::question(QStringLiteral("你要注销剩余金额 ")
+                + allocationAmountText(verdict.rest) + QStringLiteral("?"),
+            ui::Button::Yes | ui::Button::No);
+        if (answer == ui::Button::Yes) {
+            writeOffField->setAsMoney(verdict.rest);
+            focusGridColumn(colWriteOff);
+            throw ui::Abort();
+        }
+        // The tests go on after it.
+        AllocationAmounts asked = line;
+        asked.writeOff = Money();
+        verdict = checkAllocation(asked, invoice->owing, accountId, accountExists);
+        if (verdict.check == AllocationCheck::AskWriteOffRest)
+            verdict = {};
+    }
+    switch (verdict.check) {
+    case AllocationCheck::Passes:
+    case AllocationCheck::AskWriteOffRest:
+        return;
+    case AllocationCheck::WriteOffAccountMissing:
+        accountColumn_->setQuiet(true);
+        focusGridColumn(colAccount);
+        accountColumn_->setQuiet(false);
+        throw ui::UserError(
+            receiptLineError(QStringLiteral("字段 '销帐科目' 必须输入数值...")), DBGrid1);
+    case AllocationCheck::WriteOffAccountUnknown:
+        accountColumn_->setQuiet(true);
+        focusGridColumn(colAccount);
+        accountColumn_->setQuiet(false);
+        throw ui::UserError(receiptLineError(QStringLiteral("销帐科目未找到...")), DBGrid1);
+    case AllocationCheck::DiscountNotSettling:
+        focusGridColumn(colDiscount);
+        throw ui::UserError(
+            receiptLineError(QStringLiteral("折扣必须在客户付清全部单据后才能执行...")), DBGrid1);
+    case AllocationCheck::WriteOffNotSettling:
+        focusGridColumn(colWriteOff);
+        throw ui::UserError(QStringLiteral("注销必须和单据余额相等: ")
+                + allocationAmountText(verdict.rest) + QStringLiteral("\r")
+                + QStringLiteral("确认变化或者按 Esc 键取消操作"),
+            DBGrid1);
+    }
+}
+
+void TfrmARPayment::pickLineInvoice()
+{
+    commitControls();
+    if (!isEditable())
+        return;
+    store::Field *invoice = lines()->fieldByName(QStringLiteral("ARInvoiceID"));
+    std::unique_ptr<TfrmReceiptInvoices> list;
+    {
+        ui::Hourglass hourglass;
+        list = std::make_unique<TfrmReceiptInvoices>(
+            offeredInvoices(*database(), customerReceipts(),
+                store::keyOf(*header()->fieldByName(QStringLiteral("CustomerID"))),
+                store::keyOf(*invoice)),
+            store::keyOf(*invoice), this);
+    }
+    if (ui::exec(*list) != QDialog::Accepted)
+        return;
+    const std::optional<qint64> chosen = list->chosen();
+    if (!chosen || !lineSource()->edit())
+        return;
+    invoice->setAsInteger(*chosen);
+}
+
+void TfrmARPayment::pickWriteOffAccount()
+{
+    commitControls();
+    if (!isEditable() || DBGrid1->currentIndex().column() != colAccount)
+        return;
+    store::Field *account = lines()->fieldByName(QStringLiteral("WriteOffGLAccountID"));
+    const std::optional<qint64> chosen = pick(
+        ledger::accountPickerKind(), store::keyOf(*account), [this](std::optional<qint64> current) {
+            return ledger::chooseAccount(database(), current);
+        });
+    if (!chosen || !lineSource()->edit())
+        return;
+    account->setAsInteger(*chosen);
+}
+
+void TfrmARPayment::gridColumnEntered(int column)
+{
+    // The account picker opens on entering its column while a write-off is typed.
+    if (column != colAccount || !isEditable() || !DBGrid1->hasFocus())
+        return;
+    if (lines()->fieldByName(QStringLiteral("WriteOffAmount"))->asMoney().isZero())
+        return;
+    if (!lines()->fieldByName(QStringLiteral("WriteOffGLAccountID"))->isNull())
+        return;
+    QTimer::singleShot(0, this, [this] { ui::guarded([this] { pickWriteOffAccount(); }); });
+}
+
+void TfrmARPayment::gridEnter()
+{
+    const int column = DBGrid1->currentIndex().column();
+    if (column >= colInvoice && column <= colOwing) {
+        focusGridColumn(colPayment);
+        return;
+    }
+    if (column == colAccount
+        && lines()->fieldByName(QStringLiteral("WriteOffAmount"))->asMoney().isZero()
+        && lines()->fieldByName(QStringLiteral("WriteOffGLAccountID"))->isNull()) {
+        // Nothing to write off: on to the next line.
+        focusGridColumn(colAccountName);
+    }
+    core::DocumentEditor::gridEnter();
+}
+
+// Display ----------------------------------------------------------------------------------------
+
+void TfrmARPayment::updateDisplay()
+{
+    core::DocumentEditor::updateDisplay();
+    if (!header()->isOpen())
+        return;
+    const bool hasRow = header()->state() == store::DatasetState::Insert || !header()->isEmpty();
+    lblReconciled->setVisible(
+        hasRow && header()->fieldByName(QStringLiteral("Reconciled"))->asBool());
+    const store::Field *customer = header()->fieldByName(QStringLiteral("CustomerID"));
+    txtAddress->setVisible(hasRow && !customer->isNull());
+    QString address;
+    if (hasRow && !customer->isNull()) {
+        // The lines of the customer's address as one text, as the customer lookup gives it.
+        QStringList parts;
+        for (const char *field : { "AddressLine1", "AddressLine2", "City", "StateProv" }) {
+            const QString part = tblCustomer
+                                     ->lookup(QStringLiteral("CustomerID"), { customer->value() },
+                                         QLatin1String(field))
+                                     .toString()
+                                     .trimmed();
+            if (!part.isEmpty())
+                parts << part;
+        }
+        address = parts.join(QLatin1Char(' '));
+    }
+    txtAddress->setText(address);
+}
+
+// Buttons ----------------------------------------------------------------------------------------
+
+namespace {
+
+    void openReceiptListAt(
+        const TfrmARPayment &editor, const core::ListAtRecord &list, std::optional<qint64> key)
+    {
+        if (const core::ModuleContext *context = editor.context()) {
+            core::OpenAndLocate(*context, list, key);
+            return;
+        }
+        const core::ModuleContext session;
+        core::OpenAndLocate(session, list, key);
+    }
+
+} // namespace
+
+void TfrmARPayment::btnCustomerClick()
+{
+    core::ListAtRecord list;
+    list.right = QStringLiteral("Customers");
+    list.description = QStringLiteral("客户");
+    list.formName = QStringLiteral("frmCustomers");
+    list.dataset = QStringLiteral("tblCustomer");
+    list.keyField = QStringLiteral("CustomerID");
+    list.filterDialog = QStringLiteral("frmCustomersFilter");
+    openReceiptListAt(
+        *this, list, store::keyOf(*header()->fieldByName(QStringLiteral("CustomerID"))));
+}
+
+void TfrmARPayment::btnBankClick()
+{
+    core::ListAtRecord list;
+    list.right = QStringLiteral("Banks");
+    list.description = QStringLiteral("银行");
+    list.formName = QStringLiteral("frmBanks");
+    list.dataset = QStringLiteral("tblBank");
+    list.keyField = QStringLiteral("BankID");
+    list.partyList = false;
+    openReceiptListAt(*this, list, store::keyOf(*header()->fieldByName(QStringLiteral("BankID"))));
+}
+
+void TfrmARPayment::btnSalesmanClick()
+{
+    core::ListAtRecord list;
+    list.right = QStringLiteral("Salesmen");
+    list.description = QStringLiteral("员工");
+    list.formName = QStringLiteral("frmSalesmen");
+    list.dataset = QStringLiteral("tblSalesman");
+    list.keyField = QStringLiteral("SalesmanID");
+    list.partyList = false;
+    openReceiptListAt(
+        *this, list, store::keyOf(*header()->fieldByName(QStringLiteral("SalesmanID"))));
+}
+
+// Keys -------------------------------------------------------------------------------------------
+
+bool TfrmARPayment::keyPreview(QWidget *target, QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (invoiceColumn_->handleKey(target, event) || accountColumn_->handleKey(target, event))
+        return true;
+    // A customer typed by number goes on to the receipt number.
+    if (target == editCustomerNo && enter && mods == Qt::NoModifier
+        && !editCustomerNo->text().isEmpty()) {
+        emit editCustomerNo->editingFinished();
+        if (editCustomerNo->hasFocus())
+            editChequeNo->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    // Delete in the account columns clears the account.
+    if (event->key() == Qt::Key_Delete && mods == Qt::NoModifier && target == DBGrid1
+        && isEditable()) {
+        const int column = DBGrid1->currentIndex().column();
+        if (column == colAccount || column == colAccountName) {
+            ui::guarded([this] {
+                if (lineSource()->edit())
+                    lines()->fieldByName(QStringLiteral("WriteOffGLAccountID"))->clear();
+            });
+            return true;
+        }
+    }
+    return core::DocumentEditor::keyPreview(target, event);
+}
+
+bool TfrmARPayment::eventFilter(QObject *watched, QEvent *event)
+{
+    // Delete in a drop-down clears its field.
+    if (event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        for (ui::DbLookupCombo *c : { cboCustomer, cboBank, cboSalesman }) {
+            if (watched != c || !isEditable())
+                continue;
+            ui::guarded([&] {
+                ensureHeaderEditing();
+                c->field()->clear();
+            });
+            return true;
+        }
+    }
+    return core::DocumentEditor::eventFilter(watched, event);
+}
+
+// Showing ----------------------------------------------------------------------------------------
+
+TfrmARPayment *TfrmARPayment::showNew(
+    const store::DatabasePtr &db, const core::ModuleContext *context)
+{
+    ui::Hourglass hourglass;
+    return core::showPrepared(new TfrmARPayment(db), [context](TfrmARPayment &f) {
+        f.setContext(context);
+        f.newDocument();
+    });
+}
+
+TfrmARPayment *TfrmARPayment::showPayment(
+    const store::DatabasePtr &db, qint64 id, const core::ModuleContext *context)
+{
+    return core::showPrepared(new TfrmARPayment(db), [&](TfrmARPayment &f) {
+        f.setContext(context);
+        return f.openDocument(id);
+    });
+}
+
+void registerReceiptEditor(core::ModuleContext &context)
+{
+    core::ModuleContext *ctx = &context;
+    context.registerWindow(QStringLiteral("frmARPayment"), [ctx]() -> QWidget * {
+        auto editor = std::make_unique<TfrmARPayment>(ctx->company());
+        editor->setContext(ctx);
+        editor->newDocument();
+        return editor.release();
+    });
+    context.registerDocumentOpener(customerReceipts().source, customerReceipts().transType,
+        customerReceipts().partyField, [ctx](qint64 id) {
+            ui::Hourglass hourglass;
+            if (!TfrmARPayment::showPayment(ctx->company(), id, ctx))
+                throw ui::UserError(QStringLiteral("销售收款单未找到...\r可能已经被删除."));
+        });
+}
+
+} // namespace sales

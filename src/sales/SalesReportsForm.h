@@ -1,0 +1,99 @@
+#pragma once
+#include "core/ReportWizard.h"
+#include "sales/SalesAnalysis.h"
+#include "store/Database.h"
+#include "ui/Form.h"
+
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace core {
+class ModuleContext;
+}
+
+namespace sales {
+
+class SalesReport;
+
+// Registers the sales analysis windows: the report wizard and the sales history.
+void registerSalesAnalysisWindows(core::ModuleContext &context);
+
+// The sales analysis wizard (frmSalesReports, "销售报表"): choose one of the nine reports, then
+// the month and year and the salesman, customer, item type or item the report offers, and
+// preview. Made once and kept: closing hides it; each showing starts over on the report list with
+// the company's default period and nothing chosen.
+class TfrmSalesReports : public ui::Form
+{
+    Q_OBJECT
+public:
+    explicit TfrmSalesReports(store::DatabasePtr db, QWidget *parent = nullptr);
+    ~TfrmSalesReports() override;
+
+    // Where a made report goes, its query open; by default its pages are prepared and shown in
+    // the standard preview. Tests install their own; an empty function goes back to the preview.
+    using ReportShower = std::function<void(SalesReport &)>;
+    static void setReportShower(ReportShower show);
+
+    // Components.
+    QWidget *PanelReports;
+    QWidget *PanelOptions;
+    QWidget *panelBottom;
+    QLabel *lblHeading;
+    QListWidget *lboReports;
+    QLabel *lblReportTitle;
+    QLabel *lblPeriod;
+    QLineEdit *editGLPeriod;
+    QLineEdit *editGLYear;
+    QLabel *lblSalesman;
+    QComboBox *cboSalesman;
+    QLabel *lblCustomer;
+    QComboBox *cboCustomer;
+    QLabel *lblItemType;
+    QComboBox *cboItemType;
+    QLabel *lblItem;
+    QComboBox *cboItem;
+    QPushButton *btnBack;
+    QPushButton *btnNext;
+    QPushButton *btnCancel;
+
+    void SetPeriod(int value) { period_.SetPeriod(value); }
+    int GetPeriod() const { return period_.GetPeriod(); }
+    void SetYear(int value) { period_.SetYear(value); }
+    int GetYear() const { return period_.GetYear(); }
+
+    // The key chosen in the combo when above 0, else 0.
+    qint64 SelectedSalesmanID() const;
+    qint64 SelectedCustomerID() const;
+    qint64 SelectedItemTypeID() const;
+    qint64 SelectedItemID() const;
+
+    // Handlers.
+    void FormShow();
+    void btnNextClick();
+    void btnBackClick();
+    void btnCancelClick();
+
+    bool keyPreview(QWidget *target, QKeyEvent *event) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildWindow();
+    void connectEvents();
+    void loadLookups();
+    SalesReportEntry chosenEntry() const;
+    void showOptions();
+    void runReport();
+
+    store::DatabasePtr db_;
+    core::WizardPeriod period_;
+};
+
+} // namespace sales
