@@ -41,7 +41,8 @@ struct RetailInvoiceTexts
 // when it has one. A page on which an invoice goes on repeats the heading with "页 " + n; every
 // page ends with the company's two footer lines.
 //
-// The rows are read when the report is made. Throws store::Error.
+// The rows are read when the report is made; the printing dialog never prints a run without
+// invoices (the engine would still lay out an empty page). Throws store::Error.
 class TrptARInvoicePOS : public report::Report
 {
 public:

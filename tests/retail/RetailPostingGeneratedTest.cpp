@@ -52,10 +52,11 @@ TEST(GeneratedRetailPosting, RetailBooksAgreeAfterThePost)
                   " coalesce(sum(I.InvoiceAmount), 0) FROM ARInvPOS I WHERE I.BuyerID = B.BuyerID"
                   " AND I.Posted = 1)"),
         "");
-    // Stock on hand is the signed sum of the movements, the retail ones counting out.
+    // Stock on hand is the signed sum of the movements, every sale's counting out.
     EXPECT_EQ(rows(*db,
                   "SELECT B.ItemID FROM IBalance B WHERE abs(B.QtyOnHand - (SELECT coalesce(sum("
-                  "CASE WHEN H.TransType IN ('销售', '零售', '进退货') THEN -H.Quantity"
+                  "CASE WHEN H.TransType IN ('销售', '零售', '进退货', '现款销售', 'POS')"
+                  " THEN -H.Quantity"
                   " ELSE H.Quantity END), 0) FROM IHist H WHERE H.ItemID = B.ItemID"
                   " AND H.WarehouseID = B.WarehouseID)) > 1e-6"),
         "");

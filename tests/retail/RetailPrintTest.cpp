@@ -88,6 +88,7 @@ TEST_F(RetailPrintFixture, TheInvoicePrintsItsHeadingLinesTaxesAndTotals)
     EXPECT_EQ(textOf(p, "lblCompanyAddress"), "北京市海淀区, 中关村大街1号");
     EXPECT_EQ(textOf(p, "lblCompanyPhone"), "电话: 010-1234");
     EXPECT_EQ(textOf(p, "lblInvoice"), "销售单据");
+    EXPECT_EQ(textOf(p, "txtInvoiceDate"), "15 4月 26");
     EXPECT_EQ(textOf(p, "txtAddressLine2P"), "杭州");
     EXPECT_EQ(textOf(p, "txtAddressLine3P"), "中国");
     // No ship-to name or address: "同上".
