@@ -96,13 +96,14 @@ TEST(GeneratedCompanyPosting, InvoicesPostedBeforeTheVouchersLeaveTheBooksAgreei
     EXPECT_GT(number(*db, "SELECT count(*) FROM ARInvPmt WHERE DiscTakenAmount <> 0"), 0);
     EXPECT_GT(number(*db, "SELECT count(*) FROM ARInvPmt WHERE WriteOffAmount <> 0"), 0);
     EXPECT_GT(number(*db, "SELECT count(*) FROM ARPmt WHERE Reconciled = 1"), 0);
-    // Stock on hand is the signed sum of the movements, the sales and cash sales among them.
+    // Stock on hand is the signed sum of the movements, every kind of sale among them.
     EXPECT_GT(number(*db, "SELECT count(*) FROM IHist WHERE TransType = '销售'"), 0);
-    EXPECT_EQ(text(*db,
-                  "SELECT B.ItemID FROM IBalance B WHERE abs(B.QtyOnHand - (SELECT"
-                  " coalesce(sum(CASE WHEN H.TransType IN ('销售', '现款销售', '进退货')"
-                  " THEN -H.Quantity ELSE H.Quantity END), 0) FROM IHist H"
-                  " WHERE H.ItemID = B.ItemID AND H.WarehouseID = B.WarehouseID)) > 1e-6"),
+    EXPECT_EQ(
+        text(*db,
+            "SELECT B.ItemID FROM IBalance B WHERE abs(B.QtyOnHand - (SELECT"
+            " coalesce(sum(CASE WHEN H.TransType IN ('销售', '现款销售', '零售', 'POS', '进退货')"
+            " THEN -H.Quantity ELSE H.Quantity END), 0) FROM IHist H"
+            " WHERE H.ItemID = B.ItemID AND H.WarehouseID = B.WarehouseID)) > 1e-6"),
         "");
 
     // GLActual holds the sums of GLHist, account by account and period by period.
