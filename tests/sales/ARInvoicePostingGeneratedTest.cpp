@@ -96,6 +96,12 @@ TEST(GeneratedCompanyPosting, InvoicesPostedBeforeTheVouchersLeaveTheBooksAgreei
     EXPECT_GT(number(*db, "SELECT count(*) FROM ARInvPmt WHERE DiscTakenAmount <> 0"), 0);
     EXPECT_GT(number(*db, "SELECT count(*) FROM ARInvPmt WHERE WriteOffAmount <> 0"), 0);
     EXPECT_GT(number(*db, "SELECT count(*) FROM ARPmt WHERE Reconciled = 1"), 0);
+    // The generated receipts settle at most what their invoices owe.
+    EXPECT_EQ(number(*db, "SELECT count(*) FROM ARInv WHERE Owing < 0"), 0);
+    EXPECT_EQ(number(*db,
+                  "SELECT count(*) FROM ARInvPmt A INNER JOIN ARInv I"
+                  " ON I.ARInvoiceID = A.ARInvoiceID WHERE A.PaymentAmount > I.InvoiceAmount"),
+        0);
     // Stock on hand is the signed sum of the movements, every kind of sale among them.
     EXPECT_GT(number(*db, "SELECT count(*) FROM IHist WHERE TransType = '销售'"), 0);
     EXPECT_EQ(

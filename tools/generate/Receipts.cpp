@@ -133,22 +133,22 @@ int generateCustomerReceipts(generate::Context &c)
                     = Money::fromDouble(core::RoundOff(o.amount.toLongDouble() * o.discPC) / 100);
                 if (d < o.owing) {
                     pay = o.owing - d;
-                    discount = qint64(d.raw());
+                    discount = QVariant::fromValue(d);
                 }
             } else if (++allocated % 7 == 3) {
                 // A tenth written off to the currency's account.
                 const Money w = Money::fromDouble(core::roundCents(o.owing.toLongDouble() / 10));
                 pay = o.owing - w;
-                writeOff = qint64(w.raw());
+                writeOff = QVariant::fromValue(w);
                 account = writeOffOfCurrency[currencyOf[customer]];
             }
             allocations.add(
-                { o.id, paymentId, ++seq, qint64(pay.raw()), discount, writeOff, account });
+                { o.id, paymentId, ++seq, QVariant::fromValue(pay), discount, writeOff, account });
             cheque += pay;
         }
         receipts.add(
             { paymentId, QStringLiteral("R%1").arg(paymentId), customer, bank->second, date.year(),
-                date.month(), date, qint64(cheque.raw()), 0, paymentId % 10 == 3 ? 1 : 0 });
+                date.month(), date, QVariant::fromValue(cheque), 0, paymentId % 10 == 3 ? 1 : 0 });
         ++paymentId;
         i = end;
     }
