@@ -311,6 +311,8 @@ void TfrmAPCheque::buildWindow()
     header->addWidget(editChequeAmount, 2, 3);
 
     auto *salesmanLine = new QHBoxLayout;
+    // The period line leaves the salesman what its longest name needs, not less.
+    cboSalesman->setMinimumWidth(120);
     salesmanLine->addWidget(cboSalesman, 1);
     salesmanLine->addWidget(btnSalesman);
     auto *salesman = new QWidget(this);
