@@ -14,6 +14,8 @@ const sales::CashSaleListWords &cashTicketListWords()
         c.partyNoField = QStringLiteral("BuyerNo");
         c.partyNameField = QStringLiteral("BuyerName");
         c.formName = QStringLiteral("frmARInvoicesPOSPAY");
+        // The ticket list's table keeps the retail invoice list's component name.
+        c.tableName = QStringLiteral("tblARInvPOS");
         c.caption = QStringLiteral("POS单据");
         c.editorFormName = QStringLiteral("frmARInvoicePOSPAY");
         c.postFormName = QStringLiteral("frmARInvoicesPOSPAYPost");
@@ -78,7 +80,7 @@ namespace {
 
 TfrmARInvoicesPOSPAY::TfrmARInvoicesPOSPAY(store::DatabasePtr db, QWidget *parent)
     : core::DocumentListWindow(ticketListFamily(), std::move(db), parent)
-    , tblARInvPOSPAY(table())
+    , tblARInvPOS(table())
 {
     updateCommands();
 }

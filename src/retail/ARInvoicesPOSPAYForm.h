@@ -15,7 +15,7 @@ class TfrmARInvoicesPOSPAY : public core::DocumentListWindow
 public:
     explicit TfrmARInvoicesPOSPAY(store::DatabasePtr db, QWidget *parent = nullptr);
 
-    store::Table *tblARInvPOSPAY;
+    store::Table *tblARInvPOS;
 };
 
 // "零售单据 筛选": a buyer, a currency and whether posted.

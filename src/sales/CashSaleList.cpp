@@ -178,7 +178,7 @@ core::DocumentListFamily cashSaleListFamily(const CashSaleListWords &words)
     f.helpContext = 220;
     f.size = QSize(820, 420);
     f.table = w->tables->header;
-    f.tableName = QStringLiteral("tbl") + w->tables->header;
+    f.tableName = w->tableName.isEmpty() ? QStringLiteral("tbl") + w->tables->header : w->tableName;
     f.dataSourceName = QStringLiteral("ds") + w->tables->header;
     f.keyField = w->tables->keyField;
     f.lineTables = { w->tables->lines };

@@ -28,6 +28,9 @@ struct CashSaleListWords
     QString partyNoField; // "CustomerNo"
     QString partyNameField; // "CustomerName"
     QString formName; // "frmARInvoicesPAY"
+    // The list's table component; empty: "tbl" and the header table ("tblARInvPAY"). The main
+    // menu's command reaches the list's filter through it.
+    QString tableName;
     QString caption; // "现款销售单据"
     QString editorFormName; // "frmARInvoicePAY"
     QString postFormName; // "frmARInvoicesPAYPost"
