@@ -680,7 +680,9 @@ void ServerConnection::execScript(const QString &sql)
     checkConnected();
     PGresult *r = PQexec(conn_, sql.toUtf8().constData());
     const ExecStatusType status = PQresultStatus(r);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+    // A script of no statement does nothing, as it does on SQLite; the server answers it with
+    // an empty-query status of its own.
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY)
         fail(r, sql.left(200));
     PQclear(r);
 }

@@ -147,6 +147,12 @@ TEST_F(ServerTest, CreatesTheCompanyTablesWithTheirStoredForms)
     EXPECT_EQ(sorted.value(2, 0), QVariant(qint64(3)));
 }
 
+TEST_F(ServerTest, AScriptOfNoStatementDoesNothing)
+{
+    for (const char *script : { "", "   ", ";" })
+        EXPECT_NO_THROW(conn->execScript(QString::fromLatin1(script))) << '"' << script << '"';
+}
+
 TEST_F(ServerTest, CreationOverAnExistingTableCreatesNothing)
 {
     conn->execScript(QStringLiteral("CREATE TABLE item (x integer)"));
