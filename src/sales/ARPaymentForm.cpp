@@ -347,8 +347,9 @@ void TfrmARPayment::connectEvents()
     ui::connectHandler(btnCustomer, &QPushButton::clicked, this, &TfrmARPayment::btnCustomerClick);
     ui::connectHandler(btnBank, &QPushButton::clicked, this, &TfrmARPayment::btnBankClick);
     ui::connectHandler(btnSalesman, &QPushButton::clicked, this, &TfrmARPayment::btnSalesmanClick);
-    for (ui::DbLookupCombo *c : { cboCustomer, cboBank, cboSalesman })
-        c->installEventFilter(this);
+    // A customer typed by number goes on to the receipt number; Delete in a drop-down clears it.
+    setPartyEnterTarget(editChequeNo);
+    setClearingCombos({ cboCustomer, cboBank, cboSalesman });
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
         [this](const QModelIndex &current) {
             if (current.isValid())
@@ -831,17 +832,8 @@ void TfrmARPayment::btnSalesmanClick()
 bool TfrmARPayment::keyPreview(QWidget *target, QKeyEvent *event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (invoiceColumn_->handleKey(target, event) || accountColumn_->handleKey(target, event))
         return true;
-    // A customer typed by number goes on to the receipt number.
-    if (target == editCustomerNo && enter && mods == Qt::NoModifier
-        && !editCustomerNo->text().isEmpty()) {
-        emit editCustomerNo->editingFinished();
-        if (editCustomerNo->hasFocus())
-            editChequeNo->setFocus(Qt::TabFocusReason);
-        return true;
-    }
     // Delete in the account columns clears the account.
     if (event->key() == Qt::Key_Delete && mods == Qt::NoModifier && target == DBGrid1
         && isEditable()) {
@@ -855,24 +847,6 @@ bool TfrmARPayment::keyPreview(QWidget *target, QKeyEvent *event)
         }
     }
     return core::DocumentEditor::keyPreview(target, event);
-}
-
-bool TfrmARPayment::eventFilter(QObject *watched, QEvent *event)
-{
-    // Delete in a drop-down clears its field.
-    if (event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
-        for (ui::DbLookupCombo *c : { cboCustomer, cboBank, cboSalesman }) {
-            if (watched != c || !isEditable())
-                continue;
-            ui::guarded([&] {
-                ensureHeaderEditing();
-                c->field()->clear();
-            });
-            return true;
-        }
-    }
-    return core::DocumentEditor::eventFilter(watched, event);
 }
 
 // Showing ----------------------------------------------------------------------------------------

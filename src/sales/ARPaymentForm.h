@@ -107,8 +107,6 @@ public:
     bool keyPreview(QWidget *target, QKeyEvent *event) override;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
     void assignNewDocument() override;
     void checkHeaderFields() override;
     void checkPostingPeriod() override;
