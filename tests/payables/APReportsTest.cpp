@@ -256,6 +256,19 @@ TEST_F(OpenPayablesData, APReportQueriesBindTheChoicesToVendorAndInvoice)
     EXPECT_EQ(apTexts(one, QStringLiteral("lblSelection")), QStringList { "     供应商: Alpha" });
 }
 
+// A vendor whose invoices run onto further pages is headed once: the header is not repeated.
+TEST_F(OpenPayablesData, AVendorRunningOntoAnotherPageIsHeadedOnce)
+{
+    for (int i = 0; i < 80; ++i)
+        addInvoice(100 + i, QStringLiteral("D-%1").arg(100 + i), 4, 100 + i, 0, true);
+    TrptOpenPayables rpt(db());
+    const report::PreparedReport &pages = prepare(rpt, chose({}, {}, 4, QStringLiteral("Delta")));
+    EXPECT_GT(pages.pageCount(), 1);
+    EXPECT_EQ(apTexts(pages, QStringLiteral("VendorName")), QStringList { "Delta" });
+    EXPECT_EQ(apTexts(pages, QStringLiteral("InvoiceNo")).size(), 80);
+    EXPECT_EQ(apTexts(pages, QStringLiteral("lblOwing")).size(), pages.pageCount());
+}
+
 class APHistoryData : public APReportsData
 {
 protected:
