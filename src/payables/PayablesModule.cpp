@@ -2,6 +2,7 @@
 
 #include "core/ModuleContext.h"
 #include "payables/APChequeWindows.h"
+#include "payables/APInvoiceWindows.h"
 #include "payables/VendorWindows.h"
 
 namespace payables {
@@ -10,6 +11,7 @@ void registerModule(core::ModuleContext &context)
 {
     // Each family registers its windows through its own routine, called here.
     registerAPChequeWindows(context);
+    registerAPInvoiceWindows(context);
     registerVendorWindows(context);
 }
 
