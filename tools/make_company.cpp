@@ -29,6 +29,7 @@
 #include "ledger/YearEnd.h"
 #include "payables/APChequePrinting.h"
 #include "payables/APInvoicePosting.h"
+#include "retail/RetailReceipts.h"
 #include "sales/ARInvoicePosting.h"
 #include "sales/CashSalePosting.h"
 #include "sales/ReceiptPosting.h"
@@ -154,6 +155,11 @@ int main(int argc, char **argv)
                 throw *receipts.error;
             std::printf("receipts   %8d (%lld ms), %d refused\n", receipts.posted, timer.restart(),
                 int(receipts.refused.size()));
+            const core::PostingResult retailReceipts = retail::postUnpostedRetailReceipts(*db);
+            if (retailReceipts.error)
+                throw *retailReceipts.error;
+            std::printf("retail rec %8d (%lld ms), %d refused\n", retailReceipts.posted,
+                timer.restart(), int(retailReceipts.refused.size()));
             const core::PostingResult cashSales
                 = sales::postPrintedCashSales(*db, sales::cashSaleTables(), QDate::currentDate());
             if (cashSales.error)
