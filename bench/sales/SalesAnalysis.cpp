@@ -101,6 +101,30 @@ BENCHMARK(BM_SalesAnalysisReport)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// The report's query alone, opened and read to its end, beside the whole report above.
+void BM_SalesAnalysisQuery(benchmark::State &state)
+{
+    const store::DatabasePtr &db = analysisCompany();
+    const auto entry = sales::SalesReportEntry(state.range(0));
+    int rows = 0;
+    for (auto _ : state) {
+        auto rpt = sales::makeSalesReport(db, entry);
+        sales::SalesSelection none;
+        rpt->setSelectionLine(sales::salesSelectionLine(entry, 2031, 12, none));
+        rpt->ReportPeriod = 12;
+        rpt->open();
+        rows = 0;
+        for (rpt->query()->first(); !rpt->query()->eof(); rpt->query()->next())
+            ++rows;
+    }
+    state.counters["rows"] = rows;
+    state.SetLabel(sales::salesReportListText(entry).toStdString());
+}
+BENCHMARK(BM_SalesAnalysisQuery)
+    ->DenseRange(0, sales::salesReportEntryCount - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 void BM_SalesHistoryFirstScreen(benchmark::State &state)
 {
     const store::DatabasePtr &db = analysisCompany();
