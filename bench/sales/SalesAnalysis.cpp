@@ -3,7 +3,8 @@
 // lines billed from time sheets without an item, a third of the invoices at a foreign rate): each
 // of the nine reports made, its query opened for the year to month 12 and every page prepared
 // (goal: under 2 s each, peak memory under 200 MB), and the sales history's first screen of 40
-// lines as the filter's OK opens it (goal: under 300 ms).
+// lines as the filter's OK opens it, with the count of rows its grid asks for (goal: under
+// 300 ms).
 #include "sales/SalesHistory.h"
 #include "sales/SalesReports.h"
 #include "store/Company.h"
@@ -134,6 +135,8 @@ void BM_SalesHistoryFirstScreen(benchmark::State &state)
         sales::SalesHistoryRows rows(db, query);
         rows.apply(sales::salesHistoryLines({}));
         rows.open();
+        // The grid asks for the number of rows before it paints.
+        benchmark::DoNotOptimize(query.recordCount());
         read = 0;
         for (query.first(); !query.eof() && read < 40; query.next()) {
             query.fieldByName(QStringLiteral("Description"))->displayText();
