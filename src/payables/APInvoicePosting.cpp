@@ -2,12 +2,14 @@
 
 #include "core/DateText.h"
 #include "core/RoundOff.h"
-#include "ledger/MasterRecords.h"
 #include "ledger/VoucherWriter.h"
 #include "payables/APChequePosting.h"
 #include "store/Database.h"
 #include "store/SqlDialect.h"
 #include "store/Transaction.h"
+
+#include <QSet>
+#include <QStringList>
 
 namespace payables {
 
@@ -93,6 +95,29 @@ namespace {
         return v.isNull() ? std::nullopt : std::optional<qint64>(v.toLongLong());
     }
 
+    // Where in `accounts` the first account the chart lacks stands; nothing when it has them all.
+    std::optional<std::size_t> firstMissingAccount(
+        store::Database &db, const std::vector<qint64> &accounts)
+    {
+        QStringList marks;
+        QVariantList values;
+        for (qint64 a : accounts) {
+            marks << QStringLiteral("?");
+            values << a;
+        }
+        store::Statement st
+            = db.prepare(QStringLiteral("SELECT GLAccountID FROM GLAccnt WHERE GLAccountID IN (%1)")
+                             .arg(marks.join(u',')));
+        st.bindAll(values);
+        QSet<qint64> found;
+        while (st.step())
+            found.insert(st.columnInt64(0));
+        for (std::size_t i = 0; i < accounts.size(); ++i)
+            if (!found.contains(accounts[i]))
+                return i;
+        return std::nullopt;
+    }
+
     struct Distribution
     {
         int seq = 0;
@@ -152,7 +177,7 @@ std::optional<RefusedInvoice> postInvoice(
         return refuse(InvoiceRefusal::LinesUnlikeAmount,
             distributed.toString(2) + QStringLiteral(" / ") + amount.toString(2));
     for (const Distribution &l : lines) {
-        if (!l.account || !ledger::accountExists(db, *l.account))
+        if (!l.account)
             return refuse(InvoiceRefusal::NoLineAccount, QString::number(l.seq));
     }
 
@@ -169,7 +194,7 @@ std::optional<RefusedInvoice> postInvoice(
             rate = cur.column(2).isNull() ? 0 : cur.column(2).toDouble();
         }
     }
-    if (!payables || !ledger::accountExists(db, *payables))
+    if (!payables)
         return refuse(InvoiceRefusal::NoPayablesAccount);
 
     ledger::VoucherDraft draft;
@@ -189,14 +214,29 @@ std::optional<RefusedInvoice> postInvoice(
     draft.exchangeAccountId = exchange;
     draft.differenceAt = draft.lines.size();
     draft.differenceSeq = last + 2;
+    std::vector<qint64> needed;
+    for (const Distribution &l : lines)
+        needed.push_back(*l.account);
+    needed.push_back(*payables);
     if (rate != 0 && rate != 1) {
         Money difference;
         for (const Distribution &l : lines)
             difference += Money::fromDouble(core::roundCents(
                               static_cast<long double>(rate) * l.amount.toLongDouble()))
                 - l.amount;
-        if (!difference.isZero() && (!exchange || !ledger::accountExists(db, *exchange)))
-            return refuse(InvoiceRefusal::NoExchangeAccount);
+        if (!difference.isZero()) {
+            if (!exchange)
+                return refuse(InvoiceRefusal::NoExchangeAccount);
+            needed.push_back(*exchange);
+        }
+    }
+    // The accounts the voucher names, asked of the chart at once: the first one missing refuses
+    // the invoice, in the order the voucher names them (lines, payables, exchange).
+    if (const std::optional<std::size_t> at = firstMissingAccount(db, needed)) {
+        if (*at < lines.size())
+            return refuse(InvoiceRefusal::NoLineAccount, QString::number(lines[*at].seq));
+        return refuse(*at == lines.size() ? InvoiceRefusal::NoPayablesAccount
+                                          : InvoiceRefusal::NoExchangeAccount);
     }
     const std::vector<ledger::VoucherProblem> problems = ledger::voucherProblems(draft);
     if (!problems.empty())

@@ -218,6 +218,18 @@ TEST_F(APInvoiceEditor, TheVendorBringsItsTermsTheDateMovesThemAndClearingTakesT
         EXPECT_TRUE(field(*f, name).isNull()) << name;
 }
 
+TEST_F(APInvoiceEditor, TheThreeDateBoxesStepByADayAndNameTheirCalendars)
+{
+    TfrmAPInvoice *f = newInvoice();
+    EXPECT_EQ(f->editInvoiceDate->caption(), "票据日期");
+    EXPECT_EQ(f->editDueDate->caption(), "到期日");
+    EXPECT_EQ(f->editDiscountDate->caption(), "折扣日期");
+    f->editInvoiceDate->step(1);
+    EXPECT_EQ(field(*f, "InvoiceDate").toDate(), QDate(2023, 1, 21));
+    f->editDueDate->step(-1);
+    EXPECT_EQ(field(*f, "DueDate").toDate(), QDate(2023, 1, 19)) << "an empty date starts today";
+}
+
 TEST_F(APInvoiceEditor, SuspendedOrUnknownVendorsAreRefusedInTheirWords)
 {
     TfrmAPInvoice *f = newInvoice();

@@ -2,12 +2,17 @@
 // refusal, the cheques window, the printed list and the close offer of the posting.
 #include "APInvoiceFixture.h"
 
+#include "core/ModuleContext.h"
 #include "core/PostingDialog.h"
+#include "core/Registry.h"
+#include "core/WindowCommands.h"
 #include "payables/APInvoiceChequesForm.h"
+#include "payables/APInvoiceForm.h"
 #include "payables/APInvoicesFilterForm.h"
 #include "payables/APInvoicesFindForm.h"
 #include "payables/APInvoicesForm.h"
 #include "payables/APInvoicesReport.h"
+#include "payables/PayablesModule.h"
 #include "report/Page.h"
 #include "store/Table.h"
 #include "support/MessageScript.h"
@@ -336,6 +341,20 @@ TEST_F(APInvoiceList, ThePrintedListTotalsAmountAndOwing)
     const report::Page &blank = empty.prepare().page(0);
     EXPECT_EQ(blank.itemNamed(QStringLiteral("lblTitle"))->text, "应付票据〖未付〗");
     EXPECT_FALSE(blank.itemNamed(QStringLiteral("lblSummary")));
+}
+
+TEST_F(APInvoiceList, TheModuleOffersTheListTheEditorAndItsOpenerByThePostingWords)
+{
+    core::ModuleContext context([this] { return db(); });
+    payables::registerModule(context);
+    EXPECT_TRUE(core::isWindowAvailable(u"frmAPInvoices"));
+    EXPECT_TRUE(core::isWindowAvailable(u"frmAPInvoicesPost"));
+    ASSERT_TRUE(core::registry().hasDocumentOpener(QStringLiteral("应付"), QStringLiteral("票据")));
+    core::registry().openDocument(QStringLiteral("应付"), QStringLiteral("票据"), 2);
+    auto *editor = dynamic_cast<payables::TfrmAPInvoice *>(core::findWindow(u"frmAPInvoice"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->header()->fieldByName("APInvoiceID")->asLargeInt(), 2);
+    EXPECT_EQ(editor->windowTitle(), "应付单据 B-2");
 }
 
 } // namespace
