@@ -6,8 +6,10 @@
 #include "RetailReceiptFixture.h"
 
 #include "core/DateText.h"
+#include "core/DocumentListWindow.h"
 #include "core/ModuleContext.h"
 #include "core/Registry.h"
+#include "core/WindowCommands.h"
 #include "retail/ARPaymentPOSForm.h"
 #include "retail/ARPaymentsPOSPostForm.h"
 #include "retail/RetailModule.h"
@@ -247,6 +249,27 @@ TEST_F(RetailReceiptEditor, WithoutLinesTheBuyerIsAskedForAndLookedUpInItsWords)
     EXPECT_EQ(rowCount("ARPmtPOS"), 0);
 }
 
+TEST_F(RetailReceiptEditor, TheBuyerButtonOpensTheBuyerListAtTheReceiptsBuyer)
+{
+    core::ModuleContext context([this] { return db(); });
+    std::vector<QString> asked;
+    context.setCheckSecurity([&](const QString &right, const QString &description) {
+        asked.push_back(right + QStringLiteral("/") + description);
+        return true;
+    });
+    retail::registerModule(context);
+    TfrmARPaymentPOS *f = newReceipt();
+    f->setContext(&context);
+    setBuyer(*f, QStringLiteral("B3"));
+    f->btnBuyer->click();
+    auto *buyers = dynamic_cast<core::DocumentListWindow *>(core::findWindow(u"frmBuyers"));
+    ASSERT_NE(buyers, nullptr);
+    EXPECT_TRUE(buyers->isVisible());
+    EXPECT_EQ(buyers->table()->fieldByName("BuyerID")->asLargeInt(), 3);
+    EXPECT_EQ(asked, (std::vector<QString> { "Buyers/顾客" }));
+    context.withdrawRegistrations();
+}
+
 TEST_F(RetailReceiptEditor, TwoInvoicesFilledByTheDiscountRuleAskedForTheAmountStoredAndPosted)
 {
     TfrmARPaymentPOS *f = newReceipt();
@@ -262,7 +285,8 @@ TEST_F(RetailReceiptEditor, TwoInvoicesFilledByTheDiscountRuleAskedForTheAmountS
     EXPECT_EQ(line(*f, "DiscTakenAmount")->asMoney().raw(), 75000);
     postLine(*f);
     EXPECT_EQ(rowsText("SELECT Seq || ':' || ARInvoicePOSID || ':' || (PaymentAmount / 100) || ':'"
-                       " || coalesce(DiscTakenAmount / 100, '-') FROM ARInvPmtPOS ORDER BY Seq"),
+                       " || CASE WHEN DiscTakenAmount IS NULL THEN '-' ELSE CAST(DiscTakenAmount / "
+                       "100 AS TEXT) END FROM ARInvPmtPOS ORDER BY Seq"),
         "1:31:30000:- 2:32:24250:750");
     EXPECT_EQ(rowCount("ARInvPmt"), 0);
 
@@ -287,8 +311,9 @@ TEST_F(RetailReceiptEditor, TwoInvoicesFilledByTheDiscountRuleAskedForTheAmountS
     EXPECT_EQ(invoiceAmounts(32), "24250:750:0:0");
     EXPECT_EQ(balanceCents(1), -55000);
     EXPECT_EQ(receiptVoucher(0), "1:1100:-55000 2:1010:54250 3:4900:750");
-    EXPECT_EQ(rowsText("SELECT (JVAmount / 100) || ':' || BuyerID || ':' ||"
-                       " coalesce(CustomerID, '-') || ':' || TransDate FROM JV"),
+    EXPECT_EQ(
+        rowsText("SELECT (JVAmount / 100) || ':' || BuyerID || ':' ||"
+                 " CASE WHEN CustomerID IS NULL THEN '-' ELSE 'C' END || ':' || TransDate FROM JV"),
         "55000:1:-:2026-06-25");
     expectReceiptBooksAgree();
 }
