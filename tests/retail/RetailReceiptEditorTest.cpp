@@ -10,6 +10,8 @@
 #include "core/ModuleContext.h"
 #include "core/Registry.h"
 #include "core/WindowCommands.h"
+#include "ledger/GLHistoryForm.h"
+#include "ledger/JVPosting.h"
 #include "retail/ARPaymentPOSForm.h"
 #include "retail/ARPaymentsPOSPostForm.h"
 #include "retail/RetailModule.h"
@@ -401,6 +403,61 @@ TEST_F(RetailReceiptEditor, BothCountersStartAtZeroAndTheHistoryOpensEachInItsOw
         QStringLiteral("销售"), QStringLiteral("收款"), row("CustomerID"), 0));
     settle();
     EXPECT_EQ(shownNumber(), "sales::TfrmARPayment S0");
+    context.withdrawRegistrations();
+}
+
+TEST_F(RetailReceiptEditor, TheLedgerHistoryOpensEachReceiptOfTheSameNumberInItsOwnEditor)
+{
+    // Customer receipt 0 and retail receipt 0, both posted and their vouchers in the ledger.
+    db()->exec("INSERT INTO Customer (CustomerID, CustomerNo, CustomerName, CurrencyID)"
+               " VALUES (1, 'C1', '客户一', 1)");
+    db()->exec("INSERT INTO ARInv (ARInvoiceID, InvoiceNo, CustomerID, InvoiceDate, InvoiceAmount,"
+               " Owing, GLYear, GLPeriod, Posted) VALUES (5, 'S5', 1, '2026-04-01', 1000000,"
+               " 1000000, 2026, 4, 1)");
+    db()->exec("INSERT INTO ARPmt (PaymentID, ChequeNo, CustomerID, BankID, GLYear, GLPeriod,"
+               " PaymentDate, ChequeAmount, Posted) VALUES (0, 'S0', 1, 1, 2026, 5, '2026-05-10',"
+               " 1000000, 0)");
+    db()->exec("INSERT INTO ARInvPmt (ARInvoiceID, PaymentID, Seq, PaymentAmount)"
+               " VALUES (5, 0, 1, 1000000)");
+    addReceipt(0, QStringLiteral("P0"), 1, retailtest::rr::homeBank, 17500);
+    addAllocation(0, 1, 33, 17500);
+    ASSERT_EQ(sales::postReceipt(*db(), 0), std::nullopt);
+    ASSERT_EQ(sales::postReceipt(*db(), 0, retail::retailReceipts()), std::nullopt);
+    const core::PostingResult ledger = ledger::postUnpostedVouchers(*db());
+    ASSERT_EQ(ledger.posted, 2) << (ledger.refused.empty() ? ""
+                                                           : qPrintable(ledger.refused[0].text));
+
+    core::ModuleContext context([this] { return db(); });
+    sales::registerModule(context);
+    retail::registerModule(context);
+    ledger::TfrmGLHistory history(db());
+    history.FormShow();
+    testsupport::MessageScript script;
+    // The bank line of each voucher, one per receipt.
+    std::vector<qint64> bankRows;
+    for (history.tblGLHist->first(); !history.tblGLHist->eof(); history.tblGLHist->next()) {
+        if (history.tblGLHist->fieldByName("GLAccountID")->asLargeInt()
+            == retailtest::rr::homeBankAccount)
+            bankRows.push_back(history.tblGLHist->fieldByName("GLHistID")->asLargeInt());
+    }
+    ASSERT_EQ(bankRows.size(), 2u);
+    QStringList opened;
+    for (const qint64 row : bankRows) {
+        ASSERT_TRUE(history.tblGLHist->locate(QStringLiteral("GLHistID"), { row }));
+        history.mnuSourceClick();
+        settle();
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *e = qobject_cast<sales::TfrmARPayment *>(w); e && e->isVisible()) {
+                opened << e->metaObject()->className() + QStringLiteral(" ")
+                        + e->header()->fieldByName("ChequeNo")->asString();
+                e->close();
+            }
+        }
+        settle();
+    }
+    opened.sort();
+    EXPECT_EQ(opened, (QStringList { "retail::TfrmARPaymentPOS P0", "sales::TfrmARPayment S0" }));
+    EXPECT_TRUE(script.messages().empty());
     context.withdrawRegistrations();
 }
 
