@@ -6,8 +6,12 @@
 #include "RetailReceiptFixture.h"
 
 #include "core/DateText.h"
+#include "core/DocumentListWindow.h"
 #include "core/ModuleContext.h"
 #include "core/Registry.h"
+#include "core/WindowCommands.h"
+#include "ledger/GLHistoryForm.h"
+#include "ledger/JVPosting.h"
 #include "retail/ARPaymentPOSForm.h"
 #include "retail/ARPaymentsPOSPostForm.h"
 #include "retail/RetailModule.h"
@@ -247,6 +251,27 @@ TEST_F(RetailReceiptEditor, WithoutLinesTheBuyerIsAskedForAndLookedUpInItsWords)
     EXPECT_EQ(rowCount("ARPmtPOS"), 0);
 }
 
+TEST_F(RetailReceiptEditor, TheBuyerButtonOpensTheBuyerListAtTheReceiptsBuyer)
+{
+    core::ModuleContext context([this] { return db(); });
+    std::vector<QString> asked;
+    context.setCheckSecurity([&](const QString &right, const QString &description) {
+        asked.push_back(right + QStringLiteral("/") + description);
+        return true;
+    });
+    retail::registerModule(context);
+    TfrmARPaymentPOS *f = newReceipt();
+    f->setContext(&context);
+    setBuyer(*f, QStringLiteral("B3"));
+    f->btnBuyer->click();
+    auto *buyers = dynamic_cast<core::DocumentListWindow *>(core::findWindow(u"frmBuyers"));
+    ASSERT_NE(buyers, nullptr);
+    EXPECT_TRUE(buyers->isVisible());
+    EXPECT_EQ(buyers->table()->fieldByName("BuyerID")->asLargeInt(), 3);
+    EXPECT_EQ(asked, (std::vector<QString> { "Buyers/顾客" }));
+    context.withdrawRegistrations();
+}
+
 TEST_F(RetailReceiptEditor, TwoInvoicesFilledByTheDiscountRuleAskedForTheAmountStoredAndPosted)
 {
     TfrmARPaymentPOS *f = newReceipt();
@@ -262,7 +287,8 @@ TEST_F(RetailReceiptEditor, TwoInvoicesFilledByTheDiscountRuleAskedForTheAmountS
     EXPECT_EQ(line(*f, "DiscTakenAmount")->asMoney().raw(), 75000);
     postLine(*f);
     EXPECT_EQ(rowsText("SELECT Seq || ':' || ARInvoicePOSID || ':' || (PaymentAmount / 100) || ':'"
-                       " || coalesce(DiscTakenAmount / 100, '-') FROM ARInvPmtPOS ORDER BY Seq"),
+                       " || CASE WHEN DiscTakenAmount IS NULL THEN '-' ELSE CAST(DiscTakenAmount / "
+                       "100 AS TEXT) END FROM ARInvPmtPOS ORDER BY Seq"),
         "1:31:30000:- 2:32:24250:750");
     EXPECT_EQ(rowCount("ARInvPmt"), 0);
 
@@ -287,8 +313,9 @@ TEST_F(RetailReceiptEditor, TwoInvoicesFilledByTheDiscountRuleAskedForTheAmountS
     EXPECT_EQ(invoiceAmounts(32), "24250:750:0:0");
     EXPECT_EQ(balanceCents(1), -55000);
     EXPECT_EQ(receiptVoucher(0), "1:1100:-55000 2:1010:54250 3:4900:750");
-    EXPECT_EQ(rowsText("SELECT (JVAmount / 100) || ':' || BuyerID || ':' ||"
-                       " coalesce(CustomerID, '-') || ':' || TransDate FROM JV"),
+    EXPECT_EQ(
+        rowsText("SELECT (JVAmount / 100) || ':' || BuyerID || ':' ||"
+                 " CASE WHEN CustomerID IS NULL THEN '-' ELSE 'C' END || ':' || TransDate FROM JV"),
         "55000:1:-:2026-06-25");
     expectReceiptBooksAgree();
 }
@@ -376,6 +403,61 @@ TEST_F(RetailReceiptEditor, BothCountersStartAtZeroAndTheHistoryOpensEachInItsOw
         QStringLiteral("销售"), QStringLiteral("收款"), row("CustomerID"), 0));
     settle();
     EXPECT_EQ(shownNumber(), "sales::TfrmARPayment S0");
+    context.withdrawRegistrations();
+}
+
+TEST_F(RetailReceiptEditor, TheLedgerHistoryOpensEachReceiptOfTheSameNumberInItsOwnEditor)
+{
+    // Customer receipt 0 and retail receipt 0, both posted and their vouchers in the ledger.
+    db()->exec("INSERT INTO Customer (CustomerID, CustomerNo, CustomerName, CurrencyID)"
+               " VALUES (1, 'C1', '客户一', 1)");
+    db()->exec("INSERT INTO ARInv (ARInvoiceID, InvoiceNo, CustomerID, InvoiceDate, InvoiceAmount,"
+               " Owing, GLYear, GLPeriod, Posted) VALUES (5, 'S5', 1, '2026-04-01', 1000000,"
+               " 1000000, 2026, 4, 1)");
+    db()->exec("INSERT INTO ARPmt (PaymentID, ChequeNo, CustomerID, BankID, GLYear, GLPeriod,"
+               " PaymentDate, ChequeAmount, Posted) VALUES (0, 'S0', 1, 1, 2026, 5, '2026-05-10',"
+               " 1000000, 0)");
+    db()->exec("INSERT INTO ARInvPmt (ARInvoiceID, PaymentID, Seq, PaymentAmount)"
+               " VALUES (5, 0, 1, 1000000)");
+    addReceipt(0, QStringLiteral("P0"), 1, retailtest::rr::homeBank, 17500);
+    addAllocation(0, 1, 33, 17500);
+    ASSERT_EQ(sales::postReceipt(*db(), 0), std::nullopt);
+    ASSERT_EQ(sales::postReceipt(*db(), 0, retail::retailReceipts()), std::nullopt);
+    const core::PostingResult ledger = ledger::postUnpostedVouchers(*db());
+    ASSERT_EQ(ledger.posted, 2) << (ledger.refused.empty() ? ""
+                                                           : qPrintable(ledger.refused[0].text));
+
+    core::ModuleContext context([this] { return db(); });
+    sales::registerModule(context);
+    retail::registerModule(context);
+    ledger::TfrmGLHistory history(db());
+    history.FormShow();
+    testsupport::MessageScript script;
+    // The bank line of each voucher, one per receipt.
+    std::vector<qint64> bankRows;
+    for (history.tblGLHist->first(); !history.tblGLHist->eof(); history.tblGLHist->next()) {
+        if (history.tblGLHist->fieldByName("GLAccountID")->asLargeInt()
+            == retailtest::rr::homeBankAccount)
+            bankRows.push_back(history.tblGLHist->fieldByName("GLHistID")->asLargeInt());
+    }
+    ASSERT_EQ(bankRows.size(), 2u);
+    QStringList opened;
+    for (const qint64 row : bankRows) {
+        ASSERT_TRUE(history.tblGLHist->locate(QStringLiteral("GLHistID"), { row }));
+        history.mnuSourceClick();
+        settle();
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *e = qobject_cast<sales::TfrmARPayment *>(w); e && e->isVisible()) {
+                opened << e->metaObject()->className() + QStringLiteral(" ")
+                        + e->header()->fieldByName("ChequeNo")->asString();
+                e->close();
+            }
+        }
+        settle();
+    }
+    opened.sort();
+    EXPECT_EQ(opened, (QStringList { "retail::TfrmARPaymentPOS P0", "sales::TfrmARPayment S0" }));
+    EXPECT_TRUE(script.messages().empty());
     context.withdrawRegistrations();
 }
 

@@ -7,14 +7,17 @@
 #include "core/WindowCommands.h"
 #include "report/Page.h"
 #include "report/Report.h"
+#include "retail/ARInvoicesPOSForm.h"
 #include "retail/ARPaymentsPOSForm.h"
 #include "retail/BuyerEditor.h"
 #include "retail/BuyersForm.h"
 #include "retail/RetailModule.h"
+#include "sales/ARInvoicePaymentsForm.h"
 #include "store/Table.h"
 #include "support/MessageScript.h"
 #include "ui/DbGrid.h"
 #include "ui/Errors.h"
+#include "ui/FormRegistry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -183,6 +186,25 @@ TEST_F(RetailReceiptList, DeleteTakesTheRetailAllocationsAlongAndRefusesAPostedO
     ui::guarded([&] { list->mnuDeleteClick(); });
     EXPECT_EQ(rowsText("SELECT PaymentID FROM ARPmtPOS ORDER BY PaymentID"), "1 2");
     EXPECT_EQ(rowsText("SELECT PaymentID FROM ARInvPmtPOS ORDER BY PaymentID"), "1 2");
+}
+
+TEST_F(RetailReceiptList, TheRetailInvoiceListShowsTheRetailReceiptsOfAnInvoice)
+{
+    auto *invoices = new retail::TfrmARInvoicesPOS(db());
+    invoices->FormShow();
+    ASSERT_TRUE(
+        invoices->tblARInvPOS->locate(QStringLiteral("InvoiceNo"), { QStringLiteral("P21") }));
+    invoices->mnuPaymentsClick();
+    auto *payments
+        = ui::formRegistry().find<sales::TfrmARInvoicePayments>(u"frmARInvoicePaymentsPOS");
+    ASSERT_NE(payments, nullptr);
+    QStringList shownRows;
+    store::Table *applied = payments->tblARInvPmt;
+    for (applied->first(); !applied->eof(); applied->next())
+        shownRows << applied->fieldByName("ChequeNo")->asString();
+    shownRows.sort();
+    EXPECT_EQ(shownRows, (QStringList { "R1", "R2" }));
+    delete invoices;
 }
 
 TEST_F(RetailReceiptList, TheBuyerCommandAndTheBuyerListsReceiptsReachTheirWindows)

@@ -67,7 +67,8 @@ TEST_P(RetailReceiptPostCases, SettlesTheRetailInvoicesLowersBBalanceAndWritesTh
     EXPECT_TRUE(receiptPosted(3));
     EXPECT_EQ(receiptVoucher(3), c.voucher);
     EXPECT_EQ(rowsText("SELECT Source || '/' || TransType || '/' || TransDescription || '/' ||"
-                       " TransDate || '/' || BuyerID || '/' || coalesce(CustomerID, '-') || '/' ||"
+                       " TransDate || '/' || BuyerID || '/' || CASE WHEN CustomerID IS NULL THEN "
+                       "'-' ELSE 'C' END || '/' ||"
                        " PaymentID || '/' || (JVAmount / 100) || '/' || Posted FROM JV"),
         QStringLiteral("销售/收款/收款单 R0003/2026-05-10/%1/-/3/%2/0")
             .arg(c.buyer)

@@ -91,7 +91,8 @@ TEST(GeneratedCompanyPosting, InvoicesPostedBeforeTheVouchersLeaveTheBooksAgreei
     EXPECT_EQ(number(*db, "SELECT count(*) FROM ARPmt WHERE Posted = 0 OR Posted IS NULL"), 0);
     EXPECT_EQ(text(*db,
                   "SELECT P.PaymentID FROM ARPmt P WHERE (SELECT count(*) FROM JV J"
-                  " WHERE J.PaymentID = P.PaymentID AND J.TransType = '收款') <> 1"),
+                  " WHERE J.PaymentID = P.PaymentID AND J.TransType = '收款'"
+                  " AND J.CustomerID = P.CustomerID) <> 1"),
         "");
     EXPECT_GT(number(*db, "SELECT count(*) FROM ARInvPmt WHERE DiscTakenAmount <> 0"), 0);
     EXPECT_GT(number(*db, "SELECT count(*) FROM ARInvPmt WHERE WriteOffAmount <> 0"), 0);
