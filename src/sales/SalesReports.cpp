@@ -100,6 +100,8 @@ SalesReport::SalesReport(const store::DatabasePtr &db, SalesReportEntry entry,
     title = reportTitle(entry);
     query_->setObjectName(queryName);
     query_->setSql(sql);
+    // The report reads every line once, front to back: in long blocks.
+    query_->setBlockSize(1024);
     rows_ = std::make_unique<report::DatasetSource>(*query_);
     setSource(rows_.get());
     font = report::reportFont(8);
@@ -183,28 +185,44 @@ SalesAnalysisReport::SalesAnalysisReport(const store::DatabasePtr &db, SalesRepo
     detail_ = &addBand(report::BandType::Detail, 0);
 }
 
+store::Field *SalesAnalysisReport::FieldPlaces::at(
+    store::Dataset &ds, CalcField which, const QString &name)
+{
+    // Each of the 200,000 lines of a year asks for these: their places are found once.
+    int &place = places[size_t(which)];
+    const QList<store::Field *> &fields = ds.fields();
+    if (place < 0 || place >= fields.size() || fields[place]->name() != name)
+        place = int(fields.indexOf(ds.fieldByName(name)));
+    return fields[place];
+}
+
 void SalesAnalysisReport::calcFields(store::Dataset &ds)
 {
-    const store::Field *price = ds.fieldByName(QStringLiteral("UnitPrice"));
-    const store::Field *quantity = ds.fieldByName(QStringLiteral("Quantity"));
-    const store::Field *rate = ds.fieldByName(QStringLiteral("ExchangeRate"));
-    const store::Field *period = ds.fieldByName(QStringLiteral("GLPeriod"));
+    static const QString names[] = { QStringLiteral("UnitPrice"), QStringLiteral("Quantity"),
+        QStringLiteral("ExchangeRate"), QStringLiteral("GLPeriod"), QStringLiteral("Domestic"),
+        QStringLiteral("DomesticP"), QStringLiteral("QuantityP"), QStringLiteral("FirstName"),
+        QStringLiteral("LastName"), QStringLiteral("FullName"), QStringLiteral("CustomerName"),
+        QStringLiteral("Phone"), QStringLiteral("CustomerNamePhone") };
+    const auto field = [&](CalcField which) { return places_.at(ds, which, names[int(which)]); };
+    const store::Field *price = field(CalcField::UnitPrice);
+    const store::Field *quantity = field(CalcField::Quantity);
+    const store::Field *rate = field(CalcField::ExchangeRate);
+    const store::Field *period = field(CalcField::GLPeriod);
     const double qty = quantity->isNull() ? 0.0 : quantity->asFloat();
     const Money amount = salesLineAmount(price->isNull() ? Money() : price->asMoney(), qty);
     const Money domestic = homeAmount(amount, rate->isNull() ? 0.0 : rate->asFloat());
     const bool inMonth = !period->isNull() && period->asInteger() == ReportPeriod;
-    ds.fieldByName(QStringLiteral("Domestic"))->setAsMoney(domestic);
-    ds.fieldByName(QStringLiteral("DomesticP"))->setAsMoney(inMonth ? domestic : Money());
-    ds.fieldByName(QStringLiteral("QuantityP"))->setValue(inMonth ? qty : 0.0);
+    field(CalcField::Domestic)->setAsMoney(domestic);
+    field(CalcField::DomesticP)->setAsMoney(inMonth ? domestic : Money());
+    field(CalcField::QuantityP)->setValue(inMonth ? qty : 0.0);
     if (entry() == SalesReportEntry::BySalesman)
-        ds.fieldByName(QStringLiteral("FullName"))
-            ->setValue(
-                core::TdmLookUps::fullName(ds.fieldByName(QStringLiteral("FirstName"))->asString(),
-                    ds.fieldByName(QStringLiteral("LastName"))->asString()));
+        field(CalcField::FullName)
+            ->setValue(core::TdmLookUps::fullName(
+                field(CalcField::FirstName)->asString(), field(CalcField::LastName)->asString()));
     if (entry() == SalesReportEntry::ByCustTypeItem)
-        ds.fieldByName(QStringLiteral("CustomerNamePhone"))
-            ->setValue(ds.fieldByName(QStringLiteral("CustomerName"))->asString()
-                + QStringLiteral("   ") + ds.fieldByName(QStringLiteral("Phone"))->asString());
+        field(CalcField::CustomerNamePhone)
+            ->setValue(field(CalcField::CustomerName)->asString() + QStringLiteral("   ")
+                + field(CalcField::Phone)->asString());
 }
 
 QRectF SalesAnalysisReport::cell(qreal x, qreal width, qreal y)

@@ -3,6 +3,7 @@
 #include "sales/SalesAnalysis.h"
 #include "store/Database.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,7 @@ class DatasetSource;
 }
 namespace store {
 class Dataset;
+class Field;
 class Query;
 } // namespace store
 
@@ -103,7 +105,33 @@ protected:
     static QRectF cell(qreal x, qreal width, qreal y = 0);
 
 private:
+    enum class CalcField {
+        UnitPrice,
+        Quantity,
+        ExchangeRate,
+        GLPeriod,
+        Domestic,
+        DomesticP,
+        QuantityP,
+        FirstName,
+        LastName,
+        FullName,
+        CustomerName,
+        Phone,
+        CustomerNamePhone,
+        Count
+    };
+    // Where the fields calcFields reads and writes stand in the query's field list.
+    struct FieldPlaces
+    {
+        FieldPlaces() { places.fill(-1); }
+        std::array<int, size_t(CalcField::Count)> places;
+        store::Field *at(store::Dataset &ds, CalcField which, const QString &name);
+    };
+
     void calcFields(store::Dataset &ds);
+
+    FieldPlaces places_;
 };
 
 class TrptSalesByType : public SalesAnalysisReport
