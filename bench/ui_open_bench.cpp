@@ -1,27 +1,49 @@
-// Opening every window the modules register, offscreen, on a company made by the tools'
-// generators: each window from its factory to its first paint (made, shown, painted into an
-// image), then closed and freed. The figure is processor time (the program's, every thread),
-// since the machine the benchmarks run on is shared; after the run the ten slowest windows are
-// listed. Goal: every window under 150 ms of processor time on a 100,000-record company.
+// Opening every window the modules register, offscreen, on a company made by
+// the tools' generators: each window from its factory to its first paint (made,
+// shown, painted into an image), then closed and freed. The figure is processor
+// time (the program's, every thread), since the machine the benchmarks run on
+// is shared; after the run the ten slowest windows are listed. Goal: every
+// window under 150 ms of processor time on a 100,000-record company.
 //
-// VELMORA_UI_BENCH_SIZE sets the company's size (default 20,000: items, customers, receipts,
-// vouchers; 100,000 takes long to make on a loaded machine). Message boxes a window asks while it
-// opens are answered with their escape button and counted; modal dialogs are rejected.
+// BM_Start: the program's start to its main window against a minimal Qt
+// program's start to its window, each a fresh process (this program started
+// again with --start-child): processor time from the process's start (loading
+// and linking, fonts, settings, the company's opening, the main window's making
+// and first paint) to the window painted, as the system counts it for the
+// child. Goal: the program within 1.5 times the minimal window. Run it alone
+// with
+// --benchmark_filter=BM_Start (a small VELMORA_UI_BENCH_SIZE will do: opening a
+// company does not read its rows).
+//
+// VELMORA_UI_BENCH_SIZE sets the company's size (default 20,000: items,
+// customers, receipts, vouchers; 100,000 takes long to make on a loaded
+// machine). Message boxes a window asks while it opens are answered with their
+// escape button and counted; modal dialogs are rejected.
 #include "core/ModuleContext.h"
 #include "core/PostingRun.h"
 #include "core/Registry.h"
+#include "core/Session.h"
 #include "generate/Generator.h"
 #include "inventory/StockPosting.h"
 #include "ledger/JVPosting.h"
+#include "shell/KorvantaForm.h"
+#include "shell/KorvantaSettings.h"
 #include "shell/Modules.h"
+#include "shell/Session.h"
+#include "shell/ShellHooks.h"
 #include "shell/ShellWiring.h"
+#include "shell/SplashForm.h"
 #include "store/BatchRun.h"
 #include "store/Company.h"
 #include "store/Database.h"
+#include "ui/Application.h"
+#include "ui/CalendarForm.h"
+#include "ui/FormRegistry.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <benchmark/benchmark.h>
@@ -30,7 +52,11 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -42,10 +68,16 @@ int companySize()
     return ok && size > 0 ? size : 20000;
 }
 
-const store::DatabasePtr &company()
+QTemporaryDir &companyDir()
 {
     static QTemporaryDir dir;
+    return dir;
+}
+
+const store::DatabasePtr &company()
+{
     static const store::DatabasePtr db = [] {
+        const QTemporaryDir &dir = companyDir();
         const int size = companySize();
         std::fprintf(stderr, "making a company of %d records of each kind...\n", size);
         store::createCompanyTables(dir.path());
@@ -63,12 +95,16 @@ const store::DatabasePtr &company()
                 inventory::unpostedDocuments(*made, receipts))
                                .error)
             throw *e;
+        // Windows that open the company's own files (the users list) find them
+        // where the program keeps the open company's folder.
+        core::session().CompanyDir = dir.path();
         return made;
     }();
     return db;
 }
 
-// Answers every box with its escape button and rejects every modal dialog, counting both.
+// Answers every box with its escape button and rejects every modal dialog,
+// counting both.
 class Answers final : public ui::Prompter
 {
 public:
@@ -102,7 +138,8 @@ double processCpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// The median processor time of each window's openings, for the list after the run.
+// The median processor time of each window's openings, for the list after the
+// run.
 std::map<QString, double> &medians()
 {
     static std::map<QString, double> m;
@@ -149,10 +186,102 @@ void openWindow(benchmark::State &state, const QString &name)
     state.counters["boxes"] = double(asked) / double(std::max<qint64>(1, state.iterations()));
 }
 
+// The start measured in a child process. "minimal": a plain window shown and
+// painted. "program": the program's own steps from its main() up to its main
+// window shown on `companyDir` and painted; the login is taken as given and the
+// settings file lives in a scratch program folder.
+int runStartChild(int argc, char **argv, const QString &mode, const QString &dir)
+{
+    if (mode == u"minimal") {
+        QApplication app(argc, argv);
+        QWidget window;
+        window.resize(1024, 768);
+        window.show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(window.grab());
+        return 0;
+    }
+    ui::Application app(argc, argv);
+    auto *splash = new shell::TfrmSplash;
+    splash->showNow();
+    const QString title = QStringLiteral("Velmora v5.1");
+    QApplication::setApplicationName(title);
+    ui::setAppTitle(title);
+    QTemporaryDir program;
+    shell::session().setProgramDir(program.path());
+    shell::KorvantaSettings(shell::session().settingsPath())
+        .setCompanyDirectory(QStringLiteral("bench"), dir);
+    shell::installShellHooks();
+    shell::hooks().logIn = [](shell::TfrmKorvanta &) { return true; };
+    const std::unique_ptr<core::ModuleContext> modules = shell::makeModuleContext();
+    shell::registerModules(*modules);
+    auto *window = new shell::TfrmKorvanta({ dir });
+    window->setSplash(splash);
+    auto *calendar = new ui::TfrmCalendar;
+    ui::setCalendarForm(calendar);
+    ui::formRegistry().setPersistent(calendar);
+    shell::hooks().createDialer();
+    shell::hooks().createLookUps();
+    window->showMaximized();
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(window->grab());
+    const int code = window->isVisible() && !window->isClosed() ? 0 : 2;
+    shell::releaseShellObjects();
+    delete calendar;
+    delete window;
+    return code;
+}
+
+// Runs this program again as a start child and gives the child's processor time
+// in ms.
+double childStartCpuMs(const char *mode, const QString &dir)
+{
+    const QByteArray dirBytes = QFile::encodeName(dir);
+    char *args[] = { const_cast<char *>("ui_open_bench"), const_cast<char *>("--start-child"),
+        const_cast<char *>(mode), const_cast<char *>(dirBytes.constData()), nullptr };
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, args, environ) != 0)
+        throw std::runtime_error("the start child could not be started");
+    int status = 0;
+    rusage usage {};
+    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error(std::string("the start child failed: ") + mode);
+    const auto ms
+        = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+std::map<std::string, double> &startMedians()
+{
+    static std::map<std::string, double> m;
+    return m;
+}
+
+void startWindow(benchmark::State &state, const char *mode)
+{
+    (void)company();
+    std::vector<double> cpu;
+    try {
+        for (auto _ : state)
+            cpu.push_back(childStartCpuMs(mode, companyDir().path()));
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    std::sort(cpu.begin(), cpu.end());
+    const double median = cpu.empty() ? 0 : cpu[cpu.size() / 2];
+    startMedians()[mode] = median;
+    state.counters["cpu_ms"] = median;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "--start-child") {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return runStartChild(argc, argv, QString::fromLatin1(argv[2]), QFile::decodeName(argv[3]));
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -163,6 +292,13 @@ int main(int argc, char **argv)
     shell::installShellHooks();
     core::ModuleContext context([] { return company(); });
     shell::registerModules(context);
+    for (const char *mode : { "minimal", "program" }) {
+        benchmark::RegisterBenchmark((std::string("BM_Start/") + mode).c_str(),
+            [mode](benchmark::State &state) { startWindow(state, mode); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5)
+            ->UseRealTime();
+    }
     for (const QString &name : core::registry().windowNames()) {
         benchmark::RegisterBenchmark(("BM_Open/" + name).toUtf8().constData(),
             [name](benchmark::State &state) { openWindow(state, name); })
@@ -180,6 +316,14 @@ int main(int argc, char **argv)
     for (size_t i = 0; i < slowest.size() && i < 10; ++i)
         std::fprintf(
             stderr, "  %8.1f ms  %s\n", slowest[i].first, slowest[i].second.toUtf8().constData());
+    if (startMedians().count("minimal") && startMedians().count("program")
+        && startMedians()["minimal"] > 0) {
+        std::fprintf(stderr,
+            "\nstart to the main window: %.1f ms, a minimal window %.1f "
+            "ms: %.2fx\n",
+            startMedians()["program"], startMedians()["minimal"],
+            startMedians()["program"] / startMedians()["minimal"]);
+    }
     context.withdrawRegistrations();
     shell::releaseShellObjects();
     benchmark::Shutdown();

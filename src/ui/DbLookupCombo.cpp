@@ -86,9 +86,19 @@ public:
         endResetModel();
     }
 
-    // Makes `row` the one row shown (none for nullopt).
-    void setSingle(const std::optional<Row> &row)
+    // Makes `row` the one row shown (none for nullopt), in `columns` columns.
+    void setSingle(const std::optional<Row> &row, int columns)
     {
+        if (columns != columns_) {
+            // The list dataset was opened or closed since the model was emptied.
+            beginResetModel();
+            rows_.clear();
+            if (row)
+                rows_.append(*row);
+            columns_ = columns;
+            endResetModel();
+            return;
+        }
         if (row && rows_.size() == 1) {
             rows_.first() = *row;
             emitChanged(0);
@@ -319,22 +329,21 @@ void DbLookupCombo::showField()
     }
     // The list unread, the box holds the key's row alone, read by the key.
     std::optional<LookupListModel::Row> shown;
-    if (hasKey) {
+    store::Dataset *list = activeList();
+    const QList<const store::Field *> fields
+        = list ? shownFields(*list) : QList<const store::Field *>();
+    if (hasKey && !fields.isEmpty()) {
         const LookupListModel::Row *single = items_->single();
-        if (single && single->keyText == key) {
+        if (single && single->keyText == key && items_->columnCount() == fields.size()) {
             shown = *single;
-        } else if (store::Dataset *list = activeList()) {
-            const QList<const store::Field *> fields = shownFields(*list);
-            if (!fields.isEmpty()) {
-                const store::Field *keyOfList = list->findField(keyField_);
-                list->withMatch(
-                    keyField_, { f->value() }, [&] { shown = rowOf(*keyOfList, fields); });
-            }
+        } else {
+            const store::Field *keyOfList = list->findField(keyField_);
+            list->withMatch(keyField_, { f->value() }, [&] { shown = rowOf(*keyOfList, fields); });
         }
     }
     {
         const QScopedValueRollback<bool> quiet(quiet_, true);
-        items_->setSingle(shown);
+        items_->setSingle(shown, int(fields.size()));
     }
     setCurrentIndex(shown ? 0 : -1);
 }

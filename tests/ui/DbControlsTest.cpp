@@ -450,6 +450,25 @@ TEST_F(DbLookup, ShowsTheKeysRowWithoutReadingTheListUntilItIsNeeded)
     EXPECT_TRUE(combo->listRead());
 }
 
+TEST_F(DbLookup, AListOpenedLaterShowsTheKeysRow)
+{
+    customers->close();
+    ui::DbLookupCombo combo;
+    combo.setListSource(list.get());
+    combo.setKeyField(QStringLiteral("CustomerID"));
+    combo.setListFields(QStringLiteral("CustomerName;CustomerNo"));
+    combo.setDataField(QStringLiteral("CustomerID"));
+    combo.setDataSource(source.get());
+    EXPECT_EQ(combo.currentIndex(), -1);
+    customers->open();
+    EXPECT_EQ(combo.currentText(), QStringLiteral("乙公司"));
+    EXPECT_FALSE(combo.listRead());
+    list->setEnabled(false);
+    list->setEnabled(true);
+    EXPECT_EQ(combo.currentText(), QStringLiteral("乙公司"));
+    EXPECT_EQ(combo.count(), 3);
+}
+
 TEST_F(DbControls, CheckBoxTextAndMemo)
 {
     ui::DbCheck posted(source.get(), QStringLiteral("Posted"), QStringLiteral("已登帐"));
