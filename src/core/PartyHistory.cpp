@@ -48,6 +48,16 @@ const PartyHistoryTables &customerHistoryTables()
     return tables;
 }
 
+QString partySelectionText(const PartyHistoryTables &tables, const PartyHistoryChoice &choice)
+{
+    QString selection;
+    if (choice.currencyId)
+        selection += QStringLiteral("     货币: ") + choice.currencyName;
+    if (choice.partyId)
+        selection += QStringLiteral("     ") + tables.partySelection + choice.partyName;
+    return selection;
+}
+
 QString partyHistoryPeriodText(int period, int year)
 {
     return QStringLiteral("月份: ") + periodText(period, year);
@@ -78,23 +88,23 @@ PartyHistoryReport::PartyHistoryReport(const store::DatabasePtr &db,
         { "金额", "Amount", 452, 110, kHistRight, "#,###,##0.00#;(#,###,##0.00#)" },
         { "", "PaymentNo", 580, 100, kHistLeft },
     };
-    const QByteArray partyCaption = tables_.partyCaption.toUtf8();
-    const QByteArray paymentCaption = tables_.paymentNoCaption.toUtf8();
+    const QByteArray captions[6] = { tables_.partyCaption.toUtf8(), tables_.nameCaption.toUtf8(),
+        tables_.documentNoCaption.toUtf8(), QByteArray(columns[3].caption),
+        tables_.amountCaption.toUtf8(), tables_.paymentNoCaption.toUtf8() };
     report::ListColumn heads[6];
     std::copy(std::begin(columns), std::end(columns), heads);
-    heads[0].caption = partyCaption.constData();
-    heads[5].caption = paymentCaption.constData();
+    for (int c = 0; c < 6; ++c)
+        heads[c].caption = captions[c].constData();
     report::Band &titleBand = report::addStandardListFrame(*this, title, heads);
+    if (auto *page = dynamic_cast<report::SystemText *>(
+            band(report::BandType::PageFooter)->item(QStringLiteral("lblPage"))))
+        page->pattern = tables_.pageCaption + QStringLiteral(" %1");
     titleBand.height = 56;
     lblPeriod = &titleBand.addLabel(
         partyHistoryPeriodText(choice.period, choice.year), QRectF(0, 36, 200, 16));
     lblPeriod->named(QStringLiteral("lblPeriod"));
-    QString selection;
-    if (choice.currencyId)
-        selection += QStringLiteral("     货币: ") + choice.currencyName;
-    if (choice.partyId)
-        selection += QStringLiteral("     ") + tables_.partySelection + choice.partyName;
-    lblSelection = &titleBand.addLabel(selection, QRectF(report::listBodyWidth - 420, 36, 420, 16));
+    lblSelection = &titleBand.addLabel(
+        partySelectionText(tables_, choice), QRectF(report::listBodyWidth - 420, 36, 420, 16));
     lblSelection->aligned(kHistRight).named(QStringLiteral("lblSelection"));
 
     report::Group &party = addGroup(report::fieldExpr(QStringLiteral("PartyKey")), 18, 4);
@@ -166,10 +176,13 @@ void PartyHistoryReport::load(const store::DatabasePtr &db, const PartyHistoryCh
     QHash<qint64, std::vector<Line>> lines;
     const auto readMonth = [&](const QString &table, const QString &number, const QString &date,
                                const QString &amount, bool payment) {
+        const QString notVoid = payment && !t.paymentVoid.isEmpty()
+            ? QStringLiteral("AND (%1 IS NULL OR %1 = 0) ").arg(t.paymentVoid)
+            : QString();
         store::Statement st = db->prepare(
             QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE GLPeriod = ? AND GLYear = ? "
-                           "AND %1 IS NOT NULL ORDER BY %1, %2")
-                .arg(t.partyKey, number, date, amount, table));
+                           "AND %1 IS NOT NULL %6ORDER BY %1, %2")
+                .arg(t.partyKey, number, date, amount, table, notVoid));
         st.bindAll({ choice.period, choice.year });
         while (st.step()) {
             const Money value = st.columnIsNull(3) ? Money() : Money::fromRaw(st.columnInt64(3));

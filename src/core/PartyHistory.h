@@ -34,6 +34,14 @@ struct PartyHistoryTables
     QString paymentNoCaption; // "收款单编号"
     QString documentsWord; // " 单据"
     QString paymentsWord; // " 收款结帐"
+    // The other column heads, the word before the page number in the page foot, and the Boolean
+    // field that marks a void payment (empty: payments are never void); a void payment is left
+    // out whatever it names.
+    QString nameCaption = QStringLiteral("名称");
+    QString documentNoCaption = QStringLiteral("单据编号");
+    QString amountCaption = QStringLiteral("金额");
+    QString pageCaption = QStringLiteral("页");
+    QString paymentVoid = {};
 };
 
 // The customers' tables and words.
@@ -50,6 +58,9 @@ struct PartyHistoryChoice
     QString partyName;
 };
 
+// "     货币: <currency>" and "     <party word><party>", each only for a chosen key; empty when
+// nothing is chosen.
+QString partySelectionText(const PartyHistoryTables &tables, const PartyHistoryChoice &choice);
 // "月份: MM/YYYY".
 QString partyHistoryPeriodText(int period, int year);
 // "n 单据" without lines, else "n 单据   total" (the money mask); the payments likewise.

@@ -122,6 +122,16 @@ qint64 selectedKey(const QComboBox *box)
     return id > 0 ? id : 0;
 }
 
+std::optional<qint64> chosenKey(const QComboBox *box)
+{
+    if (!box || box->currentIndex() < 0)
+        return std::nullopt;
+    const QVariant key = box->currentData();
+    if (!key.isValid() || key.isNull())
+        return std::nullopt;
+    return key.toLongLong();
+}
+
 void fillLookupCombo(
     QComboBox *box, store::Table *table, const QString &keyField, const QString &nameField)
 {

@@ -76,6 +76,9 @@ private:
 // The key chosen in a lookup combo when it is above 0, else 0 (also when nothing is chosen): the
 // wizards' Selected...ID getters.
 qint64 selectedKey(const QComboBox *box);
+// The key of the entry chosen in a lookup combo, 0 included; nothing when no entry is chosen: what
+// a report's choice is made of, where "none" must not be mistaken for key 0.
+std::optional<qint64> chosenKey(const QComboBox *box);
 
 // Fills a wizard's lookup combo with the rows of a lookup table: `nameField` shown, `keyField`
 // kept as the entry's data; nothing chosen afterwards.

@@ -157,4 +157,23 @@ TEST(ReportWizard, SelectedKeysPeriodAndPeriodText)
     EXPECT_EQ(core::periodText(10, 2031), QStringLiteral("10/2031"));
 }
 
+// A report's choice: key 0 is a key, an entry without a key or no entry is none.
+TEST(ReportWizard, ChosenKeyTellsKeyZeroFromNone)
+{
+    QComboBox box;
+    box.addItem(QStringLiteral("零"), qint64(0));
+    box.addItem(QStringLiteral("七"), qint64(7));
+    box.addItem(QStringLiteral("无"), QVariant());
+    const struct
+    {
+        int index;
+        std::optional<qint64> key;
+    } cases[] = { { -1, std::nullopt }, { 0, 0 }, { 1, 7 }, { 2, std::nullopt } };
+    for (const auto &c : cases) {
+        box.setCurrentIndex(c.index);
+        EXPECT_EQ(core::chosenKey(&box), c.key) << c.index;
+    }
+    EXPECT_EQ(core::chosenKey(nullptr), std::nullopt);
+}
+
 } // namespace
