@@ -12,6 +12,7 @@
 #include "sales/SalesModule.h"
 #include "support/MessageScript.h"
 #include "ui/Application.h"
+#include "ui/CalendarForm.h"
 #include "ui/DateButton.h"
 #include "ui/Scaling.h"
 
@@ -281,6 +282,16 @@ TEST_F(ARReportsWizard, TheAsOfDateBoxOpensTheReportCalendar)
     EXPECT_TRUE(wizard->editAsOfDate->hasFocus());
     QTest::keyClick(wizard->editAsOfDate, Qt::Key_Plus);
     EXPECT_EQ(wizard->GetAsOfDate(), QDate(2031, 6, 16));
+    // Ctrl+Enter opens the calendar rather than the preview; OK takes its date.
+    script.dialogOf<ui::TfrmCalendar>([](ui::TfrmCalendar &picker) {
+        EXPECT_EQ(picker.GetDate(), QDate(2031, 6, 16));
+        picker.SetDate(QDate(2031, 7, 1));
+        picker.btnOK->click();
+    });
+    QTest::keyClick(wizard->editAsOfDate, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(script.asked().size(), 2u);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(wizard->GetAsOfDate(), QDate(2031, 7, 1));
 }
 
 TEST_F(ARReportsWizard, TheSalesModuleOffersTheWizard)
