@@ -28,6 +28,8 @@
 #include "ledger/LedgerError.h"
 #include "ledger/YearEnd.h"
 #include "payables/APChequePrinting.h"
+#include "payables/APInvoicePosting.h"
+#include "retail/RetailReceipts.h"
 #include "sales/ARInvoicePosting.h"
 #include "sales/CashSalePosting.h"
 #include "sales/ReceiptPosting.h"
@@ -135,6 +137,12 @@ int main(int argc, char **argv)
                 throw *retailInvoices.error;
             std::printf("retail     %8d (%lld ms), %d marked, %d refused\n", retailInvoices.posted,
                 timer.restart(), marked, int(retailInvoices.refused.size()));
+            // Payable invoices before the cheques that pay them.
+            const core::PostingResult apInvoices = payables::postUnpostedInvoices(*db);
+            if (apInvoices.error)
+                throw *apInvoices.error;
+            std::printf("ap invoices%8d (%lld ms), %d refused\n", apInvoices.posted,
+                timer.restart(), int(apInvoices.refused.size()));
             // Cheques numbered bank by bank as a print run numbers them, then posted.
             const core::PostingResult cheques = payables::numberAndPostCheques(*db);
             if (cheques.error)
@@ -147,6 +155,11 @@ int main(int argc, char **argv)
                 throw *receipts.error;
             std::printf("receipts   %8d (%lld ms), %d refused\n", receipts.posted, timer.restart(),
                 int(receipts.refused.size()));
+            const core::PostingResult retailReceipts = retail::postUnpostedRetailReceipts(*db);
+            if (retailReceipts.error)
+                throw *retailReceipts.error;
+            std::printf("retail rec %8d (%lld ms), %d refused\n", retailReceipts.posted,
+                timer.restart(), int(retailReceipts.refused.size()));
             const core::PostingResult cashSales
                 = sales::postPrintedCashSales(*db, sales::cashSaleTables(), QDate::currentDate());
             if (cashSales.error)

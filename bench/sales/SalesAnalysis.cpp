@@ -3,7 +3,8 @@
 // lines billed from time sheets without an item, a third of the invoices at a foreign rate): each
 // of the nine reports made, its query opened for the year to month 12 and every page prepared
 // (goal: under 2 s each, peak memory under 200 MB), and the sales history's first screen of 40
-// lines as the filter's OK opens it (goal: under 300 ms).
+// lines as the filter's OK opens it, with the count of rows its grid asks for (goal: under
+// 300 ms).
 #include "sales/SalesHistory.h"
 #include "sales/SalesReports.h"
 #include "store/Company.h"
@@ -101,6 +102,30 @@ BENCHMARK(BM_SalesAnalysisReport)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// The report's query alone, opened and read to its end, beside the whole report above.
+void BM_SalesAnalysisQuery(benchmark::State &state)
+{
+    const store::DatabasePtr &db = analysisCompany();
+    const auto entry = sales::SalesReportEntry(state.range(0));
+    int rows = 0;
+    for (auto _ : state) {
+        auto rpt = sales::makeSalesReport(db, entry);
+        sales::SalesSelection none;
+        rpt->setSelectionLine(sales::salesSelectionLine(entry, 2031, 12, none));
+        rpt->ReportPeriod = 12;
+        rpt->open();
+        rows = 0;
+        for (rpt->query()->first(); !rpt->query()->eof(); rpt->query()->next())
+            ++rows;
+    }
+    state.counters["rows"] = rows;
+    state.SetLabel(sales::salesReportListText(entry).toStdString());
+}
+BENCHMARK(BM_SalesAnalysisQuery)
+    ->DenseRange(0, sales::salesReportEntryCount - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 void BM_SalesHistoryFirstScreen(benchmark::State &state)
 {
     const store::DatabasePtr &db = analysisCompany();
@@ -110,6 +135,8 @@ void BM_SalesHistoryFirstScreen(benchmark::State &state)
         sales::SalesHistoryRows rows(db, query);
         rows.apply(sales::salesHistoryLines({}));
         rows.open();
+        // The grid asks for the number of rows before it paints.
+        benchmark::DoNotOptimize(query.recordCount());
         read = 0;
         for (query.first(); !query.eof() && read < 40; query.next()) {
             query.fieldByName(QStringLiteral("Description"))->displayText();

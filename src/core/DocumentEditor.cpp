@@ -925,7 +925,7 @@ void DocumentEditor::partyNumberEntered()
     if (!row)
         throw ui::UserError(quoted + QStringLiteral(" 未找到"), partyEdit_);
     if (row->suspended && !party_.acceptSuspended)
-        throw ui::UserError(quoted + QStringLiteral(" 已经暂停"), partyEdit_);
+        throw ui::UserError(quoted + party_.typedSuspendedText, partyEdit_);
     ensureHeaderEditing();
     key->setAsInteger(row->key);
 }

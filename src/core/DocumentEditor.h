@@ -104,6 +104,8 @@ struct PartyWords
     QString partyWord; // "客户": "客户未找到", "客户 '<no>: <name>' 已经暂停"
     // What follows the party's number and name when a suspended one is chosen by key.
     QString suspendedText = QStringLiteral(" 已经暂停");
+    // What follows "<numberWord> '<typed>'" when a suspended party's number is typed.
+    QString typedSuspendedText = QStringLiteral(" 已经暂停");
     // A suspended party is taken like any other (a payment still goes out to one, a receipt
     // still comes in from one).
     bool acceptSuspended = false;

@@ -2,6 +2,7 @@
 
 #include "core/ModuleContext.h"
 #include "payables/APChequeWindows.h"
+#include "payables/APInvoiceWindows.h"
 #include "payables/APReportsForm.h"
 #include "payables/VendorWindows.h"
 
@@ -11,6 +12,7 @@ void registerModule(core::ModuleContext &context)
 {
     // Each family registers its windows through its own routine, called here.
     registerAPChequeWindows(context);
+    registerAPInvoiceWindows(context);
     registerAPReportsWindows(context);
     registerVendorWindows(context);
 }

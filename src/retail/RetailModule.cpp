@@ -4,6 +4,7 @@
 #include "retail/ARInvoicesPOSForm.h"
 #include "retail/ARInvoicesPOSPAYForm.h"
 #include "retail/ARInvoicesPOSPostForm.h"
+#include "retail/ARPaymentsPOSForm.h"
 #include "retail/BuyerWindows.h"
 
 namespace retail {
@@ -15,6 +16,7 @@ void registerModule(core::ModuleContext &context)
     registerCashTicketWindows(context);
     registerBuyerWindows(context);
     registerRetailInvoiceWindows(context);
+    registerRetailReceiptWindows(context);
 }
 
 } // namespace retail

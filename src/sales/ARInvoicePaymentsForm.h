@@ -1,8 +1,6 @@
 #pragma once
+#include "core/AppliedPaymentsWindow.h"
 #include "store/Database.h"
-#include "ui/ListForm.h"
-
-#include <QPointer>
 
 namespace store {
 class Table;
@@ -20,7 +18,7 @@ struct InvoiceListWindows;
 // the amount applied to this invoice and the receipt's whole amount. It follows the list as the
 // list's row moves, its caption "收款结帐" followed by the invoice's number. Shown modeless at the
 // top right of the screen, leaving the focus with the list; freed when closed.
-class TfrmARInvoicePayments : public ui::ListForm
+class TfrmARInvoicePayments : public core::AppliedPaymentsWindow
 {
     Q_OBJECT
 public:
@@ -30,7 +28,6 @@ public:
     // its name and caption).
     TfrmARInvoicePayments(const InvoiceListWindows &family, store::DatabasePtr db,
         store::Table *invoices, QWidget *parent = nullptr);
-    ~TfrmARInvoicePayments() override;
 
     store::Table *tblARInvPmt;
     store::Table *tblARPmt;
@@ -42,12 +39,6 @@ public:
     static TfrmARInvoicePayments *showFor(const store::DatabasePtr &db, store::Table *invoices);
     static TfrmARInvoicePayments *showFor(
         const InvoiceListWindows &family, const store::DatabasePtr &db, store::Table *invoices);
-
-    void renewCaption();
-
-private:
-    QPointer<store::Table> invoices_;
-    const InvoiceListWindows &family_;
 };
 
 } // namespace sales

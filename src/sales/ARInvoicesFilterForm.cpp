@@ -1,5 +1,6 @@
 #include "sales/ARInvoicesFilterForm.h"
 
+#include "core/PartyDocumentList.h"
 #include "sales/InvoiceListWindows.h"
 
 #include <QComboBox>
@@ -26,15 +27,8 @@ namespace {
         currency.label = QStringLiteral("金额:");
         currency.query = QStringLiteral(
             "SELECT CurrencyID, CurrencyName FROM Currency ORDER BY CurrencyName, CurrencyID");
-        // The invoices of the customers in the currency, asked of the customers inside the
-        // list's own query, so a filtered list still reads only the rows it shows. An invoice
-        // whose customer is gone has no currency and is not shown.
-        const QString inCurrency
-            = QStringLiteral("\"%1\" IN (SELECT \"%1\" FROM \"%2\" WHERE \"CurrencyID\" = ?)")
-                  .arg(w.partyKey, w.partyTable);
-        currency.condition = [inCurrency](const QVariant &key) {
-            return store::FilterSql { inCurrency, { key.toLongLong() } };
-        };
+        // The invoices of the customers in the currency, asked inside the list's own query.
+        currency.condition = core::partyCurrencyCondition(w.partyTable, w.partyKey);
 
         c.choices = { customer, currency };
         c.postedNoClause = QStringLiteral("(Posted <> true)");

@@ -1,8 +1,8 @@
 #include "sales/ARInvoicesReport.h"
 
+#include "core/PartyDocumentList.h"
 #include "report/ListFrame.h"
 #include "sales/InvoiceListWindows.h"
-#include "store/SchemaLookup.h"
 #include "store/Table.h"
 
 #include <algorithm>
@@ -12,11 +12,7 @@ namespace sales {
 
 QString invoicePeriodText(const store::Dataset &invoice)
 {
-    const store::Field *year = invoice.fieldByName(QStringLiteral("GLYear"));
-    const store::Field *period = invoice.fieldByName(QStringLiteral("GLPeriod"));
-    if (year->isNull() || period->isNull())
-        return {};
-    return QStringLiteral("%1/%2").arg(period->asInteger()).arg(year->asInteger());
+    return core::documentPeriodText(invoice);
 }
 
 void addInvoiceListFields(store::Table &invoices, store::Table *customers, QDate today)
@@ -27,36 +23,12 @@ void addInvoiceListFields(store::Table &invoices, store::Table *customers, QDate
 void addPartyInvoiceListFields(
     const InvoiceListWindows &family, store::Table &invoices, store::Table *customers, QDate today)
 {
-    const QByteArray partyNo = family.partyNo.toLatin1();
-    const QByteArray partyName = family.partyName.toLatin1();
-    const struct
-    {
-        const char *name;
-        store::FieldType type;
-        int size;
-    } lookups[] = {
-        { partyNo.constData(), store::FieldType::Text, 10 },
-        { partyName.constData(), store::FieldType::Text, 40 },
-        { "CurrencyID", store::FieldType::Integer, 0 },
-        { "Phone", store::FieldType::Text, 20 },
-        { "EMail", store::FieldType::Text, 30 },
-    };
-    for (const auto &l : lookups) {
-        const QString name = QString::fromLatin1(l.name);
-        invoices.addLookupField(
-            name, l.type, l.size, family.partyKey, customers, family.partyKey, name);
-    }
-    invoices.addCalcField(QStringLiteral("Periodppyyyy"), store::FieldType::Text, 7);
-    invoices.addCalcField(QStringLiteral("Age"), store::FieldType::Integer);
-    invoices.hooks.calcFields = [today](store::Dataset &ds) {
-        ds.fieldByName(QStringLiteral("Periodppyyyy"))->setAsString(invoicePeriodText(ds));
-        const store::Field *date = ds.fieldByName(QStringLiteral("InvoiceDate"));
-        store::Field *age = ds.fieldByName(QStringLiteral("Age"));
-        if (date->isNull() || !date->asDate().isValid())
-            age->clear();
-        else
-            age->setValue(date->asDate().daysTo(today));
-    };
+    core::PartyListWords words;
+    words.partyTable = family.partyTable;
+    words.partyKey = family.partyKey;
+    words.partyNo = family.partyNo;
+    words.partyName = family.partyName;
+    core::addPartyDocumentFields(invoices, customers, words, today);
 }
 
 namespace {
@@ -106,23 +78,13 @@ TrptARInvoices::TrptARInvoices(const InvoiceListWindows &family, const store::Da
     addPartyInvoiceListFields(family, *tblARInv, customers_.get(), today);
 
     // The list's filter as the list reads it: the text's clauses with the condition beside them.
-    const bool hasText = !view.filterText.trimmed().isEmpty();
-    if (view.filtered && (hasText || !view.condition.isEmpty())) {
-        const store::TableDef *def = tblARInv->definition();
-        store::FilterSql where;
-        if (hasText)
-            where = store::parseFilter(
-                view.filterText, def ? store::tableFilterResolver(*def) : store::FilterResolver {});
-        if (!view.condition.isEmpty()) {
-            const QString condition
-                = QStringLiteral("(") + view.condition.where + QStringLiteral(")");
-            where.where = where.isEmpty()
-                ? condition
-                : QStringLiteral("(") + where.where + QStringLiteral(") AND ") + condition;
-            where.values += view.condition.values;
+    if (view.filtered) {
+        const store::FilterSql where
+            = core::listFilterSql(tblARInv->definition(), view.filterText, view.condition);
+        if (!where.isEmpty()) {
+            tblARInv->setFilterWhere(where.where, where.values);
+            tblARInv->setFiltered(true);
         }
-        tblARInv->setFilterWhere(where.where, where.values);
-        tblARInv->setFiltered(true);
     }
     tblARInv->open();
     rows_ = std::make_unique<report::DatasetSource>(*tblARInv);

@@ -67,10 +67,10 @@ namespace {
             f->clear();
     }
 
-    core::LookupWords receiptInvoiceWords()
+    core::LookupWords receiptInvoiceWords(const ReceiptFamily &receipts)
     {
         core::LookupWords w;
-        w.keyField = QStringLiteral("ARInvoiceID");
+        w.keyField = receipts.tables.invoiceKeyField;
         w.codeField = QStringLiteral("InvoiceNo");
         w.suspendedField.clear();
         w.notFoundText = QStringLiteral("单据未找到...\r按 Esc 键取消或者输入一个不同的单据编号");
@@ -101,27 +101,32 @@ namespace {
 
 core::DocumentFamily arPaymentFamily()
 {
+    return receiptDocumentFamily(customerReceiptFamily());
+}
+
+core::DocumentFamily receiptDocumentFamily(const ReceiptFamily &receipts)
+{
     core::DocumentFamily f;
-    f.formName = QStringLiteral("frmARPayment");
-    f.caption = QStringLiteral("销售收款单");
-    f.newCaption = QStringLiteral("新销售收款单");
-    f.headerTable = QStringLiteral("ARPmt");
+    f.formName = receipts.editorName;
+    f.caption = receipts.caption;
+    f.newCaption = receipts.newCaption;
+    f.headerTable = receipts.tables.receiptTable;
     f.keyField = QStringLiteral("PaymentID");
     f.numberField = QStringLiteral("ChequeNo");
     // The caption waits for the number only; the lines keep no amount in the header.
-    f.lines.table = QStringLiteral("ARInvPmt");
+    f.lines.table = receipts.tables.allocationTable;
     f.lines.keyField = QStringLiteral("PaymentID");
-    f.lines.savedFields = QStringList { "ARInvoiceID", "PaymentID", "Seq", "PaymentAmount",
-        "DiscTakenAmount", "WriteOffAmount", "WriteOffGLAccountID" };
+    f.lines.savedFields = QStringList { receipts.tables.invoiceKeyField, "PaymentID", "Seq",
+        "PaymentAmount", "DiscTakenAmount", "WriteOffAmount", "WriteOffGLAccountID" };
     f.lineAmountField = QStringLiteral("PaymentAmount");
     f.periodTexts.fiscalYearUndefined = QStringLiteral("当前会计年度未定义...\r查看 \"帐套信息\"");
     f.periodTexts.beforeFiscalYear = QStringLiteral("月份超前于当前会计年度 \r定义于 \"帐套信息\"");
     f.periodTexts.outsideAllowed = QStringLiteral("月份不在允许范围 \r定义于 \"帐套信息\"");
     f.periodTexts.outsideExpected = QStringLiteral("月份不在期望范围 \r定义于 \"帐套信息\".");
-    f.periodTexts.yearNotTwoDigits = QStringLiteral("月份不合法...\r输入年度必须输入2位数");
+    f.periodTexts.yearNotTwoDigits = receipts.yearNotTwoDigits;
     // A receipt has no unique number: the store's own error is shown.
     f.numberExistsText.clear();
-    f.listFormName = QStringLiteral("frmARPayments");
+    f.listFormName = receipts.listName;
     f.periodLabel = QStringLiteral("会计期间：");
     f.requiredFields = { { QStringLiteral("ChequeNo"), QStringLiteral("收款单号"),
         QStringLiteral("editChequeNo") } };
@@ -129,49 +134,55 @@ core::DocumentFamily arPaymentFamily()
 }
 
 TfrmARPayment::TfrmARPayment(store::DatabasePtr db, QWidget *parent)
-    : core::DocumentEditor(arPaymentFamily(), std::move(db), parent)
+    : TfrmARPayment(customerReceiptFamily(), std::move(db), parent)
+{ }
+
+TfrmARPayment::TfrmARPayment(const ReceiptFamily &receipts, store::DatabasePtr db, QWidget *parent)
+    : core::DocumentEditor(receiptDocumentFamily(receipts), std::move(db), parent)
+    , receipts_(receipts)
 {
-    const auto lookupTable = [this](const char *table, const char *index) {
-        auto *t = new store::Table(database(), QLatin1String(table), this);
-        t->setObjectName(QStringLiteral("tbl") + QLatin1String(table));
-        t->setReadOnly(true);
-        if (index)
-            t->setIndexName(QLatin1String(index));
-        return t;
+    const ReceiptTables &t = receipts.tables;
+    const auto lookupTable = [this](const QString &table, const QString &index) {
+        auto *lookup = new store::Table(database(), table, this);
+        lookup->setObjectName(QStringLiteral("tbl") + table);
+        lookup->setReadOnly(true);
+        if (!index.isEmpty())
+            lookup->setIndexName(index);
+        return lookup;
     };
-    tblCustomer = lookupTable("Customer", "CustomerName1");
-    tblBank = lookupTable("Bank", "BankName1");
-    tblSalesman = lookupTable("Salesman", nullptr);
-    tblGLAccnt = lookupTable("GLAccnt", nullptr);
-    tblARInv = lookupTable("ARInv", nullptr);
+    tblCustomer = lookupTable(t.partyTable, receipts.partyNameIndex);
+    tblBank = lookupTable(QStringLiteral("Bank"), QStringLiteral("BankName1"));
+    tblSalesman = lookupTable(QStringLiteral("Salesman"), {});
+    tblGLAccnt = lookupTable(QStringLiteral("GLAccnt"), {});
+    tblARInv = lookupTable(t.invoiceTable, {});
     tblSalesman->addCalcField(QStringLiteral("FullName"), store::FieldType::Text, 61);
     tblSalesman->hooks.calcFields = [](store::Dataset &ds) {
         ds.fieldByName(QStringLiteral("FullName"))
             ->setAsString(ds.fieldByName(QStringLiteral("LastName"))->asString()
                 + ds.fieldByName(QStringLiteral("FirstName"))->asString());
     };
+    const QString account = QStringLiteral("WriteOffGLAccountID");
+    const QString accountKey = QStringLiteral("GLAccountID");
     const struct
     {
-        const char *name;
+        QString name;
         store::FieldType type;
         int size;
-        const char *key;
+        const QString &key;
         store::Table *table;
-        const char *tableKey;
-        const char *field;
+        const QString &tableKey;
     } lookups[] = {
-        { "InvoiceDate", store::FieldType::Date, 0, "ARInvoiceID", tblARInv, "ARInvoiceID",
-            "InvoiceDate" },
-        { "Owing", store::FieldType::Currency, 0, "ARInvoiceID", tblARInv, "ARInvoiceID", "Owing" },
-        { "GLAccount", store::FieldType::Text, 10, "WriteOffGLAccountID", tblGLAccnt, "GLAccountID",
-            "GLAccount" },
-        { "AccountName", store::FieldType::Text, 50, "WriteOffGLAccountID", tblGLAccnt,
-            "GLAccountID", "AccountName" },
+        { QStringLiteral("InvoiceDate"), store::FieldType::Date, 0, t.invoiceKeyField, tblARInv,
+            t.invoiceKeyField },
+        { QStringLiteral("Owing"), store::FieldType::Currency, 0, t.invoiceKeyField, tblARInv,
+            t.invoiceKeyField },
+        { QStringLiteral("GLAccount"), store::FieldType::Text, 10, account, tblGLAccnt,
+            accountKey },
+        { QStringLiteral("AccountName"), store::FieldType::Text, 50, account, tblGLAccnt,
+            accountKey },
     };
-    for (const auto &l : lookups) {
-        lines()->addLookupField(QLatin1String(l.name), l.type, l.size, QLatin1String(l.key),
-            l.table, QLatin1String(l.tableKey), QLatin1String(l.field));
-    }
+    for (const auto &l : lookups)
+        lines()->addLookupField(l.name, l.type, l.size, l.key, l.table, l.tableKey, l.name);
 
     buildWindow();
     connectEvents();
@@ -189,33 +200,39 @@ void TfrmARPayment::buildWindow()
         return w;
     };
     ui::DataSource *ds = headerSource();
+    const ReceiptTables &t = receipts_.tables;
+    const QString party = t.partyTable;
 
-    editCustomerNo = named(new QLineEdit(this), "editCustomerNo");
+    editCustomerNo = new QLineEdit(this);
+    editCustomerNo->setObjectName(QStringLiteral("edit") + party + QStringLiteral("No"));
     editCustomerNo->setMaxLength(10);
     editCustomerNo->setFixedWidth(90);
-    const auto combo = [&](const char *name, const char *field, store::Table *list, const char *key,
-                           const char *shown) {
-        auto *c = named(new ui::DbLookupCombo(this), name);
-        c->setDataSource(ds);
-        c->setDataField(QLatin1String(field));
-        c->setListSource(new ui::DataSource(list, this));
-        c->setKeyField(QLatin1String(key));
-        c->setListFields(QLatin1String(shown));
-        return c;
-    };
-    cboCustomer
-        = combo("cboCustomer", "CustomerID", tblCustomer, "CustomerID", "CustomerName;CustomerNo");
+    const auto combo
+        = [&](const QString &name, const QString &field, store::Table *list, const QString &shown) {
+              auto *c = new ui::DbLookupCombo(this);
+              c->setObjectName(name);
+              c->setDataSource(ds);
+              c->setDataField(field);
+              c->setListSource(new ui::DataSource(list, this));
+              c->setKeyField(field);
+              c->setListFields(shown);
+              return c;
+          };
+    cboCustomer = combo(QStringLiteral("cbo") + party, t.partyField, tblCustomer,
+        receipts_.partyNameField + QStringLiteral(";") + receipts_.partyNumberField);
     cboCustomer->setDropDownWidth(300);
-    cboBank = combo("cboBank", "BankID", tblBank, "BankID", "BankName");
-    cboSalesman = combo("cboSalesman", "SalesmanID", tblSalesman, "SalesmanID", "FullName");
-    const auto button = [&](const char *name) {
-        QPushButton *b = ui::lookupButton(this, QLatin1String(name), 32);
+    cboBank = combo(
+        QStringLiteral("cboBank"), QStringLiteral("BankID"), tblBank, QStringLiteral("BankName"));
+    cboSalesman = combo(QStringLiteral("cboSalesman"), QStringLiteral("SalesmanID"), tblSalesman,
+        QStringLiteral("FullName"));
+    const auto button = [&](const QString &name) {
+        QPushButton *b = ui::lookupButton(this, name, 32);
         b->setFocusPolicy(Qt::StrongFocus);
         return b;
     };
-    btnCustomer = button("btnCustomer");
-    btnBank = button("btnBank");
-    btnSalesman = button("btnSalesman");
+    btnCustomer = button(QStringLiteral("btn") + party);
+    btnBank = button(QStringLiteral("btnBank"));
+    btnSalesman = button(QStringLiteral("btnSalesman"));
 
     editChequeNo = named(new ui::DbEdit(ds, QStringLiteral("ChequeNo"), this), "editChequeNo");
     editChequeNo->setFixedWidth(90);
@@ -233,7 +250,7 @@ void TfrmARPayment::buildWindow()
         return report::displayText(QVariant(d), QStringLiteral("yyyy mmm dd"));
     });
     editPaymentDate->setToday([] { return core::today(); });
-    editPaymentDate->setCaption(QStringLiteral("销售收款单日期"));
+    editPaymentDate->setCaption(receipts_.dateCaption);
     editPaymentDate->setFixedWidth(120);
     named(editPaymentDate->button(), "btnPaymentDate");
 
@@ -244,12 +261,12 @@ void TfrmARPayment::buildWindow()
 
     DBGrid1 = named(new ui::DbGrid(lineSource(), this), "DBGrid1");
     DBGrid1->setColumns({
-        ui::GridColumn(QStringLiteral("ARInvoiceID"), QStringLiteral("应收单据编号"), 90)
+        ui::GridColumn(t.invoiceKeyField, QStringLiteral("应收单据编号"), 90)
             .withAlignment(Qt::AlignLeft | Qt::AlignVCenter),
         ui::GridColumn(QStringLiteral("InvoiceDate"), QStringLiteral("应收单据日期"), 80)
             .withReadOnly(),
         ui::GridColumn(QStringLiteral("Owing"), QStringLiteral("应收金额"), 90).withReadOnly(),
-        ui::GridColumn(QStringLiteral("PaymentAmount"), QStringLiteral("本次收款金额"), 90),
+        ui::GridColumn(QStringLiteral("PaymentAmount"), receipts_.paymentColumn, 90),
         ui::GridColumn(QStringLiteral("DiscTakenAmount"), QStringLiteral("折扣金额"), 80),
         ui::GridColumn(QStringLiteral("WriteOffAmount"), QStringLiteral("销帐金额"), 80),
         ui::GridColumn(QStringLiteral("WriteOffGLAccountID"), QStringLiteral("销帐科目"), 80)
@@ -260,8 +277,8 @@ void TfrmARPayment::buildWindow()
     DBGrid1->setColumnHidden(colDiscount, true);
     DBGrid1->horizontalHeader()->setSectionResizeMode(colAccountName, QHeaderView::Stretch);
     invoiceColumn_ = new core::LookupColumn(
-        DBGrid1, colInvoice, tblARInv, receiptInvoiceWords(), [this] { pickLineInvoice(); },
-        [this] { return isEditable(); });
+        DBGrid1, colInvoice, tblARInv, receiptInvoiceWords(receipts_),
+        [this] { pickLineInvoice(); }, [this] { return isEditable(); });
     accountColumn_ = new core::LookupColumn(
         DBGrid1, colAccount, tblGLAccnt, receiptAccountWords(), [this] { pickWriteOffAccount(); },
         [this] { return isEditable(); });
@@ -275,7 +292,7 @@ void TfrmARPayment::buildWindow()
         0, 0, 1, 2);
     editGLPeriod = periodEdit();
     editGLYear = yearEdit();
-    header->addWidget(label("客户："), 1, 0);
+    header->addWidget(new QLabel(receipts_.partyLabel, this), 1, 0);
     auto *customerLine = new QHBoxLayout;
     customerLine->addWidget(editCustomerNo);
     customerLine->addWidget(cboCustomer, 1);
@@ -302,13 +319,12 @@ void TfrmARPayment::buildWindow()
     setDataControls(editChequeNo, editPaymentDate, editGLPeriod, editGLYear, editChequeAmount,
         cboCustomer, cboBank, cboSalesman);
     setNumberEdit(editChequeNo);
-    core::PartyWords words { QStringLiteral("Customer"), QStringLiteral("CustomerID"),
-        QStringLiteral("CustomerNo"), QStringLiteral("CustomerName"), QStringLiteral("Suspended"),
-        QStringLiteral("客户编号"), QStringLiteral("客户") };
+    core::PartyWords words { party, t.partyField, receipts_.partyNumberField,
+        receipts_.partyNameField, QStringLiteral("Suspended"), receipts_.partyNumberWord,
+        receipts_.partyWord };
     words.acceptSuspended = true;
-    words.lockedByLinesText = QStringLiteral("客户不能更改除非先删除单据");
-    words.lockedKeyText
-        = QStringLiteral("Customer cannot be changed unless invoices are removed first");
+    words.lockedByLinesText = receipts_.partyLockedText;
+    words.lockedKeyText = receipts_.partyLockedKeyText;
     setPartyEntry(editCustomerNo, words);
     setLineGrid(DBGrid1, editGLYear);
 
@@ -330,7 +346,7 @@ void TfrmARPayment::buildWindow()
 void TfrmARPayment::connectEvents()
 {
     using store::Field;
-    Field *invoice = lines()->fieldByName(QStringLiteral("ARInvoiceID"));
+    Field *invoice = lines()->fieldByName(receipts_.tables.invoiceKeyField);
     invoiceColumn_->bind(invoice);
     invoice->hooks.validate = [this](Field &, const QVariant &value) { checkLineInvoice(value); };
     invoice->hooks.change = [this](Field &) { lineInvoiceChanged(); };
@@ -341,7 +357,7 @@ void TfrmARPayment::connectEvents()
     lines()->fieldByName(QStringLiteral("WriteOffAmount"))->hooks.change
         = [this](Field &) { writeOffChanged(); };
 
-    Field *customer = header()->fieldByName(QStringLiteral("CustomerID"));
+    Field *customer = header()->fieldByName(receipts_.tables.partyField);
     customer->hooks.change = [this](Field &) { customerChanged(); };
 
     ui::connectHandler(btnCustomer, &QPushButton::clicked, this, &TfrmARPayment::btnCustomerClick);
@@ -365,7 +381,7 @@ void TfrmARPayment::assignNewDocument()
     header()
         ->fieldByName(QStringLiteral("PaymentID"))
         ->setAsInteger(store::takeCounter(
-            *database(), QStringLiteral("ARPmtCtl"), QStringLiteral("NextPaymentID")));
+            *database(), receipts_.tables.counterTable, QStringLiteral("NextPaymentID")));
     header()->fieldByName(QStringLiteral("PaymentDate"))->setValue(core::today());
     header()->fieldByName(QStringLiteral("Reconciled"))->setAsBool(false);
 }
@@ -374,19 +390,20 @@ void TfrmARPayment::assignNewDocument()
 
 bool TfrmARPayment::hasLines() const
 {
-    store::Statement st
-        = database()->prepare(QStringLiteral("SELECT 1 FROM ARInvPmt WHERE PaymentID = ?"));
+    store::Statement st = database()->prepare(QStringLiteral("SELECT 1 FROM %1 WHERE PaymentID = ?")
+                                                  .arg(receipts_.tables.allocationTable));
     st.bind(1, documentKey());
     return st.step();
 }
 
 std::optional<qint64> TfrmARPayment::customerCurrency() const
 {
-    const store::Field *customer = header()->fieldByName(QStringLiteral("CustomerID"));
+    const QString &partyField = receipts_.tables.partyField;
+    const store::Field *customer = header()->fieldByName(partyField);
     if (customer->isNull())
         return std::nullopt;
-    const QVariant currency = tblCustomer->lookup(
-        QStringLiteral("CustomerID"), { customer->value() }, QStringLiteral("CurrencyID"));
+    const QVariant currency
+        = tblCustomer->lookup(partyField, { customer->value() }, QStringLiteral("CurrencyID"));
     if (currency.isNull())
         return std::nullopt;
     return currency.toLongLong();
@@ -430,7 +447,7 @@ void TfrmARPayment::checkHeaderFields()
         throw ui::UserError(QStringLiteral("银行编号不存在"), cboBank);
     const std::optional<qint64> currency = customerCurrency();
     if (bankCurrency.isNull() || !currency || bankCurrency.toLongLong() != *currency)
-        throw ui::UserError(QStringLiteral("对同一客户必须用统一货币银行"), cboBank);
+        throw ui::UserError(receipts_.bankCurrencyText, cboBank);
     if (header()->fieldByName(QStringLiteral("PaymentDate"))->isNull())
         throw ui::UserError(fieldText(QStringLiteral("收款单日期")), editPaymentDate);
 }
@@ -456,8 +473,10 @@ void TfrmARPayment::checkPostingPeriod()
 
 Money TfrmARPayment::allocatedTotal() const
 {
-    store::Statement st = database()->prepare(
-        QStringLiteral("SELECT coalesce(sum(PaymentAmount), 0) FROM ARInvPmt WHERE PaymentID = ?"));
+    store::Statement st
+        = database()->prepare(QStringLiteral("SELECT coalesce(sum(PaymentAmount), 0) FROM %1"
+                                             " WHERE PaymentID = ?")
+                                  .arg(receipts_.tables.allocationTable));
     st.bind(1, documentKey());
     st.step();
     return Money::fromRaw(st.columnInt64(0));
@@ -479,7 +498,7 @@ void TfrmARPayment::checkDocument()
                 + QStringLiteral(" 已经分配"),
             DBGrid1);
     }
-    const ui::Button answer = ui::Messages::question(QStringLiteral("销售收款单金额是 ")
+    const ui::Button answer = ui::Messages::question(receipts_.amountQuestion
             + allocationAmountText(total) + QStringLiteral("\r") + QStringLiteral("正确吗?"),
         ui::Button::Yes | ui::Button::No);
     if (answer == ui::Button::Yes) {
@@ -494,12 +513,14 @@ void TfrmARPayment::checkDocument()
 
 std::optional<AllocatedInvoice> TfrmARPayment::lineInvoice() const
 {
-    const store::Field *invoice = lines()->fieldByName(QStringLiteral("ARInvoiceID"));
+    const ReceiptTables &t = receipts_.tables;
+    const store::Field *invoice = lines()->fieldByName(t.invoiceKeyField);
     if (invoice->isNull())
         return std::nullopt;
     store::Statement st = database()->prepare(
-        QStringLiteral("SELECT InvoiceAmount, Owing, DiscPC, DiscDays, InvoiceDate FROM ARInv"
-                       " WHERE ARInvoiceID = ?"));
+        QStringLiteral("SELECT InvoiceAmount, Owing, DiscPC, DiscDays, InvoiceDate FROM %1"
+                       " WHERE %2 = ?")
+            .arg(t.invoiceTable, t.invoiceKeyField));
     st.bind(1, invoice->value());
     if (!st.step())
         return std::nullopt;
@@ -517,19 +538,22 @@ void TfrmARPayment::checkLineInvoice(const QVariant &value)
 {
     if (isRestoring() || value.isNull())
         return;
-    store::Statement st = database()->prepare(
-        QStringLiteral("SELECT InvoiceNo, Posted, CustomerID FROM ARInv WHERE ARInvoiceID = ?"));
+    const ReceiptTables &t = receipts_.tables;
+    store::Statement st
+        = database()->prepare(QStringLiteral("SELECT InvoiceNo, Posted, %3 FROM %1 WHERE %2 = ?")
+                                  .arg(t.invoiceTable, t.invoiceKeyField, t.partyField));
     st.bind(1, value);
-    const QVariant customer = header()->fieldByName(QStringLiteral("CustomerID"))->value();
-    // Only the receipt's customer's invoices are offered.
+    const QVariant customer = header()->fieldByName(t.partyField)->value();
+    // Only the receipt's party's invoices are offered.
     if (!st.step() || customer.isNull() || st.column(2).toLongLong() != customer.toLongLong())
-        throw ui::UserError(receiptInvoiceWords().notFoundText, DBGrid1);
+        throw ui::UserError(receiptInvoiceWords(receipts_).notFoundText, DBGrid1);
     const QString number = st.column(0).toString();
     const QString quoted = QStringLiteral("单据 '") + number + QStringLiteral("'");
     if (!st.column(1).toBool())
         throw ui::UserError(quoted + QStringLiteral(" 尚未登帐"), DBGrid1);
-    store::Statement on = database()->prepare(
-        QStringLiteral("SELECT Seq FROM ARInvPmt WHERE PaymentID = ? AND ARInvoiceID = ?"));
+    store::Statement on
+        = database()->prepare(QStringLiteral("SELECT Seq FROM %1 WHERE PaymentID = ? AND %2 = ?")
+                                  .arg(t.allocationTable, t.invoiceKeyField));
     on.bind(1, documentKey());
     on.bind(2, value);
     const store::Field *seq = lines()->fieldByName(QStringLiteral("Seq"));
@@ -539,7 +563,7 @@ void TfrmARPayment::checkLineInvoice(const QVariant &value)
 
 void TfrmARPayment::lineInvoiceChanged()
 {
-    if (isRestoring() || lines()->fieldByName(QStringLiteral("ARInvoiceID"))->isNull())
+    if (isRestoring() || lines()->fieldByName(receipts_.tables.invoiceKeyField)->isNull())
         return;
     fillLine(FillRule::PayDiscountIfDue);
 }
@@ -633,8 +657,8 @@ void TfrmARPayment::checkLine()
     AllocationVerdict verdict = checkAllocation(line, invoice->owing, accountId, accountExists);
     if (verdict.check == AllocationCheck::AskWriteOffRest) {
         DBGrid1->setFocus();
-        const ui::Button answer = ui::Messages::question(QStringLiteral("你要注销剩余金额 ")
-                + allocationAmountText(verdict.rest) + QStringLiteral("?"),
+        const ui::Button answer = ui::Messages::question(
+            receipts_.writeOffQuestion + allocationAmountText(verdict.rest) + QStringLiteral("?"),
             ui::Button::Yes | ui::Button::No);
         if (answer == ui::Button::Yes) {
             writeOffField->setAsMoney(verdict.rest);
@@ -662,11 +686,10 @@ void TfrmARPayment::checkLine()
         accountColumn_->setQuiet(true);
         focusGridColumn(colAccount);
         accountColumn_->setQuiet(false);
-        throw ui::UserError(receiptLineError(QStringLiteral("销帐科目未找到...")), DBGrid1);
+        throw ui::UserError(receiptLineError(receipts_.accountNotFound), DBGrid1);
     case AllocationCheck::DiscountNotSettling:
         focusGridColumn(colDiscount);
-        throw ui::UserError(
-            receiptLineError(QStringLiteral("折扣必须在客户付清全部单据后才能执行...")), DBGrid1);
+        throw ui::UserError(receiptLineError(receipts_.discountNotSettling), DBGrid1);
     case AllocationCheck::WriteOffNotSettling:
         focusGridColumn(colWriteOff);
         throw ui::UserError(QStringLiteral("注销必须和单据余额相等: ")
@@ -681,14 +704,14 @@ void TfrmARPayment::pickLineInvoice()
     commitControls();
     if (!isEditable())
         return;
-    store::Field *invoice = lines()->fieldByName(QStringLiteral("ARInvoiceID"));
+    store::Field *invoice = lines()->fieldByName(receipts_.tables.invoiceKeyField);
     std::unique_ptr<TfrmReceiptInvoices> list;
     {
         ui::Hourglass hourglass;
         list = std::make_unique<TfrmReceiptInvoices>(
-            offeredInvoices(*database(), customerReceipts(),
-                store::keyOf(*header()->fieldByName(QStringLiteral("CustomerID"))),
-                store::keyOf(*invoice)),
+            offeredInvoices(*database(), receipts_.tables,
+                store::keyOf(*header()->fieldByName(receipts_.tables.partyField)),
+                store::keyOf(*invoice), receipts_.offerPostedOnly),
             store::keyOf(*invoice), this);
     }
     if (ui::exec(*list) != QDialog::Accepted)
@@ -752,7 +775,7 @@ void TfrmARPayment::updateDisplay()
     const bool hasRow = header()->state() == store::DatasetState::Insert || !header()->isEmpty();
     lblReconciled->setVisible(
         hasRow && header()->fieldByName(QStringLiteral("Reconciled"))->asBool());
-    const store::Field *customer = header()->fieldByName(QStringLiteral("CustomerID"));
+    const store::Field *customer = header()->fieldByName(receipts_.tables.partyField);
     txtAddress->setVisible(hasRow && !customer->isNull());
     QString address;
     if (hasRow && !customer->isNull()) {
@@ -760,7 +783,7 @@ void TfrmARPayment::updateDisplay()
         QStringList parts;
         for (const char *field : { "AddressLine1", "AddressLine2", "City", "StateProv" }) {
             const QString part = tblCustomer
-                                     ->lookup(QStringLiteral("CustomerID"), { customer->value() },
+                                     ->lookup(receipts_.tables.partyField, { customer->value() },
                                          QLatin1String(field))
                                      .toString()
                                      .trimmed();
@@ -791,15 +814,8 @@ namespace {
 
 void TfrmARPayment::btnCustomerClick()
 {
-    core::ListAtRecord list;
-    list.right = QStringLiteral("Customers");
-    list.description = QStringLiteral("客户");
-    list.formName = QStringLiteral("frmCustomers");
-    list.dataset = QStringLiteral("tblCustomer");
-    list.keyField = QStringLiteral("CustomerID");
-    list.filterDialog = QStringLiteral("frmCustomersFilter");
-    openReceiptListAt(
-        *this, list, store::keyOf(*header()->fieldByName(QStringLiteral("CustomerID"))));
+    openReceiptListAt(*this, receipts_.partyList,
+        store::keyOf(*header()->fieldByName(receipts_.tables.partyField)));
 }
 
 void TfrmARPayment::btnBankClick()

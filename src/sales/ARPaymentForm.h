@@ -1,6 +1,7 @@
 #pragma once
 #include "core/DocumentEditor.h"
 #include "sales/ReceiptAllocation.h"
+#include "sales/ReceiptFamily.h"
 #include "store/Database.h"
 
 #include <QString>
@@ -49,7 +50,11 @@ class TfrmARPayment : public core::DocumentEditor
     Q_OBJECT
 public:
     explicit TfrmARPayment(store::DatabasePtr db, QWidget *parent = nullptr);
+    // The editor of another receipt family (its tables, party and texts).
+    TfrmARPayment(const ReceiptFamily &receipts, store::DatabasePtr db, QWidget *parent = nullptr);
     ~TfrmARPayment() override;
+
+    const ReceiptFamily &receiptFamily() const { return receipts_; }
 
     static TfrmARPayment *showNew(
         const store::DatabasePtr &db, const core::ModuleContext *context = nullptr);
@@ -57,7 +62,9 @@ public:
     static TfrmARPayment *showPayment(
         const store::DatabasePtr &db, qint64 id, const core::ModuleContext *context = nullptr);
 
-    store::Table *tblCustomer; // read-only lookups
+    // Read-only lookups, named after their tables (tblCustomer, tblARInv: the family's party and
+    // invoice tables).
+    store::Table *tblCustomer;
     store::Table *tblBank;
     store::Table *tblSalesman;
     store::Table *tblGLAccnt;
@@ -68,6 +75,7 @@ public:
     ui::DbEdit *editGLPeriod;
     ui::DbEdit *editGLYear;
     ui::DbEdit *editChequeAmount;
+    // The party's boxes, named after the party table (editCustomerNo, cboCustomer, btnCustomer).
     QLineEdit *editCustomerNo;
     ui::DbLookupCombo *cboCustomer;
     ui::DbLookupCombo *cboBank;
@@ -128,12 +136,15 @@ private:
     std::optional<qint64> customerCurrency() const;
     void gridColumnEntered(int column);
 
+    const ReceiptFamily &receipts_;
     core::LookupColumn *invoiceColumn_ = nullptr;
     core::LookupColumn *accountColumn_ = nullptr;
 };
 
 // The receipt's words in the families' descriptions.
 core::DocumentFamily arPaymentFamily();
+// Another receipt family's.
+core::DocumentFamily receiptDocumentFamily(const ReceiptFamily &receipts);
 
 // Registers the editor under "frmARPayment" (a window made by name is a new receipt) and the
 // ledger history's opener of the words "销售"/"收款" for rows naming a CustomerID.

@@ -6,29 +6,32 @@ namespace sales {
 
 namespace {
 
-    core::FilterCriteria receiptCriteria()
+    core::FilterCriteria receiptCriteria(const ReceiptFamily &r)
     {
+        const QString &party = r.tables.partyField;
+        const QString &parties = r.tables.partyTable;
         core::FilterCriteria c;
-        c.formName = QStringLiteral("frmARPaymentsFilter");
-        c.caption = QStringLiteral("收款结帐 筛选");
+        c.formName = r.filterName;
+        c.caption = r.filterCaption;
         core::FilterChoice currency;
         currency.name = QStringLiteral("cboCurrency");
         currency.label = QStringLiteral("货币:");
         currency.query = QStringLiteral(
             "SELECT CurrencyID, CurrencyName FROM Currency ORDER BY CurrencyName, CurrencyID");
-        // Asked of the customers inside the list's own query, so the list stays paged.
-        currency.condition = [](const QVariant &key) {
-            return store::FilterSql { QStringLiteral(
-                                          "\"CustomerID\" IN (SELECT \"CustomerID\" FROM "
-                                          "\"Customer\" WHERE \"CurrencyID\" = ?)"),
-                { key.toLongLong() } };
+        // Asked of the parties inside the list's own query, so the list stays paged.
+        currency.condition = [party, parties](const QVariant &key) {
+            return store::FilterSql {
+                QStringLiteral("\"%1\" IN (SELECT \"%1\" FROM \"%2\" WHERE \"CurrencyID\" = ?)")
+                    .arg(party, parties),
+                { key.toLongLong() }
+            };
         };
         core::FilterChoice customer;
-        customer.name = QStringLiteral("cboCustomer");
-        customer.label = QStringLiteral("客户:");
-        customer.field = QStringLiteral("CustomerID");
-        customer.query = QStringLiteral(
-            "SELECT CustomerID, CustomerName FROM Customer ORDER BY CustomerName, CustomerID");
+        customer.name = QStringLiteral("cbo") + parties;
+        customer.label = r.filterPartyLabel;
+        customer.field = party;
+        customer.query = QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %2, %1")
+                             .arg(party, r.partyNameField, parties);
         // The customer's clause comes first in the filter text.
         c.choices = { customer, currency };
         c.postedTitle = QStringLiteral("登帐");
@@ -41,7 +44,12 @@ namespace {
 
 TfrmARPaymentsFilter::TfrmARPaymentsFilter(
     store::DatabasePtr db, core::DocumentListWindow *list, QWidget *parent)
-    : core::FilterDialogBase(receiptCriteria(), std::move(db), list, parent)
+    : TfrmARPaymentsFilter(customerReceiptFamily(), std::move(db), list, parent)
+{ }
+
+TfrmARPaymentsFilter::TfrmARPaymentsFilter(const ReceiptFamily &receipts, store::DatabasePtr db,
+    core::DocumentListWindow *list, QWidget *parent)
+    : core::FilterDialogBase(receiptCriteria(receipts), std::move(db), list, parent)
     , cboCurrency(choiceBox(1))
     , cboCustomer(choiceBox(0))
 { }

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/FilterDialogBase.h"
+#include "sales/ReceiptFamily.h"
 
 class QComboBox;
 
@@ -15,6 +16,9 @@ class TfrmARPaymentsFilter : public core::FilterDialogBase
 public:
     TfrmARPaymentsFilter(
         store::DatabasePtr db, core::DocumentListWindow *list, QWidget *parent = nullptr);
+    // The filter of another receipt family's list (its party: "(BuyerID = 3)").
+    TfrmARPaymentsFilter(const ReceiptFamily &receipts, store::DatabasePtr db,
+        core::DocumentListWindow *list, QWidget *parent = nullptr);
 
     QComboBox *cboCurrency;
     QComboBox *cboCustomer;

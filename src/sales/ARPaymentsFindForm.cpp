@@ -16,12 +16,12 @@ namespace {
 
     constexpr int receiptCustomerNoRole = Qt::UserRole + 1;
 
-    core::FindCriteria receiptFind()
+    core::FindCriteria receiptFind(const ReceiptFamily &r)
     {
         core::FindCriteria c;
-        c.formName = QStringLiteral("frmARPaymentsFind");
-        c.caption = QStringLiteral("销售收款单 查询");
-        c.fields = { { QStringLiteral("editCustomer"), QStringLiteral("客户:"), 10 },
+        c.formName = r.findName;
+        c.caption = r.findCaption;
+        c.fields = { { QStringLiteral("edit") + r.tables.partyTable, r.filterPartyLabel, 10 },
             { QStringLiteral("editCheque"), QStringLiteral("记录:"), 8 } };
         c.focusAfterClose = 0;
         return c;
@@ -36,13 +36,19 @@ namespace {
 
 TfrmARPaymentsFind::TfrmARPaymentsFind(
     store::DatabasePtr db, core::DocumentListWindow *list, QWidget *parent)
-    : core::FindDialogBase(receiptFind(), list, parent)
+    : TfrmARPaymentsFind(customerReceiptFamily(), std::move(db), list, parent)
+{ }
+
+TfrmARPaymentsFind::TfrmARPaymentsFind(const ReceiptFamily &receipts, store::DatabasePtr db,
+    core::DocumentListWindow *list, QWidget *parent)
+    : core::FindDialogBase(receiptFind(receipts), list, parent)
     , editCustomer(box(0))
     , editCheque(box(1))
     , db_(std::move(db))
+    , receipts_(receipts)
 {
     cboCustomer = new QComboBox(this);
-    cboCustomer->setObjectName(QStringLiteral("cboCustomer"));
+    cboCustomer->setObjectName(QStringLiteral("cbo") + receipts.tables.partyTable);
     if (auto *fields = findChild<QFormLayout *>())
         fields->insertRow(1, QString(), cboCustomer);
     cboCustomer->installEventFilter(this);
@@ -57,9 +63,10 @@ TfrmARPaymentsFind::TfrmARPaymentsFind(
 void TfrmARPaymentsFind::fillCustomers()
 {
     cboCustomer->clear();
-    store::Statement st = db_->prepare(QStringLiteral(
-        "SELECT CustomerID, CustomerName, CustomerNo FROM Customer ORDER BY CustomerName, "
-        "CustomerID"));
+    store::Statement st
+        = db_->prepare(QStringLiteral("SELECT %1, %2, %3 FROM %4 ORDER BY %2, %1")
+                           .arg(receipts_.tables.partyField, receipts_.partyNameField,
+                               receipts_.partyNumberField, receipts_.tables.partyTable));
     while (st.step()) {
         cboCustomer->addItem(st.column(1).toString(), st.column(0).toLongLong());
         cboCustomer->setItemData(
@@ -77,7 +84,7 @@ void TfrmARPaymentsFind::showEvent(QShowEvent *event)
 
 void TfrmARPaymentsFind::editCustomerChange()
 {
-    // Customer numbers compare exactly, as the invoices' own numbers do.
+    // Party numbers compare exactly, as the invoices' own numbers do.
     cboCustomer->setCurrentIndex(
         cboCustomer->findData(editCustomer->text(), receiptCustomerNoRole, Qt::MatchExactly));
 }
@@ -97,8 +104,8 @@ void TfrmARPaymentsFind::editCustomerExit()
     if (cboCustomer->currentIndex() >= 0)
         return;
     editCustomer->selectAll();
-    throw ui::UserError(
-        QStringLiteral("客户编号 '") + text + QStringLiteral("'") + QStringLiteral(" 未找到"),
+    throw ui::UserError(receipts_.partyNumberWord + QStringLiteral(" '") + text
+            + QStringLiteral("'") + QStringLiteral(" 未找到"),
         editCustomer);
 }
 
@@ -136,12 +143,13 @@ void TfrmARPaymentsFind::findDocument()
     const QString number = editCheque->text();
     const QString name = cboCustomer->currentText();
     store::Table *receipts = list->table();
-    const QString word = QStringLiteral("收款结帐 ");
+    const QString word = receipts_.findNumberWord + QStringLiteral(" ");
+    const QString &party = receipts_.tables.partyField;
     if (!number.isEmpty() && customer) {
-        if (!receipts->locate(QStringLiteral("CustomerID;ChequeNo"), { *customer, number })) {
+        if (!receipts->locate(party + QStringLiteral(";ChequeNo"), { *customer, number })) {
             editCheque->selectAll();
-            throw ui::UserError(word.trimmed() + QStringLiteral(" ") + receiptQuoted(number)
-                    + QStringLiteral(" 未找到对于 ") + receiptQuoted(name),
+            throw ui::UserError(
+                word + receiptQuoted(number) + QStringLiteral(" 未找到对于 ") + receiptQuoted(name),
                 editCheque);
         }
     } else if (!number.isEmpty()) {
@@ -151,10 +159,9 @@ void TfrmARPaymentsFind::findDocument()
                 word + receiptQuoted(number) + QStringLiteral(" 未找到"), editCheque);
         }
     } else if (customer) {
-        if (!receipts->locate(QStringLiteral("CustomerID"), { *customer })) {
+        if (!receipts->locate(party, { *customer })) {
             editCustomer->selectAll();
-            throw ui::UserError(
-                QStringLiteral("收款结帐为找到对于 ") + receiptQuoted(name), editCustomer);
+            throw ui::UserError(receipts_.findPartyOnlyText + receiptQuoted(name), editCustomer);
         }
     }
 }

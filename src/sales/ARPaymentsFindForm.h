@@ -1,5 +1,6 @@
 #pragma once
 #include "core/FindDialogBase.h"
+#include "sales/ReceiptFamily.h"
 
 class QComboBox;
 
@@ -17,6 +18,9 @@ class TfrmARPaymentsFind : public core::FindDialogBase
 public:
     explicit TfrmARPaymentsFind(
         store::DatabasePtr db, core::DocumentListWindow *list, QWidget *parent = nullptr);
+    // The find dialog of another receipt family's list (its party boxes editBuyer, cboBuyer).
+    TfrmARPaymentsFind(const ReceiptFamily &receipts, store::DatabasePtr db,
+        core::DocumentListWindow *list, QWidget *parent = nullptr);
 
     QLineEdit *editCustomer;
     QLineEdit *editCheque;
@@ -42,6 +46,7 @@ private:
     std::optional<qint64> chosenCustomer();
 
     store::DatabasePtr db_;
+    const ReceiptFamily &receipts_;
 };
 
 } // namespace sales

@@ -34,9 +34,10 @@ namespace {
         return receipt.fieldByName(QStringLiteral("ChequeNo"))->asString();
     }
 
-    void prepareReceipts(store::Table &receipts, core::DocumentListWindow &list)
+    void prepareReceipts(
+        const ReceiptFamily &family, store::Table &receipts, core::DocumentListWindow &list)
     {
-        addReceiptListFields(receipts, list.lookupTable(QStringLiteral("Customer")));
+        addReceiptListFields(family, receipts, list.lookupTable(family.tables.partyTable));
         receipts.fieldByName(QStringLiteral("Reconciled"))->hooks.getText
             = [](const store::Field &f, bool) {
                   return f.asBool() ? QStringLiteral("Yes") : QStringLiteral("No");
@@ -54,26 +55,24 @@ namespace {
             && !list.table()->fieldByName(QString::fromLatin1(field))->asString().isEmpty();
     }
 
-    std::unique_ptr<core::PostingDialog> makeReceiptPostDialog(const store::DatabasePtr &db)
+    core::DocumentListFamily receiptList(const ReceiptFamily &r)
     {
-        return std::make_unique<TfrmARPaymentsPost>(db);
-    }
-
-    core::DocumentListFamily receiptList()
-    {
+        const ReceiptTables &t = r.tables;
         core::DocumentListFamily f;
-        f.formName = QStringLiteral("frmARPayments");
-        f.caption = QStringLiteral("收款单");
-        f.helpContext = 230;
+        f.formName = r.listName;
+        f.caption = r.listCaption;
+        f.helpContext = r.helpContext;
         f.size = QSize(680, 420);
-        f.table = QStringLiteral("ARPmt");
-        f.tableName = QStringLiteral("tblARPmt");
-        f.dataSourceName = QStringLiteral("dsARPmt");
+        f.table = t.receiptTable;
+        f.tableName = QStringLiteral("tbl") + t.receiptTable;
+        f.dataSourceName = QStringLiteral("ds") + t.receiptTable;
         f.keyField = QStringLiteral("PaymentID");
-        f.lineTables = { QStringLiteral("ARInvPmt") };
+        f.lineTables = { t.allocationTable };
         f.index = QStringLiteral("PaymentDateChequeNoDESC");
         f.dateField = QStringLiteral("PaymentDate");
-        f.prepareTable = &prepareReceipts;
+        f.prepareTable = [&r](store::Table &receipts, core::DocumentListWindow &list) {
+            prepareReceipts(r, receipts, list);
+        };
         f.storedFieldsFilter = true;
         const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
         f.columns = {
@@ -82,9 +81,9 @@ namespace {
             ui::GridColumn(QStringLiteral("ChequeAmount"), QStringLiteral("已收款金额"), 100,
                 kReceiptListAmountFormat)
                 .withAlignment(right),
-            ui::GridColumn(QStringLiteral("CustomerNo"), QStringLiteral("客户编号"), 70),
-            ui::GridColumn(QStringLiteral("CustomerName"), QStringLiteral("客户名称"), 160),
-            ui::GridColumn(QStringLiteral("Periodppyyyy"), QStringLiteral("月份"), 60),
+            ui::GridColumn(r.partyNumberField, r.partyNoCaption, 70),
+            ui::GridColumn(r.partyNameField, r.partyNameCaption, 160),
+            ui::GridColumn(QStringLiteral("Periodppyyyy"), r.periodCaption, 60),
             ui::GridColumn(QStringLiteral("Posted"), QStringLiteral("登帐"), 36)
                 .withAlignment(Qt::AlignCenter),
             ui::GridColumn(QStringLiteral("Reconciled"), QStringLiteral("调整"), 40),
@@ -99,11 +98,11 @@ namespace {
 
         core::ListCommand reconciled(QStringLiteral("mnuReconciled"), QStringLiteral("调整(&R)"),
             QStringLiteral("调整"), &runReceipt<&TfrmARPayments::mnuReconciledClick>);
-        reconciled.visible = false;
+        reconciled.visible = r.reconciledShown;
         reconciled.popupName = QStringLiteral("popReconciled");
-        core::ListCommand customer(QStringLiteral("mnuCustomer"), QStringLiteral("客户(&C)"),
+        core::ListCommand customer(r.partyCommand, QStringLiteral("客户(&C)"),
             QStringLiteral("客户"), &runReceipt<&TfrmARPayments::mnuCustomerClick>);
-        customer.popupName = QStringLiteral("popCustomer");
+        customer.popupName = r.partyPopup;
         core::ListCommand dial(QStringLiteral("popDial"), QString(), QStringLiteral("电话"),
             &runReceipt<&TfrmARPayments::popDialClick>);
         dial.enabled = [](const core::DocumentListWindow &l) { return receiptHasText(l, "Phone"); };
@@ -112,18 +111,12 @@ namespace {
         mail.enabled = [](const core::DocumentListWindow &l) { return receiptHasText(l, "EMail"); };
         f.commands = { reconciled, customer, dial, mail };
 
-        f.helpMenuText = QStringLiteral("收款单 帮助(&H)");
-        f.helpCaption = QStringLiteral("收款冲帐 帮助");
-        f.helpText = QStringLiteral(
-            "收款冲帐：只要您销售商品或并收到了钱结了帐，您就可以填写收款结帐记录了。");
+        f.helpMenuText = r.helpMenuText;
+        f.helpCaption = r.helpCaption;
+        f.helpText = r.helpText;
 
-        f.showNew = [](const store::DatabasePtr &db, const core::ModuleContext *context) {
-            TfrmARPayment::showNew(db, context);
-        };
-        f.showDocument
-            = [](const store::DatabasePtr &db, qint64 id, const core::ModuleContext *context) {
-                  TfrmARPayment::showPayment(db, id, context);
-              };
+        f.showNew = r.showNew;
+        f.showDocument = r.showDocument;
         f.newUnderHourglass = true;
 
         f.deleteQuestion = [](const store::Dataset &receipt) {
@@ -134,25 +127,21 @@ namespace {
                 + QStringLiteral("...") + QStringLiteral("\r") + QStringLiteral("该凭证已经登帐");
         };
 
-        f.filterDialogName = QStringLiteral("frmARPaymentsFilter");
-        f.makeFilterDialog = [](core::DocumentListWindow &list) -> ui::Dialog * {
-            return new TfrmARPaymentsFilter(list.database(), &list);
-        };
-        f.findDialogName = QStringLiteral("frmARPaymentsFind");
-        f.makeFindDialog = [](core::DocumentListWindow &list) -> ui::Dialog * {
-            return new TfrmARPaymentsFind(list.database(), &list);
-        };
-        f.report = [](const core::DocumentListWindow &list) -> std::unique_ptr<report::Report> {
+        f.filterDialogName = r.filterName;
+        f.makeFilterDialog = r.makeFilterDialog;
+        f.findDialogName = r.findName;
+        f.makeFindDialog = r.makeFindDialog;
+        f.report = [&r](const core::DocumentListWindow &list) -> std::unique_ptr<report::Report> {
             InvoiceListView view;
             view.index = list.table()->indexName();
             view.filterText = list.filterText();
             view.condition = list.filterCondition();
             view.filtered = list.table()->filtered();
             view.outstanding = list.isOutstanding();
-            return std::make_unique<TrptARPayments>(list.database(), view);
+            return r.makeReport(list.database(), view);
         };
-        f.makePostDialog = &makeReceiptPostDialog;
-        f.postingLocks = receiptPostingLocks();
+        f.makePostDialog = r.makePostDialog;
+        f.postingLocks = r.locks;
         f.afterPosting = [](const store::DatabasePtr &db) { ledger::TfrmJVsPost::offer(db); };
         return f;
     }
@@ -160,13 +149,19 @@ namespace {
 } // namespace
 
 TfrmARPayments::TfrmARPayments(store::DatabasePtr db, QWidget *parent)
-    : core::DocumentListWindow(receiptList(), std::move(db), parent)
+    : TfrmARPayments(customerReceiptFamily(), std::move(db), parent)
+{ }
+
+TfrmARPayments::TfrmARPayments(
+    const ReceiptFamily &receipts, store::DatabasePtr db, QWidget *parent)
+    : core::DocumentListWindow(receiptList(receipts), std::move(db), parent)
     , tblARPmt(table())
     , dsARPmt(dataSource)
+    , receipts_(receipts)
 {
     // The menu's caption as the program has always shown it.
     mnuRefresh->setText(QStringLiteral("刷新&R)"));
-    DBGrid1->setColumnHidden(kReconciledColumn, true);
+    DBGrid1->setColumnHidden(kReconciledColumn, !receipts.reconciledShown);
     updateCommands();
 }
 
@@ -188,8 +183,9 @@ void TfrmARPayments::mnuReconciledClick()
     {
         store::Transaction tx(*database());
         store::Statement st = database()->prepare(
-            QStringLiteral("UPDATE ARPmt SET Reconciled = CASE WHEN Reconciled = 1 THEN 0"
-                           " ELSE 1 END WHERE PaymentID = ?"));
+            QStringLiteral("UPDATE %1 SET Reconciled = CASE WHEN Reconciled = 1 THEN 0"
+                           " ELSE 1 END WHERE PaymentID = ?")
+                .arg(receipts_.tables.receiptTable));
         st.bind(1, id);
         st.run();
         tx.commit();
@@ -204,15 +200,15 @@ void TfrmARPayments::mnuCustomerClick()
 {
     if (tblARPmt->isEmpty())
         return;
-    const store::Field *customer = tblARPmt->fieldByName(QStringLiteral("CustomerID"));
+    const store::Field *customer = tblARPmt->fieldByName(receipts_.tables.partyField);
     if (customer->isNull())
         return;
     const core::ModuleContext *ctx = context();
-    if (ctx && !ctx->checkSecurity(QStringLiteral("Customers"), QStringLiteral("客户")))
+    if (ctx && !ctx->checkSecurity(receipts_.partyRight, receipts_.partyDescription))
         return;
     ui::Hourglass hourglass;
     if (!core::registry().openDocument(
-            QStringLiteral("Customer"), QString(), customer->asLargeInt()))
+            receipts_.partyEditorOpener, QString(), customer->asLargeInt()))
         core::notAvailable();
 }
 
@@ -223,7 +219,7 @@ void TfrmARPayments::popDialClick()
     const QString phone = tblARPmt->fieldByName(QStringLiteral("Phone"))->asString();
     if (phone.isEmpty())
         return;
-    ui::dial(tblARPmt->fieldByName(QStringLiteral("CustomerName"))->asString(), phone);
+    ui::dial(tblARPmt->fieldByName(receipts_.partyNameField)->asString(), phone);
 }
 
 void TfrmARPayments::popEMailClick()

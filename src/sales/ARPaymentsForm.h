@@ -1,5 +1,6 @@
 #pragma once
 #include "core/DocumentListWindow.h"
+#include "sales/ReceiptFamily.h"
 
 namespace core {
 class ModuleContext;
@@ -21,6 +22,10 @@ class TfrmARPayments : public core::DocumentListWindow
     Q_OBJECT
 public:
     explicit TfrmARPayments(store::DatabasePtr db, QWidget *parent = nullptr);
+    // The list of another receipt family.
+    TfrmARPayments(const ReceiptFamily &receipts, store::DatabasePtr db, QWidget *parent = nullptr);
+
+    const ReceiptFamily &receiptFamily() const { return receipts_; }
 
     store::Table *tblARPmt;
     ui::DataSource *dsARPmt;
@@ -33,6 +38,9 @@ public:
     void mnuCustomerClick();
     void popDialClick();
     void popEMailClick();
+
+private:
+    const ReceiptFamily &receipts_;
 };
 
 // Offers the list under "frmARPayments" (which enables the main menu's "ARPayments" command),

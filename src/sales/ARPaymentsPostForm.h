@@ -1,5 +1,6 @@
 #pragma once
 #include "core/PostingDialog.h"
+#include "sales/ReceiptFamily.h"
 #include "store/Database.h"
 
 namespace core {
@@ -25,6 +26,9 @@ class TfrmARPaymentsPost : public core::PostingDialog
     Q_OBJECT
 public:
     explicit TfrmARPaymentsPost(store::DatabasePtr db, QWidget *parent = nullptr);
+    // The posting of another receipt family (its tables, locks, editor and words).
+    TfrmARPaymentsPost(
+        const ReceiptFamily &receipts, store::DatabasePtr db, QWidget *parent = nullptr);
 
     // The receipt list's calling order after its post command and on its close.
     static bool offer(const store::DatabasePtr &db);

@@ -6,19 +6,19 @@
 
 namespace sales {
 
-void addReceiptListFields(store::Table &receipts, store::Table *customers)
+void addReceiptListFields(
+    const ReceiptFamily &family, store::Table &receipts, store::Table *parties)
 {
     const struct
     {
-        const char *name;
+        QString name;
         int size;
-    } lookups[]
-        = { { "CustomerNo", 10 }, { "CustomerName", 40 }, { "Phone", 20 }, { "EMail", 30 } };
-    for (const auto &l : lookups) {
-        const QString name = QString::fromLatin1(l.name);
-        receipts.addLookupField(name, store::FieldType::Text, l.size, QStringLiteral("CustomerID"),
-            customers, QStringLiteral("CustomerID"), name);
-    }
+    } lookups[] = { { family.partyNumberField, 10 }, { family.partyNameField, 40 },
+        { QStringLiteral("Phone"), 20 }, { QStringLiteral("EMail"), 30 } };
+    const QString &party = family.tables.partyField;
+    for (const auto &l : lookups)
+        receipts.addLookupField(
+            l.name, store::FieldType::Text, l.size, party, parties, party, l.name);
     receipts.addCalcField(QStringLiteral("Periodppyyyy"), store::FieldType::Text, 7);
     receipts.hooks.calcFields = [](store::Dataset &ds) {
         const store::Field *period = ds.fieldByName(QStringLiteral("GLPeriod"));
@@ -51,16 +51,21 @@ namespace {
 } // namespace
 
 TrptARPayments::TrptARPayments(const store::DatabasePtr &db, const InvoiceListView &view)
-    : customers_(std::make_unique<store::Table>(db, QStringLiteral("Customer")))
-    , table_(std::make_unique<store::Table>(db, QStringLiteral("ARPmt")))
+    : TrptARPayments(customerReceiptFamily(), db, view)
+{ }
+
+TrptARPayments::TrptARPayments(
+    const ReceiptFamily &receipts, const store::DatabasePtr &db, const InvoiceListView &view)
+    : customers_(std::make_unique<store::Table>(db, receipts.tables.partyTable))
+    , table_(std::make_unique<store::Table>(db, receipts.tables.receiptTable))
 {
     customers_->setReadOnly(true);
     customers_->open();
     tblARPmt = table_.get();
-    tblARPmt->setObjectName(QStringLiteral("tblARPmt"));
+    tblARPmt->setObjectName(QStringLiteral("tbl") + receipts.tables.receiptTable);
     tblARPmt->setReadOnly(true);
     tblARPmt->setIndexName(view.index);
-    addReceiptListFields(*tblARPmt, customers_.get());
+    addReceiptListFields(receipts, *tblARPmt, customers_.get());
 
     // The list's filter as the list reads it: the text's clauses with the condition beside them.
     const bool hasText = !view.filterText.trimmed().isEmpty();
@@ -85,16 +90,23 @@ TrptARPayments::TrptARPayments(const store::DatabasePtr &db, const InvoiceListVi
     rows_ = std::make_unique<report::DatasetSource>(*tblARPmt);
     setSource(rows_.get());
 
-    title = view.outstanding ? QStringLiteral("收款单〖未付〗") : QStringLiteral("收款单");
+    title = view.outstanding ? receipts.listCaption + QStringLiteral("〖未付〗")
+                             : receipts.listCaption;
     font = report::reportFont(9);
-    report::addStandardListFrame(*this, title, kReceiptColumns);
-    report::Band &detail = report::addListDetail(*this, kReceiptColumns);
+    // The headings stay; the party's fields are the family's.
+    std::vector<report::ListColumn> columns(std::begin(kReceiptColumns), std::end(kReceiptColumns));
+    const QByteArray number = receipts.partyNumberField.toLatin1();
+    const QByteArray name = receipts.partyNameField.toLatin1();
+    columns[0].field = number.constData();
+    columns[1].field = name.constData();
+    report::addStandardListFrame(*this, title, columns);
+    report::Band &detail = report::addListDetail(*this, columns);
     if (!tblARPmt->isEmpty()) {
         report::Band &summary = addBand(report::BandType::Summary, 24);
         summary.addLine(QLineF(0, 2, report::listBodyWidth, 2));
-        summary.addLabel(QStringLiteral("合计报告:"), report::listCell(kReceiptColumns[1], 4))
+        summary.addLabel(QStringLiteral("合计报告:"), report::listCell(columns[1], 4))
             .named(QStringLiteral("lblSummary"));
-        const report::ListColumn &c = kReceiptColumns[3];
+        const report::ListColumn &c = columns[3];
         summary
             .addAggregate(addSum(report::fieldExpr(QString::fromLatin1(c.field)), detail),
                 report::listCell(c, 4), QString::fromLatin1(kReceiptAmountFormat))

@@ -11,7 +11,7 @@
 namespace sales {
 
 std::vector<OfferedInvoice> offeredInvoices(store::Database &db, const ReceiptTables &t,
-    std::optional<qint64> party, std::optional<qint64> lineInvoice)
+    std::optional<qint64> party, std::optional<qint64> lineInvoice, bool postedOnly)
 {
     std::vector<OfferedInvoice> offered;
     if (!party)
@@ -19,8 +19,9 @@ std::vector<OfferedInvoice> offeredInvoices(store::Database &db, const ReceiptTa
     // Owing is stored in ten-thousandths: "not 0 to four decimals" is "not 0".
     store::Statement st = db.prepare(
         QStringLiteral("SELECT %1, InvoiceNo, InvoiceDate, Owing, Posted FROM %2"
-                       " WHERE %3 = ? AND (Owing <> 0 OR %1 = ?) ORDER BY InvoiceNo, %1")
-            .arg(t.invoiceKeyField, t.invoiceTable, t.partyField));
+                       " WHERE %3 = ? AND (Owing <> 0 OR %1 = ?)%4 ORDER BY InvoiceNo, %1")
+            .arg(t.invoiceKeyField, t.invoiceTable, t.partyField,
+                postedOnly ? QStringLiteral(" AND Posted = 1") : QString()));
     st.bind(1, *party);
     st.bind(2, lineInvoice ? QVariant(*lineInvoice) : QVariant());
     while (st.step()) {

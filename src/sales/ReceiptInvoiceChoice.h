@@ -26,9 +26,10 @@ struct OfferedInvoice
 
 // The invoice drop-down of a receipt's line: the party's invoices whose Owing is not 0, and the
 // line's own invoice (so a line keeps showing its invoice once it is settled), in invoice-number
-// order. Unposted invoices are offered too; choosing one is refused. No party: none.
+// order. Unposted invoices are offered too (choosing one is refused) unless `postedOnly`. No
+// party: none.
 std::vector<OfferedInvoice> offeredInvoices(store::Database &db, const ReceiptTables &tables,
-    std::optional<qint64> party, std::optional<qint64> lineInvoice);
+    std::optional<qint64> party, std::optional<qint64> lineInvoice, bool postedOnly = false);
 
 // The drop-down as a small modal list (object name "frmReceiptInvoices"): the invoices offered,
 // the line's own current; OK (or a double click) chooses.

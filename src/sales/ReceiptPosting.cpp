@@ -299,7 +299,7 @@ QString RefusedReceipt::text(const ReceiptTables &tables) const
         why = QStringLiteral("已经被删除");
         break;
     case ReceiptRefusal::PartyMissing:
-        why = QStringLiteral("客户不存在");
+        why = tables.partyWord + QStringLiteral("不存在");
         break;
     case ReceiptRefusal::PeriodOutOfRange:
         why = QStringLiteral("月份不合法");

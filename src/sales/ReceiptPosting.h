@@ -49,9 +49,11 @@ struct ReceiptTables
     QString documentWord; // a refusal's first word: "销售收款单"
     // Puts the party and the receipt into the voucher's links.
     void (*links)(ledger::VoucherLinks &links, qint64 party, qint64 receipt) = nullptr;
+    QString partyWord = QStringLiteral("客户"); // a refusal's "客户不存在"
 };
 
 // The customer receipts: ARPmt, ARInvPmt, ARPmtCtl, Customer, CustomerID, CBalance, ARInv.
+// (Their windows' words are sales::customerReceiptFamily().)
 const ReceiptTables &customerReceipts();
 
 // Why a receipt was left unposted; nothing of it is written.

@@ -21,6 +21,14 @@ namespace {
         return QLatin1Char('\'') + inner + QLatin1Char('\'');
     }
 
+    // What tells the rows apart as the list reads them screen by screen: the line; from the
+    // headers, an invoice without lines by its header.
+    QString historyRowKey(const QString &from)
+    {
+        return from == kHistoryHeadersFirst ? QStringLiteral("coalesce(D.rowid, -I.rowid)")
+                                            : QStringLiteral("D.rowid");
+    }
+
 } // namespace
 
 SalesHistoryLines salesHistoryLines(const SalesHistoryFilter &f)
@@ -69,6 +77,7 @@ SalesHistoryRows::SalesHistoryRows(const store::DatabasePtr &db, store::Query &q
     , query_(query)
 {
     query_.setSql(salesHistoryStoredSql());
+    query_.setPagedReading(historyRowKey(kHistoryLinesFirst));
     query_.addCalcField(QStringLiteral("Periodppyyyy"), store::FieldType::Text, 7);
     query_.addCalcField(QStringLiteral("ExtAmount"), store::FieldType::Currency);
     query_.addCalcField(QStringLiteral("Domestic"), store::FieldType::Currency);
@@ -82,6 +91,7 @@ void SalesHistoryRows::apply(const SalesHistoryLines &lines)
 {
     query_.setSqlLine(1, lines.from);
     query_.setSqlLine(4, lines.where);
+    query_.setPagedReading(historyRowKey(lines.from));
 }
 
 void SalesHistoryRows::open()

@@ -9,6 +9,7 @@
 #include "sales/ARInvoicesPostForm.h"
 #include "sales/ARInvoicesPrintForm.h"
 #include "sales/ARPaymentsForm.h"
+#include "sales/ARReportsForm.h"
 #include "sales/CusTypesTreeForm.h"
 #include "sales/CustomerEditor.h"
 #include "sales/CustomersForm.h"
@@ -56,6 +57,7 @@ void registerModule(core::ModuleContext &context)
         return list;
     });
     registerSalesAnalysisWindows(context);
+    registerARReportsWindows(context);
     context.registerWindow(QStringLiteral("frmSalesmen"), [ctx] {
         auto *list = new TfrmSalesmen(ctx->company());
         list->setContext(ctx);

@@ -1246,6 +1246,23 @@ bool Dataset::withRow(int recNo, const std::function<void()> &fn)
     return true;
 }
 
+bool Dataset::withMatch(
+    const QString &fields, const QVariantList &values, const std::function<void()> &fn)
+{
+    checkActive();
+    QStringList where;
+    QVariantList binds;
+    locateConditions(splitFields(fields), values, {}, where, binds);
+    Row found;
+    if (!selectOne(joinWhere(where), binds, &found))
+        return false;
+    if (state_ == State::Edit && found.rowid == cur_.rowid)
+        found = edit_;
+    Restore<const Row *> guard(peek_, &found);
+    fn();
+    return true;
+}
+
 // Searches ---------------------------------------------------------------------
 
 void Dataset::locateConditions(const QStringList &fields, const QVariantList &values,

@@ -200,6 +200,10 @@ public:
     // runs, without moving the current row or firing events (grids paint rows this way). False when
     // there is no such row.
     bool withRow(int recNo, const std::function<void()> &fn);
+    // The first row matching like locate() made readable through the fields while `fn` runs, the
+    // same way: one read of that row, the current row left where it is. False when none matches.
+    bool withMatch(
+        const QString &fields, const QVariantList &values, const std::function<void()> &fn);
 
     // Rows read per block.
     void setBlockSize(int rows);

@@ -27,6 +27,7 @@ namespace {
     {
         Tok type;
         QString text; // identifiers unquoted; keywords as written
+        int at = 0; // where it starts in the text
     };
 
     bool isIdentStart(QChar c)
@@ -47,6 +48,8 @@ namespace {
         const int n = int(sql.size());
         int i = 0;
         while (i < n) {
+            const int start = i;
+            const qsizetype before = out.size();
             const QChar c = sql[i];
             if (c.isSpace()) {
                 ++i;
@@ -104,6 +107,8 @@ namespace {
                 out.append({ Tok::Other, QString(c) });
                 ++i;
             }
+            if (out.size() > before)
+                out.last().at = start;
         }
         return out;
     }
@@ -122,16 +127,10 @@ namespace {
         return t.type != Tok::Ident || words.contains(t.text.toUpper());
     }
 
-    // What each ":name" of `sql` is compared with, as far as the text shows it:
-    // "col = :p", ":p <> T.col", "col BETWEEN :a AND :b". Names in lower case.
-    QHash<QString, FieldKind> parameterKinds(const QString &sql)
+    // Tables in the text and the names they go by: lower-case alias or table -> table.
+    void collectTables(const QList<Token> &t, QHash<QString, QString> &alias, QStringList &tables)
     {
-        const QList<Token> t = tokens(sql);
         const int n = int(t.size());
-
-        // Tables in the text and the names they go by.
-        QHash<QString, QString> alias; // lower-case alias or table -> table
-        QStringList tables;
         for (int i = 0; i + 1 < n; ++i) {
             if (!isKeyword(t[i], "FROM") && !isKeyword(t[i], "JOIN"))
                 continue;
@@ -155,6 +154,17 @@ namespace {
                     break;
             }
         }
+    }
+
+    // What each ":name" of `sql` is compared with, as far as the text shows it:
+    // "col = :p", ":p <> T.col", "col BETWEEN :a AND :b". Names in lower case.
+    QHash<QString, FieldKind> parameterKinds(const QString &sql)
+    {
+        const QList<Token> t = tokens(sql);
+        const int n = int(t.size());
+        QHash<QString, QString> alias;
+        QStringList tables;
+        collectTables(t, alias, tables);
 
         const SqlColumnLookup lookup = companyColumnLookup();
         const auto kindOf
@@ -364,6 +374,12 @@ QVariant Query::param(const QString &name) const
     return params_.value(name.toLower());
 }
 
+void Query::setPagedReading(const QString &rowKey)
+{
+    close();
+    rowKey_ = rowKey.trimmed();
+}
+
 void Query::setFieldType(const QString &column, FieldType type, int size)
 {
     declared_.insert(column.toLower(), FieldDef { column, type, size, false });
@@ -384,7 +400,8 @@ void Query::openSource()
 
 void Query::closeSource()
 {
-    dropSnapshot();
+    if (rowKey_.isEmpty())
+        dropSnapshot();
     // The next open may bring other columns.
     source_.columns.clear();
 }
@@ -407,6 +424,10 @@ void Query::dropSnapshot()
 void Query::materialize()
 {
     const QString select = translatedSql();
+    if (!rowKey_.isEmpty()) {
+        openPaged(select);
+        return;
+    }
     Database &db = *database();
 
     // The result's columns and where they come from.
@@ -519,8 +540,152 @@ void Query::materialize()
     setDataFields(defs);
 }
 
+// The result read where the dataset pages: the text without its ORDER BY, with the row key as
+// its first column, is the source, and its ORDER BY the source's order.
+void Query::openPaged(const QString &select)
+{
+    Database &db = *database();
+    const auto refuse = [&](const QString &why) {
+        return Error(
+            code::invalidUse, QStringLiteral("查询 %1 不能分段读取: %2").arg(objectName(), why));
+    };
+    const QList<Token> t = tokens(select);
+    const int n = int(t.size());
+    // The last ORDER BY outside parentheses.
+    int orderAt = -1;
+    for (int i = 0, depth = 0; i + 1 < n; ++i) {
+        if (t[i].type == Tok::Other && t[i].text == QLatin1String("("))
+            ++depth;
+        else if (t[i].type == Tok::Other && t[i].text == QLatin1String(")"))
+            --depth;
+        else if (depth == 0 && isKeyword(t[i], "ORDER") && isKeyword(t[i + 1], "BY"))
+            orderAt = i;
+    }
+    if (orderAt < 0)
+        throw refuse(QStringLiteral("没有 ORDER BY"));
+    if (n < 2 || !isKeyword(t[0], "SELECT") || isKeyword(t[1], "DISTINCT")
+        || isKeyword(t[1], "ALL"))
+        throw refuse(QStringLiteral("不是简单的 SELECT"));
+    const QString body = QStringLiteral("SELECT %1 AS rowid, ").arg(rowKey_)
+        + select.mid(t[1].at, t[orderAt].at - t[1].at).trimmed();
+
+    // The sort terms as written: [qualifier.]column [ASC|DESC] [COLLATE NOCASE].
+    struct Term
+    {
+        QString qualifier;
+        QString column;
+        bool descending = false;
+        bool caseInsensitive = false;
+    };
+    QList<Term> terms;
+    for (int i = orderAt + 2; i < n;) {
+        Term term;
+        if (t[i].type != Tok::Ident)
+            throw refuse(QStringLiteral("ORDER BY 只能列出结果中的列"));
+        if (i + 2 < n && t[i + 1].type == Tok::Dot && t[i + 2].type == Tok::Ident) {
+            term.qualifier = t[i].text;
+            term.column = t[i + 2].text;
+            i += 3;
+        } else {
+            term.column = t[i].text;
+            ++i;
+        }
+        for (; i < n && !(t[i].type == Tok::Other && t[i].text == QLatin1String(",")); ++i) {
+            if (isKeyword(t[i], "DESC")) {
+                term.descending = true;
+            } else if (isKeyword(t[i], "COLLATE") && i + 1 < n && isKeyword(t[i + 1], "NOCASE")) {
+                term.caseInsensitive = true;
+                ++i;
+            } else if (!isKeyword(t[i], "ASC")) {
+                throw refuse(QStringLiteral("ORDER BY 只能列出结果中的列"));
+            }
+        }
+        ++i; // the comma
+        terms.append(term);
+    }
+
+    QList<FieldDef> defs;
+    QStringList origins; // lower-case table.column of each result column
+    {
+        Statement probe = [&] {
+            try {
+                return db.prepare(body);
+            } catch (const Error &e) {
+                if (e.code() != code::engine)
+                    throw;
+                throw Error(code::invalidSql, QStringLiteral("SQL 语句有误: %1").arg(e.text()));
+            }
+        }();
+        if (!probe.isReadOnly())
+            throw Error(code::invalidUse, QStringLiteral("查询只能读取数据: %1").arg(select));
+        if (probe.parameterCount() > 0)
+            throw refuse(QStringLiteral("有参数"));
+        QSet<QString> seen;
+        for (int i = 1; i < probe.columnCount(); ++i) {
+            const QString name = probe.columnName(i);
+            if (seen.contains(name.toLower()))
+                throw refuse(QStringLiteral("两列同名 '%1'").arg(name));
+            seen.insert(name.toLower());
+            FieldDef d { name, FieldType::Text, 0, false };
+            const auto declared = declared_.constFind(name.toLower());
+            if (declared != declared_.constEnd()) {
+                d = *declared;
+            } else if (const TableDef *table = Schema::company().table(probe.columnTable(i))) {
+                if (const FieldDef *f = table->field(probe.columnOrigin(i)))
+                    d = *f;
+            }
+            d.name = name;
+            d.required = false;
+            defs.append(d);
+            origins.append(
+                (probe.columnTable(i) + QLatin1Char('.') + probe.columnOrigin(i)).toLower());
+        }
+    }
+
+    QHash<QString, QString> alias;
+    QStringList tables;
+    collectTables(tokens(body), alias, tables);
+    source_ = Source {};
+    source_.from = QStringLiteral("(%1) AS %2").arg(body, sql::quote(snapshot_));
+    for (const FieldDef &d : std::as_const(defs))
+        source_.columns.append(sql::quote(d.name));
+    for (const Term &term : std::as_const(terms)) {
+        int column = -1;
+        if (term.qualifier.isEmpty()) {
+            // A column's own name, else the one column read from a table column of that name.
+            for (int i = 0; i < defs.size() && column < 0; ++i) {
+                if (defs[i].name.compare(term.column, Qt::CaseInsensitive) == 0)
+                    column = i;
+            }
+            const QString suffix = QLatin1Char('.') + term.column.toLower();
+            int found = 0;
+            for (int i = 0; i < origins.size() && column < 0; ++i)
+                found += origins[i].endsWith(suffix) ? 1 : 0;
+            for (int i = 0; i < origins.size() && column < 0 && found == 1; ++i) {
+                if (origins[i].endsWith(suffix))
+                    column = i;
+            }
+        } else {
+            const QString table = alias.value(term.qualifier.toLower(), term.qualifier);
+            column = int(origins.indexOf((table + QLatin1Char('.') + term.column).toLower()));
+        }
+        if (column < 0) {
+            throw refuse(QStringLiteral("排序 '%1' 不是结果中的列")
+                             .arg(term.qualifier.isEmpty()
+                                     ? term.column
+                                     : term.qualifier + QLatin1Char('.') + term.column));
+        }
+        source_.order.append(OrderTerm {
+            sql::quote(defs[column].name), column, term.descending, term.caseInsensitive });
+    }
+    source_.order.append(OrderTerm { QStringLiteral("rowid"), -1, false, false });
+    setDataFields(defs);
+}
+
 void Query::checkSource()
 {
+    if (!rowKey_.isEmpty())
+        return;
     // A rollback takes temporary tables made inside the transaction with it.
     Database &db = *database();
     if (db.epoch() == epoch_)

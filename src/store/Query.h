@@ -27,6 +27,12 @@ namespace store {
 // Columns taken straight from a company table have that field's type; other
 // columns are typed by what SQLite reports, and setFieldType() declares the
 // type of a computed column (a SUM of a Currency column is Currency).
+//
+// A query given a row key (setPagedReading) copies nothing when it opens: it
+// reads its result in blocks along its ORDER BY, each block continuing from
+// the sort key of a row already read, as a table pages through an index, so
+// opening costs the first block. Rows read later show the tables as they are
+// then; refresh() reads again.
 class Query : public Dataset
 {
     Q_OBJECT
@@ -56,6 +62,15 @@ public:
 
     void setFieldType(const QString &column, FieldType type, int size = 0);
 
+    // Paged reading: `rowKey` is an expression over the query's tables whose
+    // value is unique in each row of the result ("D.rowid", the rowid of the
+    // table each row comes from); the text must end in an ORDER BY of result
+    // columns ("T.Col" or a column's own name, ASC or DESC) and hold no
+    // parameters, or opening throws store::Error(code::invalidUse). An empty
+    // key turns it off (the result is copied again). Closes the query.
+    void setPagedReading(const QString &rowKey);
+    QString pagedReading() const { return rowKey_; }
+
     // Runs the query again; stays at the same row number where it can.
     void refresh() override;
 
@@ -68,6 +83,7 @@ protected:
 
 private:
     void materialize();
+    void openPaged(const QString &select);
     void dropSnapshot();
     QString snapshotTable() const;
     QString text() const;
@@ -77,6 +93,7 @@ private:
     QHash<QString, FieldDef> declared_;
     Source source_;
     QString snapshot_;
+    QString rowKey_;
     quint64 epoch_ = 0;
 };
 

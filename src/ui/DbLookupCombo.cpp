@@ -2,12 +2,14 @@
 
 #include "ui/Errors.h"
 
+#include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QStandardItemModel>
+#include <QScopedValueRollback>
 #include <QTableView>
 
 #include <algorithm>
+#include <optional>
 
 namespace ui {
 
@@ -20,12 +22,159 @@ namespace {
     }
 } // namespace
 
+// The rows of a lookup box. Until the box has read its list it holds at most one row, the bound
+// key's; asked for its rows by anyone but the box itself it has the box read the whole list first,
+// so count(), findText(), itemText() and views see every row.
+class LookupListModel final : public QAbstractTableModel
+{
+public:
+    struct Row
+    {
+        QVariant key; // as stored into the bound field: the key's text, null for a null key
+        QString keyText;
+        QStringList texts;
+    };
+
+    explicit LookupListModel(DbLookupCombo *combo)
+        : QAbstractTableModel(combo)
+        , combo_(combo)
+    { }
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        if (parent.isValid())
+            return 0;
+        readWhole();
+        return int(rows_.size());
+    }
+
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : columns_;
+    }
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override
+    {
+        if (parent.isValid() || row < 0 || column < 0 || column >= columns_)
+            return {};
+        if (row >= rows_.size())
+            readWhole();
+        return row < rows_.size() ? createIndex(row, column) : QModelIndex();
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rows_.size())
+            return {};
+        const Row &row = rows_[index.row()];
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return row.texts.value(index.column());
+        if (role == keyRole && index.column() == 0)
+            return row.key;
+        return {};
+    }
+
+    // The one row shown while the list is unread, if any.
+    const Row *single() const { return rows_.size() == 1 ? &rows_.first() : nullptr; }
+
+    // Empties the model, with `columns` columns from now on.
+    void clear(int columns)
+    {
+        beginResetModel();
+        rows_.clear();
+        columns_ = columns;
+        endResetModel();
+    }
+
+    // Makes `row` the one row shown (none for nullopt).
+    void setSingle(const std::optional<Row> &row)
+    {
+        if (row && rows_.size() == 1) {
+            rows_.first() = *row;
+            emitChanged(0);
+            return;
+        }
+        if (!rows_.isEmpty()) {
+            beginRemoveRows({}, 0, int(rows_.size()) - 1);
+            rows_.clear();
+            endRemoveRows();
+        }
+        if (row) {
+            beginInsertRows({}, 0, 0);
+            rows_.append(*row);
+            endInsertRows();
+        }
+    }
+
+    // Puts the whole list in. When the row shown alone is the list's row `at`, the list's other
+    // rows go in around it, so it stays the box's current row and the box notices no change.
+    void fill(QList<Row> all, int at, int columns)
+    {
+        if (at < 0 || rows_.size() != 1 || columns != columns_) {
+            beginResetModel();
+            rows_ = std::move(all);
+            columns_ = columns;
+            endResetModel();
+            return;
+        }
+        if (at > 0) {
+            beginInsertRows({}, 0, at - 1);
+            rows_ = all.mid(0, at) + rows_;
+            endInsertRows();
+        }
+        rows_[at] = all[at];
+        emitChanged(at);
+        if (at + 1 < all.size()) {
+            beginInsertRows({}, at + 1, int(all.size()) - 1);
+            rows_.append(all.mid(at + 1));
+            endInsertRows();
+        }
+    }
+
+private:
+    void readWhole() const
+    {
+        if (!combo_->quiet_ && !combo_->listRead_)
+            combo_->ensureList();
+    }
+
+    void emitChanged(int row)
+    {
+        if (columns_ > 0)
+            emit dataChanged(createIndex(row, 0), createIndex(row, columns_ - 1));
+    }
+
+    DbLookupCombo *combo_;
+    QList<Row> rows_;
+    int columns_ = 0;
+};
+
+namespace {
+    LookupListModel::Row rowOf(const store::Field &key, const QList<const store::Field *> &shown)
+    {
+        LookupListModel::Row row;
+        const QVariant stored = key.storedValue();
+        row.keyText = keyText(stored);
+        row.key = stored.isNull() ? QVariant() : QVariant(row.keyText);
+        row.texts.reserve(shown.size());
+        for (const store::Field *f : shown)
+            row.texts.append(f->displayText());
+        return row;
+    }
+} // namespace
+
 DbLookupCombo::DbLookupCombo(QWidget *parent)
     : QComboBox(parent)
     , link_(this)
-    , items_(new QStandardItemModel(this))
+    , items_(new LookupListModel(this))
 {
-    setModel(items_);
+    {
+        const QScopedValueRollback<bool> quiet(quiet_, true);
+        setModel(items_);
+    }
+    // Sized by a length of text rather than by its rows, which would have to be read for it.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(12);
     link_.display = [this] { showField(); };
     link_.stateUpdate = [this] { setEnabled(link_.canModify()); };
     connect(this, &QComboBox::activated, this, &DbLookupCombo::choose);
@@ -36,21 +185,15 @@ void DbLookupCombo::setListSource(DataSource *source)
 {
     disconnect(listReset_);
     listSource_ = source;
-    if (source) {
-        listReset_ = connect(source, &DataSource::dataReset, this, [this] {
-            listDirty_ = true;
-            showField();
-        });
-    }
-    listDirty_ = true;
-    showField();
+    if (source)
+        listReset_ = connect(source, &DataSource::dataReset, this, &DbLookupCombo::forgetList);
+    forgetList();
 }
 
 void DbLookupCombo::setKeyField(const QString &name)
 {
     keyField_ = name;
-    listDirty_ = true;
-    showField();
+    forgetList();
 }
 
 void DbLookupCombo::setListFields(const QString &names)
@@ -59,6 +202,7 @@ void DbLookupCombo::setListFields(const QString &names)
     for (const QString &name : names.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         listFields_.append(name.trimmed());
     if (listFields_.size() > 1 && !qobject_cast<QTableView *>(view())) {
+        const QScopedValueRollback<bool> quiet(quiet_, true);
         auto *table = new QTableView(this);
         table->horizontalHeader()->hide();
         table->verticalHeader()->hide();
@@ -66,60 +210,95 @@ void DbLookupCombo::setListFields(const QString &names)
         table->setShowGrid(false);
         setView(table);
     }
-    listDirty_ = true;
-    showField();
+    forgetList();
 }
 
 void DbLookupCombo::setDropDownWidth(int width)
 {
     dropDownWidth_ = width;
     view()->setMinimumWidth(width);
-    listDirty_ = true;
+    if (listRead_)
+        fitDropDown();
 }
 
 void DbLookupCombo::reload()
 {
-    listDirty_ = true;
+    forgetList();
     ensureList();
+}
+
+store::Dataset *DbLookupCombo::activeList() const
+{
+    return listSource_ && listSource_->isActive() ? listSource_->dataset() : nullptr;
+}
+
+QList<const store::Field *> DbLookupCombo::shownFields(const store::Dataset &list) const
+{
+    QList<const store::Field *> shown;
+    if (!list.findField(keyField_))
+        return shown;
+    for (const QString &name : std::as_const(listFields_)) {
+        if (const store::Field *f = list.findField(name))
+            shown.append(f);
+    }
+    return shown;
+}
+
+void DbLookupCombo::forgetList()
+{
+    listRead_ = false;
+    rowOfKey_.clear();
+    const store::Dataset *list = activeList();
+    {
+        const QScopedValueRollback<bool> quiet(quiet_, true);
+        items_->clear(list ? int(shownFields(*list).size()) : 0);
+    }
     showField();
+    // A list dropped down while its rows changed is read again at once.
+    if (view()->isVisible())
+        ensureList();
 }
 
 void DbLookupCombo::ensureList()
 {
-    if (!listDirty_)
+    if (listRead_)
         return;
-    listDirty_ = false;
-    items_->clear();
-    rowOfKey_.clear();
-    store::Dataset *list
-        = listSource_ && listSource_->isActive() ? listSource_->dataset() : nullptr;
-    const store::Field *key = list ? list->findField(keyField_) : nullptr;
-    if (!key || listFields_.isEmpty())
-        return;
+    listRead_ = true;
+    QList<LookupListModel::Row> rows;
     QList<const store::Field *> shown;
-    for (const QString &name : std::as_const(listFields_)) {
-        if (const store::Field *f = list->findField(name))
-            shown.append(f);
+    try {
+        rowOfKey_.clear();
+        store::Dataset *list = activeList();
+        shown = list ? shownFields(*list) : shown;
+        if (!shown.isEmpty()) {
+            const store::Field *key = list->findField(keyField_);
+            const int count = list->recordCount();
+            rows.reserve(count);
+            for (int recNo = 1; recNo <= count; ++recNo) {
+                LookupListModel::Row row;
+                if (!list->withRow(recNo, [&] { row = rowOf(*key, shown); }))
+                    break;
+                rowOfKey_.insert(row.keyText, int(rows.size()));
+                rows.append(std::move(row));
+            }
+        }
+    } catch (...) {
+        listRead_ = false;
+        rowOfKey_.clear();
+        throw;
     }
-    if (shown.isEmpty())
-        return;
-    items_->setColumnCount(int(shown.size()));
-    const int rows = list->recordCount();
-    for (int recNo = 1; recNo <= rows; ++recNo) {
-        QList<QStandardItem *> row;
-        QString keyOfRow;
-        list->withRow(recNo, [&] {
-            keyOfRow = keyText(key->storedValue());
-            for (const store::Field *f : std::as_const(shown))
-                row.append(new QStandardItem(f->displayText()));
-        });
-        if (row.isEmpty())
-            break;
-        row.first()->setData(
-            key->storedValue().isNull() ? QVariant() : QVariant(keyOfRow), keyRole);
-        rowOfKey_.insert(keyOfRow, items_->rowCount());
-        items_->appendRow(row);
+    const LookupListModel::Row *single = items_->single();
+    const int at = single ? rowOfKey_.value(single->keyText, -1) : -1;
+    {
+        const QScopedValueRollback<bool> quiet(quiet_, true);
+        items_->fill(std::move(rows), at, int(shown.size()));
     }
+    fitDropDown();
+    showField();
+}
+
+void DbLookupCombo::fitDropDown()
+{
     if (auto *table = qobject_cast<QTableView *>(view())) {
         table->resizeColumnsToContents();
         int width = 0;
@@ -131,10 +310,33 @@ void DbLookupCombo::ensureList()
 
 void DbLookupCombo::showField()
 {
-    ensureList();
     const store::Field *f = field();
-    const int row = f && !f->isNull() ? rowOfKey_.value(keyText(f->storedValue()), -1) : -1;
-    setCurrentIndex(row);
+    const bool hasKey = f && !f->isNull();
+    const QString key = hasKey ? keyText(f->storedValue()) : QString();
+    if (listRead_) {
+        setCurrentIndex(hasKey ? rowOfKey_.value(key, -1) : -1);
+        return;
+    }
+    // The list unread, the box holds the key's row alone, read by the key.
+    std::optional<LookupListModel::Row> shown;
+    if (hasKey) {
+        const LookupListModel::Row *single = items_->single();
+        if (single && single->keyText == key) {
+            shown = *single;
+        } else if (store::Dataset *list = activeList()) {
+            const QList<const store::Field *> fields = shownFields(*list);
+            if (!fields.isEmpty()) {
+                const store::Field *keyOfList = list->findField(keyField_);
+                list->withMatch(
+                    keyField_, { f->value() }, [&] { shown = rowOf(*keyOfList, fields); });
+            }
+        }
+    }
+    {
+        const QScopedValueRollback<bool> quiet(quiet_, true);
+        items_->setSingle(shown);
+    }
+    setCurrentIndex(shown ? 0 : -1);
 }
 
 void DbLookupCombo::showPopup()
@@ -143,9 +345,21 @@ void DbLookupCombo::showPopup()
     QComboBox::showPopup();
 }
 
+QSize DbLookupCombo::sizeHint() const
+{
+    const QScopedValueRollback<bool> quiet(quiet_, true);
+    return QComboBox::sizeHint();
+}
+
+QSize DbLookupCombo::minimumSizeHint() const
+{
+    const QScopedValueRollback<bool> quiet(quiet_, true);
+    return QComboBox::minimumSizeHint();
+}
+
 void DbLookupCombo::choose(int row)
 {
-    const QVariant key = row >= 0 ? items_->item(row, 0)->data(keyRole) : QVariant();
+    const QVariant key = row >= 0 ? items_->index(row, 0).data(keyRole) : QVariant();
     guarded([&] {
         if (!link_.edit())
             return;
@@ -174,7 +388,30 @@ void DbLookupCombo::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // Stepping and typing move through the whole list; other keys leave it unread.
+    bool step = false;
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        step = true;
+        break;
+    default:
+        step = !event->text().isEmpty() && event->text().front().isPrint();
+    }
+    if (step)
+        guarded([&] { ensureList(); });
+    const QScopedValueRollback<bool> quiet(quiet_, quiet_ || !step);
     QComboBox::keyPressEvent(event);
+}
+
+void DbLookupCombo::wheelEvent(QWheelEvent *event)
+{
+    guarded([&] { ensureList(); });
+    QComboBox::wheelEvent(event);
 }
 
 } // namespace ui

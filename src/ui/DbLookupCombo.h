@@ -5,9 +5,9 @@
 #include <QHash>
 #include <QStringList>
 
-class QStandardItemModel;
-
 namespace ui {
+
+class LookupListModel;
 
 // A drop-down list of the rows of another dataset (the list source) bound to a key field: the
 // list shows the list fields of each row (the first in the box, all of them side by side when
@@ -15,8 +15,11 @@ namespace ui {
 // value shows as the row with that key, or as no choice. Delete puts the dataset into edit and
 // clears the field.
 //
-// The list is read when first needed and again after the list dataset was reset (reopened,
-// filtered, written); reading it never moves the list dataset's current row.
+// The list is read only when it is needed: the box itself shows the bound key's row, read alone by
+// its key, until the list is dropped down, stepped through or typed into, or the box is asked for
+// its rows (count(), findText(), itemText() and the like read the whole list first). The list is
+// read again when next needed after the list dataset was reset (reopened, filtered, written);
+// reading it never moves the list dataset's current row.
 class DbLookupCombo : public QComboBox
 {
     Q_OBJECT
@@ -45,26 +48,41 @@ public:
 
     // Reads the list again now.
     void reload();
+    // Whether the whole list has been read since it last changed.
+    bool listRead() const { return listRead_; }
 
     void showPopup() override;
+    // Sized as a box of a dozen characters, never by reading the list.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
+    friend class LookupListModel;
+
     void showField();
     void choose(int row);
     void ensureList();
+    void forgetList();
+    void fitDropDown();
     void clearField();
+    store::Dataset *activeList() const;
+    QList<const store::Field *> shownFields(const store::Dataset &list) const;
 
     FieldLink link_;
     QPointer<DataSource> listSource_;
     QMetaObject::Connection listReset_;
     QString keyField_;
     QStringList listFields_;
-    QStandardItemModel *items_;
+    LookupListModel *items_;
     QHash<QString, int> rowOfKey_;
-    bool listDirty_ = true;
+    bool listRead_ = false;
+    // Set while the box changes its own rows or sizes itself: the model's rows are not to be read
+    // for it then.
+    mutable bool quiet_ = false;
     int dropDownWidth_ = 0;
 };
 

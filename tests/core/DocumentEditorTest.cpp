@@ -987,6 +987,19 @@ TEST_F(DocumentFrame, APartyMayBeTakenSuspendedAndHeldByTheLines)
     EXPECT_EQ(party->asLargeInt(), 1);
 }
 
+TEST_F(DocumentFrame, ATypedSuspendedNumberIsRefusedInTheFamilysWords)
+{
+    auto *editor = new TestInvoiceEditor(db(), testFamily(),
+        [](core::PartyWords &words) { words.typedSuspendedText = QStringLiteral(" 已暂停"); });
+    editor->newDocument();
+    editor->show();
+    testsupport::MessageScript script;
+    editor->editCustomerNo->setText(QStringLiteral("C002"));
+    emit editor->editCustomerNo->editingFinished();
+    EXPECT_EQ(script.lastMessage().text, "客户编号 'C002' 已暂停");
+    EXPECT_TRUE(editor->header()->fieldByName("CustomerID")->isNull());
+}
+
 TEST_F(DocumentFrame, EnterTakesThePartyNumberAndDeleteInADropDownClearsItsField)
 {
     addDocument(5, { 1 });

@@ -44,13 +44,30 @@ TEST(GeneratedRetailPosting, RetailBooksAgreeAfterThePost)
                   "SELECT I.ARInvoicePOSID FROM ARInvPOS I WHERE I.Posted = 1 AND (SELECT count(*)"
                   " FROM JV J WHERE J.ARInvoicePOSID = I.ARInvoicePOSID) <> 1"),
         "");
-    // Nothing unprinted was posted; BBalance is each buyer's posted invoices.
+    // Nothing unprinted was posted; BBalance is each buyer's posted invoices less what the
+    // buyer's posted retail receipts settled.
     EXPECT_EQ(
         rows(*db, "SELECT ARInvoicePOSID FROM ARInvPOS WHERE Posted = 1 AND Printed <> 1"), "");
     EXPECT_EQ(rows(*db,
                   "SELECT B.BuyerID FROM BBalance B WHERE B.Balance <> (SELECT"
                   " coalesce(sum(I.InvoiceAmount), 0) FROM ARInvPOS I WHERE I.BuyerID = B.BuyerID"
-                  " AND I.Posted = 1)"),
+                  " AND I.Posted = 1) - (SELECT coalesce(sum(coalesce(A.PaymentAmount, 0)"
+                  " + coalesce(A.DiscTakenAmount, 0) + coalesce(A.WriteOffAmount, 0)), 0)"
+                  " FROM ARInvPmtPOS A INNER JOIN ARPmtPOS P ON P.PaymentID = A.PaymentID"
+                  " WHERE P.Posted = 1 AND P.BuyerID = B.BuyerID)"),
+        "");
+    // The retail receipts were posted after the invoices they settle: each retail invoice owes
+    // what is left of it, and each posted receipt has one voucher naming its buyer alone.
+    EXPECT_NE(rows(*db, "SELECT count(*) FROM ARPmtPOS WHERE Posted = 1"), "0");
+    EXPECT_EQ(rows(*db,
+                  "SELECT ARInvoicePOSID FROM ARInvPOS WHERE Owing <> InvoiceAmount"
+                  " - coalesce(PaidAmount, 0) - coalesce(DiscTakenAmount, 0)"
+                  " - coalesce(WriteOffAmount, 0)"),
+        "");
+    EXPECT_EQ(rows(*db,
+                  "SELECT P.PaymentID FROM ARPmtPOS P WHERE P.Posted = 1 AND (SELECT count(*)"
+                  " FROM JV J WHERE J.PaymentID = P.PaymentID AND J.BuyerID = P.BuyerID"
+                  " AND J.CustomerID IS NULL) <> 1"),
         "");
     // Stock on hand is the signed sum of the movements, every sale's counting out.
     EXPECT_EQ(rows(*db,

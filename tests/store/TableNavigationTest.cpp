@@ -279,6 +279,38 @@ TEST_F(CompanyFixture, FindKeyUsesTheCurrentIndex)
     EXPECT_THROW(banks.findKey({ "a", 1 }), store::Error);
 }
 
+TEST_F(CompanyFixture, WithMatchReadsOneRowWithoutMoving)
+{
+    db()->exec("INSERT INTO Bank (BankID, BankName, CurrencyID) VALUES (0, 'zero', 1), "
+               "(1, 'b', 2), (2, 'Abc', 2), (3, 'c', NULL)");
+    Table banks(db(), "Bank");
+    banks.open();
+    banks.moveTo(2);
+    const auto nameOf = [&](const QString &fields, const QVariantList &values) {
+        QString name = QStringLiteral("<none>");
+        banks.withMatch(fields, values, [&] { name = banks.fieldByName("BankName")->asString(); });
+        return name;
+    };
+    EXPECT_EQ(nameOf("BankID", { 0 }), "zero") << "key 0 is a row like any other";
+    EXPECT_EQ(nameOf("BankID", { 3 }), "c");
+    EXPECT_EQ(nameOf("BankID;CurrencyID", { 2, 2 }), "Abc");
+    EXPECT_EQ(nameOf("BankID", { 9 }), "<none>");
+    EXPECT_EQ(banks.recNo(), 2);
+    EXPECT_EQ(banks.fieldByName("BankID")->asInteger(), 1);
+
+    // The row being edited shows as edited.
+    banks.edit();
+    banks.fieldByName("BankName")->setAsString("changed");
+    EXPECT_EQ(nameOf("BankID", { 1 }), "changed");
+    EXPECT_EQ(nameOf("BankID", { 2 }), "Abc");
+    banks.cancel();
+
+    banks.setFilter("CurrencyID = 2");
+    banks.setFiltered(true);
+    EXPECT_EQ(nameOf("BankID", { 0 }), "<none>") << "the filter holds";
+    EXPECT_EQ(nameOf("BankID", { 2 }), "Abc");
+}
+
 TEST_F(CompanyFixture, EmptyTableHasNoRows)
 {
     Table banks(db(), "Bank");

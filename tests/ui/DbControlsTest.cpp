@@ -17,6 +17,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -371,6 +372,82 @@ TEST_F(DbLookup, ShowsTheListFieldAndStoresTheKey)
     sql("INSERT INTO Customer (CustomerID, CustomerNo, CustomerName) VALUES (4, 'C004', '丁公司')");
     customers->refresh();
     EXPECT_EQ(combo.count(), 4);
+}
+
+TEST_F(DbLookup, ShowsTheKeysRowWithoutReadingTheListUntilItIsNeeded)
+{
+    sql("INSERT INTO Customer (CustomerID, CustomerNo, CustomerName) VALUES (0, 'C000', '零公司')");
+    customers->refresh();
+    QWidget window;
+    auto *combo = new ui::DbLookupCombo(&window);
+    combo->setListSource(list.get());
+    combo->setKeyField(QStringLiteral("CustomerID"));
+    combo->setListFields(QStringLiteral("CustomerName;CustomerNo"));
+    combo->setDataField(QStringLiteral("CustomerID"));
+    combo->setDataSource(source.get());
+    const int listRow = customers->recNo();
+    window.show();
+    QCoreApplication::processEvents();
+    (void)window.grab();
+    (void)combo->sizeHint();
+
+    EXPECT_FALSE(combo->listRead()) << "opening, showing and painting read the key's row alone";
+    EXPECT_EQ(combo->currentText(), QStringLiteral("乙公司"));
+    struct Shown
+    {
+        QVariant key;
+        const char *text; // nullptr: no choice
+    };
+    for (const Shown &c : { Shown { 3, "丙公司" }, Shown { 0, "零公司" }, Shown { 99, nullptr },
+             Shown { QVariant(), nullptr }, Shown { 1, "甲公司" } }) {
+        inv->edit();
+        if (c.key.isNull())
+            field("CustomerID")->clear();
+        else
+            field("CustomerID")->setValue(c.key);
+        if (c.text) {
+            EXPECT_EQ(combo->currentText(), QString::fromUtf8(c.text)) << c.key.toInt();
+        } else {
+            EXPECT_EQ(combo->currentIndex(), -1) << c.key.toInt();
+        }
+        EXPECT_FALSE(combo->listRead());
+        inv->cancel();
+    }
+    EXPECT_EQ(combo->currentText(), QStringLiteral("乙公司"));
+    EXPECT_EQ(customers->recNo(), listRow) << "reading the key's row leaves the list's row";
+
+    // Dropped down, the whole list is there with the key's row chosen.
+    combo->showPopup();
+    EXPECT_TRUE(combo->listRead());
+    combo->hidePopup();
+    EXPECT_EQ(combo->count(), 4);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("乙公司"));
+    EXPECT_EQ(combo->itemText(combo->currentIndex() + 1), QStringLiteral("丙公司"));
+
+    // A changed list is read again only when needed; the box goes on showing its key's row.
+    sql("UPDATE Customer SET CustomerName = '乙公司新' WHERE CustomerID = 2");
+    customers->refresh();
+    EXPECT_FALSE(combo->listRead());
+    EXPECT_EQ(combo->currentText(), QStringLiteral("乙公司新"));
+
+    // Stepping or typing read the list first, so they move through all of it.
+    QTest::keyClick(combo, Qt::Key_Return);
+    EXPECT_FALSE(combo->listRead()) << "Enter is no step";
+    QTest::keyClick(combo, Qt::Key_Up);
+    EXPECT_TRUE(combo->listRead());
+    EXPECT_EQ(field("CustomerID")->asInteger(), 1);
+    inv->cancel();
+    customers->refresh();
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("丙"));
+    QCoreApplication::sendEvent(combo, &typed);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("丙公司"));
+    EXPECT_EQ(field("CustomerID")->asInteger(), 3);
+    inv->cancel();
+
+    // Asked for its rows, the box reads its list first.
+    customers->refresh();
+    EXPECT_GE(combo->findText(QStringLiteral("零公司")), 0);
+    EXPECT_TRUE(combo->listRead());
 }
 
 TEST_F(DbControls, CheckBoxTextAndMemo)

@@ -51,8 +51,10 @@ int generateInvoices(generate::Context &c)
             total += price * qty;
         }
         const QVariant warehouse = warehouses.isEmpty() ? QVariant(1) : anyOf(c, warehouses);
+        // A year of invoices, each dated in its own period.
+        const int period = n % 12 + 1;
         inv.add({ key.id, key.number, customer, warehouse, anyOf(c, salesmen),
-            QDate(year, 1, 1).addDays(n % 360), year, n % 12 + 1, false, false, false, 1.0,
+            QDate(year, period, 1 + (n / 12) % 28), year, period, false, false, false, 1.0,
             QVariant::fromValue(total), QVariant::fromValue(total) });
     }
     tx.commit();

@@ -1,0 +1,122 @@
+#pragma once
+#include "base/Money.h"
+#include "core/ReportWizard.h"
+#include "store/Database.h"
+#include "ui/Form.h"
+
+#include <QDate>
+
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace core {
+class ModuleContext;
+class WizardDateBox;
+}
+namespace report {
+class Report;
+}
+namespace ui {
+class DateButton;
+}
+
+namespace sales {
+
+// Registers the receivables report wizard.
+void registerARReportsWindows(core::ModuleContext &context);
+
+// The receivables report wizard (frmARReports, "应收账报表"): the history of a posting month or
+// the customer statements as of a date, for a currency and a customer when chosen. Made once and
+// kept; each showing starts over on the report list with the company's default period, today as
+// the as-of date and no minimums.
+class TfrmARReports : public ui::Form
+{
+    Q_OBJECT
+public:
+    explicit TfrmARReports(store::DatabasePtr db, QWidget *parent = nullptr);
+    ~TfrmARReports() override;
+
+    enum Entry { History = 0, Statements = 1 };
+
+    // Where a made report goes; by default its pages are prepared and shown in the standard
+    // preview. Tests install their own; an empty function goes back to the preview.
+    using ReportShower = std::function<void(report::Report &)>;
+    static void setReportShower(ReportShower show);
+
+    // Components.
+    QWidget *PanelReports;
+    QWidget *PanelOptions;
+    QWidget *panelBottom;
+    QLabel *lblHeading;
+    QListWidget *lboReports;
+    QLabel *lblReportTitle;
+    QLabel *lblPeriod;
+    QLineEdit *editGLPeriod;
+    QLineEdit *editGLYear;
+    QLabel *lblAsOfDate;
+    core::WizardDateBox *editAsOfDate;
+    ui::DateButton *btnAsOfDate;
+    QLabel *lblMinOwing;
+    QLineEdit *editMinOwing;
+    QLabel *lblMinDays;
+    QLineEdit *editMinDays;
+    QLabel *lblCurrency;
+    QComboBox *cboCurrency;
+    QLabel *lblCustomer;
+    QComboBox *cboCustomer;
+    QPushButton *btnBack;
+    QPushButton *btnNext;
+    QPushButton *btnCancel;
+
+    void SetPeriod(int value) { period_.SetPeriod(value); }
+    int GetPeriod() const { return period_.GetPeriod(); }
+    void SetYear(int value) { period_.SetYear(value); }
+    int GetYear() const { return period_.GetYear(); }
+    QDate GetAsOfDate() const;
+    void SetMinOwing(Money value) { minOwing_ = value; }
+    Money GetMinOwing() const { return minOwing_; }
+    void SetMinDays(int value) { minDays_ = value; }
+    int GetMinDays() const { return minDays_; }
+
+    // The key chosen in the combo when above 0, else 0.
+    qint64 SelectedCurrencyID() const;
+    qint64 SelectedCustomerID() const;
+
+    // Handlers.
+    void FormShow();
+    void btnNextClick();
+    void btnBackClick();
+    void btnCancelClick();
+    // Reading the minimum boxes: a refusal focuses and selects the box and throws ui::UserError.
+    void ReadMinOwingEdit();
+    void ReadMinDaysEdit();
+
+    bool keyPreview(QWidget *target, QKeyEvent *event) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildWindow();
+    void connectEvents();
+    Entry chosenEntry() const;
+    void showOptions();
+    void readFocusedBox();
+    // Reads a box the user left for another control.
+    void leaveBox(QObject *box);
+    void runReport();
+
+    store::DatabasePtr db_;
+    core::WizardPeriod period_;
+    Money minOwing_;
+    int minDays_ = 0;
+    bool leaving_ = false;
+};
+
+} // namespace sales
