@@ -1,23 +1,22 @@
-// A third currency whose rate was never entered (rate 0) and one vendor in it, so the open payables
-// report of a generated company shows a vendor footer without a home-currency total beside those
-// with one. Its accounts are those of the foreign currency.
+// A third currency whose rate was never entered (rate 0), and the first vendor of the home
+// currency moved into it before any invoice names it, so the open payables report of a generated
+// company shows a vendor footer without a home-currency total beside those with one. The payable
+// invoices are shared out over the vendors in key order, so the first one always has some. Its
+// accounts are those of the foreign currency; it has no bank, so no cheque pays its invoices.
 #include "generate/Generator.h"
 
-#include "core/PartyNumbers.h"
-#include "payables/Vendor.h"
 #include "store/Transaction.h"
 
 namespace {
 
-int generateUnratedCurrencyVendor(generate::Context &c)
+int generateUnratedCurrency(generate::Context &c)
 {
     store::Database &db = *c.db;
-    if (generate::firstValue(
-            db, QStringLiteral("SELECT CurrencyID FROM Currency WHERE CurrencyID = 2"))
-            .isNull()
-        || !generate::firstValue(
-            db, QStringLiteral("SELECT CurrencyID FROM Currency WHERE CurrencyID = 3"))
-                .isNull())
+    const auto exists = [&db](const char *sql) {
+        return !generate::firstValue(db, QString::fromLatin1(sql)).isNull();
+    };
+    if (!exists("SELECT CurrencyID FROM Currency WHERE CurrencyID = 2")
+        || exists("SELECT CurrencyID FROM Currency WHERE CurrencyID = 3"))
         return 0;
     store::Transaction tx(c.db);
     db.exec(QStringLiteral(
@@ -26,16 +25,14 @@ int generateUnratedCurrencyVendor(generate::Context &c)
         " DfltWriteOffGLAccountID) SELECT 3, '日元', 0, GainLossExchangeGLAccntID, APGLAccountID,"
         " APDiscGLAccountID, ARGLAccountID, ARDiscGLAccountID, DfltWriteOffGLAccountID"
         " FROM Currency WHERE CurrencyID = 2"));
-    const core::PartyNo taken = core::AllocatePartyNo(db, payables::vendorFamily());
-    db.exec(QStringLiteral("INSERT INTO Vendor (VendorID, VendorNo, VendorName, City, CurrencyID,"
-                           " NetDays, DefaultInvDescription, Suspended)"
-                           " VALUES (?, ?, '日本精工株式会社', '大阪', 3, 30, '采购货款', 0)"),
-        { taken.id, taken.number });
+    const int moved = db.exec(QStringLiteral(
+        "UPDATE Vendor SET CurrencyID = 3 WHERE VendorID = (SELECT min(VendorID) FROM Vendor"
+        " WHERE CurrencyID = 1 AND (Suspended IS NULL OR Suspended = 0))"));
     tx.commit();
-    return 2;
+    return 1 + moved;
 }
 
 const generate::Registration unratedCurrency(
-    QStringLiteral("unrated currency"), 33, &generateUnratedCurrencyVendor);
+    QStringLiteral("unrated currency"), 33, &generateUnratedCurrency);
 
 } // namespace
