@@ -6,6 +6,7 @@
 // is at most 1.5 times the query. VELMORA_REPORT_BENCH_SIZE sets another size.
 #include "support/DemoReport.h"
 
+#include "core/PartyHistory.h"
 #include "core/PostingRun.h"
 #include "generate/Generator.h"
 #include "generate/JVGenerator.h"
@@ -18,6 +19,7 @@
 #include "ledger/JVPosting.h"
 #include "ledger/TrialBalance.h"
 #include "ledger/TrialBalanceReport.h"
+#include "report/PreviewWindow.h"
 #include "store/BatchRun.h"
 #include "store/Company.h"
 #include "store/Database.h"
@@ -25,6 +27,8 @@
 #include "store/Table.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -83,14 +87,27 @@ int companySize()
     return ok && size > 0 ? size : 25000;
 }
 
+// VELMORA_REPORT_BENCH_DIR keeps the company in that folder, made on the first run and opened
+// by the next ones, so a change can be measured without making the company again.
+QString companyFolder()
+{
+    static QTemporaryDir temporary;
+    const QString kept = qEnvironmentVariable("VELMORA_REPORT_BENCH_DIR");
+    return kept.isEmpty() ? temporary.path() : kept;
+}
+
 const store::DatabasePtr &company()
 {
-    static QTemporaryDir dir;
     static const store::DatabasePtr db = [] {
         const int size = companySize();
+        const QString folder = companyFolder();
+        const QString made = QDir(folder).filePath(QStringLiteral("made-%1").arg(size));
+        if (QFileInfo::exists(made))
+            return store::Database::open(folder);
         std::fprintf(stderr, "making a company of %d items and vouchers...\n", size);
-        store::createCompanyTables(dir.path());
-        store::DatabasePtr company = store::Database::open(dir.path());
+        QDir().mkpath(folder);
+        store::createCompanyTables(folder);
+        store::DatabasePtr company = store::Database::open(folder);
         store::setBatchLength(*company, 30000);
         generate::Context context;
         context.db = company;
@@ -110,6 +127,8 @@ const store::DatabasePtr &company()
                 inventory::unpostedDocuments(*company, receipts))
                   .error)
             throw *e;
+        QFile marker(made);
+        marker.open(QIODevice::WriteOnly);
         return company;
     }();
     return db;
@@ -290,6 +309,64 @@ void BM_StockHistoryReport(benchmark::State &state)
 }
 BENCHMARK(BM_StockHistoryReport)->Unit(benchmark::kMillisecond);
 
+// The receivables history of the month with the most invoices, over every customer: its
+// queries (the customers, the month's invoices and receipts) beside the whole report.
+core::PartyHistoryChoice busiestMonth()
+{
+    core::PartyHistoryChoice choice;
+    store::Statement st = company()->prepare(
+        QStringLiteral("SELECT GLPeriod, GLYear FROM ARInv WHERE GLPeriod IS NOT NULL GROUP BY "
+                       "GLPeriod, GLYear ORDER BY COUNT(*) DESC, GLYear, GLPeriod"));
+    if (st.step()) {
+        choice.period = int(st.columnInt64(0));
+        choice.year = int(st.columnInt64(1));
+    }
+    return choice;
+}
+
+void BM_ReceivablesHistoryQuery(benchmark::State &state)
+{
+    const store::DatabasePtr &db = company();
+    const core::PartyHistoryChoice choice = busiestMonth();
+    const auto readAll = [&](const QString &sql, const QVariantList &binds) {
+        store::Statement st = db->prepare(sql);
+        st.bindAll(binds);
+        qint64 cells = 0;
+        while (st.step()) {
+            for (int c = 0; c < st.columnCount(); ++c) {
+                benchmark::DoNotOptimize(st.column(c));
+                ++cells;
+            }
+        }
+        return cells;
+    };
+    for (auto _ : state) {
+        readAll(QStringLiteral("SELECT CustomerID, CustomerNo, CustomerName FROM Customer"), {});
+        readAll(QStringLiteral("SELECT CustomerID, InvoiceNo, InvoiceDate, InvoiceAmount FROM "
+                               "ARInv WHERE GLPeriod = ? AND GLYear = ? AND CustomerID IS NOT "
+                               "NULL ORDER BY CustomerID, InvoiceNo"),
+            { choice.period, choice.year });
+        readAll(QStringLiteral("SELECT CustomerID, ChequeNo, PaymentDate, ChequeAmount FROM ARPmt "
+                               "WHERE GLPeriod = ? AND GLYear = ? AND CustomerID IS NOT NULL "
+                               "ORDER BY CustomerID, ChequeNo"),
+            { choice.period, choice.year });
+    }
+}
+BENCHMARK(BM_ReceivablesHistoryQuery)->Unit(benchmark::kMillisecond);
+
+void BM_ReceivablesHistoryReport(benchmark::State &state)
+{
+    const store::DatabasePtr &db = company();
+    const core::PartyHistoryChoice choice = busiestMonth();
+    int pages = 0;
+    for (auto _ : state) {
+        core::PartyHistoryReport rpt(db, core::customerHistoryTables(), choice);
+        pages = rpt.prepare().pageCount();
+    }
+    pagesCounter(state, pages);
+}
+BENCHMARK(BM_ReceivablesHistoryReport)->Unit(benchmark::kMillisecond);
+
 // A preview shows the first page of a long list while the rest waits to be looked at: the
 // ledger history and the stock history of every row (about 1,800 and 2,000 pages at the default
 // size), and the stock value report, whose query runs whole before its first page.
@@ -333,6 +410,63 @@ void BM_StockValueFirstPage(benchmark::State &state)
     });
 }
 BENCHMARK(BM_StockValueFirstPage)->Unit(benchmark::kMillisecond);
+
+// What the user waits for: the preview window shown with its first page painted, the report
+// laid out lazily behind it. The trial balance and the stock value by item are lists of about
+// 1,800 pages on a company of 100,000; the ledger history and the stock value by type, item and
+// warehouse about 7,000.
+template <class Make> void previewFirstPage(benchmark::State &state, Make make)
+{
+    int pages = 0;
+    for (auto _ : state) {
+        report::PreviewWindow window(report::Report::prepareLazily(make()));
+        window.show();
+        benchmark::DoNotOptimize(window.view()->widget()->grab());
+        pages = window.view()->pageCount();
+    }
+    state.counters["pages laid out"] = pages;
+}
+
+void BM_TrialBalancePreview(benchmark::State &state)
+{
+    const store::DatabasePtr &db = company();
+    const int year = fiscalYear();
+    previewFirstPage(
+        state, [&] { return std::make_shared<ledger::TrptTrialBalance>(db, 6, year); });
+}
+BENCHMARK(BM_TrialBalancePreview)->Unit(benchmark::kMillisecond);
+
+void BM_StockValueByItemPreview(benchmark::State &state)
+{
+    const store::DatabasePtr &db = company();
+    previewFirstPage(state, [&] {
+        std::shared_ptr<inventory::ValueReport> rpt
+            = inventory::makeValueReport(db, inventory::ValueReportKind::ByItem);
+        rpt->open();
+        return rpt;
+    });
+}
+BENCHMARK(BM_StockValueByItemPreview)->Unit(benchmark::kMillisecond);
+
+void BM_StockValuePreview(benchmark::State &state)
+{
+    const store::DatabasePtr &db = company();
+    previewFirstPage(state, [&] {
+        std::shared_ptr<inventory::ValueReport> rpt
+            = inventory::makeValueReport(db, inventory::ValueReportKind::ByTypeItemWhse);
+        rpt->open();
+        return rpt;
+    });
+}
+BENCHMARK(BM_StockValuePreview)->Unit(benchmark::kMillisecond);
+
+void BM_GLHistoryPreview(benchmark::State &state)
+{
+    const store::DatabasePtr &db = company();
+    previewFirstPage(state,
+        [&] { return std::make_shared<ledger::TrptGLHistory>(db, ledger::BoundCondition {}); });
+}
+BENCHMARK(BM_GLHistoryPreview)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -21,8 +21,9 @@ public:
     const TrialBalance &data() const { return data_; }
 
 private:
+    class Rows;
     TrialBalance data_;
-    std::unique_ptr<report::VectorSource> rows_;
+    std::unique_ptr<Rows> rows_;
 };
 
 } // namespace ledger

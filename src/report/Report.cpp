@@ -4,6 +4,7 @@
 
 #include <QImageReader>
 #include <QLocale>
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -130,9 +131,11 @@ struct Run
             y = pageSize.height() - report.margins.bottom() - report.pageFooter_->height;
             printFixed(report.pageFooter_.get(), ctx);
         }
-        // The next page holds about as many items as this one.
-        textsPerPage = page.texts.size();
-        linesPerPage = page.lines.size();
+        // The next page holds about as many items as the fullest so far: a page that outgrew
+        // its room would copy every item already on it (a QFont cannot be moved without
+        // throwing, so the vector copies rather than moves).
+        textsPerPage = std::max(textsPerPage, page.texts.size());
+        linesPerPage = std::max(linesPerPage, page.lines.size());
         out.addPage(std::move(page));
         resetAggregates(Aggregate::Scope::Kind::Page);
     }
@@ -329,6 +332,12 @@ void PageWriter::text(TextItem item)
     run_.page.texts.push_back(std::move(item));
 }
 
+void PageWriter::text(const QString &name, const QRectF &rect, QString text, const QFont &font,
+    int flags, const QColor &color)
+{
+    run_.page.texts.emplace_back(name, rect, std::move(text), font, flags, color);
+}
+
 void PageWriter::textAfterLastPage(TextItem item, std::function<QString(int)> finish)
 {
     run_.deferred.push_back({ run_.pageNumber - 1, run_.page.texts.size(), std::move(finish) });
@@ -415,7 +424,8 @@ TextItem Text::placed(QPointF origin, const QString &text) const
 
 void Text::print(PageWriter &out, QPointF origin, const Context &context) const
 {
-    out.text(placed(origin, displayText(value(context), format)));
+    out.text(name, rect.translated(origin), displayText(value(context), format), font,
+        alignment | (wordWrap ? Qt::TextWordWrap : 0), color);
     printFrame(out, origin);
 }
 

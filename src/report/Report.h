@@ -64,6 +64,10 @@ class PageWriter
 {
 public:
     void text(TextItem item);
+    // The same text built in place on the page: a report's cells go through here, and a
+    // TextItem handed over is one more copy of its font.
+    void text(const QString &name, const QRectF &rect, QString text, const QFont &font, int flags,
+        const QColor &color);
     // A text that needs the page count, known only when every page is laid
     // out: `finish` gets the page count and returns the final text.
     void textAfterLastPage(TextItem item, std::function<QString(int pageCount)> finish);

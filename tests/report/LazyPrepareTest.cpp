@@ -1,8 +1,12 @@
 // A report prepared lazily: pages laid out as they are asked for, and printed or saved whole, the
 // same pages as the report prepared in one go.
 #include "ReportTestUtil.h"
+#include "report/DatasetSource.h"
 #include "report/PageView.h"
 #include "report/PreviewWindow.h"
+#include "store/Query.h"
+#include "store/Transaction.h"
+#include "support/CompanyFixture.h"
 #include "support/DemoReport.h"
 #include "support/TempDir.h"
 
@@ -249,6 +253,100 @@ TEST_F(LazyPrepare, ThePreviewOffersEveryPageToPrintAndGoesToTheTrueLastPage)
     EXPECT_EQ(second.print().size(), size_t(all));
     EXPECT_EQ(maxPage, all);
     EXPECT_EQ(reporttest::pdfPageCount(file), all);
+}
+
+// A report over a company query: groups whose footers read the group's last row (the engine
+// steps the query back to it), a header repeated on the pages a group goes on to, counts per
+// group and page, and "page n of m". Laid out lazily in steps that stop anywhere in a group,
+// it gives the pages of the same report laid out whole, printed and saved alike.
+class LazyCompanyReport : public testsupport::CompanyFixture
+{
+protected:
+    struct Accounts : public Report
+    {
+        explicit Accounts(const store::DatabasePtr &db)
+            : query(db)
+            , rows(query)
+        {
+            query.setSql(QStringLiteral("SELECT GLAccountID, GLAccount, AccountName, AccountType "
+                                        "FROM GLAccnt ORDER BY AccountType, GLAccount"));
+            query.open();
+            setSource(&rows);
+            setPrintTime(kPrintTime);
+            addBand(BandType::PageHeader, 20).addLabel(QStringLiteral("科目"), { 0, 0, 200, 18 });
+            Group &type = addGroup(fieldExpr(QStringLiteral("AccountType")), 20, 20);
+            type.header.reprintOnNewPage = true;
+            type.header.addField(QStringLiteral("AccountType"), { 0, 0, 100, 18 })
+                .named(QStringLiteral("hdrType"));
+            Band &detail = addBand(BandType::Detail, 18);
+            detail.addField(QStringLiteral("GLAccount"), { 0, 0, 100, 18 })
+                .named(QStringLiteral("GLAccount"));
+            detail.addField(QStringLiteral("AccountName"), { 110, 0, 300, 18 })
+                .named(QStringLiteral("AccountName"));
+            const Aggregate &inType = addCount(detail, Aggregate::perGroup(type));
+            const Aggregate &onPage = addCount(detail, Aggregate::perPage());
+            const Aggregate &all = addCount(detail);
+            detail.addAggregate(inType, { 420, 0, 60, 18 }).named(QStringLiteral("nInType"));
+            // The last account of the group, read on the footer's row.
+            type.footer.addField(QStringLiteral("AccountName"), { 110, 0, 300, 18 })
+                .named(QStringLiteral("lastName"));
+            type.footer.addAggregate(inType, { 420, 0, 60, 18 }).named(QStringLiteral("nType"));
+            Band &foot = addBand(BandType::PageFooter, 20);
+            foot.addAggregate(onPage, { 0, 0, 60, 18 }).named(QStringLiteral("nPage"));
+            foot.addSystem(
+                SystemValue::PageOfPages, { 300, 0, 200, 18 }, QStringLiteral("第 %1 页 共 %2 页"));
+            addBand(BandType::Summary, 20).addAggregate(all, { 0, 0, 60, 18 });
+        }
+        store::Query query;
+        DatasetSource rows;
+    };
+
+    void SetUp() override
+    {
+        store::Transaction tx(*db());
+        // Groups of very different lengths: some end on the page they start on, some run over
+        // several pages.
+        for (int i = 1; i <= 420; ++i) {
+            const int type = i <= 3 ? 1 : i <= 160 ? 2 : i <= 161 ? 3 : i <= 300 ? 4 : 5;
+            store::Statement st = db()->prepare(QStringLiteral(
+                "INSERT INTO GLAccnt (GLAccountID, GLAccount, AccountName, AccountType) "
+                "VALUES (?, ?, ?, ?)"));
+            st.bindAll(
+                { i, QStringLiteral("%1").arg(1000 + i), QStringLiteral("科目 %1").arg(i), type });
+            st.run();
+        }
+        tx.commit();
+    }
+};
+
+TEST_F(LazyCompanyReport, StepsStoppingAnywhereGiveThePagesOfTheWholeReport)
+{
+    Accounts whole(db());
+    const PreparedReport &all = whole.prepare();
+    ASSERT_GE(all.pageCount(), 8);
+    EXPECT_EQ(reporttest::textsNamed(all, QStringLiteral("nType")),
+        (QStringList { "3", "157", "1", "139", "120" }));
+    EXPECT_EQ(
+        reporttest::textsNamed(all, QStringLiteral("lastName")).first(), QStringLiteral("科目 3"));
+
+    for (const int firstStep : { 1, 2, 5 }) {
+        const auto pages = Report::prepareLazily(std::make_shared<Accounts>(db()), firstStep);
+        for (int upTo = firstStep + 1; !pages->complete(); upTo += 2)
+            pages->prepareUpTo(upTo);
+        SCOPED_TRACE(firstStep);
+        expectSamePages(*pages, all);
+    }
+
+    testsupport::TempDir dir;
+    const QString wholeFile = dir.file(QStringLiteral("whole.pdf"));
+    const QString lazyFile = dir.file(QStringLiteral("lazy.pdf"));
+    ASSERT_TRUE(savePdf(all, wholeFile));
+    const auto saved = Report::prepareLazily(std::make_shared<Accounts>(db()), 3);
+    ASSERT_TRUE(savePdf(*saved, lazyFile));
+    EXPECT_EQ(reporttest::pdfPageCount(lazyFile), all.pageCount());
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        EXPECT_EQ(pdfText(lazyFile), pdfText(wholeFile));
+    }
 }
 
 } // namespace
