@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QShowEvent>
 #include <QTabWidget>
 
 namespace core {
@@ -216,6 +217,33 @@ namespace {
     }
 
 } // namespace
+
+void DocumentEditor::showEvent(QShowEvent *event)
+{
+    EditForm::showEvent(event);
+    const QWidget *focus = focusWidget();
+    const bool typingGoesNowhere = !focus || !focus->isVisibleTo(this)
+        || qobject_cast<const QAbstractButton *>(focus) != nullptr;
+    if (!typingGoesNowhere)
+        return;
+    const auto takes = [this](QWidget *w) {
+        return w && w->isVisibleTo(this) && w->isEnabled() && !qobject_cast<QAbstractButton *>(w);
+    };
+    if (takes(partyEdit_)) {
+        partyEdit_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!layout())
+        return;
+    QWidgetList stops;
+    collectTabStops(layout(), *this, stops);
+    for (QWidget *w : stops) {
+        if (takes(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
 
 void DocumentEditor::setTabOrderFromLayout()
 {

@@ -20,6 +20,7 @@
 class QAction;
 class QHBoxLayout;
 class QKeyEvent;
+class QShowEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -232,6 +233,9 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A window opening with its focus on a button or nowhere takes its typing in the party
+    // number box, or else in the first box of the layout.
+    void showEvent(QShowEvent *event) override;
 
     // Opens the header, the lines linked to it and anything the family added; call once the
     // family's fields are added.

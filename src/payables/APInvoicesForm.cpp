@@ -67,7 +67,7 @@ namespace {
         const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
         f.columns = {
             ui::GridColumn(QStringLiteral("InvoiceDate"), QStringLiteral("单据日期"), 90),
-            ui::GridColumn(QStringLiteral("Age"), QStringLiteral("票龄(天)"), 50)
+            ui::GridColumn(QStringLiteral("Age"), QStringLiteral("票龄(天)"), 64)
                 .withAlignment(right),
             ui::GridColumn(QStringLiteral("VendorNo"), QStringLiteral("供应商编号"), 70),
             ui::GridColumn(QStringLiteral("VendorName"), QStringLiteral("供应商名称"), 150),

@@ -448,3 +448,12 @@ TEST_F(ARPaymentEditor, TheLedgerHistoryOpensACustomerReceiptByItsRow)
 }
 
 } // namespace
+
+// A new receipt opens with the typing in its customer number box, not in a button or nowhere.
+TEST_F(ARPaymentEditor, ANewReceiptOpensWithTheCustomerNumberBoxFocused)
+{
+    TfrmARPayment *f = newReceipt();
+    QWidget *focus = f->focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->objectName(), f->editCustomerNo->objectName());
+}
