@@ -1,12 +1,24 @@
 #include "shell/SplashForm.h"
 
 #include <QApplication>
-#include <QFont>
+#include <QByteArrayView>
+#include <QImage>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResource>
 #include <QScreen>
+
+#include <cctype>
+
+// The pictures live in a resource of this static library; without an explicit init the linker
+// may drop the resource's registration.
+static void initPictures()
+{
+    Q_INIT_RESOURCE(pictures);
+}
+
 namespace shell {
 
 const char *const serviceWebAddress = "https://velmora.example.com/service";
@@ -36,28 +48,34 @@ QPixmap logoPixmap(int size)
 
 namespace {
 
+    // The picture is kept as a binary PPM ("P6", width, height, 255, then RGB bytes) stored
+    // uncompressed: its pixels are taken straight from the program's data, with no image
+    // reader to look up (the first lookup scans the image format plugins).
     QPixmap splashPicture()
     {
-        QPixmap pixmap(473, 292);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient sky(0, 0, 0, 292);
-        sky.setColorAt(0, QColor(0xee, 0xf7, 0xe8));
-        sky.setColorAt(1, QColor(0xb9, 0xdc, 0xa6));
-        p.fillRect(pixmap.rect(), sky);
-        p.setPen(QPen(QColor(0x4f, 0x8a, 0x3a), 2));
-        p.drawRect(pixmap.rect().adjusted(1, 1, -2, -2));
-        QFont title(QStringLiteral("Noto Sans CJK SC"));
-        title.setPixelSize(44);
-        title.setBold(true);
-        p.setFont(title);
-        p.setPen(QColor(0x1f, 0x4e, 0x1a));
-        p.drawText(QRect(0, 70, 473, 60), Qt::AlignCenter, QStringLiteral("Velmora"));
-        QFont sub(QStringLiteral("Noto Sans CJK SC"));
-        sub.setPixelSize(20);
-        p.setFont(sub);
-        p.drawText(QRect(0, 135, 473, 34), Qt::AlignCenter, QStringLiteral("财务进销存管理系统"));
-        return pixmap;
+        const QResource resource(QStringLiteral(":/shell/pictures/splash.ppm"));
+        const QByteArrayView bytes(resource.data(), resource.size());
+        QList<QByteArrayView> header;
+        qsizetype at = 0;
+        while (header.size() < 4 && at < bytes.size()) {
+            while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[at])))
+                ++at;
+            const qsizetype start = at;
+            while (at < bytes.size() && !std::isspace(static_cast<unsigned char>(bytes[at])))
+                ++at;
+            header.append(bytes.sliced(start, at - start));
+        }
+        ++at; // the one white-space character after the maximum value
+        bool wide = false, high = false;
+        const int width = header.value(1).toInt(&wide);
+        const int height = header.value(2).toInt(&high);
+        if (header.size() < 4 || header[0] != "P6" || header[3] != "255" || !wide || !high
+            || width <= 0 || height <= 0 || bytes.size() - at < qsizetype(width) * height * 3) {
+            return QPixmap();
+        }
+        const QImage rgb(reinterpret_cast<const uchar *>(bytes.data() + at), width, height,
+            qsizetype(width) * 3, QImage::Format_RGB888);
+        return QPixmap::fromImage(rgb.convertToFormat(QImage::Format_RGB32));
     }
 
 } // namespace
@@ -65,32 +83,16 @@ namespace {
 TfrmSplash::TfrmSplash(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
+    initPictures();
     setObjectName(QStringLiteral("frmSplash"));
     setFixedSize(473, 292);
 
+    // One finished picture: the title, the version and both logos are in it. Drawing them here
+    // would load two faces of the CJK font and render their large glyphs before anything shows.
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(splashPicture());
     Image1->setGeometry(0, 0, 473, 292);
-
-    Image2 = new QLabel(this);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setPixmap(shell::logoPixmap(56));
-    Image2->setGeometry(20, 20, 56, 56);
-
-    Image3 = new QLabel(this);
-    Image3->setObjectName(QStringLiteral("Image3"));
-    Image3->setPixmap(shell::logoPixmap(32));
-    Image3->setGeometry(421, 240, 32, 32);
-
-    Label1 = new QLabel(QStringLiteral("v5.1版"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setStyleSheet(QStringLiteral("background: transparent; color: #1f4e1a;"));
-    QFont font(QStringLiteral("Noto Sans CJK SC"));
-    font.setPixelSize(16);
-    Label1->setFont(font);
-    Label1->setGeometry(200, 185, 73, 24);
-    Label1->setAlignment(Qt::AlignCenter);
 
     if (const QScreen *screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

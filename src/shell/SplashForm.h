@@ -11,7 +11,7 @@ QPixmap logoPixmap(int size);
 extern const char *const serviceWebAddress;
 
 // The splash window shown while the program starts: no border, centred on the desktop, a
-// 473 by 292 picture with the version label "v5.1版" and two logo pictures.
+// 473 by 292 picture holding the title, the version "v5.1版" and two logos.
 class TfrmSplash : public QWidget
 {
     Q_OBJECT
@@ -22,9 +22,6 @@ public:
     void showNow();
 
     QLabel *Image1; // the picture
-    QLabel *Image2; // logo pictures
-    QLabel *Image3;
-    QLabel *Label1; // "v5.1版"
 };
 
 } // namespace shell
