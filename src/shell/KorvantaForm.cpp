@@ -34,6 +34,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIconEngine>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -84,7 +85,7 @@ namespace {
     }
 
     // A command picture: a rounded tile in the page's colour with the caption's first character.
-    QIcon commandIcon(const QString &caption, const QColor &colour, int size)
+    QPixmap commandPixmap(const QString &caption, const QColor &colour, int size)
     {
         QPixmap pixmap(size, size);
         pixmap.fill(Qt::transparent);
@@ -102,7 +103,70 @@ namespace {
         p.setFont(font);
         p.setPen(Qt::white);
         p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, caption.left(1));
-        return QIcon(pixmap);
+        return pixmap;
+    }
+
+    // The command picture as an icon that draws it when it is first asked for a picture: most
+    // tiles stand on navigator pages that are never shown. Until then it answers for its size
+    // as an icon of the one finished picture does, and afterwards that icon answers.
+    class CommandIconEngine final : public QIconEngine
+    {
+    public:
+        CommandIconEngine(const QString &caption, const QColor &colour, int size)
+            : caption_(caption)
+            , colour_(colour)
+            , size_(size)
+        { }
+
+        void paint(
+            QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+        {
+            const QPaintDevice *device = painter->device();
+            const qreal ratio = device ? device->devicePixelRatio() : qApp->devicePixelRatio();
+            painter->drawPixmap(rect, scaledPixmap(rect.size() * ratio, mode, state, ratio));
+        }
+
+        QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+        {
+            QSize actual(size_, size_);
+            if (actual.width() > size.width() || actual.height() > size.height())
+                actual.scale(size, Qt::KeepAspectRatio);
+            return actual;
+        }
+
+        QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+        {
+            return made().pixmap(size, 1.0, mode, state);
+        }
+
+        QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+        {
+            if (mode != QIcon::Normal || state != QIcon::Off)
+                return {};
+            return { QSize(size_, size_) };
+        }
+
+        bool isNull() override { return false; }
+
+        QIconEngine *clone() const override { return new CommandIconEngine(*this); }
+
+    private:
+        const QIcon &made()
+        {
+            if (made_.isNull())
+                made_ = QIcon(commandPixmap(caption_, colour_, size_));
+            return made_;
+        }
+
+        QString caption_;
+        QColor colour_;
+        int size_;
+        QIcon made_;
+    };
+
+    QIcon commandIcon(const QString &caption, const QColor &colour, int size)
+    {
+        return QIcon(new CommandIconEngine(caption, colour, size));
     }
 
     // Navigator colours, one per module page.

@@ -6,6 +6,8 @@
 #include "ui/Skins.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -101,6 +103,35 @@ TEST_F(KorvantaFormTest, NavigatorButtonsShowTheirPages)
         EXPECT_GT(order[i]->y(), order[i - 1]->y());
     EXPECT_EQ(w.BitBtn1->size(), QSize(99, 58));
     EXPECT_EQ(w.BitBtn6->text(), QStringLiteral("客户关系管理"));
+}
+
+// The command pictures are drawn when first asked for, also on pages never shown: each the size
+// its button shows, a rounded tile (clear corners) in the page's colour, greyed when disabled.
+TEST_F(KorvantaFormTest, CommandPicturesAreDrawnAtTheirSize)
+{
+    shell::TfrmKorvanta &w = create();
+    const QList<std::pair<const char *, int>> buttons { { "BitBtn3", 28 },
+        { "TabSheet16_Items", 48 }, { "TabSheet3_JVs", 48 }, { "TabSheet3_GLHistory", 20 },
+        { "TabSheet11_ARReports", 20 } };
+    for (const auto &[name, size] : buttons) {
+        SCOPED_TRACE(name);
+        auto *button = w.findChild<QToolButton *>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr);
+        const QIcon icon = button->icon();
+        ASSERT_FALSE(icon.isNull());
+        EXPECT_EQ(button->iconSize(), QSize(size, size));
+        EXPECT_EQ(icon.actualSize(QSize(size, size)), QSize(size, size));
+        EXPECT_EQ(icon.actualSize(QSize(size / 2, size / 2)), QSize(size / 2, size / 2));
+        const QImage normal = icon.pixmap(QSize(size, size)).toImage();
+        ASSERT_EQ(normal.size(), QSize(size, size));
+        EXPECT_EQ(qAlpha(normal.pixel(0, 0)), 0);
+        const QColor inside = normal.pixelColor(size / 2, 3);
+        EXPECT_EQ(inside.alpha(), 255);
+        EXPECT_NE(inside, QColor(Qt::white));
+        const QImage disabled = icon.pixmap(QSize(size, size), QIcon::Disabled).toImage();
+        ASSERT_EQ(disabled.size(), QSize(size, size));
+        EXPECT_NE(disabled, normal);
+    }
 }
 
 // Each view switch reverses its mark, shows or hides its strip and writes its key at once.
