@@ -37,8 +37,6 @@
 #include "store/Company.h"
 #include "store/Database.h"
 #include "ui/Application.h"
-#include "ui/CalendarForm.h"
-#include "ui/FormRegistry.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
@@ -217,9 +215,7 @@ int runStartChild(int argc, char **argv, const QString &mode, const QString &dir
     shell::registerModules(*modules);
     auto *window = new shell::TfrmKorvanta({ dir });
     window->setSplash(splash);
-    auto *calendar = new ui::TfrmCalendar;
-    ui::setCalendarForm(calendar);
-    ui::formRegistry().setPersistent(calendar);
+    // The date picker is made on first use, as the program makes it.
     shell::hooks().createDialer();
     shell::hooks().createLookUps();
     window->showMaximized();
@@ -227,7 +223,6 @@ int runStartChild(int argc, char **argv, const QString &mode, const QString &dir
     benchmark::DoNotOptimize(window->grab());
     const int code = window->isVisible() && !window->isClosed() ? 0 : 2;
     shell::releaseShellObjects();
-    delete calendar;
     delete window;
     return code;
 }

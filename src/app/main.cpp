@@ -6,8 +6,6 @@
 #include "shell/ShellWiring.h"
 #include "shell/SplashForm.h"
 #include "ui/Application.h"
-#include "ui/CalendarForm.h"
-#include "ui/FormRegistry.h"
 
 #include <QStringList>
 
@@ -38,9 +36,7 @@ int main(int argc, char *argv[])
     frmKorvanta->setSplash(splash);
     QObject::connect(frmKorvanta, &shell::TfrmKorvanta::ended, &app, &QCoreApplication::quit,
         Qt::QueuedConnection);
-    auto *frmCalendar = new ui::TfrmCalendar;
-    ui::setCalendarForm(frmCalendar);
-    ui::formRegistry().setPersistent(frmCalendar);
+    // The date picker is made the first time a date button asks for it (ui::calendarForm).
     shell::hooks().createDialer();
     shell::hooks().createLookUps();
 
@@ -50,7 +46,6 @@ int main(int argc, char *argv[])
     const int code = frmKorvanta->isClosed() ? 0 : QApplication::exec();
 
     shell::releaseShellObjects();
-    delete frmCalendar;
     delete frmKorvanta;
     return code;
 }
