@@ -2,7 +2,9 @@
 
 #include "core/DateText.h"
 #include "core/ModuleContext.h"
+#include "core/OpenAndLocate.h"
 #include "core/WindowCommands.h"
+#include "store/Key.h"
 #include "store/Table.h"
 #include "store/Transaction.h"
 #include "ui/DataSource.h"
@@ -109,6 +111,17 @@ void DocumentEditor::setPeriodEdits(QWidget *periodEdit, QWidget *yearEdit)
 {
     periodEdit_ = periodEdit;
     yearEdit_ = yearEdit;
+}
+
+void DocumentEditor::openListAtField(const ListAtRecord &list, const QString &field) const
+{
+    const std::optional<qint64> key = store::keyOf(*header()->fieldByName(field));
+    if (const ModuleContext *own = context()) {
+        OpenAndLocate(*own, list, key);
+        return;
+    }
+    const ModuleContext session;
+    OpenAndLocate(session, list, key);
 }
 
 std::optional<qint64> DocumentEditor::pick(QStringView kind, std::optional<qint64> current,

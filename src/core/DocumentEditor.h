@@ -39,6 +39,7 @@ class DbGrid;
 namespace core {
 
 class ModuleContext;
+struct ListAtRecord;
 
 // What one family of documents (sales invoices, receipts, cheques, vouchers, ...) tells the
 // document editor frame: its tables and fields, its texts. The names are those of the family's
@@ -186,6 +187,10 @@ public:
     // `current`: the record shown now, nothing when none (0 is a key like any other).
     std::optional<qint64> pick(QStringView kind, std::optional<qint64> current,
         const std::function<std::optional<qint64>(std::optional<qint64> current)> &fallback);
+    // Opens `list` (OpenAndLocate) on the key the header's `field` holds, through the editor's
+    // context or, without one, a plain session: what a button beside a party, bank or salesman
+    // box does.
+    void openListAtField(const ListAtRecord &list, const QString &field) const;
     const store::DatabasePtr &database() const { return db_; }
     store::Table *header() const { return header_; }
     store::Table *lines() const { return lines_; }

@@ -35,4 +35,38 @@ QWidget *OpenAndLocate(
     return window;
 }
 
+namespace {
+
+    ListAtRecord describedList(const char *right, const char *description, const char *formName,
+        const char *dataset, const char *keyField, const char *filterDialog)
+    {
+        ListAtRecord list;
+        list.right = QString::fromLatin1(right);
+        list.description = QString::fromUtf8(description);
+        list.formName = QString::fromLatin1(formName);
+        list.dataset = QString::fromLatin1(dataset);
+        list.keyField = QString::fromLatin1(keyField);
+        list.filterDialog = QString::fromLatin1(filterDialog);
+        list.partyList = !list.filterDialog.isEmpty();
+        return list;
+    }
+
+} // namespace
+
+ListAtRecord salesmenList()
+{
+    return describedList("Salesmen", "员工", "frmSalesmen", "tblSalesman", "SalesmanID", "");
+}
+
+ListAtRecord banksList()
+{
+    return describedList("Banks", "银行", "frmBanks", "tblBank", "BankID", "");
+}
+
+ListAtRecord vendorsList()
+{
+    return describedList(
+        "Vendors", "供应商", "frmVendors", "tblVendor", "VendorID", "frmVendorsFilter");
+}
+
 } // namespace core

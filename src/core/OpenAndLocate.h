@@ -38,4 +38,9 @@ struct ListAtRecord
 QWidget *OpenAndLocate(
     const ModuleContext &context, const ListAtRecord &list, std::optional<qint64> key);
 
+// The lists the document editors' buttons open at the document's salesman, bank or vendor.
+ListAtRecord salesmenList(); // master list "Salesmen"/"员工", frmSalesmen on SalesmanID
+ListAtRecord banksList(); // master list "Banks"/"银行", frmBanks on BankID
+ListAtRecord vendorsList(); // party list "Vendors"/"供应商", frmVendors with frmVendorsFilter
+
 } // namespace core

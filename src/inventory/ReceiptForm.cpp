@@ -436,22 +436,7 @@ namespace {
 
 void ReceiptEditor::btnVendorClick()
 {
-    // The vendor list of payables is the vendor picker: unfiltered and put on the vendor.
-    core::ListAtRecord list;
-    list.right = QStringLiteral("Vendors");
-    list.description = QStringLiteral("供应商");
-    list.formName = QStringLiteral("frmVendors");
-    list.dataset = QStringLiteral("tblVendor");
-    list.keyField = QStringLiteral("VendorID");
-    list.filterDialog = QStringLiteral("frmVendorsFilter");
-    const std::optional<qint64> vendor
-        = store::keyOf(*header()->fieldByName(QStringLiteral("VendorID")));
-    if (const core::ModuleContext *own = context()) {
-        core::OpenAndLocate(*own, list, vendor);
-        return;
-    }
-    const core::ModuleContext session;
-    core::OpenAndLocate(session, list, vendor);
+    openListAtField(core::vendorsList(), QStringLiteral("VendorID"));
 }
 
 void ReceiptEditor::btnWarehouseClick()

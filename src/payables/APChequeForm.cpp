@@ -743,55 +743,19 @@ void TfrmAPCheque::updateDisplay()
 
 // Buttons ----------------------------------------------------------------------------------------
 
-namespace {
-
-    void openListAt(
-        const TfrmAPCheque &editor, const core::ListAtRecord &list, std::optional<qint64> key)
-    {
-        if (const core::ModuleContext *context = editor.context()) {
-            core::OpenAndLocate(*context, list, key);
-            return;
-        }
-        const core::ModuleContext session;
-        core::OpenAndLocate(session, list, key);
-    }
-
-} // namespace
-
 void TfrmAPCheque::btnVendorClick()
 {
-    core::ListAtRecord list;
-    list.right = QStringLiteral("Vendors");
-    list.description = QStringLiteral("供应商");
-    list.formName = QStringLiteral("frmVendors");
-    list.dataset = QStringLiteral("tblVendor");
-    list.keyField = QStringLiteral("VendorID");
-    list.filterDialog = QStringLiteral("frmVendorsFilter");
-    openListAt(*this, list, store::keyOf(*header()->fieldByName(QStringLiteral("VendorID"))));
+    openListAtField(core::vendorsList(), QStringLiteral("VendorID"));
 }
 
 void TfrmAPCheque::btnBankClick()
 {
-    core::ListAtRecord list;
-    list.right = QStringLiteral("Banks");
-    list.description = QStringLiteral("银行");
-    list.formName = QStringLiteral("frmBanks");
-    list.dataset = QStringLiteral("tblBank");
-    list.keyField = QStringLiteral("BankID");
-    list.partyList = false;
-    openListAt(*this, list, store::keyOf(*header()->fieldByName(QStringLiteral("BankID"))));
+    openListAtField(core::banksList(), QStringLiteral("BankID"));
 }
 
 void TfrmAPCheque::btnSalesmanClick()
 {
-    core::ListAtRecord list;
-    list.right = QStringLiteral("Salesmen");
-    list.description = QStringLiteral("员工");
-    list.formName = QStringLiteral("frmSalesmen");
-    list.dataset = QStringLiteral("tblSalesman");
-    list.keyField = QStringLiteral("SalesmanID");
-    list.partyList = false;
-    openListAt(*this, list, store::keyOf(*header()->fieldByName(QStringLiteral("SalesmanID"))));
+    openListAtField(core::salesmenList(), QStringLiteral("SalesmanID"));
 }
 
 // Keys -------------------------------------------------------------------------------------------

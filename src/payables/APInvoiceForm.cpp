@@ -722,43 +722,14 @@ void TfrmAPInvoice::updateDisplay()
 
 // Buttons ----------------------------------------------------------------------------------------
 
-namespace {
-
-    void openListAt(
-        const TfrmAPInvoice &editor, const core::ListAtRecord &list, std::optional<qint64> key)
-    {
-        if (const core::ModuleContext *context = editor.context()) {
-            core::OpenAndLocate(*context, list, key);
-            return;
-        }
-        const core::ModuleContext session;
-        core::OpenAndLocate(session, list, key);
-    }
-
-} // namespace
-
 void TfrmAPInvoice::btnVendorClick()
 {
-    core::ListAtRecord list;
-    list.right = QStringLiteral("Vendors");
-    list.description = QStringLiteral("供应商");
-    list.formName = QStringLiteral("frmVendors");
-    list.dataset = QStringLiteral("tblVendor");
-    list.keyField = QStringLiteral("VendorID");
-    list.filterDialog = QStringLiteral("frmVendorsFilter");
-    openListAt(*this, list, store::keyOf(*header()->fieldByName(QStringLiteral("VendorID"))));
+    openListAtField(core::vendorsList(), QStringLiteral("VendorID"));
 }
 
 void TfrmAPInvoice::btnSalesmanClick()
 {
-    core::ListAtRecord list;
-    list.right = QStringLiteral("Salesmen");
-    list.description = QStringLiteral("员工");
-    list.formName = QStringLiteral("frmSalesmen");
-    list.dataset = QStringLiteral("tblSalesman");
-    list.keyField = QStringLiteral("SalesmanID");
-    list.partyList = false;
-    openListAt(*this, list, store::keyOf(*header()->fieldByName(QStringLiteral("SalesmanID"))));
+    openListAtField(core::salesmenList(), QStringLiteral("SalesmanID"));
 }
 
 // Keys -------------------------------------------------------------------------------------------

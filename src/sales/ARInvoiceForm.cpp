@@ -570,39 +570,14 @@ void TfrmARInvoice::gridColumnEntered(int column)
 
 // Buttons ----------------------------------------------------------------------------------------
 
-namespace {
-
-    // Another module's list, after the right is checked, put on `key` (or its first row); a list
-    // not built yet says so.
-    void openListAt(
-        const TfrmARInvoice &editor, const core::ListAtRecord &list, std::optional<qint64> key)
-    {
-        if (const core::ModuleContext *context = editor.context()) {
-            core::OpenAndLocate(*context, list, key);
-            return;
-        }
-        const core::ModuleContext session;
-        core::OpenAndLocate(session, list, key);
-    }
-
-} // namespace
-
 void TfrmARInvoice::btnCustomerClick()
 {
-    openListAt(
-        *this, windows_.partyList, store::keyOf(*header()->fieldByName(windows_.party.keyField)));
+    openListAtField(windows_.partyList, windows_.party.keyField);
 }
 
 void TfrmARInvoice::btnSalesmanClick()
 {
-    core::ListAtRecord list;
-    list.right = QStringLiteral("Salesmen");
-    list.description = QStringLiteral("员工");
-    list.formName = QStringLiteral("frmSalesmen");
-    list.dataset = QStringLiteral("tblSalesman");
-    list.keyField = QStringLiteral("SalesmanID");
-    list.partyList = false;
-    openListAt(*this, list, store::keyOf(*header()->fieldByName(QStringLiteral("SalesmanID"))));
+    openListAtField(core::salesmenList(), QStringLiteral("SalesmanID"));
 }
 
 void TfrmARInvoice::BitBtn1Click()

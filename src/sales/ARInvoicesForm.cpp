@@ -1,5 +1,6 @@
 #include "sales/ARInvoicesForm.h"
 
+#include "core/DateText.h"
 #include "core/DocumentPrinting.h"
 #include "core/ModuleContext.h"
 #include "core/PostingDialog.h"
@@ -98,7 +99,7 @@ namespace {
     void prepareInvoices(
         const InvoiceListWindows &w, store::Table &invoices, core::DocumentListWindow &list)
     {
-        addPartyInvoiceListFields(w, invoices, list.lookupTable(w.partyTable));
+        addPartyInvoiceListFields(w, invoices, list.lookupTable(w.partyTable), core::today());
         const QStringList shown = w.printedShown.split(u';');
         invoices.fieldByName(QStringLiteral("Printed"))->hooks.getText
             = [shown](const store::Field &f, bool) { return shown.value(f.asBool() ? 0 : 1); };
@@ -223,7 +224,7 @@ namespace {
             view.outstanding = list.isOutstanding();
             if (w.makeReport)
                 return w.makeReport(list.database(), view);
-            return std::make_unique<TrptARInvoices>(w, list.database(), view);
+            return std::make_unique<TrptARInvoices>(w, list.database(), view, core::today());
         };
         f.makePostDialog = [&w](const store::DatabasePtr &) { return makePostDialog(w.postName); };
         f.postingLocks = w.postingLocks;

@@ -797,50 +797,19 @@ void TfrmARPayment::updateDisplay()
 
 // Buttons ----------------------------------------------------------------------------------------
 
-namespace {
-
-    void openReceiptListAt(
-        const TfrmARPayment &editor, const core::ListAtRecord &list, std::optional<qint64> key)
-    {
-        if (const core::ModuleContext *context = editor.context()) {
-            core::OpenAndLocate(*context, list, key);
-            return;
-        }
-        const core::ModuleContext session;
-        core::OpenAndLocate(session, list, key);
-    }
-
-} // namespace
-
 void TfrmARPayment::btnCustomerClick()
 {
-    openReceiptListAt(*this, receipts_.partyList,
-        store::keyOf(*header()->fieldByName(receipts_.tables.partyField)));
+    openListAtField(receipts_.partyList, receipts_.tables.partyField);
 }
 
 void TfrmARPayment::btnBankClick()
 {
-    core::ListAtRecord list;
-    list.right = QStringLiteral("Banks");
-    list.description = QStringLiteral("银行");
-    list.formName = QStringLiteral("frmBanks");
-    list.dataset = QStringLiteral("tblBank");
-    list.keyField = QStringLiteral("BankID");
-    list.partyList = false;
-    openReceiptListAt(*this, list, store::keyOf(*header()->fieldByName(QStringLiteral("BankID"))));
+    openListAtField(core::banksList(), QStringLiteral("BankID"));
 }
 
 void TfrmARPayment::btnSalesmanClick()
 {
-    core::ListAtRecord list;
-    list.right = QStringLiteral("Salesmen");
-    list.description = QStringLiteral("员工");
-    list.formName = QStringLiteral("frmSalesmen");
-    list.dataset = QStringLiteral("tblSalesman");
-    list.keyField = QStringLiteral("SalesmanID");
-    list.partyList = false;
-    openReceiptListAt(
-        *this, list, store::keyOf(*header()->fieldByName(QStringLiteral("SalesmanID"))));
+    openListAtField(core::salesmenList(), QStringLiteral("SalesmanID"));
 }
 
 // Keys -------------------------------------------------------------------------------------------

@@ -483,44 +483,19 @@ void CashSaleEditor::gridColumnEntered(int column)
 
 // Buttons ----------------------------------------------------------------------------------------
 
-void CashSaleEditor::openListAt(const core::ListAtRecord &list, const QString &field)
-{
-    const std::optional<qint64> key = store::keyOf(*header()->fieldByName(field));
-    if (const core::ModuleContext *ctx = context()) {
-        core::OpenAndLocate(*ctx, list, key);
-        return;
-    }
-    const core::ModuleContext session;
-    core::OpenAndLocate(session, list, key);
-}
-
 void CashSaleEditor::btnPartyClick()
 {
-    openListAt(cash_.partyList, cash_.party.keyField);
+    openListAtField(cash_.partyList, cash_.party.keyField);
 }
 
 void CashSaleEditor::btnSalesmanClick()
 {
-    core::ListAtRecord list;
-    list.right = QStringLiteral("Salesmen");
-    list.description = QStringLiteral("员工");
-    list.formName = QStringLiteral("frmSalesmen");
-    list.dataset = QStringLiteral("tblSalesman");
-    list.keyField = QStringLiteral("SalesmanID");
-    list.partyList = false;
-    openListAt(list, QStringLiteral("SalesmanID"));
+    openListAtField(core::salesmenList(), QStringLiteral("SalesmanID"));
 }
 
 void CashSaleEditor::btnBankClick()
 {
-    core::ListAtRecord list;
-    list.right = QStringLiteral("Banks");
-    list.description = QStringLiteral("银行");
-    list.formName = QStringLiteral("frmBanks");
-    list.dataset = QStringLiteral("tblBank");
-    list.keyField = QStringLiteral("BankID");
-    list.partyList = false;
-    openListAt(list, QStringLiteral("BankID"));
+    openListAtField(core::banksList(), QStringLiteral("BankID"));
 }
 
 void CashSaleEditor::BitBtn1Click()

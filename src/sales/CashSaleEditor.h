@@ -127,7 +127,6 @@ private:
     void itemChanged();
     void checkLineItem(const QVariant &value);
     void gridColumnEntered(int column);
-    void openListAt(const core::ListAtRecord &list, const QString &field);
     bool rowExists(const QString &table, const QString &key, const QVariant &value) const;
     QVariant lookup(const QString &sql, const QVariant &key) const;
 

@@ -1,5 +1,6 @@
 #include "sales/CashSaleList.h"
 
+#include "core/DateText.h"
 #include "core/ModuleContext.h"
 #include "core/PostingDialog.h"
 #include "core/Registry.h"
@@ -185,7 +186,7 @@ core::DocumentListFamily cashSaleListFamily(const CashSaleListWords &words)
     f.index = QStringLiteral("InvoiceDateInvoiceNoDESC");
     f.dateField = QStringLiteral("InvoiceDate");
     f.prepareTable = [w](store::Table &t, core::DocumentListWindow &list) {
-        addCashSaleListFields(*w, t, list.lookupTable(w->tables->partyTable));
+        addCashSaleListFields(*w, t, list.lookupTable(w->tables->partyTable), core::today());
         t.fieldByName(QStringLiteral("Printed"))->hooks.getText
             = [](const store::Field &field, bool) {
                   return field.asBool() ? QStringLiteral("Yes") : QStringLiteral("No");
@@ -281,7 +282,7 @@ core::DocumentListFamily cashSaleListFamily(const CashSaleListWords &words)
         view.condition = list.filterCondition();
         view.filtered = list.table()->filtered();
         view.outstanding = list.isOutstanding();
-        return std::make_unique<CashSaleListReport>(*w, list.database(), view);
+        return std::make_unique<CashSaleListReport>(*w, list.database(), view, core::today());
     };
     f.makePostDialog
         = [w](const store::DatabasePtr &) { return makeCashPostDialog(w->postFormName); };

@@ -3,6 +3,7 @@
 // list; the printed list; the editor, customer, telephone and mail commands.
 #include "SalesFixture.h"
 #include "base/Money.h"
+#include "core/DateText.h"
 #include "core/ModuleContext.h"
 #include "core/Registry.h"
 #include "core/WindowCommands.h"
@@ -473,14 +474,16 @@ TEST_F(InvoiceListTest, CommandsCaptionsAndHelp)
 
 TEST_F(InvoiceListTest, ColumnsShowTheCustomerPeriodAgeAndMarks)
 {
+    // The age counts to the program's date, which may differ from the system's.
+    core::setTodayOverride(QDate(2006, 4, 4));
     addInvoice({ 7, 12, "A107", "2006-03-05", 0, true });
     sales::TfrmARInvoices *list = open();
+    core::setTodayOverride({});
     store::Table *t = list->tblARInv;
     EXPECT_EQ(t->fieldByName(QStringLiteral("CustomerNo"))->asString(), "C12");
     EXPECT_EQ(t->fieldByName(QStringLiteral("CustomerName"))->asString(), "客户C12");
     EXPECT_EQ(t->fieldByName(QStringLiteral("Periodppyyyy"))->asString(), "3/2006");
-    EXPECT_EQ(t->fieldByName(QStringLiteral("Age"))->asInteger(),
-        QDate(2006, 3, 5).daysTo(QDate::currentDate()));
+    EXPECT_EQ(t->fieldByName(QStringLiteral("Age"))->asInteger(), 30);
     EXPECT_EQ(t->fieldByName(QStringLiteral("Posted"))->displayText(), "是");
     EXPECT_EQ(t->fieldByName(QStringLiteral("Printed"))->displayText(), "否");
     EXPECT_EQ(t->fieldByName(QStringLiteral("InvoiceDate"))->displayText(), "2006 3月 05");
