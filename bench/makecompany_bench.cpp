@@ -1,14 +1,19 @@
 // A generated company through the program's own routines against the same rows
 // written with plain SQLite.
 //   MakeCompany/N: build/tools/make_company DIR --generate N --post, run as a
-//     process (creation, every generator, every posting); wall time.
+//     process (creation, every generator, every posting); wall time, and in
+//     cpu_seconds the processor time (user and system) the process used.
 //   SameInsertsRaw/N: the rows that company ends with, inserted table by table
 //     into a freshly created company through bare SQLite calls (one prepared
 //     INSERT per table, one transaction per table, the store's WAL and sync
 //     settings). Reading the rows from the made company is left out of the
 //     timing. This is the floor: it writes every row once, where the program
 //     also reads, checks, updates totals and commits postings in batches.
-//     Reports make_company's time over it (goal: within 2x).
+//     cpu_seconds is the processor time of the timed inserts. Reports
+//     make_company's time over it (goal: within 2x), wall time in
+//     make_company/raw and processor time in make_company/raw_cpu: on a loaded
+//     machine the wall times swing with what else runs, the processor times
+//     much less.
 // Run with --benchmark_filter=/10000/ for a quick look; /100000/ takes minutes.
 #include "store/Company.h"
 #include "store/Database.h"
@@ -25,6 +30,8 @@
 #include <map>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -33,7 +40,26 @@ struct Made
 {
     std::unique_ptr<QTemporaryDir> dir;
     double seconds = 0;
+    double cpuSeconds = 0;
 };
+
+// Processor time (user and system) of the children waited for so far.
+double childrenCpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds
+        = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Processor time of this thread, which runs the raw inserts.
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 std::map<int, Made> &made()
 {
@@ -57,6 +83,7 @@ void BM_MakeCompany(benchmark::State &state)
         run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QElapsedTimer clock;
         clock.start();
+        const double cpuBefore = childrenCpuSeconds();
         run.start(makeCompanyProgram(),
             { m.dir->path(), QStringLiteral("--generate"), QString::number(size),
                 QStringLiteral("--post") });
@@ -65,9 +92,11 @@ void BM_MakeCompany(benchmark::State &state)
             return;
         }
         m.seconds = double(clock.nsecsElapsed()) / 1e9;
+        m.cpuSeconds = childrenCpuSeconds() - cpuBefore;
         made()[size] = std::move(m);
     }
     state.counters["seconds"] = made()[size].seconds;
+    state.counters["cpu_seconds"] = made()[size].cpuSeconds;
 }
 BENCHMARK(BM_MakeCompany)
     ->Arg(10000)
@@ -90,9 +119,17 @@ sqlite3_stmt *prepare(sqlite3 *db, const QString &sql)
     return st;
 }
 
+struct Inserted
+{
+    double seconds = 0;
+    double cpuSeconds = 0;
+    qint64 rows = 0;
+};
+
 // Inserts every row of the company in `source` into the fresh company in
-// `target`; returns the seconds spent inserting and the rows inserted.
-std::pair<double, qint64> insertSameRows(const QString &source, const QString &target)
+// `target`; returns the seconds (wall and processor) spent inserting and the
+// rows inserted.
+Inserted insertSameRows(const QString &source, const QString &target)
 {
     sqlite3 *db = nullptr;
     sqlite3_open_v2(QFile::encodeName(store::Database::companyFile(target)).constData(), &db,
@@ -114,9 +151,18 @@ std::pair<double, qint64> insertSameRows(const QString &source, const QString &t
         sqlite3_finalize(st);
     }
     constexpr int chunk = 20000;
-    double seconds = 0;
-    qint64 rows = 0;
+    Inserted done;
     QElapsedTimer clock;
+    double cpu = 0;
+    // The timed sections: each starts both clocks and adds what they ran.
+    const auto start = [&] {
+        clock.start();
+        cpu = threadCpuSeconds();
+    };
+    const auto stop = [&] {
+        done.seconds += double(clock.nsecsElapsed()) / 1e9;
+        done.cpuSeconds += threadCpuSeconds() - cpu;
+    };
     for (const QString &table : tables) {
         exec(db, QStringLiteral("DELETE FROM main.\"%1\"").arg(table).toUtf8().constData());
         sqlite3_stmt *read = prepare(db,
@@ -130,9 +176,9 @@ std::pair<double, qint64> insertSameRows(const QString &source, const QString &t
             marks.append(QStringLiteral("?"));
         sqlite3_stmt *insert = prepare(
             db, QStringLiteral("INSERT INTO main.\"%1\" VALUES (%2)").arg(table, marks.join(',')));
-        clock.start();
+        start();
         exec(db, "BEGIN IMMEDIATE");
-        seconds += double(clock.nsecsElapsed()) / 1e9;
+        stop();
         qint64 after = 0;
         std::vector<sqlite3_value *> values;
         for (;;) {
@@ -147,28 +193,28 @@ std::pair<double, qint64> insertSameRows(const QString &source, const QString &t
             sqlite3_reset(read);
             if (values.empty())
                 break;
-            clock.start();
+            start();
             for (size_t i = 0; i < values.size(); i += size_t(columns)) {
                 for (int c = 0; c < columns; ++c)
                     sqlite3_bind_value(insert, c + 1, values[i + size_t(c)]);
                 if (sqlite3_step(insert) != SQLITE_DONE)
                     throw std::runtime_error(sqlite3_errmsg(db));
                 sqlite3_reset(insert);
-                ++rows;
+                ++done.rows;
             }
-            seconds += double(clock.nsecsElapsed()) / 1e9;
+            stop();
             for (sqlite3_value *v : values)
                 sqlite3_value_free(v);
         }
-        clock.start();
+        start();
         exec(db, "COMMIT");
-        seconds += double(clock.nsecsElapsed()) / 1e9;
+        stop();
         sqlite3_finalize(read);
         sqlite3_finalize(insert);
     }
     exec(db, "DETACH DATABASE src");
     sqlite3_close(db);
-    return { seconds, rows };
+    return done;
 }
 
 void BM_SameInsertsRaw(benchmark::State &state)
@@ -180,20 +226,19 @@ void BM_SameInsertsRaw(benchmark::State &state)
         for (auto _ : state) { }
         return;
     }
-    double seconds = 0;
-    qint64 rows = 0;
+    Inserted done;
     for (auto _ : state) {
         QTemporaryDir target;
         store::createCompanyTables(target.path());
         store::Database::closeAll(target.path());
-        const auto [s, r] = insertSameRows(it->second.dir->path(), target.path());
-        seconds = s;
-        rows = r;
-        state.SetIterationTime(s);
+        done = insertSameRows(it->second.dir->path(), target.path());
+        state.SetIterationTime(done.seconds);
     }
-    state.counters["rows"] = double(rows);
-    state.counters["seconds"] = seconds;
-    state.counters["make_company/raw"] = it->second.seconds / seconds;
+    state.counters["rows"] = double(done.rows);
+    state.counters["seconds"] = done.seconds;
+    state.counters["cpu_seconds"] = done.cpuSeconds;
+    state.counters["make_company/raw"] = it->second.seconds / done.seconds;
+    state.counters["make_company/raw_cpu"] = it->second.cpuSeconds / done.cpuSeconds;
 }
 BENCHMARK(BM_SameInsertsRaw)
     ->Arg(10000)

@@ -1,6 +1,7 @@
 // Buyer types and buyers of the retail side, numbered through BuyerCtl as the buyer editor
 // numbers them.
 #include "generate/Generator.h"
+#include "generate/Numbering.h"
 
 #include "core/PartyNumbers.h"
 #include "retail/Buyer.h"
@@ -59,10 +60,16 @@ int generateBuyers(generate::Context &c)
         { "BuyerID", "ContactID", "FirstName", "LastName", "BusinessPhone" });
     static const char *const family[] = { "赵", "钱", "孙", "李", "周", "吴" };
     static const char *const given[] = { "明", "华", "军", "燕", "强", "梅" };
-    const core::PartyFamily &numbering = retail::buyerFamily();
+    generate::PartyNumbers numbering(*c.db, retail::buyerFamily());
     const int count = c.size;
+    // The contacts' keys in one reservation, as many as the buyers' reservations one by one would
+    // take: one for each buyer i with i % 3 == 1.
+    const int contactCount = (count + 1) / 3;
+    qint64 contactId = contactCount > 0
+        ? store::reserveAutoInc(*c.db, QStringLiteral("BContact"), contactCount)
+        : 0;
     for (int i = 0; i < count; ++i) {
-        const core::PartyNo taken = core::AllocatePartyNo(*c.db, numbering);
+        const core::PartyNo taken = numbering.next();
         const QVariant type = i % 20 == 19 ? QVariant() : QVariant(i * 5 % types);
         const qint64 currency = foreign && i % 5 == 4 ? 2 : homeCurrency;
         const QString name
@@ -80,12 +87,12 @@ int generateBuyers(generate::Context &c)
             shipTo ? QVariant(QStringLiteral("幸福路%1号").arg(i % 200 + 1)) : QVariant(),
             shipTo ? QVariant(QStringLiteral("城市%1").arg(i % 13)) : QVariant() });
         if (i % 3 == 1) {
-            const qint64 contactId = store::reserveAutoInc(*c.db, QStringLiteral("BContact"), 1);
-            contacts.add({ taken.id, contactId, QString::fromUtf8(given[i % 6]),
+            contacts.add({ taken.id, contactId++, QString::fromUtf8(given[i % 6]),
                 QString::fromUtf8(family[(i + 1) % 6]),
                 QStringLiteral("139%1").arg(10000000 + i) });
         }
     }
+    numbering.write();
     tx.commit();
     return count;
 }

@@ -4,6 +4,7 @@
 // unit), one in three before them (the due amount keeping its cents), the rest none. One in seven
 // stays unprinted. make_company --post posts the printed ones.
 #include "generate/Generator.h"
+#include "generate/Numbering.h"
 
 #include "core/AllocateInvoiceNo.h"
 #include "core/CashAmounts.h"
@@ -50,8 +51,9 @@ int generateCashSales(generate::Context &c)
     const int count = std::max(3, c.size / 20);
     const int year = QDate::currentDate().year();
     const double discounts[] = { 9, 8.5, 7, 9.5 };
+    generate::InvoiceNumbers numbers(*c.db, QStringLiteral("ARInvCtlPAY"));
     for (int n = 0; n < count; ++n) {
-        const core::InvoiceKey key = core::AllocateInvoiceNo(*c.db, QStringLiteral("ARInvCtlPAY"));
+        const core::InvoiceKey key = numbers.next();
         const auto [customer, bank] = customers[int(c.random.bounded(qsizetype(customers.size())))];
         Money total;
         const int lineCount = c.invoiceLines > 0 ? c.invoiceLines : int(c.random.bounded(1, 6));
@@ -79,6 +81,7 @@ int generateCashSales(generate::Context &c)
             QVariant::fromValue(total), tenths, QVariant::fromValue(due),
             QVariant::fromValue(tendered), QVariant::fromValue(core::cashChange(tendered, due)) });
     }
+    numbers.write();
     tx.commit();
     return count;
 }

@@ -3,10 +3,10 @@
 // of the first bank of the vendor's currency. Half are numbered by hand, the rest wait for cheque
 // printing; a few void numbered cheques are among them.
 #include "generate/Generator.h"
+#include "generate/Numbering.h"
 
 #include "payables/APChequeForm.h"
 #include "payables/APChequeRules.h"
-#include "store/Counter.h"
 #include "store/Transaction.h"
 
 #include <QDate>
@@ -38,6 +38,7 @@ int generateCheques(generate::Context &c)
             "ChequeAmount", "Reconciled", "Posted", "Void" });
     generate::RowWriter lines(
         db, QStringLiteral("APInvChq"), { "APInvoiceID", "ChequeID", "Seq", "PaymentAmount" });
+    generate::CounterRow counter(db, QStringLiteral("APChqCtl"), { "NextChequeID" });
     qint64 handNumber = 100001;
     int written = 0;
     for (const VendorBank &payee : payees) {
@@ -61,8 +62,7 @@ int generateCheques(generate::Context &c)
             = invoices.front().second.isValid() ? invoices.front().second : QDate::currentDate();
         if (kind == 1 && discountDate.isValid())
             date = discountDate.addDays(1);
-        const qint64 id
-            = store::takeCounter(db, QStringLiteral("APChqCtl"), QStringLiteral("NextChequeID"));
+        const qint64 id = counter.take(0);
         Money total;
         int seq = 0;
         for (const auto &[invoiceId, invoiceDate] : invoices) {
@@ -83,13 +83,13 @@ int generateCheques(generate::Context &c)
         ++written;
         if (written % 20 == 0) {
             // A spoiled form kept on record.
-            const qint64 voidId = store::takeCounter(
-                db, QStringLiteral("APChqCtl"), QStringLiteral("NextChequeID"));
+            const qint64 voidId = counter.take(0);
             cheques.add({ voidId, handNumber++, QVariant(), payee.bank, QVariant(), QVariant(),
                 QVariant(), QVariant::fromValue(Money()), false, false, true });
             ++written;
         }
     }
+    counter.write();
     tx.commit();
     return written;
 }

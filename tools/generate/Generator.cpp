@@ -4,6 +4,7 @@
 #include "store/Values.h"
 
 #include <algorithm>
+#include <sqlite3.h>
 
 namespace generate {
 
@@ -30,8 +31,36 @@ QList<Generator> generators()
     return list;
 }
 
-RowWriter::RowWriter(store::Database &db, const QString &table, const QStringList &fields)
+RepeatedStatement::RepeatedStatement(store::Database &db, QString sql)
     : db_(db)
+    , sql_(std::move(sql))
+{
+    if (!db_.isServer())
+        kept_.emplace(db_.prepare(sql_));
+}
+
+int RepeatedStatement::run(const QVariantList &values)
+{
+    if (!kept_) {
+        store::Statement st = db_.prepare(sql_);
+        st.bindAll(values);
+        st.run();
+        return db_.changedRows();
+    }
+    sqlite3_stmt *handle = kept_->handle();
+    try {
+        kept_->bindAll(values);
+        kept_->run();
+    } catch (...) {
+        sqlite3_reset(handle);
+        throw;
+    }
+    // Reset at once: a statement left stepped keeps its bindings locked.
+    sqlite3_reset(handle);
+    return db_.changedRows();
+}
+
+RowWriter::RowWriter(store::Database &db, const QString &table, const QStringList &fields)
 {
     const store::TableDef &def = store::Schema::company().tableOrThrow(table);
     QStringList marks;
@@ -43,16 +72,17 @@ RowWriter::RowWriter(store::Database &db, const QString &table, const QStringLis
         fields_.push_back(f);
         marks.append(QStringLiteral("?"));
     }
-    sql_ = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-               .arg(def.name, fields.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    insert_.emplace(db,
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(def.name, fields.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    stored_.resize(qsizetype(fields_.size()));
 }
 
 void RowWriter::add(const QVariantList &values)
 {
-    store::Statement st = db_.prepare(sql_);
     for (size_t i = 0; i < fields_.size(); ++i)
-        st.bind(int(i) + 1, store::toStorage(*fields_[i], values.value(qsizetype(i))));
-    st.run();
+        stored_[qsizetype(i)] = store::toStorage(*fields_[i], values.value(qsizetype(i)));
+    insert_->run(stored_);
 }
 
 QVariant firstValue(store::Database &db, const QString &sql)

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // Generators of company data for benchmarks and manual checks. Each family of
@@ -42,6 +43,23 @@ struct Registration
     Registration(const QString &name, int order, std::function<int(Context &)> run);
 };
 
+// One statement run again and again with new values: on SQLite it is prepared once and kept
+// for the writer's life (a borrowed statement per row costs a cache look-up, a clearing of its
+// bindings and its return); on a server it is borrowed for each run.
+class RepeatedStatement
+{
+public:
+    RepeatedStatement(store::Database &db, QString sql);
+    // Runs it with `values` (stored form) bound to its parameters 1, 2, ... and returns the rows
+    // it changed.
+    int run(const QVariantList &values);
+
+private:
+    store::Database &db_;
+    QString sql_;
+    std::optional<store::Statement> kept_;
+};
+
 // Appends rows to one table through one INSERT of the named fields, each value
 // turned into its stored form as a Table field stores it (store::toStorage);
 // the fields not named stay null, as a Table's append leaves them. The
@@ -55,9 +73,9 @@ public:
     void add(const QVariantList &values);
 
 private:
-    store::Database &db_;
-    QString sql_;
     std::vector<const store::FieldDef *> fields_;
+    std::optional<RepeatedStatement> insert_;
+    QVariantList stored_;
 };
 
 // The first value of `sql` (plain SQL over the company), null when none.

@@ -1,6 +1,7 @@
 // Item types a few levels deep, items numbered through ItemCtl as the item editor numbers them,
 // further warehouses and the stock count types.
 #include "generate/Generator.h"
+#include "generate/Numbering.h"
 
 #include "inventory/ItemNumbering.h"
 #include "store/Table.h"
@@ -91,8 +92,9 @@ int generateItems(generate::Context &c)
         { "ItemID", "ItemNo", "ItemDescription", "ItemDescriptionPinYin", "SalesGLAccountID",
             "COGSGLAccountID", "InventoryGLAccountID", "UnitPrice", "WgtAvgCost", "Suspended",
             "ItemTypeID", "ItemDanWei" });
+    generate::ItemNumbers numbers(*c.db);
     for (int i = 0; i < c.size; ++i) {
-        const inventory::ItemKey key = inventory::takeItemNumbers(*c.db);
+        const inventory::ItemKey key = numbers.next();
         const Money price = Money::fromRaw(qint64(c.random.bounded(100, 100000)) * 100);
         // The average cost on whole cents, as a receipt's posting leaves it.
         t.add({ key.itemId, key.itemNo, QStringLiteral("商品%1").arg(i + 1),
@@ -100,6 +102,7 @@ int generateItems(generate::Context &c)
             QVariant::fromValue((price * 0.6L).roundedToCents()), false,
             types[size_t(i) % types.size()], QStringLiteral("个") });
     }
+    numbers.write();
     tx.commit();
     return c.size;
 }

@@ -1,12 +1,12 @@
 // Salesmen, customer types and customers, numbered through their counter as the
 // customer editor numbers them.
 #include "generate/Generator.h"
+#include "generate/Numbering.h"
 
 #include "core/PartyNumbers.h"
 #include "sales/Customer.h"
 #include "store/AutoInc.h"
 
-#include "store/Counter.h"
 #include "store/Table.h"
 #include "store/Transaction.h"
 
@@ -39,16 +39,13 @@ int generateCustomerTypes(store::Database &db)
     return next;
 }
 
-// A customer's contacts: none, one or two, in the order the editor's grid shows them.
-void addCustomerContacts(
-    store::Database &db, generate::RowWriter &contacts, qint64 customerId, int i)
+// A customer's contacts: none, one or two, in the order the editor's grid shows them, keyed
+// from `contactId` on.
+void addCustomerContacts(generate::RowWriter &contacts, qint64 customerId, int i, qint64 &contactId)
 {
     const int count = i % 3;
-    if (count == 0)
-        return;
     static const char *const family[] = { "王", "李", "张", "刘", "陈", "杨" };
     static const char *const given[] = { "建国", "秀英", "志强", "丽", "海涛", "静" };
-    qint64 contactId = store::reserveAutoInc(db, QStringLiteral("CContact"), count);
     for (int k = 0; k < count; ++k) {
         contacts.add({ customerId, contactId++, QString::fromUtf8(family[(i + k) % 6]),
             QString::fromUtf8(given[(i * 5 + k) % 6]),
@@ -76,9 +73,17 @@ int generateCustomers(generate::Context &c)
             "Contact" });
     generate::RowWriter contacts(*c.db, QStringLiteral("CContact"),
         { "CustomerID", "ContactID", "FirstName", "LastName", "JobTitle", "BusinessPhone" });
-    const core::PartyFamily &family = sales::customerFamily();
+    generate::PartyNumbers numbers(*c.db, sales::customerFamily());
+    // The contacts' keys in one reservation, as many as the customers' reservations one by one
+    // would take: customer i has i % 3 contacts.
+    qint64 contactCount = 0;
+    for (int i = 0; i < c.size; ++i)
+        contactCount += i % 3;
+    qint64 contactId = contactCount > 0
+        ? store::reserveAutoInc(*c.db, QStringLiteral("CContact"), int(contactCount))
+        : 0;
     for (int i = 0; i < c.size; ++i) {
-        const core::PartyNo taken = core::AllocatePartyNo(*c.db, family);
+        const core::PartyNo taken = numbers.next();
         // Customers on every level of the tree, type 0 among them, without a draw from the shared
         // random source (the later generators keep their rows); one in twenty has no type.
         const QVariant type = i % 20 == 19 ? QVariant() : QVariant(i * 7 % types);
@@ -88,8 +93,9 @@ int generateCustomers(generate::Context &c)
             currency, QVariant::fromValue(Money::fromInt(10000 * (1 + i % 5))), 30, false,
             i % 25 == 24, i % 11 != 10, true, type,
             i % 3 == 0 ? QVariant() : QVariant(QStringLiteral("联系人%1").arg(i + 1)) });
-        addCustomerContacts(*c.db, contacts, taken.id, i);
+        addCustomerContacts(contacts, taken.id, i, contactId);
     }
+    numbers.write();
     tx.commit();
     return c.size;
 }

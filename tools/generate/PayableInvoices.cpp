@@ -5,9 +5,9 @@
 // APInvCtl as the editor takes them. make_company --post posts them before the cheques that pay
 // them and before the vouchers.
 #include "generate/Generator.h"
+#include "generate/Numbering.h"
 
 #include "payables/APInvoiceTerms.h"
-#include "store/Counter.h"
 #include "store/Transaction.h"
 
 #include <QDate>
@@ -59,6 +59,7 @@ int generatePayableInvoices(generate::Context &c)
     QRandomGenerator random(20240157);
     const int year = QDate::currentDate().year();
     const int count = std::max(5, c.size / 4);
+    generate::CounterRow counter(db, QStringLiteral("APInvCtl"), { "NextInvoiceID" });
     int written = 0;
     for (int i = 0; i < count; ++i) {
         const bool inForeign = i % 5 == 4 && !foreign.empty();
@@ -82,8 +83,7 @@ int generatePayableInvoices(generate::Context &c)
         const Money amount = Money::fromRaw(totalCents * 100);
         const payables::InvoiceTerms terms = payables::invoiceTerms(vendor.terms, date);
         const std::optional<Money> discount = payables::invoiceDiscount(amount, terms.discPC);
-        const qint64 id
-            = store::takeCounter(db, QStringLiteral("APInvCtl"), QStringLiteral("NextInvoiceID"));
+        const qint64 id = counter.take(0);
         invoices.add({ id, vendor.id, QStringLiteral("F%1").arg(70001 + i),
             vendor.description.isEmpty() ? QVariant() : QVariant(vendor.description), date,
             terms.dueDate, terms.discountDate ? QVariant(*terms.discountDate) : QVariant(),
@@ -97,6 +97,7 @@ int generatePayableInvoices(generate::Context &c)
                 QVariant::fromValue(Money::fromRaw(parts[size_t(k)] * 100)) });
         ++written;
     }
+    counter.write();
     tx.commit();
     return written;
 }

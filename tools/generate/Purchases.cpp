@@ -1,6 +1,7 @@
 // Purchase receipts and purchase returns of the generated vendors, numbered as their editors
 // number them; the returns send back part of what was received.
 #include "generate/Generator.h"
+#include "generate/Numbering.h"
 
 #include "inventory/ReceiptNumbering.h"
 #include "store/Transaction.h"
@@ -30,9 +31,10 @@ int writeDocuments(generate::Context &c, const QString &header, const QString &l
             "Posted", reference });
     generate::RowWriter lines(
         *c.db, lineTable, { key, "Seq", "ItemID", "QtyReceived", "UnitCost" });
+    generate::ReceiptNumbers numbers(*c.db);
     const int year = QDate::currentDate().year();
     for (int n = 0; n < count; ++n) {
-        const inventory::ReceiptKey k = inventory::AllocateReceiptNo(*c.db);
+        const inventory::ReceiptKey k = numbers.next();
         // The draws in the order the fields were always filled: the same seed writes the same
         // documents.
         const int vendor = pick(vendors);
@@ -48,6 +50,7 @@ int writeDocuments(generate::Context &c, const QString &header, const QString &l
             lines.add({ k.receiptId, s + 1, item, quantity, QVariant::fromValue(cost) });
         }
     }
+    numbers.write();
     tx.commit();
     return count;
 }

@@ -3,6 +3,7 @@
 // rates and amount worked out by the editor's own tax routines; half printed, some with a task
 // line.
 #include "generate/Generator.h"
+#include "generate/Numbering.h"
 
 #include "core/AllocateInvoiceNo.h"
 #include "retail/ARInvoicePOSTaxes.h"
@@ -89,8 +90,9 @@ int generateRetailInvoices(generate::Context &c)
         { "ARInvoicePOSID", "Seq", "ItemID", "Quantity", "UnitPrice", "TaxCodes", "TaskID" });
     const int count = std::max(3, c.size / 10);
     const int year = QDate::currentDate().year();
+    generate::InvoiceNumbers numbers(*c.db, QStringLiteral("ARInvCtlPOS"));
     for (int n = 0; n < count; ++n) {
-        const core::InvoiceKey key = core::AllocateInvoiceNo(*c.db, QStringLiteral("ARInvCtlPOS"));
+        const core::InvoiceKey key = numbers.next();
         const qint64 buyer = anyKey(c, buyers).toLongLong();
         const BuyerTaxes taxes = taxesOf(*c.db, buyer);
         retail::TaxBuckets buckets;
@@ -135,6 +137,7 @@ int generateRetailInvoices(generate::Context &c)
             bucketAmount(0), bucketAmount(1), bucketAmount(2), bucketCode(0), bucketCode(1),
             bucketCode(2), false, 0.0, 0, 30 });
     }
+    numbers.write();
     tx.commit();
     return count;
 }

@@ -2,6 +2,7 @@
 // invoice editor numbers them, each from one of the company's warehouses and, where the company
 // has salesmen, with one of them.
 #include "generate/Generator.h"
+#include "generate/Numbering.h"
 
 #include "core/AllocateInvoiceNo.h"
 #include "store/Transaction.h"
@@ -39,8 +40,9 @@ int generateInvoices(generate::Context &c)
         { "ARInvoiceID", "Seq", "ItemID", "Quantity", "UnitPrice" });
     const int count = std::max(3, c.size / 10);
     const int year = QDate::currentDate().year();
+    generate::InvoiceNumbers numbers(*c.db, QStringLiteral("ARInvCtl"));
     for (int n = 0; n < count; ++n) {
-        const core::InvoiceKey key = core::AllocateInvoiceNo(*c.db, QStringLiteral("ARInvCtl"));
+        const core::InvoiceKey key = numbers.next();
         const QVariant customer = anyOf(c, customers);
         Money total;
         const int lineCount = c.invoiceLines > 0 ? c.invoiceLines : int(c.random.bounded(1, 6));
@@ -57,6 +59,7 @@ int generateInvoices(generate::Context &c)
             QDate(year, period, 1 + (n / 12) % 28), year, period, false, false, false, 1.0,
             QVariant::fromValue(total), QVariant::fromValue(total) });
     }
+    numbers.write();
     tx.commit();
     return count;
 }

@@ -17,11 +17,12 @@ int nameSalesmen(generate::Context &c)
     const QList<int> customers
         = generate::integers(*c.db, QStringLiteral("SELECT CustomerID FROM Customer ORDER BY 1"));
     int named = 0;
+    generate::RepeatedStatement name(
+        *c.db, QStringLiteral("UPDATE Customer SET SalesmanID = ? WHERE CustomerID = ?"));
     for (int i = 0; i < customers.size(); ++i) {
         if (i % 7 == 6)
             continue;
-        c.db->exec(QStringLiteral("UPDATE Customer SET SalesmanID = ? WHERE CustomerID = ?"),
-            { salesmen[i % salesmen.size()], customers[i] });
+        name.run({ salesmen[i % salesmen.size()], customers[i] });
         ++named;
     }
     c.db->exec(QStringLiteral("UPDATE ARInv SET SalesmanID = (SELECT Customer.SalesmanID FROM "

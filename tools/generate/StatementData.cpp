@@ -17,27 +17,29 @@ int generateStatementData(generate::Context &c)
     const QList<int> customers
         = generate::integers(*c.db, QStringLiteral("SELECT CustomerID FROM Customer ORDER BY 1"));
     int changed = 0;
+    generate::RepeatedStatement address(*c.db,
+        QStringLiteral("UPDATE Customer SET AddressLine1 = ?, AddressLine2 = ?, City = ?,"
+                       " StateProv = ?, ZipCode = ?, Country = ?, CustomerMessage = ?"
+                       " WHERE CustomerID = ?"));
     for (int i = 0; i < customers.size(); ++i) {
         const int city = i % 5;
-        c.db->exec(QStringLiteral("UPDATE Customer SET AddressLine1 = ?, AddressLine2 = ?,"
-                                  " City = ?, StateProv = ?, ZipCode = ?, Country = ?,"
-                                  " CustomerMessage = ? WHERE CustomerID = ?"),
-            { QStringLiteral("中山路%1号").arg(i + 1),
-                i % 3 == 0 ? QVariant() : QVariant(QStringLiteral("%1楼").arg(1 + i % 9)),
-                QString::fromUtf8(cities[city]), QString::fromUtf8(provinces[city]),
-                QStringLiteral("%1").arg(310000 + city * 1000), QStringLiteral("中国"),
-                i % 4 == 0 ? QVariant(QStringLiteral("感谢惠顾, 请于月底前付清.")) : QVariant(),
-                customers[i] });
+        address.run({ QStringLiteral("中山路%1号").arg(i + 1),
+            i % 3 == 0 ? QVariant() : QVariant(QStringLiteral("%1楼").arg(1 + i % 9)),
+            QString::fromUtf8(cities[city]), QString::fromUtf8(provinces[city]),
+            QStringLiteral("%1").arg(310000 + city * 1000), QStringLiteral("中国"),
+            i % 4 == 0 ? QVariant(QStringLiteral("感谢惠顾, 请于月底前付清.")) : QVariant(),
+            customers[i] });
         ++changed;
     }
     const QList<int> invoices
         = generate::integers(*c.db, QStringLiteral("SELECT ARInvoiceID FROM ARInv ORDER BY 1"));
+    generate::RepeatedStatement description(
+        *c.db, QStringLiteral("UPDATE ARInv SET Description = ? WHERE ARInvoiceID = ?"));
     for (int i = 0; i < invoices.size(); ++i) {
         const QString text = QString::fromUtf8(descriptions[i % 4]);
         if (text.isEmpty())
             continue;
-        c.db->exec(QStringLiteral("UPDATE ARInv SET Description = ? WHERE ARInvoiceID = ?"),
-            { QStringLiteral("%1 %2").arg(text).arg(i + 1), invoices[i] });
+        description.run({ QStringLiteral("%1 %2").arg(text).arg(i + 1), invoices[i] });
         ++changed;
     }
     tx.commit();

@@ -1,8 +1,8 @@
 // Unposted stock counts with signed lines, numbered through ItemCtl as the count editor numbers
 // them.
 #include "generate/Generator.h"
+#include "generate/Numbering.h"
 
-#include "store/Counter.h"
 #include "store/Transaction.h"
 
 #include <QDate>
@@ -30,8 +30,9 @@ int generateStockCounts(generate::Context &c)
         *c.db, QStringLiteral("IAdjDet"), { "AdjustmentID", "Seq", "ItemID", "Quantity" });
     const int count = std::max(3, c.size / 10);
     const int year = QDate::currentDate().year();
+    generate::CounterRow counter(*c.db, QStringLiteral("ItemCtl"), { "NextInvAdjustmentID" });
     for (int n = 0; n < count; ++n) {
-        const qint64 id = store::takeCounter(*c.db, "ItemCtl", "NextInvAdjustmentID");
+        const qint64 id = counter.take(0);
         // Counts spread over the year, each in the period of its date.
         const QDate date = QDate(year, 1, 1).addDays((n * 29) % 360);
         counts.add({ id, year, date.month(), date, QStringLiteral("盘点%1").arg(n + 1),
@@ -46,6 +47,7 @@ int generateStockCounts(generate::Context &c)
             lines.add({ id, s + 1, item, c.random.bounded(2) ? quantity : -quantity });
         }
     }
+    counter.write();
     tx.commit();
     return count;
 }

@@ -2,6 +2,7 @@
 // terms, a default invoice description, contacts, a few suspended and one in five in the foreign
 // currency.
 #include "generate/Generator.h"
+#include "generate/Numbering.h"
 
 #include "core/PartyNumbers.h"
 #include "payables/Vendor.h"
@@ -35,15 +36,12 @@ int generateVendorTypes(store::Database &db)
     return next;
 }
 
-// A vendor's contacts: none, one or two.
-void addVendorContacts(store::Database &db, generate::RowWriter &contacts, qint64 vendorId, int i)
+// A vendor's contacts: none, one or two, keyed from `contactId` on.
+void addVendorContacts(generate::RowWriter &contacts, qint64 vendorId, int i, qint64 &contactId)
 {
     const int count = i % 3;
-    if (count == 0)
-        return;
     static const char *const family[] = { "赵", "钱", "孙", "李", "周", "吴" };
     static const char *const given[] = { "国强", "美玲", "建华", "红", "立新", "军" };
-    qint64 contactId = store::reserveAutoInc(db, QStringLiteral("VContact"), count);
     for (int k = 0; k < count; ++k) {
         contacts.add({ vendorId, contactId++, QString::fromUtf8(family[(i + k) % 6]),
             QString::fromUtf8(given[(i * 5 + k) % 6]),
@@ -63,10 +61,16 @@ int generateVendors(generate::Context &c)
     generate::RowWriter contacts(*c.db, QStringLiteral("VContact"),
         { "VendorID", "ContactID", "FirstName", "LastName", "JobTitle", "BusinessPhone" });
     static const char *const descriptions[] = { "采购货款", "运输费", "服务费", "房租" };
-    const core::PartyFamily &family = payables::vendorFamily();
+    generate::PartyNumbers numbers(*c.db, payables::vendorFamily());
     const int count = std::max(3, c.size / 10);
+    // The contacts' keys in one reservation, as many as the vendors' reservations one by one
+    // would take: vendor i has i % 3 contacts.
+    qint64 contactCount = 0;
+    for (int i = 0; i < count; ++i)
+        contactCount += i % 3;
+    qint64 contactId = store::reserveAutoInc(*c.db, QStringLiteral("VContact"), int(contactCount));
     for (int i = 0; i < count; ++i) {
-        const core::PartyNo taken = core::AllocatePartyNo(*c.db, family);
+        const core::PartyNo taken = numbers.next();
         // Three vendors in four have terms; the rest leave them empty, as a vendor entered in the
         // editor does. No draw from the shared random source, so the later generators keep their
         // rows.
@@ -78,8 +82,9 @@ int generateVendors(generate::Context &c)
             terms ? QVariant(double(1 + i % 3)) : QVariant(), terms ? QVariant(10) : QVariant(),
             terms ? QVariant(30) : QVariant(), QString::fromUtf8(descriptions[i % 4]), i % 20 == 19,
             type });
-        addVendorContacts(*c.db, contacts, taken.id, i);
+        addVendorContacts(contacts, taken.id, i, contactId);
     }
+    numbers.write();
     tx.commit();
     return count;
 }
