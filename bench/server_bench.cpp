@@ -457,6 +457,8 @@ struct CopyReport
     double longestMs = -1; // -1: the copy failed
     double count = 0; // saves made, or vouchers posted
     double lockRefused = 0; // 1 when its posting met the other copy's lock
+    double medianMs = 0; // of a saving copy's saves
+    double overGoal = 0; // saves that took 200 ms or more
 };
 
 // Runs `body` in a forked copy of the program and hands its report back through a pipe.
@@ -505,6 +507,7 @@ void BM_ServerPostWhileThreeSave(benchmark::State &state)
     (void)serverTemplate();
     constexpr int savers = 3;
     double longestMs = 0, saves = 0, duplicates = 0, postedTwice = 0, postMs = 0, posted = 0;
+    double medianMs = 0, overGoal = 0;
     for (auto _ : state) {
         Company company(true);
         const QString where = company.where();
@@ -525,15 +528,22 @@ void BM_ServerPostWhileThreeSave(benchmark::State &state)
                 g.accounts = accountCount;
                 CopyReport r;
                 r.longestMs = 0;
+                std::vector<double> took;
                 char byte = 0;
                 // Until the posting copy closes the pipe (end of file).
                 for (int i = 0; ::read(stop[0], &byte, 1) < 0; ++i) {
                     g.seed = unsigned(1000 * (s + 2) + i);
                     const auto started = std::chrono::steady_clock::now();
                     ledger::generateVouchers(*db, 1, g);
-                    r.longestMs = std::max(r.longestMs, msSince(started));
+                    took.push_back(msSince(started));
+                    r.longestMs = std::max(r.longestMs, took.back());
+                    r.overGoal += took.back() >= 200 ? 1 : 0;
                     ++r.count;
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+                if (!took.empty()) {
+                    std::nth_element(took.begin(), took.begin() + took.size() / 2, took.end());
+                    r.medianMs = took[took.size() / 2];
                 }
                 return r;
             });
@@ -564,6 +574,9 @@ void BM_ServerPostWhileThreeSave(benchmark::State &state)
             if (r.longestMs < 0)
                 state.SkipWithError("a saving copy failed");
             longestMs = std::max(longestMs, r.longestMs);
+            // The slowest copy's median: one number that a single long save does not move.
+            medianMs = std::max(medianMs, r.medianMs);
+            overGoal += r.overGoal;
             saves += r.count;
         }
         store::Database::closeAll(where);
@@ -579,6 +592,8 @@ void BM_ServerPostWhileThreeSave(benchmark::State &state)
     state.counters["posted"] = posted;
     state.counters["saves"] = saves;
     state.counters["saver longest ms"] = longestMs;
+    state.counters["saver median ms"] = medianMs;
+    state.counters["saves over 200 ms"] = overGoal;
     state.counters["duplicate numbers"] = duplicates;
     state.counters["posted twice"] = postedTwice;
 }

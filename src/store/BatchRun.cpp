@@ -3,6 +3,7 @@
 #include "store/Database.h"
 #include "store/Transaction.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -34,6 +35,9 @@ BatchRunResult runInBatches(Database &db, int count, const std::function<void(in
 {
     using Clock = std::chrono::steady_clock;
     const auto budget = std::chrono::milliseconds(options.batchMs.value_or(batchLength(db)));
+    const bool yields = options.yieldAfterMs && *options.yieldAfterMs < budget.count();
+    const auto yieldAfter = std::chrono::milliseconds(options.yieldAfterMs.value_or(0));
+    const auto yieldCheck = std::chrono::milliseconds(std::max(options.yieldCheckMs, 1));
     BatchRunResult result;
     int next = 0; // first document not committed
     int reported = 0; // documents passed on to progress
@@ -72,8 +76,18 @@ BatchRunResult runInBatches(Database &db, int count, const std::function<void(in
             if (options.batchEnds && options.batchTogether)
                 options.batchTogether(together);
             const auto started = Clock::now();
-            while (
-                i < end && (limit >= 0 || alone || i == next || Clock::now() - started < budget)) {
+            auto nextLook = started + yieldAfter;
+            // Within the budget, and nobody waiting once the batch is long enough to yield.
+            const auto goOn = [&] {
+                const auto now = Clock::now();
+                if (now - started >= budget)
+                    return false;
+                if (!yields || now < nextLook)
+                    return true;
+                nextLook = now + yieldCheck;
+                return !db.othersWaitToWrite();
+            };
+            while (i < end && (limit >= 0 || alone || i == next || goOn())) {
                 inWork = true;
                 work(i);
                 inWork = false;

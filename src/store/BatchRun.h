@@ -34,6 +34,12 @@ struct BatchRunOptions
     // each), so another copy of the program waits for the write lock at most
     // about that long. Nothing: batchLength(db).
     std::optional<int> batchMs;
+    // A batch that has run this long ends early when another copy waits to
+    // write (Database::othersWaitToWrite, asked every yieldCheckMs after
+    // that), so its save waits about this long rather than a whole batch. A
+    // batch longer than batchMs never ends before it. Nothing: no early end.
+    std::optional<int> yieldAfterMs = 40;
+    int yieldCheckMs = 8;
     // The pause after each committed batch in which another copy waiting for
     // the write lock gets it (its busy handler polls every 2 ms at most).
     int pauseMs = 3;

@@ -1004,6 +1004,11 @@ void Database::rollback(int level)
     bumpEpoch();
 }
 
+bool Database::othersWaitToWrite() noexcept
+{
+    return server_ && depth_ > 0 && server_->othersWaitToWrite();
+}
+
 CompanyLocks &Database::lockFile()
 {
     ensureOpen();

@@ -194,6 +194,13 @@ public:
 
     int transactionDepth() const { return depth_; }
 
+    // Inside a writing transaction on a server company: true when another
+    // copy waits for the company's write lock this transaction holds, so a
+    // long run of writes can commit and let it have its turn. One round trip;
+    // writes waiting to be sent stay waiting. False on SQLite, whose engine
+    // does not tell, and outside a transaction. Never throws.
+    bool othersWaitToWrite() noexcept;
+
     // Steps of the engine's virtual machine taken by the statements this
     // connection has finished with: a measure of the rows a read stepped
     // over, for benchmarks and for tests that check a read's work does not

@@ -395,6 +395,32 @@ void ServerBackend::noteWrite(bool inTransaction)
     execScript(QStringLiteral("NOTIFY %1").arg(QLatin1String(changesChannel)));
 }
 
+bool ServerBackend::othersWaitToWrite() noexcept
+{
+    if (!connection_.isConnected())
+        return false;
+    // The advisory lock of a bigint key shows its high and low halves as
+    // classid and objid.
+    static const QString sql = QStringLiteral(
+        "SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND NOT granted"
+        " AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"
+        " AND classid = $1::bigint::oid AND objid = $2::bigint::oid AND objsubid = 1 LIMIT 1");
+    try {
+        return connection_
+                   .exec(sql,
+                       { qint64(quint64(writeLockKey) >> 32),
+                           qint64(quint64(writeLockKey) & 0xffffffffu) })
+                   .rowCount()
+            > 0;
+    } catch (const Error &e) {
+        if (e.code() == code::connectionLost)
+            connectionLost();
+        return false;
+    } catch (...) {
+        return false;
+    }
+}
+
 bool ServerBackend::externalChanges()
 {
     PGconn *conn = connection_.handle();

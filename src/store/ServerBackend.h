@@ -137,6 +137,12 @@ public:
     // True when another copy committed a change since the last look.
     bool externalChanges();
 
+    // True when another session waits for the company's write lock (held by
+    // this one inside a transaction). Asks the server directly, past the
+    // queued writes, which keep waiting. A failure reads as nobody waiting:
+    // a lost connection is reported by the next statement.
+    bool othersWaitToWrite() noexcept;
+
 private:
     friend class ServerStatement;
     void queue(const ServerStatementText &t, const QVariantList &binds);

@@ -2,10 +2,17 @@
 // the documents before a failure committed, progress reported once each.
 #include "store/BatchRun.h"
 #include "store/Database.h"
+#include "store/ServerBackend.h"
 #include "support/CompanyFixture.h"
 
 #include <QElapsedTimer>
 #include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include <map>
 #include <optional>
@@ -282,6 +289,59 @@ TEST(BatchesOfCopies, ABatchThatCannotBeginEndsTheRunWithTheLockError)
     EXPECT_EQ(r.failedIndex, 0);
     ASSERT_TRUE(r.error.has_value());
     EXPECT_EQ(r.error->code(), store::code::lockFailed);
+}
+
+// On a server another copy's save waits for part of a batch, not the whole of it: the batch
+// ends early once the copy waits, with whole documents committed, and the run goes on after
+// the copy's turn.
+TEST(BatchesOfCopies, ACopyWaitingToWriteHasItsTurnBeforeTheBatchIsOver)
+{
+    if (!testsupport::companiesOnServer())
+        GTEST_SKIP() << "SQLite does not tell who waits for its write lock";
+    testsupport::TempCompany company;
+    store::Database &db = *company.db();
+    constexpr int documents = 300;
+    std::thread other;
+    std::atomic<qint64> seen { -1 }; // vouchers committed when the other copy wrote
+    store::BatchRunOptions options;
+    options.batchMs = 600000; // one batch would hold the whole run
+    options.pauseMs = 0;
+    const store::BatchRunResult r = store::runInBatches(
+        db, documents,
+        [&](int i) {
+            db.exec("INSERT INTO JV (JVID, JVNumber) VALUES (?, ?)", { i, 1000 + i });
+            db.exec("INSERT INTO JVDet (JVID, Seq, GLAmount) VALUES (?, 1, 5)", { i });
+            if (i == 10 && !other.joinable()) {
+                other = std::thread([&] {
+                    try {
+                        store::ServerBackend theirs(company.dir(), 60000);
+                        theirs.begin(1);
+                        store::ServerStatement count(
+                            theirs, "SELECT count(*) FROM JV j JOIN JVDet d ON d.JVID = j.JVID");
+                        seen = count.step() ? count.columnInt64(0) : -1;
+                        theirs.exec("INSERT INTO JVCtl (NextJVID) VALUES (?)", { 1 });
+                        theirs.commit(1);
+                    } catch (const store::Error &e) {
+                        ADD_FAILURE() << e.text().toStdString();
+                    }
+                });
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        },
+        {}, options);
+    other.join();
+    EXPECT_EQ(r.committed, documents);
+    EXPECT_FALSE(r.error.has_value());
+    EXPECT_GE(r.batches, 2);
+    EXPECT_GT(seen, 10) << "the documents before the turn are committed whole";
+    EXPECT_LT(seen, documents) << "the other copy wrote before the run was over";
+    for (const auto &[sql, expected] :
+        std::vector<std::pair<QString, qint64>> { { "SELECT count(*) FROM JV", documents },
+            { "SELECT count(*) FROM JVDet", documents }, { "SELECT count(*) FROM JVCtl", 1 } }) {
+        store::Statement st = db.prepare(sql);
+        ASSERT_TRUE(st.step());
+        EXPECT_EQ(st.columnInt64(0), expected) << sql.toStdString();
+    }
 }
 
 } // namespace
