@@ -31,27 +31,64 @@ namespace {
 
 } // namespace
 
+// The computed accounts as the report reads them, without a copy of every figure into variants.
+class TrptGeneralLedger::Accounts : public report::RowsOf<LedgerAccount>
+{
+public:
+    explicit Accounts(const std::vector<LedgerAccount> &accounts)
+        : RowsOf(
+            { { "GLAccountID", [](const LedgerAccount &a) { return QVariant(a.GLAccountID); } },
+                { "GLAccount", [](const LedgerAccount &a) { return QVariant(a.GLAccount); } },
+                { "AccountName", [](const LedgerAccount &a) { return QVariant(a.AccountName); } },
+                { "PeriodOpeningBal",
+                    [](const LedgerAccount &a) {
+                        return QVariant::fromValue(a.PeriodOpeningBal);
+                    } },
+                { "PeriodClosingBal",
+                    [](const LedgerAccount &a) {
+                        return QVariant::fromValue(a.PeriodClosingBal);
+                    } },
+                { "DebitSum",
+                    [](const LedgerAccount &a) { return QVariant::fromValue(a.debitSum); } },
+                { "CreditSum",
+                    [](const LedgerAccount &a) { return QVariant::fromValue(a.creditSum); } },
+                { "AmountSum",
+                    [](const LedgerAccount &a) { return QVariant::fromValue(a.amountSum); } } },
+            &accounts)
+    { }
+};
+
+// The ledger rows of the account the master source stands on.
+class TrptGeneralLedger::Entries : public report::RowsOf<LedgerEntry>
+{
+public:
+    explicit Entries(const Accounts &accounts)
+        : RowsOf({ { "SourceType", [](const LedgerEntry &e) { return QVariant(e.SourceType); } },
+            { "JVNumber", [](const LedgerEntry &e) { return QVariant(e.JVNumber); } },
+            { "TransDate", [](const LedgerEntry &e) { return QVariant(e.TransDate); } },
+            { "TransDescriptionPlus",
+                [](const LedgerEntry &e) { return QVariant(e.TransDescriptionPlus); } },
+            { "Debit", [](const LedgerEntry &e) { return money(e.Debit); } },
+            { "Credit", [](const LedgerEntry &e) { return money(e.Credit); } } })
+        , accounts_(accounts)
+    { }
+
+    void first() override
+    {
+        const LedgerAccount *account = accounts_.current();
+        setRows(account ? &account->entries : nullptr);
+        RowsOf::first();
+    }
+
+private:
+    const Accounts &accounts_;
+};
+
 TrptGeneralLedger::TrptGeneralLedger(const store::DatabasePtr &db, int period, int year)
     : data_(computeGeneralLedger(*db, year, period))
-    , accounts_(std::make_unique<report::VectorSource>())
-    , entries_(std::make_unique<report::VectorSource>())
+    , accounts_(std::make_unique<Accounts>(data_))
+    , entries_(std::make_unique<Entries>(*accounts_))
 {
-    accounts_->setFields({ "GLAccountID", "GLAccount", "AccountName", "PeriodOpeningBal",
-        "PeriodClosingBal", "DebitSum", "CreditSum", "AmountSum" });
-    entries_->setFields({ "EntryAccountID", "SourceType", "JVNumber", "TransDate",
-        "TransDescriptionPlus", "Debit", "Credit" });
-    for (const LedgerAccount &a : data_) {
-        accounts_->append(
-            { a.GLAccountID, a.GLAccount, a.AccountName, QVariant::fromValue(a.PeriodOpeningBal),
-                QVariant::fromValue(a.PeriodClosingBal), QVariant::fromValue(a.debitSum),
-                QVariant::fromValue(a.creditSum), QVariant::fromValue(a.amountSum) });
-        for (const LedgerEntry &e : a.entries) {
-            entries_->append({ a.GLAccountID, e.SourceType, e.JVNumber, e.TransDate,
-                e.TransDescriptionPlus, money(e.Debit), money(e.Credit) });
-        }
-    }
-    entries_->linkTo(
-        accounts_.get(), QStringLiteral("GLAccountID"), QStringLiteral("EntryAccountID"));
     setSource(accounts_.get());
 
     font = report::reportFont(9);

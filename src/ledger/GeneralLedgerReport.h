@@ -20,9 +20,11 @@ public:
     const std::vector<LedgerAccount> &data() const { return data_; }
 
 private:
+    class Accounts;
+    class Entries;
     std::vector<LedgerAccount> data_;
-    std::unique_ptr<report::VectorSource> accounts_;
-    std::unique_ptr<report::VectorSource> entries_;
+    std::unique_ptr<Accounts> accounts_;
+    std::unique_ptr<Entries> entries_;
 };
 
 } // namespace ledger

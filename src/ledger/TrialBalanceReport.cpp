@@ -3,8 +3,6 @@
 #include "ledger/FinancialStmtReport.h"
 #include "report/ListFrame.h"
 
-#include <QHash>
-
 namespace ledger {
 
 namespace {
@@ -26,68 +24,27 @@ namespace {
 } // namespace
 
 // The computed rows as the report reads them, without a copy of every figure into variants.
-class TrptTrialBalance::Rows : public report::RowSource
+class TrptTrialBalance::Rows : public report::RowsOf<TrialBalanceRow>
 {
 public:
     explicit Rows(const std::vector<TrialBalanceRow> &rows)
-        : rows_(rows)
-    {
-        for (int c = 0; c < int(std::size(kColumns)); ++c)
-            columns_.insert(QString::fromLatin1(kColumns[c].field), c);
-    }
-
-    void first() override
-    {
-        pos_ = 0;
-        eof_ = rows_.empty();
-    }
-    void next() override
-    {
-        if (eof_)
-            return;
-        if (pos_ + 1 < rows_.size())
-            ++pos_;
-        else
-            eof_ = true;
-    }
-    void prior() override
-    {
-        if (rows_.empty())
-            return;
-        if (!eof_ && pos_ > 0)
-            --pos_;
-        eof_ = false;
-    }
-    bool eof() const override { return eof_; }
-    QVariant value(const QString &field) const override
-    {
-        const int column = columns_.value(field, -1);
-        if (column < 0 || rows_.empty())
-            return {};
-        const TrialBalanceRow &r = rows_[pos_];
-        switch (column) {
-        case 0:
-            return r.GLAccount;
-        case 1:
-            return r.AccountName;
-        case 2:
-            return r.AccountTypeName;
-        case 3:
-            return QVariant::fromValue(r.ActualChange);
-        case 4:
-            return QVariant::fromValue(r.ActualBalance);
-        case 5:
-            return QVariant::fromValue(r.BudgetChange);
-        default:
-            return QVariant::fromValue(r.BudgetBalance);
-        }
-    }
-
-private:
-    const std::vector<TrialBalanceRow> &rows_;
-    QHash<QString, int> columns_;
-    std::size_t pos_ = 0;
-    bool eof_ = true;
+        : RowsOf(
+            { { "GLAccount", [](const TrialBalanceRow &r) { return QVariant(r.GLAccount); } },
+                { "AccountName", [](const TrialBalanceRow &r) { return QVariant(r.AccountName); } },
+                { "AccountTypeName",
+                    [](const TrialBalanceRow &r) { return QVariant(r.AccountTypeName); } },
+                { "ActualChange",
+                    [](const TrialBalanceRow &r) { return QVariant::fromValue(r.ActualChange); } },
+                { "ActualBalance",
+                    [](const TrialBalanceRow &r) { return QVariant::fromValue(r.ActualBalance); } },
+                { "BudgetChange",
+                    [](const TrialBalanceRow &r) { return QVariant::fromValue(r.BudgetChange); } },
+                { "BudgetBalance",
+                    [](const TrialBalanceRow &r) {
+                        return QVariant::fromValue(r.BudgetBalance);
+                    } } },
+            &rows)
+    { }
 };
 
 TrptTrialBalance::TrptTrialBalance(const store::DatabasePtr &db, int period, int year)

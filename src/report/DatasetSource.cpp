@@ -41,4 +41,16 @@ QVariant DatasetSource::value(const QString &field) const
     return f ? f->value() : QVariant();
 }
 
+int DatasetSource::fieldIndex(const QString &field) const
+{
+    store::Field *f = dataset_.findField(field);
+    return f ? int(dataset_.fields().indexOf(f)) : -1;
+}
+
+QVariant DatasetSource::valueAt(int index) const
+{
+    const QList<store::Field *> &fields = dataset_.fields();
+    return index >= 0 && index < fields.size() ? fields.at(index)->value() : QVariant();
+}
+
 } // namespace report

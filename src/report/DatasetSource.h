@@ -27,6 +27,9 @@ public:
     // The field's logical value (Money for Currency fields); invalid for a
     // field the dataset does not have.
     QVariant value(const QString &field) const override;
+    // The field's place in the dataset's field list.
+    int fieldIndex(const QString &field) const override;
+    QVariant valueAt(int index) const override;
 
 private:
     store::Dataset &dataset_;

@@ -10,6 +10,10 @@
 #include <QStringList>
 #include <QTime>
 
+#include <array>
+#include <limits>
+#include <optional>
+
 namespace report {
 
 namespace {
@@ -90,6 +94,16 @@ namespace {
 
 } // namespace
 
+namespace {
+
+    QString dateText(const QDate &date, const QString &format)
+    {
+        return ui::programLocale().toString(
+            date, format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : qtDateFormat(format));
+    }
+
+} // namespace
+
 QString displayText(const QVariant &value, const QString &format)
 {
     if (!value.isValid() || value.isNull())
@@ -112,8 +126,7 @@ QString displayText(const QVariant &value, const QString &format)
     case QMetaType::Float:
         return formatNumber(format, value);
     case QMetaType::QDate:
-        return ui::programLocale().toString(
-            value.toDate(), format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : qtDateFormat(format));
+        return dateText(value.toDate(), format);
     case QMetaType::QDateTime:
         return ui::programLocale().toString(value.toDateTime(),
             format.isEmpty() ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : qtDateFormat(format));
@@ -129,6 +142,65 @@ QString displayText(const QVariant &value, const QString &format)
     default:
         return value.toString();
     }
+}
+
+// ---------------------------------------------------------------------------
+
+struct DisplayFormat::Kept
+{
+    // The last few amounts: a column of amounts repeats mostly its zeros and its last value.
+    static constexpr std::size_t kAmounts = 4;
+    std::array<qint64, kAmounts> amounts {};
+    std::array<QString, kAmounts> amountTexts;
+    std::size_t amountCount = 0;
+    std::size_t nextAmount = 0;
+    std::optional<base::NumberFormat> number; // read on the first amount of a format
+    // Every date, up to a bound: a ledger prints the few dates of a period over and over, and a
+    // date made by the locale costs the parse of its format.
+    static constexpr qsizetype kDates = 4096;
+    QHash<qint64, QString> dates;
+};
+
+DisplayFormat::DisplayFormat(const QString &format)
+    : format_(format)
+    , kept_(std::make_unique<Kept>())
+{ }
+
+DisplayFormat::~DisplayFormat() = default;
+
+QString DisplayFormat::text(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    const QMetaType type = value.metaType();
+    if (type == QMetaType::fromType<Money>()) {
+        const Money amount = value.value<Money>();
+        Kept &k = *kept_;
+        for (std::size_t i = 0; i < k.amountCount; ++i) {
+            if (k.amounts[i] == amount.raw())
+                return k.amountTexts[i];
+        }
+        if (!format_.isEmpty() && !k.number)
+            k.number = numberFormat(format_);
+        QString text = k.number ? k.number->format(amount) : amount.toString(2);
+        k.amounts[k.nextAmount] = amount.raw();
+        k.amountTexts[k.nextAmount] = text;
+        k.nextAmount = (k.nextAmount + 1) % Kept::kAmounts;
+        k.amountCount = std::min(k.amountCount + 1, Kept::kAmounts);
+        return text;
+    }
+    if (type.id() == QMetaType::QDate) {
+        const QDate date = value.toDate();
+        const qint64 day = date.isValid() ? date.toJulianDay() : std::numeric_limits<qint64>::min();
+        QHash<qint64, QString> &dates = kept_->dates;
+        const auto it = dates.constFind(day);
+        if (it != dates.cend())
+            return *it;
+        if (dates.size() >= Kept::kDates)
+            dates.clear();
+        return *dates.insert(day, dateText(date, format_));
+    }
+    return displayText(value, format_);
 }
 
 } // namespace report

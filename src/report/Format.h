@@ -2,6 +2,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 namespace report {
 
 // The text a field or expression prints. Numbers (Money, integers, doubles)
@@ -12,5 +14,25 @@ namespace report {
 // whatever the user's locale; Booleans "yes-text;no-text". A null
 // value prints nothing.
 QString displayText(const QVariant &value, const QString &format);
+
+// One display format for many values, as a report column prints them: text(value) is
+// displayText(value, format), with the format read once, and the texts of amounts, whole
+// numbers and dates kept for the values that come again (each of the last few amounts, every date).
+class DisplayFormat
+{
+public:
+    explicit DisplayFormat(const QString &format);
+    ~DisplayFormat();
+    DisplayFormat(const DisplayFormat &) = delete;
+    DisplayFormat &operator=(const DisplayFormat &) = delete;
+
+    const QString &format() const { return format_; }
+    QString text(const QVariant &value);
+
+private:
+    struct Kept;
+    QString format_;
+    std::unique_ptr<Kept> kept_;
+};
 
 } // namespace report

@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QLocale>
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <stdexcept>
 
@@ -13,6 +14,14 @@ namespace report {
 // ---------------------------------------------------------------------------
 // One preparation: the page being built, the position on it and the state of
 // the groups.
+
+namespace {
+    quint64 nextPreparation()
+    {
+        static std::atomic<quint64> last { 0 };
+        return ++last;
+    }
+} // namespace
 
 struct Run
 {
@@ -32,6 +41,7 @@ struct Run
 
     const Report &report;
     PreparedReport &out;
+    const quint64 preparation = nextPreparation();
     const QSizeF pageSize;
     const QDateTime printTime;
     const RowSource *master = nullptr;
@@ -297,6 +307,11 @@ QVariant Context::masterField(const QString &name) const
     return run_->master ? run_->master->value(name) : QVariant();
 }
 
+const RowSource *Context::master() const
+{
+    return run_->master;
+}
+
 int Context::pageNumber() const
 {
     return run_->pageNumber;
@@ -318,6 +333,11 @@ QDateTime Context::printTime() const
 const Report &Context::report() const
 {
     return run_->report;
+}
+
+quint64 Context::preparation() const
+{
+    return run_->preparation;
 }
 
 Expr fieldExpr(const QString &name)
@@ -422,11 +442,50 @@ TextItem Text::placed(QPointF origin, const QString &text) const
         alignment | (wordWrap ? Qt::TextWordWrap : 0), color };
 }
 
+QString Text::displayed(const QVariant &value, const Context &context) const
+{
+    // The format kept is this item's as long as both share the text: an item given another
+    // format gets it read afresh.
+    if (!display_ || displayPreparation_ != context.preparation()
+        || display_->format().constData() != format.constData()
+        || display_->format().size() != format.size()) {
+        display_ = std::make_shared<DisplayFormat>(format);
+        displayPreparation_ = context.preparation();
+    }
+    return display_->text(value);
+}
+
 void Text::print(PageWriter &out, QPointF origin, const Context &context) const
 {
-    out.text(name, rect.translated(origin), displayText(value(context), format), font,
+    out.text(name, rect.translated(origin), displayed(value(context), context), font,
         alignment | (wordWrap ? Qt::TextWordWrap : 0), color);
     printFrame(out, origin);
+}
+
+QVariant FieldText::read(const RowSource &source, Place &place) const
+{
+    if (place.source != &source) {
+        place.source = &source;
+        place.index = source.fieldIndex(field);
+    }
+    return place.index >= 0 ? source.valueAt(place.index) : source.value(field);
+}
+
+// Context::field, with the field's place in each source looked up once.
+QVariant FieldText::value(const Context &context) const
+{
+    if (placesPreparation_ != context.preparation()) {
+        places_[0] = places_[1] = Place();
+        placesPreparation_ = context.preparation();
+    }
+    const RowSource *row = context.row();
+    const RowSource *master = context.master();
+    if (row) {
+        const QVariant v = read(*row, places_[0]);
+        if (v.isValid() || row == master)
+            return v;
+    }
+    return master ? read(*master, places_[1]) : QVariant();
 }
 
 QVariant AggregateText::value(const Context &) const

@@ -21,6 +21,7 @@ namespace report {
 
 class Aggregate;
 class Band;
+class DisplayFormat;
 class Group;
 class Report;
 struct Run;
@@ -36,12 +37,16 @@ public:
     QVariant field(const QString &name) const;
     QVariant masterField(const QString &name) const;
     const RowSource *row() const { return row_; }
+    const RowSource *master() const;
     int pageNumber() const;
     // 1 on the page where the current instance of the group began, 2 on the
     // next, and so on.
     int pageInGroup(const Group &group) const;
     QDateTime printTime() const;
     const Report &report() const;
+    // A number of its own for every preparation: what an item keeps from one row to the next
+    // (a field's place in its source, texts already formatted) holds for that preparation only.
+    quint64 preparation() const;
 
 private:
     friend struct Run;
@@ -131,6 +136,13 @@ public:
 
 protected:
     TextItem placed(QPointF origin, const QString &text) const;
+    // displayText(value, format), with the format read once per preparation and the texts of
+    // values that come again (an amount of zero, the dates of a month) made once.
+    QString displayed(const QVariant &value, const Context &context) const;
+
+private:
+    mutable std::shared_ptr<DisplayFormat> display_;
+    mutable quint64 displayPreparation_ = 0;
 };
 
 class Label : public Text
@@ -152,7 +164,19 @@ public:
         , field(field)
     { }
     QString field;
-    QVariant value(const Context &context) const override { return context.field(field); }
+    QVariant value(const Context &context) const override;
+
+private:
+    // Where the field stands in the sources it was last read from (RowSource::fieldIndex), for
+    // the current preparation: the row's source and the master's.
+    struct Place
+    {
+        const RowSource *source = nullptr;
+        int index = -1;
+    };
+    QVariant read(const RowSource &source, Place &place) const;
+    mutable Place places_[2];
+    mutable quint64 placesPreparation_ = 0;
 };
 
 class ExprText : public Text

@@ -79,4 +79,11 @@ QVariant VectorSource::value(const QString &field) const
     return rows_[rowAt(pos_)].value(*column);
 }
 
+QVariant VectorSource::valueAt(int index) const
+{
+    if (visibleCount() == 0 || index < 0)
+        return {};
+    return rows_[rowAt(pos_)].value(index);
+}
+
 } // namespace report

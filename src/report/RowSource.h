@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <initializer_list>
 #include <vector>
 
 namespace report {
@@ -26,6 +27,20 @@ public:
     virtual void prior() = 0;
     virtual bool eof() const = 0;
     virtual QVariant value(const QString &field) const = 0;
+    // Fields by number, for a reader that takes the same field from row after row: the number
+    // of the field (-1 when the source has no such field or does not number its fields, as by
+    // default), then valueAt(number) on each row, the same as value(field). A number holds as
+    // long as the source's fields stay as they are.
+    virtual int fieldIndex(const QString &field) const
+    {
+        Q_UNUSED(field);
+        return -1;
+    }
+    virtual QVariant valueAt(int index) const
+    {
+        Q_UNUSED(index);
+        return {};
+    }
 };
 
 // Rows held in memory: a list of field names and one QVariantList per row,
@@ -49,6 +64,8 @@ public:
     void prior() override;
     bool eof() const override { return eof_; }
     QVariant value(const QString &field) const override;
+    int fieldIndex(const QString &field) const override { return index_.value(field, -1); }
+    QVariant valueAt(int index) const override;
 
 private:
     int rowAt(int position) const;
@@ -63,6 +80,80 @@ private:
     QHash<QString, std::vector<int>> byKey_; // built on the first linked first()
     const std::vector<int> *visible_ = nullptr;
     int pos_ = 0;
+    bool eof_ = true;
+};
+
+// Rows computed into a vector of structures, read where they are: each field is a function of
+// the row, so nothing is copied into variants before the report walks them. The vector must
+// outlive the source (or be replaced by setRows before the next first()).
+template <class Row> class RowsOf : public RowSource
+{
+public:
+    using Reader = QVariant (*)(const Row &);
+    struct Field
+    {
+        const char *name; // Latin-1
+        Reader read;
+    };
+
+    explicit RowsOf(std::initializer_list<Field> fields, const std::vector<Row> *rows = nullptr)
+        : rows_(rows)
+    {
+        for (const Field &f : fields) {
+            index_.insert(QString::fromLatin1(f.name), int(readers_.size()));
+            readers_.push_back(f.read);
+        }
+    }
+
+    void setRows(const std::vector<Row> *rows)
+    {
+        rows_ = rows;
+        pos_ = 0;
+        eof_ = true;
+    }
+    // The row under the cursor; nullptr when there are none.
+    const Row *current() const { return size() ? &(*rows_)[pos_] : nullptr; }
+
+    void first() override
+    {
+        pos_ = 0;
+        eof_ = size() == 0;
+    }
+    void next() override
+    {
+        if (eof_)
+            return;
+        if (pos_ + 1 < size())
+            ++pos_;
+        else
+            eof_ = true;
+    }
+    void prior() override
+    {
+        if (size() == 0)
+            return;
+        if (!eof_ && pos_ > 0)
+            --pos_;
+        eof_ = false;
+    }
+    bool eof() const override { return eof_; }
+    QVariant value(const QString &field) const override { return valueAt(fieldIndex(field)); }
+    int fieldIndex(const QString &field) const override { return index_.value(field, -1); }
+    QVariant valueAt(int index) const override
+    {
+        const Row *row = current();
+        if (!row || index < 0 || index >= int(readers_.size()))
+            return {};
+        return readers_[std::size_t(index)](*row);
+    }
+
+private:
+    std::size_t size() const { return rows_ ? rows_->size() : 0; }
+
+    const std::vector<Row> *rows_;
+    std::vector<Reader> readers_;
+    QHash<QString, int> index_;
+    std::size_t pos_ = 0;
     bool eof_ = true;
 };
 

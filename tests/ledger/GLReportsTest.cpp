@@ -17,6 +17,10 @@
 #include "ui/Errors.h"
 #include "ui/FormRegistry.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -244,6 +248,144 @@ TEST_F(GLReportsTest, GeneralLedgerOpeningMovementAndClosingPerAccount)
     // Period 1: the opening balance is the year's.
     ledger::TrptGeneralLedger first(db(), 1, 2024);
     EXPECT_EQ(first.data().front().PeriodOpeningBal, Money::fromInt(100));
+}
+
+// Every item of every page, one line each, with the fonts listed once at the top: what the
+// preview shows, the printer gets and the PDF holds.
+QString pagesAsText(const report::PreparedReport &pages)
+{
+    QStringList fonts;
+    QStringList lines;
+    const auto number = [](qreal v) { return QString::number(v, 'g', 10); };
+    const auto rect = [&](const QRectF &r) {
+        return QStringList { number(r.x()), number(r.y()), number(r.width()), number(r.height()) }
+            .join(QLatin1Char(','));
+    };
+    for (int p = 0; p < pages.pageCount(); ++p) {
+        const report::Page &page = pages.page(p);
+        lines << QStringLiteral("page %1 %2x%3")
+                     .arg(p + 1)
+                     .arg(number(page.size.width()), number(page.size.height()));
+        for (const report::TextItem &t : page.texts) {
+            const QString font = t.font.toString();
+            if (!fonts.contains(font))
+                fonts << font;
+            lines << QStringLiteral("text %1 %2 f%3 %4 %5 [%6]")
+                         .arg(t.name, rect(t.rect))
+                         .arg(fonts.indexOf(font))
+                         .arg(t.flags)
+                         .arg(t.color.name(QColor::HexArgb), t.text);
+        }
+        for (const report::LineItem &l : page.lines) {
+            lines << QStringLiteral("line %1 %2 %3")
+                         .arg(rect(QRectF(l.line.p1(), l.line.p2())), number(l.width),
+                             l.color.name(QColor::HexArgb));
+        }
+        for (const report::FrameItem &f : page.frames)
+            lines << QStringLiteral("frame %1 %2").arg(rect(f.rect), number(f.width));
+        lines << QStringLiteral("images %1").arg(page.images.size());
+    }
+    QStringList header;
+    for (int f = 0; f < fonts.size(); ++f)
+        header << QStringLiteral("font f%1 %2").arg(f).arg(fonts.at(f));
+    return (header + lines).join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QString pagesFile(const QString &name)
+{
+    QString dir = qEnvironmentVariable("VELMORA_TEST_DATA");
+    if (dir.isEmpty())
+        dir = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../data"));
+    return QDir(dir).filePath(QStringLiteral("ledger/") + name);
+}
+
+// Compares the pages with those kept in tests/data/ledger; on a difference the pages laid out
+// now are written beside the test program for a diff.
+void expectPagesAsKept(const report::PreparedReport &pages, const QString &name)
+{
+    const QString now = pagesAsText(pages);
+    QFile kept(pagesFile(name));
+    const QString before
+        = kept.open(QIODevice::ReadOnly) ? QString::fromUtf8(kept.readAll()) : QString();
+    if (now != before) {
+        QFile out(QDir(QCoreApplication::applicationDirPath()).filePath(name));
+        if (out.open(QIODevice::WriteOnly))
+            out.write(now.toUtf8());
+        ADD_FAILURE() << "the pages differ from " << kept.fileName().toStdString()
+                      << "; laid out now: " << out.fileName().toStdString();
+    }
+}
+
+// A ledger of several pages: seventy more accounts, some with figures only in the budget, some
+// all zero, most with ledger rows of the period (parties found and gone, zero, debit and credit,
+// descriptions long enough to be cut) and of other periods.
+class GLReportPagesTest : public GLReportsTest
+{
+protected:
+    void SetUp() override
+    {
+        GLReportsTest::SetUp();
+        for (int n = 0; n < 70; ++n) {
+            const qint64 id = 100 + n;
+            db()->exec(QStringLiteral("INSERT INTO GLAccnt (GLAccountID, GLAccount, AccountName, "
+                                      "AccountType) VALUES (?, ?, ?, ?)"),
+                { id, QStringLiteral("%1").arg(3000 + (n * 37) % 900),
+                    QStringLiteral("科目%1 %2").arg(n).arg(QString(n % 7, QChar(0x8d26))), n % 6 });
+            if (n % 9 == 4)
+                continue; // no totals row
+            if (n % 5 == 3) {
+                db()->exec(QStringLiteral("INSERT INTO GLBudget (GLAccountID, GLYear, "
+                                          "ActualBudget, OpeningBal, Amount1, Amount2, Amount3) "
+                                          "VALUES (?, 2024, 'B', ?, ?, ?, ?)"),
+                    { id, n * 1234 * unit, n * 7 * unit, -n * 11 * unit, n * 13 * unit / 3 });
+            }
+            const qint64 sign = n % 4 == 1 ? -1 : 1;
+            db()->exec(QStringLiteral("INSERT INTO GLActual (GLAccountID, GLYear, ActualBudget, "
+                                      "OpeningBal, Amount1, Amount2, Amount3) VALUES (?, 2024, "
+                                      "'A', ?, ?, ?, ?)"),
+                { id, n % 11 == 0 ? 0 : sign * n * 98765 * unit / 7, sign * n * unit,
+                    n % 3 * 1000001 * unit, n % 8 == 0 ? 0 : -sign * n * 31 * unit / 9 });
+            for (int r = 0; r < n % 6; ++r) {
+                const int kind = (n + r) % 4;
+                const char *source = kind == 0 ? "应付" : kind == 1 ? "销售" : "总账";
+                db()->exec(
+                    QStringLiteral("INSERT INTO GLHist (GLAccountID, GLYear, GLPeriod, Source, "
+                                   "TransType, JVNumber, TransDate, Amount, TransDescription, "
+                                   "VendorID, CustomerID) VALUES (?, 2024, ?, ?, ?, ?, ?, ?, ?, "
+                                   "?, ?)"),
+                    { id, r == 4 ? 2 : 3, QString::fromUtf8(source),
+                        r % 2 ? QStringLiteral("凭证") : QStringLiteral("付款"), 2000 + n * 10 + r,
+                        QStringLiteral("2024-03-%1").arg(1 + (n + r) % 28, 2, 10, QLatin1Char('0')),
+                        (r % 3 == 2     ? 0
+                                : r % 2 ? -1
+                                        : 1)
+                            * (n * 100 + r) * unit / 3,
+                        QStringLiteral("摘要%1 ").arg(r) + QString((n * r) % 40, QChar(0x6587)),
+                        n % 3 ? QVariant(8) : QVariant(77), n % 2 ? QVariant(9) : QVariant() });
+            }
+        }
+    }
+};
+
+TEST_F(GLReportPagesTest, PagesAsKept)
+{
+    const QDateTime printed(QDate(2024, 4, 2), QTime(9, 30, 5));
+    ledger::TrptTrialBalance trialBalance(db(), 3, 2024);
+    trialBalance.setPrintTime(printed);
+    ASSERT_GT(trialBalance.prepare().pageCount(), 1);
+    expectPagesAsKept(*trialBalance.pages(), QStringLiteral("trial-balance.pages"));
+
+    ledger::TrptGeneralLedger generalLedger(db(), 3, 2024);
+    generalLedger.setPrintTime(printed);
+    ASSERT_GT(generalLedger.prepare().pageCount(), 3);
+    expectPagesAsKept(*generalLedger.pages(), QStringLiteral("general-ledger.pages"));
+
+    // Laid out lazily, the same pages.
+    auto lazy = std::make_shared<ledger::TrptGeneralLedger>(db(), 3, 2024);
+    lazy->setPrintTime(printed);
+    const auto lazyPages = report::Report::prepareLazily(lazy);
+    lazyPages->finish();
+    EXPECT_EQ(pagesAsText(*lazyPages), pagesAsText(*generalLedger.pages()));
 }
 
 class GLReportsWizardTest : public GLReportsTest

@@ -417,6 +417,41 @@ TEST(Items, LandOnThePageWhereTheirBandPrints)
     EXPECT_EQ(page.lines[2].width, 2);
 }
 
+TEST(Items, FormatChangedByTheHookOrBetweenPreparationsIsTheOnePrinted)
+{
+    auto data = reporttest::rows({ "Amount", "Paid" },
+        { { money("1000"), QDate(2024, 3, 5) }, { money("1000"), QDate(2024, 3, 5) },
+            { money("-2"), QDate(2024, 3, 6) }, { money("1000"), QDate(2024, 3, 5) } });
+    Report rpt;
+    rpt.setSource(data.get());
+    Band &detail = rpt.addBand(BandType::Detail, 16);
+    auto &amount = detail.addField("Amount", QRectF(0, 0, 100, 16), kAmount);
+    amount.named("amount");
+    auto &paid = detail.addField("Paid", QRectF(100, 0, 100, 16), "dd mmm yy");
+    paid.named("paid");
+    // Every other row in the plain formats.
+    int row = 0;
+    detail.beforePrint = [&](Band &, const Context &) {
+        const bool plain = row++ % 2 == 1;
+        amount.format = plain ? QString() : QStringLiteral("#,##0.00;(#,##0.00)");
+        paid.format = plain ? QString() : QStringLiteral("dd mmm yy");
+    };
+    rpt.prepare();
+    EXPECT_EQ(reporttest::textsNamed(*rpt.pages(), "amount"),
+        (QStringList { "1,000.00", "1000.00", "(2.00)", "1000.00" }));
+    EXPECT_EQ(reporttest::textsNamed(*rpt.pages(), "paid"),
+        (QStringList { "05 3月 24", "2024-03-05", "06 3月 24", "2024-03-05" }));
+
+    // The next preparation takes the formats as they are then.
+    detail.beforePrint = nullptr;
+    amount.format = QStringLiteral("0.0000");
+    paid.format = QStringLiteral("yyyy mmm dd");
+    rpt.prepare();
+    EXPECT_EQ(reporttest::textsNamed(*rpt.pages(), "amount"),
+        (QStringList { "1000.0000", "1000.0000", "-2.0000", "1000.0000" }));
+    EXPECT_EQ(reporttest::textsNamed(*rpt.pages(), "paid").first(), QStringLiteral("2024 3月 05"));
+}
+
 TEST(Items, BeforePrintHookRestylesTheBandFromTheRow)
 {
     // As a statement prints headings bold in a taller band and details indented.

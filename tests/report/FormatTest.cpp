@@ -46,4 +46,25 @@ INSTANTIATE_TEST_SUITE_P(Report, DisplayText,
         FormatCase { "text", QString("摘要"), "", "摘要" }),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A column's format used row after row gives what displayText gives each value, the values that
+// come again (kept from earlier rows) and those that push older ones out included.
+TEST(DisplayFormat, GivesTheTextsOfDisplayTextRowAfterRow)
+{
+    const QVariant values[] = { reporttest::money("0"), reporttest::money("1234.5"),
+        reporttest::money("0"), reporttest::money("-0.0004"), reporttest::money("-1234.5"),
+        reporttest::money("7"), reporttest::money("8"), reporttest::money("9"),
+        reporttest::money("1234.5"), reporttest::money("0"), QDate(2024, 3, 5), QDate(2024, 3, 6),
+        QDate(2024, 3, 5), QDate(), QDate(), QVariant(), QVariant(QMetaType::fromType<Money>()),
+        12345, 12345, 2.5, QString("摘要"), true };
+    for (const char *format : { kAmount, "", "dd mmm yy", "0 笔", "是;否" }) {
+        report::DisplayFormat column(QString::fromUtf8(format));
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const QVariant &v : values) {
+                EXPECT_EQ(column.text(v), report::displayText(v, QString::fromUtf8(format)))
+                    << format << " " << v.toString().toStdString();
+            }
+        }
+    }
+}
+
 } // namespace
