@@ -19,7 +19,10 @@
 #include "ledger/JVPosting.h"
 #include "ledger/TrialBalance.h"
 #include "ledger/TrialBalanceReport.h"
+#include "payables/APHistory.h"
 #include "report/PreviewWindow.h"
+#include "sales/ARStatements.h"
+#include "sales/ARStatementsReport.h"
 #include "store/BatchRun.h"
 #include "store/Company.h"
 #include "store/Database.h"
@@ -158,14 +161,15 @@ void pagesCounter(benchmark::State &state, int pages)
     state.counters["pages"] = pages;
 }
 
-// The stock value report by type, item and warehouse over every stock row.
+// The stock value report by type, item and warehouse over every stock row. Its query: the
+// whole result copied and valued, every field of every row read (the report reads its first
+// pages from the query's first block, the rest from that copy).
 void BM_StockValueQuery(benchmark::State &state)
 {
     const store::DatabasePtr &db = company();
     for (auto _ : state) {
         auto rpt = inventory::makeValueReport(db, inventory::ValueReportKind::ByTypeItemWhse);
-        rpt->open();
-        benchmark::DoNotOptimize(readAll(*rpt->qryIBalance));
+        benchmark::DoNotOptimize(readAll(rpt->wholeResult()));
     }
 }
 BENCHMARK(BM_StockValueQuery)->Unit(benchmark::kMillisecond);
@@ -189,8 +193,7 @@ void BM_StockValueByItemQuery(benchmark::State &state)
     const store::DatabasePtr &db = company();
     for (auto _ : state) {
         auto rpt = inventory::makeValueReport(db, inventory::ValueReportKind::ByItem);
-        rpt->open();
-        benchmark::DoNotOptimize(readAll(*rpt->qryIBalance));
+        benchmark::DoNotOptimize(readAll(rpt->wholeResult()));
     }
 }
 BENCHMARK(BM_StockValueByItemQuery)->Unit(benchmark::kMillisecond);
@@ -309,14 +312,16 @@ void BM_StockHistoryReport(benchmark::State &state)
 }
 BENCHMARK(BM_StockHistoryReport)->Unit(benchmark::kMillisecond);
 
-// The receivables history of the month with the most invoices, over every customer: its
-// queries (the customers, the month's invoices and receipts) beside the whole report.
-core::PartyHistoryChoice busiestMonth()
+// The receivables and payables histories of the month with the most invoices, over every
+// party: their queries (the month's documents and payments, each joined to its party) beside the
+// whole report.
+core::PartyHistoryChoice busiestMonth(const core::PartyHistoryTables &tables)
 {
     core::PartyHistoryChoice choice;
     store::Statement st = company()->prepare(
-        QStringLiteral("SELECT GLPeriod, GLYear FROM ARInv WHERE GLPeriod IS NOT NULL GROUP BY "
-                       "GLPeriod, GLYear ORDER BY COUNT(*) DESC, GLYear, GLPeriod"));
+        QStringLiteral("SELECT GLPeriod, GLYear FROM %1 WHERE GLPeriod IS NOT NULL GROUP BY "
+                       "GLPeriod, GLYear ORDER BY COUNT(*) DESC, GLYear, GLPeriod")
+            .arg(tables.documentTable));
     if (st.step()) {
         choice.period = int(st.columnInt64(0));
         choice.year = int(st.columnInt64(1));
@@ -324,52 +329,120 @@ core::PartyHistoryChoice busiestMonth()
     return choice;
 }
 
-void BM_ReceivablesHistoryQuery(benchmark::State &state)
+// Every cell of every row of the statement.
+qint64 readStatement(store::Statement &st)
+{
+    qint64 cells = 0;
+    while (st.step()) {
+        for (int c = 0; c < st.columnCount(); ++c) {
+            benchmark::DoNotOptimize(st.column(c));
+            ++cells;
+        }
+    }
+    return cells;
+}
+
+void historyQueries(benchmark::State &state, const core::PartyHistoryTables &t)
 {
     const store::DatabasePtr &db = company();
-    const core::PartyHistoryChoice choice = busiestMonth();
-    const auto readAll = [&](const QString &sql, const QVariantList &binds) {
-        store::Statement st = db->prepare(sql);
-        st.bindAll(binds);
-        qint64 cells = 0;
-        while (st.step()) {
-            for (int c = 0; c < st.columnCount(); ++c) {
-                benchmark::DoNotOptimize(st.column(c));
-                ++cells;
-            }
-        }
-        return cells;
+    const core::PartyHistoryChoice choice = busiestMonth(t);
+    const auto month = [&](const QString &table, const QString &number, const QString &date,
+                           const QString &amount, const QString &notVoid) {
+        store::Statement st = db->prepare(
+            QStringLiteral("SELECT D.%1, D.%2, D.%3, D.%4, P.%5, P.%6 FROM %7 D INNER JOIN %8 P "
+                           "ON P.%1 = D.%1 WHERE D.GLPeriod = ? AND D.GLYear = ? %9"
+                           "ORDER BY D.%1, D.%2")
+                .arg(t.partyKey, number, date, amount, t.partyNo, t.partyName, table, t.partyTable,
+                    notVoid));
+        st.bindAll({ choice.period, choice.year });
+        return readStatement(st);
     };
+    const QString notVoid = t.paymentVoid.isEmpty()
+        ? QString()
+        : QStringLiteral("AND (D.%1 IS NULL OR D.%1 = 0) ").arg(t.paymentVoid);
     for (auto _ : state) {
-        readAll(QStringLiteral("SELECT CustomerID, CustomerNo, CustomerName FROM Customer"), {});
-        readAll(QStringLiteral("SELECT CustomerID, InvoiceNo, InvoiceDate, InvoiceAmount FROM "
-                               "ARInv WHERE GLPeriod = ? AND GLYear = ? AND CustomerID IS NOT "
-                               "NULL ORDER BY CustomerID, InvoiceNo"),
-            { choice.period, choice.year });
-        readAll(QStringLiteral("SELECT CustomerID, ChequeNo, PaymentDate, ChequeAmount FROM ARPmt "
-                               "WHERE GLPeriod = ? AND GLYear = ? AND CustomerID IS NOT NULL "
-                               "ORDER BY CustomerID, ChequeNo"),
-            { choice.period, choice.year });
+        month(t.documentTable, t.documentNo, t.documentDate, t.documentAmount, QString());
+        month(t.paymentTable, t.paymentNo, t.paymentDate, t.paymentAmount, notVoid);
     }
+}
+
+void historyReport(benchmark::State &state, const core::PartyHistoryTables &tables)
+{
+    const store::DatabasePtr &db = company();
+    const core::PartyHistoryChoice choice = busiestMonth(tables);
+    int pages = 0;
+    for (auto _ : state) {
+        core::PartyHistoryReport rpt(db, tables, choice);
+        pages = rpt.prepare().pageCount();
+    }
+    pagesCounter(state, pages);
+}
+
+void BM_ReceivablesHistoryQuery(benchmark::State &state)
+{
+    historyQueries(state, core::customerHistoryTables());
 }
 BENCHMARK(BM_ReceivablesHistoryQuery)->Unit(benchmark::kMillisecond);
 
 void BM_ReceivablesHistoryReport(benchmark::State &state)
 {
+    historyReport(state, core::customerHistoryTables());
+}
+BENCHMARK(BM_ReceivablesHistoryReport)->Unit(benchmark::kMillisecond);
+
+void BM_PayablesHistoryQuery(benchmark::State &state)
+{
+    historyQueries(state, payables::vendorHistoryTables());
+}
+BENCHMARK(BM_PayablesHistoryQuery)->Unit(benchmark::kMillisecond);
+
+void BM_PayablesHistoryReport(benchmark::State &state)
+{
+    historyReport(state, payables::vendorHistoryTables());
+}
+BENCHMARK(BM_PayablesHistoryReport)->Unit(benchmark::kMillisecond);
+
+// The customer statements of every customer that gets one, as of the end of the fiscal year:
+// the statements' query and the currencies (every cell) beside the whole report.
+sales::StatementChoice statementChoice()
+{
+    sales::StatementChoice choice;
+    choice.asOf = QDate(fiscalYear(), 12, 31);
+    return choice;
+}
+
+void BM_StatementsQuery(benchmark::State &state)
+{
     const store::DatabasePtr &db = company();
-    const core::PartyHistoryChoice choice = busiestMonth();
+    store::Query lines(db);
+    lines.setSql(sales::statementQueryLines(statementChoice()));
+    const QString sql = lines.translatedSql();
+    for (auto _ : state) {
+        store::Statement currencies
+            = db->prepare(QStringLiteral("SELECT CurrencyID, CurrencyName FROM Currency"));
+        readStatement(currencies);
+        store::Statement st = db->prepare(sql);
+        benchmark::DoNotOptimize(readStatement(st));
+    }
+}
+BENCHMARK(BM_StatementsQuery)->Unit(benchmark::kMillisecond);
+
+void BM_StatementsReport(benchmark::State &state)
+{
+    const store::DatabasePtr &db = company();
+    const sales::StatementChoice choice = statementChoice();
     int pages = 0;
     for (auto _ : state) {
-        core::PartyHistoryReport rpt(db, core::customerHistoryTables(), choice);
+        sales::TrptARStatements rpt(db, choice);
         pages = rpt.prepare().pageCount();
     }
     pagesCounter(state, pages);
 }
-BENCHMARK(BM_ReceivablesHistoryReport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatementsReport)->Unit(benchmark::kMillisecond);
 
 // A preview shows the first page of a long list while the rest waits to be looked at: the
 // ledger history and the stock history of every row (about 1,800 and 2,000 pages at the default
-// size), and the stock value report, whose query runs whole before its first page.
+// size), and the stock value report, whose first page costs its query's first block.
 template <class Make> void firstPage(benchmark::State &state, Make make)
 {
     int pages = 0;

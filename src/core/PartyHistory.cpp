@@ -27,13 +27,6 @@ namespace {
         return QDate::fromString(stored.toString().left(10), Qt::ISODate);
     }
 
-    struct HistoryParty
-    {
-        qint64 key;
-        QString number;
-        QString name;
-    };
-
 } // namespace
 
 const PartyHistoryTables &customerHistoryTables()
@@ -140,32 +133,6 @@ PartyHistoryReport::PartyHistoryReport(const store::DatabasePtr &db,
 void PartyHistoryReport::load(const store::DatabasePtr &db, const PartyHistoryChoice &choice)
 {
     const PartyHistoryTables &t = tables_;
-    // The parties, by the choices: keys bound.
-    QString partySql = QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE 1 = 1")
-                           .arg(t.partyKey, t.partyNo, t.partyName, t.partyTable);
-    QVariantList binds;
-    if (choice.currencyId) {
-        partySql += QStringLiteral(" AND CurrencyID = ?");
-        binds << *choice.currencyId;
-    }
-    if (choice.partyId) {
-        partySql += QStringLiteral(" AND %1 = ?").arg(t.partyKey);
-        binds << *choice.partyId;
-    }
-    std::vector<HistoryParty> parties;
-    store::Statement ps = db->prepare(partySql);
-    ps.bindAll(binds);
-    while (ps.step()) {
-        if (!ps.columnIsNull(0))
-            parties.push_back(
-                { ps.columnInt64(0), ps.column(1).toString(), ps.column(2).toString() });
-    }
-    // Name order without regard to case, then the key.
-    std::sort(parties.begin(), parties.end(), [](const HistoryParty &a, const HistoryParty &b) {
-        const int c = a.name.compare(b.name, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a.key < b.key;
-    });
-
     struct Line
     {
         QString number;
@@ -173,34 +140,76 @@ void PartyHistoryReport::load(const store::DatabasePtr &db, const PartyHistoryCh
         Money amount;
         bool payment;
     };
-    QHash<qint64, std::vector<Line>> lines;
+    struct PartyLines
+    {
+        qint64 key;
+        QString number;
+        QString name;
+        std::vector<Line> lines;
+    };
+    // Only the parties with a line in the month are read, each joined to its lines by its key;
+    // the choices narrow the parties (keys bound).
+    QString partyFilter;
+    QVariantList binds { choice.period, choice.year };
+    if (choice.currencyId) {
+        partyFilter += QStringLiteral("AND P.CurrencyID = ? ");
+        binds << *choice.currencyId;
+    }
+    if (choice.partyId) {
+        partyFilter += QStringLiteral("AND P.%1 = ? ").arg(t.partyKey);
+        binds << *choice.partyId;
+    }
+    std::vector<PartyLines> parties;
+    QHash<qint64, size_t> partyAt;
     const auto readMonth = [&](const QString &table, const QString &number, const QString &date,
                                const QString &amount, bool payment) {
         const QString notVoid = payment && !t.paymentVoid.isEmpty()
-            ? QStringLiteral("AND (%1 IS NULL OR %1 = 0) ").arg(t.paymentVoid)
+            ? QStringLiteral("AND (D.%1 IS NULL OR D.%1 = 0) ").arg(t.paymentVoid)
             : QString();
         store::Statement st = db->prepare(
-            QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE GLPeriod = ? AND GLYear = ? "
-                           "AND %1 IS NOT NULL %6ORDER BY %1, %2")
-                .arg(t.partyKey, number, date, amount, table, notVoid));
-        st.bindAll({ choice.period, choice.year });
+            QStringLiteral("SELECT D.%1, D.%2, D.%3, D.%4, P.%5, P.%6 FROM %7 D INNER JOIN %8 P "
+                           "ON P.%1 = D.%1 WHERE D.GLPeriod = ? AND D.GLYear = ? %9%10"
+                           "ORDER BY D.%1, D.%2")
+                .arg(t.partyKey, number, date, amount, t.partyNo, t.partyName, table, t.partyTable,
+                    notVoid)
+                .arg(partyFilter));
+        st.bindAll(binds);
+        // The rows come by party key: the party is looked up once per run of its lines.
+        std::optional<qint64> lastKey;
+        size_t party = 0;
         while (st.step()) {
+            const qint64 key = st.columnInt64(0);
+            if (key != lastKey) {
+                lastKey = key;
+                const auto found = partyAt.constFind(key);
+                if (found == partyAt.cend()) {
+                    party = parties.size();
+                    partyAt.insert(key, party);
+                    parties.push_back(
+                        { key, st.column(4).toString(), st.column(5).toString(), {} });
+                } else {
+                    party = *found;
+                }
+            }
             const Money value = st.columnIsNull(3) ? Money() : Money::fromRaw(st.columnInt64(3));
-            lines[st.columnInt64(0)].push_back(
+            parties[party].lines.push_back(
                 { st.column(1).toString(), partyHistoryDate(st.column(2)), value, payment });
         }
     };
     readMonth(t.documentTable, t.documentNo, t.documentDate, t.documentAmount, false);
     readMonth(t.paymentTable, t.paymentNo, t.paymentDate, t.paymentAmount, true);
 
+    // Name order without regard to case, then the key.
+    std::sort(parties.begin(), parties.end(), [](const PartyLines &a, const PartyLines &b) {
+        const int c = a.name.compare(b.name, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a.key < b.key;
+    });
+
     rows_.setFields({ QStringLiteral("PartyKey"), QStringLiteral("PartyNo"),
         QStringLiteral("PartyName"), QStringLiteral("DocumentNo"), QStringLiteral("PaymentNo"),
         QStringLiteral("Date"), QStringLiteral("Amount") });
-    for (const HistoryParty &p : parties) {
-        const auto it = lines.constFind(p.key);
-        if (it == lines.cend())
-            continue;
-        for (const Line &l : *it) {
+    for (const PartyLines &p : parties) {
+        for (const Line &l : p.lines) {
             rows_.append({ p.key, p.number, p.name, l.payment ? QVariant() : QVariant(l.number),
                 l.payment ? QVariant(l.number) : QVariant(), l.date,
                 QVariant::fromValue(l.amount) });

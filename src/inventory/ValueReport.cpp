@@ -5,7 +5,6 @@
 #include "inventory/ValueByTypeItemReport.h"
 #include "inventory/ValueByTypeItemWhseReport.h"
 #include "inventory/ValueByTypeReport.h"
-#include "report/DatasetSource.h"
 #include "store/Field.h"
 #include "store/Query.h"
 
@@ -24,7 +23,87 @@ namespace {
         return field->asMoney();
     }
 
+    // Rows the first block holds: the first pages of any of the reports.
+    constexpr int kFirstRows = 256;
+
 } // namespace
+
+// The report's rows: those of qryIBalance up to the end of its first block when it is read in
+// blocks, then those of the whole result from the same row on; every row from qryIBalance
+// otherwise. Moves as report::DatasetSource does.
+class ValueReport::Rows : public report::RowSource
+{
+public:
+    explicit Rows(ValueReport &report)
+        : report_(report)
+    { }
+
+    void first() override
+    {
+        store::Query *query = report_.qryIBalance;
+        if (report_.whole_ && report_.whole_->isOpen())
+            query = report_.whole_.get();
+        else if (report_.qryIBalance->pagedReading().isEmpty())
+            blockEnd_ = -1;
+        else
+            blockEnd_ = report_.qryIBalance->blockSize();
+        rows_ = query;
+        rows_->first();
+        row_ = 0;
+        eof_ = rows_->isEmpty();
+    }
+
+    void next() override
+    {
+        if (eof_)
+            return;
+        if (rows_ == report_.qryIBalance && blockEnd_ > 0 && row_ + 1 >= blockEnd_) {
+            // Past the first block: the whole result from this row on.
+            store::Query &whole = report_.wholeResult();
+            whole.moveTo(row_ + 1);
+            rows_ = &whole;
+        }
+        rows_->next();
+        if (!rows_->eof())
+            ++row_;
+        eof_ = rows_->eof();
+    }
+
+    void prior() override
+    {
+        if (!rows_ || rows_->isEmpty())
+            return;
+        if (!eof_) {
+            rows_->prior();
+            if (!rows_->bof())
+                --row_;
+        }
+        eof_ = false;
+    }
+
+    bool eof() const override { return eof_; }
+
+    // Forgets the rows read before the query opened again.
+    void restart()
+    {
+        rows_ = nullptr;
+        eof_ = true;
+    }
+
+    QVariant value(const QString &field) const override
+    {
+        const store::Field *f = rows_ ? rows_->findField(field) : nullptr;
+        return f ? f->value() : QVariant();
+    }
+
+private:
+    ValueReport &report_;
+    store::Query *rows_ = nullptr;
+    // The current row (0-based) and the row the first block ends before (-1: no block).
+    int row_ = 0;
+    int blockEnd_ = -1;
+    bool eof_ = true;
+};
 
 ValueReport::ValueReport(const store::DatabasePtr &db, ValueReportKind kind, const QStringList &sql,
     bool perWarehouse, std::span<const report::ListColumn> columns, bool selectionLabel)
@@ -35,13 +114,12 @@ ValueReport::ValueReport(const store::DatabasePtr &db, ValueReportKind kind, con
     qryIBalance = query_.get();
     qryIBalance->setObjectName(QStringLiteral("qryIBalance"));
     qryIBalance->setSql(sql);
-    if (!perWarehouse)
-        qryIBalance->setFieldType(QStringLiteral("ItemQtyOnHand"), store::FieldType::Float);
-    qryIBalance->addCalcField(QStringLiteral("CostingMethod"), store::FieldType::SmallInt);
-    qryIBalance->addCalcField(QStringLiteral("UnitCost"), store::FieldType::Currency);
-    qryIBalance->addCalcField(valueField(), store::FieldType::Currency);
-    qryIBalance->hooks.calcFields = [this](store::Dataset &ds) { calcFields(ds); };
-    rows_ = std::make_unique<report::DatasetSource>(*qryIBalance);
+    setUpQuery(*qryIBalance);
+    // The stock row orders the rows of one item and warehouse name. The reports summed per item
+    // read their query whole: its first block would cost the whole sum.
+    if (perWarehouse)
+        rowKey_ = QStringLiteral("B.rowid");
+    rows_ = std::make_unique<Rows>(*this);
     setSource(rows_.get());
 
     // The costing method of every type, read once for the report's one run.
@@ -63,6 +141,34 @@ ValueReport::ValueReport(const store::DatabasePtr &db, ValueReportKind kind, con
 }
 
 ValueReport::~ValueReport() = default;
+
+void ValueReport::setUpQuery(store::Query &query)
+{
+    if (!perWarehouse_)
+        query.setFieldType(QStringLiteral("ItemQtyOnHand"), store::FieldType::Float);
+    query.addCalcField(QStringLiteral("CostingMethod"), store::FieldType::SmallInt);
+    query.addCalcField(QStringLiteral("UnitCost"), store::FieldType::Currency);
+    query.addCalcField(valueField(), store::FieldType::Currency);
+    query.hooks.calcFields = [this](store::Dataset &ds) { calcFields(ds); };
+}
+
+store::Query &ValueReport::wholeResult()
+{
+    if (!whole_) {
+        whole_ = std::make_unique<store::Query>(qryIBalance->database());
+        whole_->setObjectName(QStringLiteral("qryIBalanceWhole"));
+        QStringList sql = qryIBalance->sql();
+        if (!rowKey_.isEmpty())
+            sql.last() += QStringLiteral(", ") + rowKey_;
+        whole_->setSql(sql);
+        for (auto it = params_.cbegin(); it != params_.cend(); ++it)
+            whole_->setParam(it.key(), it.value());
+        setUpQuery(*whole_);
+    }
+    if (!whole_->isOpen())
+        whole_->open();
+    return *whole_;
+}
 
 QString ValueReport::quantityField() const
 {
@@ -102,12 +208,20 @@ void ValueReport::select(const ValueSelection &selection)
     qryIBalance->setSqlLine(2, selection.where);
     for (auto it = selection.params.cbegin(); it != selection.params.cend(); ++it)
         qryIBalance->setParam(it.key(), it.value());
+    params_ = selection.params;
     if (lblSelection)
         lblSelection->text = selection.label;
 }
 
 void ValueReport::open()
 {
+    // Read in blocks, the text takes no parameter.
+    const bool blocks = !rowKey_.isEmpty() && params_.isEmpty();
+    qryIBalance->setPagedReading(blocks ? rowKey_ : QString());
+    if (blocks)
+        qryIBalance->setBlockSize(kFirstRows);
+    rows_->restart();
+    whole_.reset();
     qryIBalance->open();
 }
 

@@ -9,9 +9,6 @@
 #include <memory>
 #include <span>
 
-namespace report {
-class DatasetSource;
-}
 namespace store {
 class Dataset;
 class Field;
@@ -26,6 +23,13 @@ namespace inventory {
 // frame with the title, the selection label lblSelection at the right (not in every report),
 // the column heads and the page foot. A report is made for one preview: the query line it was
 // given belongs to it alone.
+//
+// A report of one line per stock row (the reports by warehouse) opens qryIBalance for reading in
+// blocks along its order when the selection binds no parameter, so its first page costs one
+// block; the report reads the rows after the first block from one copy of the whole result,
+// made the first time it gets there, in the same order (ties broken by the stock row), so the
+// pages are those of the query copied whole. The reports summed per item copy the whole result
+// when they open, as the sums of a first block would cost all of it.
 class ValueReport : public report::Report
 {
 public:
@@ -40,8 +44,13 @@ public:
     // Puts the selection's WHERE line into line 2 of the query, binds its parameters and shows
     // its label (the query must be closed).
     void select(const ValueSelection &selection);
-    // Runs the query. Throws store::Error (the engine's text).
+    // Runs the query: its first block, or the whole of it where the report does not read it in
+    // blocks (see above). Throws store::Error (the engine's text).
     void open();
+    // The whole result of the query as selected, valued, in the report's order: the copy the
+    // report reads beyond the first block, made on first use (open() drops it). Throws
+    // store::Error.
+    store::Query &wholeResult();
 
 protected:
     // `sql`: the query's stored text, line 2 empty; `perWarehouse`: the rows are stock rows of
@@ -74,12 +83,20 @@ protected:
     report::Group &addItemGroup();
 
 private:
+    class Rows;
+
+    void setUpQuery(store::Query &query);
     void calcFields(store::Dataset &ds);
 
     ValueReportKind kind_;
     bool perWarehouse_;
+    // The expression unique in each row that orders rows the stored order leaves tied, and with
+    // which the query is read in blocks; empty for the reports that copy the whole result.
+    QString rowKey_;
+    QVariantMap params_;
     std::unique_ptr<store::Query> query_;
-    std::unique_ptr<report::DatasetSource> rows_;
+    std::unique_ptr<store::Query> whole_;
+    std::unique_ptr<Rows> rows_;
     QHash<qint64, int> costingMethods_;
     report::Band *detail_ = nullptr;
     report::Aggregate *rowsOfItem_ = nullptr;

@@ -60,4 +60,63 @@ TEST_F(PartyHistoryWords, CaptionsPageWordAndVoidPayments)
     EXPECT_EQ(named(all, QStringLiteral("lblPayments")), QStringList { "2 收款结帐   3.00" });
 }
 
+// Only the parties with a line in the month print, in name order without regard to case (letters
+// beyond ASCII too), the key breaking a tie; each party's documents come before its payments,
+// each in number order; a line whose party is gone, a line of another month and a party outside
+// the chosen currency print nothing and count nothing.
+TEST_F(PartyHistoryWords, PartiesWithLinesInCaseBlindNameOrder)
+{
+    db()->exec("INSERT INTO Customer (CustomerID, CustomerNo, CustomerName, CurrencyID) VALUES"
+               " (1, 'K1', 'Émile', 1), (2, 'K2', 'éclair', 1), (3, 'K3', 'bob', 1),"
+               " (4, 'K4', 'BOB', 1), (5, 'K5', 'Aaron', 2), (6, 'K6', 'idle', 1)");
+    db()->exec("INSERT INTO ARInv (ARInvoiceID, InvoiceNo, CustomerID, GLYear, GLPeriod,"
+               " InvoiceDate, InvoiceAmount) VALUES"
+               " (1, 'S2', 4, 2031, 3, '2031-03-02', 20000), (2, 'S1', 4, 2031, 3, '2031-03-01',"
+               " 10000), (3, 'S3', 1, 2031, 3, '2031-03-03', 30000), (4, 'S4', 5, 2031, 3,"
+               " '2031-03-04', 40000), (5, 'S5', 9, 2031, 3, '2031-03-05', 50000), (6, 'S6', 6,"
+               " 2031, 4, '2031-04-01', 60000)");
+    db()->exec("INSERT INTO ARPmt (PaymentID, ChequeNo, CustomerID, GLYear, GLPeriod, PaymentDate,"
+               " ChequeAmount) VALUES (1, 'R2', 4, 2031, 3, '2031-03-09', 1000), (2, 'R1', 4,"
+               " 2031, 3, '2031-03-08', 2000), (3, 'R3', 2, 2031, 3, '2031-03-07', 3000), (4,"
+               " 'R4', 3, 2031, 3, '2031-03-06', 4000), (5, 'R5', 9, 2031, 3, '2031-03-05', 5000)");
+    core::PartyHistoryChoice choice;
+    choice.period = 3;
+    choice.year = 2031;
+
+    const struct
+    {
+        std::optional<qint64> currency;
+        QStringList parties;
+        QStringList numbers;
+        const char *documents;
+        const char *payments;
+    } cases[] = {
+        { std::nullopt, { "Aaron", "bob", "BOB", "éclair", "Émile" },
+            { "S4", "R4", "S1", "S2", "R1", "R2", "R3", "S3" }, "4 单据   10.00",
+            "4 收款结帐   1.00" },
+        { 1, { "bob", "BOB", "éclair", "Émile" }, { "R4", "S1", "S2", "R1", "R2", "R3", "S3" },
+            "3 单据   6.00", "4 收款结帐   1.00" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.parties.join(QLatin1Char(' ')).toStdString());
+        core::PartyHistoryChoice chosen = choice;
+        chosen.currencyId = c.currency;
+        core::PartyHistoryReport rpt(db(), core::customerHistoryTables(), chosen);
+        const report::PreparedReport &pages = rpt.prepare();
+        EXPECT_EQ(named(pages, QStringLiteral("PartyName")), c.parties);
+        QStringList numbers;
+        const QStringList documents = named(pages, QStringLiteral("DocumentNo"));
+        const QStringList payments = named(pages, QStringLiteral("PaymentNo"));
+        ASSERT_EQ(documents.size(), payments.size());
+        for (int i = 0; i < documents.size(); ++i)
+            numbers << documents[i] + payments[i];
+        EXPECT_EQ(numbers, c.numbers);
+        EXPECT_EQ(named(pages, QStringLiteral("lblDocuments")),
+            QStringList { QString::fromUtf8(c.documents) });
+        EXPECT_EQ(named(pages, QStringLiteral("lblPayments")),
+            QStringList { QString::fromUtf8(c.payments) });
+        EXPECT_EQ(rpt.documentCount() + rpt.paymentCount(), c.numbers.size());
+    }
+}
+
 } // namespace

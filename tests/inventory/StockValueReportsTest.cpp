@@ -9,16 +9,20 @@
 #include "inventory/StockValue.h"
 #include "inventory/ValueReport.h"
 #include "report/Page.h"
+#include "report/Printing.h"
 #include "store/Field.h"
 #include "store/Query.h"
 #include "support/MessageScript.h"
+#include "support/TempDir.h"
 #include "ui/Application.h"
 #include "ui/Scaling.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <cmath>
@@ -345,6 +349,150 @@ TEST_F(StockValueReports, TypeReportsSumEachTypeAndEverything)
         textsNamed(rows, QStringLiteral("lblTypeTotal")).first(), QStringLiteral("类别总计:"));
     EXPECT_EQ(textsNamed(rows, QStringLiteral("sumTypeTotal")),
         (QStringList { "2.33", "1.01", "0.00", "6.25", "8.65" }));
+}
+
+// Stock long enough that every report but the one by type reads past its first block of rows:
+// 300 more items of the three types (and some of none), numbered against their keys, each in
+// 北仓 and in a second warehouse also named 北仓 (written in either order, so the two rows of
+// one item tie on the report's order), every third in 南店 too; every quantity its own.
+class LongStockValueReports : public StockValueReports
+{
+protected:
+    void SetUp() override
+    {
+        StockValueReports::SetUp();
+        addRow(QStringLiteral("Warehse"), { { "WarehouseID", 3 }, { "WarehouseName", "北仓" } });
+        QStringList items, stock;
+        const char *const types[] = { "0", "5", "6", "NULL" };
+        int quantity = 100;
+        for (int i = 0; i < 300; ++i) {
+            const int id = 1000 + i;
+            items << QStringLiteral("(%1, 'N%2', '商品%1', %3, 1, %4, %5)")
+                         .arg(id)
+                         .arg((i * 37) % 300, 3, 10, QLatin1Char('0'))
+                         .arg(QLatin1String(types[i % 4]))
+                         .arg(10000 + i)
+                         .arg(20000 + 3 * i);
+            const QList<int> warehouses = i % 2 ? QList<int> { 3, 1 } : QList<int> { 1, 3 };
+            for (int w : warehouses)
+                stock << QStringLiteral("(%1, %2, %3)").arg(id).arg(w).arg(++quantity);
+            if (i % 3 == 0)
+                stock << QStringLiteral("(%1, 2, %2)").arg(id).arg(++quantity);
+        }
+        db()->exec(QStringLiteral("INSERT INTO Item (ItemID, ItemNo, ItemDescription, ItemTypeID,"
+                                  " SalesGLAccountID, WgtAvgCost, StandardCost) VALUES ")
+            + items.join(QStringLiteral(", ")));
+        db()->exec(QStringLiteral("INSERT INTO IBalance (ItemID, WarehouseID, QtyOnHand) VALUES ")
+            + stock.join(QStringLiteral(", ")));
+    }
+
+    // A column of the rows in the report's order, the stock row breaking ties.
+    QStringList expectedColumn(const QString &column, const QString &order, bool perItem)
+    {
+        store::Statement st = db()->prepare(
+            QStringLiteral("SELECT %1 FROM IBalance B LEFT OUTER JOIN Item I ON B.ItemID = I.ItemID"
+                           " LEFT OUTER JOIN Warehse W ON B.WarehouseID = W.WarehouseID LEFT OUTER"
+                           " JOIN ItemType T ON I.ItemTypeID = T.ItemTypeID %2 ORDER BY %3")
+                .arg(column,
+                    perItem ? QStringLiteral("GROUP BY B.ItemID, I.ItemNo, T.TypeName") : QString(),
+                    order));
+        QStringList out;
+        while (st.step())
+            out << st.column(0).toString();
+        return out;
+    }
+
+    static QStringList contents(const report::Page &page)
+    {
+        QStringList out;
+        const auto rect = [](const QRectF &r) {
+            return QStringLiteral("%1,%2,%3,%4")
+                .arg(r.x())
+                .arg(r.y())
+                .arg(r.width())
+                .arg(r.height());
+        };
+        for (const report::TextItem &t : page.texts)
+            out << QStringLiteral("text %1 %2 [%3] %4")
+                       .arg(t.name, rect(t.rect), t.text)
+                       .arg(t.flags);
+        for (const report::LineItem &l : page.lines)
+            out << QStringLiteral("line %1").arg(rect(QRectF(l.line.p1(), l.line.p2())));
+        return out;
+    }
+
+    static QString pdfText(const QString &fileName)
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"),
+            { QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), fileName,
+                QStringLiteral("-") });
+        if (!p.waitForFinished(60000))
+            return {};
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+};
+
+TEST_F(LongStockValueReports, LazilyPreparedReportGivesThePagesOfOnePreparedWhole)
+{
+    const bool pdftotext = !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+    const struct
+    {
+        ValueReportKind kind;
+        const char *column; // a column that tells the rows apart, as the detail prints it
+        const char *field;
+        const char *order;
+    } cases[] = {
+        { ValueReportKind::ByItem, "I.ItemNo", "ItemNo", "I.ItemNo, B.ItemID" },
+        { ValueReportKind::ByTypeItem, "I.ItemNo", "ItemNo",
+            "T.TypeName, I.ItemTypeID, I.ItemNo, B.ItemID" },
+        { ValueReportKind::ByItemWhse, "B.QtyOnHand", "QtyOnHand",
+            "I.ItemNo, B.ItemID, W.WarehouseName, B.rowid" },
+        { ValueReportKind::ByTypeItemWhse, "B.QtyOnHand", "QtyOnHand",
+            "T.TypeName, I.ItemTypeID, I.ItemNo, B.ItemID, W.WarehouseName, B.rowid" },
+        { ValueReportKind::ByType, "T.TypeName", "TypeName", "" },
+    };
+    testsupport::TempDir dir;
+    for (const auto &c : cases) {
+        const QString title = inventory::valueReportTitle(c.kind);
+        SCOPED_TRACE(title.toStdString());
+        auto whole = opened(c.kind);
+        const report::PreparedReport &all = whole->prepare();
+        ASSERT_GE(all.pageCount(), c.kind == ValueReportKind::ByType ? 1 : 5);
+        if (c.kind != ValueReportKind::ByType) {
+            const bool perItem
+                = c.kind == ValueReportKind::ByItem || c.kind == ValueReportKind::ByTypeItem;
+            // The quantities of the rows added here (each above 100) tell those rows apart.
+            const auto added = [&](QStringList list) {
+                if (qstrcmp(c.field, "QtyOnHand") == 0)
+                    list.removeIf([](const QString &q) { return q.toInt() <= 100; });
+                return list;
+            };
+            EXPECT_EQ(added(textsNamed(all, QString::fromLatin1(c.field))),
+                added(expectedColumn(
+                    QString::fromLatin1(c.column), QString::fromLatin1(c.order), perItem)));
+        }
+
+        for (const int firstStep : { 1, 3 }) {
+            SCOPED_TRACE(firstStep);
+            const auto lazy = report::Report::prepareLazily(opened(c.kind), firstStep);
+            for (int upTo = firstStep + 1; !lazy->complete(); upTo += 2)
+                lazy->prepareUpTo(upTo);
+            ASSERT_EQ(lazy->pageCount(), all.pageCount());
+            for (int i = 0; i < all.pageCount(); ++i)
+                EXPECT_EQ(contents(lazy->page(i)), contents(all.page(i))) << "page " << i + 1;
+        }
+
+        const QString wholeFile = dir.file(QStringLiteral("whole%1.pdf").arg(int(c.kind)));
+        const QString lazyFile = dir.file(QStringLiteral("lazy%1.pdf").arg(int(c.kind)));
+        ASSERT_TRUE(report::savePdf(all, wholeFile));
+        ASSERT_TRUE(report::savePdf(*report::Report::prepareLazily(opened(c.kind)), lazyFile));
+        if (pdftotext) {
+            const QString text = pdfText(lazyFile);
+            EXPECT_FALSE(text.isEmpty());
+            EXPECT_EQ(text, pdfText(wholeFile));
+        }
+    }
 }
 
 class InvReportsWizard : public StockValueReports
