@@ -12,12 +12,12 @@
 #include "sales/ARStatementsReport.h"
 #include "store/Database.h"
 #include "ui/DateButton.h"
+#include "ui/DbLookupCombo.h"
 #include "ui/Errors.h"
 #include "ui/Focus.h"
 #include "ui/Hourglass.h"
 #include "ui/Scaling.h"
 
-#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -85,10 +85,10 @@ TfrmARReports::TfrmARReports(store::DatabasePtr db, QWidget *parent)
     , db_(std::move(db))
 {
     setWindowTitle(QStringLiteral("应收账报表"));
-    buildWindow();
-    connectEvents();
     core::TdmLookUps &lookUps = core::lookUpsOf(db_);
     lookUps.openTables({ lookUps.tblCurrency, lookUps.tblCustomer });
+    buildWindow();
+    connectEvents();
 }
 
 TfrmARReports::~TfrmARReports() = default;
@@ -155,16 +155,23 @@ void TfrmARReports::buildWindow()
     editMinDays = edit("editMinDays", 0);
     editMinDays->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    const auto box = [this](const char *name) {
-        auto *b = new QComboBox(PanelOptions);
+    // Each box chooses `keyField` of the rows of `list`, showing `shownField`.
+    const auto box = [this](const char *name, ui::DataSource *list, const char *keyField,
+                         const char *shownField) {
+        auto *b = new ui::DbLookupCombo(PanelOptions);
         b->setObjectName(QString::fromLatin1(name));
+        b->setUnbound(true);
+        b->setKeyField(QString::fromLatin1(keyField));
+        b->setListFields(QString::fromLatin1(shownField));
+        b->setListSource(list);
         b->installEventFilter(this);
         return b;
     };
+    core::TdmLookUps &lookUps = core::lookUpsOf(db_);
     lblCurrency = label(PanelOptions, "lblCurrency", QStringLiteral("货币:"));
-    cboCurrency = box("cboCurrency");
+    cboCurrency = box("cboCurrency", lookUps.dsCurrency, "CurrencyID", "CurrencyName");
     lblCustomer = label(PanelOptions, "lblCustomer", QStringLiteral("客户:"));
-    cboCustomer = box("cboCustomer");
+    cboCustomer = box("cboCustomer", lookUps.dsCustomer, "CustomerID", "CustomerName");
     lblCurrency->setBuddy(cboCurrency);
     lblCustomer->setBuddy(cboCustomer);
 
@@ -212,12 +219,13 @@ void TfrmARReports::FormShow()
     btnNext->setText(kARNextCaption);
     lboReports->setFocus();
     lboReports->setCurrentRow(0);
-    // The lists are read again (so new rows are there) and start with nothing chosen.
+    // The lists are read again when next needed (so new rows are there); nothing is chosen.
     core::TdmLookUps &lookUps = core::lookUpsOf(db_);
-    core::fillLookupCombo(cboCurrency, lookUps.openTable(lookUps.tblCurrency),
-        QStringLiteral("CurrencyID"), QStringLiteral("CurrencyName"));
-    core::fillLookupCombo(cboCustomer, lookUps.openTable(lookUps.tblCustomer),
-        QStringLiteral("CustomerID"), QStringLiteral("CustomerName"));
+    lookUps.openTables({ lookUps.tblCurrency, lookUps.tblCustomer });
+    for (ui::DbLookupCombo *box : { cboCurrency, cboCustomer }) {
+        box->forgetList();
+        box->setKey(QVariant());
+    }
     int period = 0;
     int year = 0;
     store::Statement st
@@ -352,7 +360,7 @@ void TfrmARReports::ReadMinDaysEdit()
 
 void TfrmARReports::runReport()
 {
-    for (QComboBox *box : { cboCurrency, cboCustomer })
+    for (ui::DbLookupCombo *box : { cboCurrency, cboCustomer })
         core::acceptDroppedDown(box);
     std::unique_ptr<report::Report> rpt;
     {
@@ -412,7 +420,7 @@ bool TfrmARReports::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == cboCurrency || watched == cboCustomer) && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
-        static_cast<QComboBox *>(watched)->setCurrentIndex(-1);
+        static_cast<ui::DbLookupCombo *>(watched)->setKey(QVariant());
         return true;
     }
     const bool box = watched == editGLPeriod || watched == editGLYear || watched == editMinOwing

@@ -2,13 +2,13 @@
 #include "base/Money.h"
 #include "core/ReportWizard.h"
 #include "store/Database.h"
+#include "ui/DbLookupCombo.h"
 #include "ui/Form.h"
 
 #include <QDate>
 
 #include <functional>
 
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -33,7 +33,8 @@ void registerARReportsWindows(core::ModuleContext &context);
 // The receivables report wizard (frmARReports, "应收账报表"): the history of a posting month or
 // the customer statements as of a date, for a currency and a customer when chosen. Made once and
 // kept; each showing starts over on the report list with the company's default period, today as
-// the as-of date and no minimums.
+// the as-of date and no minimums. The currency and customer boxes read their lists when dropped
+// down or typed into, afresh after each showing.
 class TfrmARReports : public ui::Form
 {
     Q_OBJECT
@@ -66,9 +67,9 @@ public:
     QLabel *lblMinDays;
     QLineEdit *editMinDays;
     QLabel *lblCurrency;
-    QComboBox *cboCurrency;
+    ui::DbLookupCombo *cboCurrency;
     QLabel *lblCustomer;
-    QComboBox *cboCustomer;
+    ui::DbLookupCombo *cboCustomer;
     QPushButton *btnBack;
     QPushButton *btnNext;
     QPushButton *btnCancel;

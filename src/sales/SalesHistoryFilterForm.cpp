@@ -5,12 +5,12 @@
 #include "core/ReportWizard.h"
 #include "core/WindowCommands.h"
 #include "sales/SalesHistoryForm.h"
+#include "ui/DbLookupCombo.h"
 #include "ui/Errors.h"
 #include "ui/FormRegistry.h"
 #include "ui/Hourglass.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -28,16 +28,27 @@ namespace {
 
     const QString kAllText = QStringLiteral("<全部>");
 
-    QVariant comboKey(const QComboBox *box)
+    QVariant comboKey(const ui::DbLookupCombo *box)
     {
-        if (box->currentIndex() < 0)
-            return QVariant();
-        return box->currentData();
+        return box->key();
     }
 
-    void setComboKey(QComboBox *box, const QVariant &key)
+    void setComboKey(ui::DbLookupCombo *box, const QVariant &key)
     {
-        box->setCurrentIndex(key.isNull() ? -1 : box->findData(key));
+        box->setKey(key);
+    }
+
+    // A box choosing `keyField` of the rows of `list`, showing `shownField`.
+    ui::DbLookupCombo *lookupBox(QWidget *parent, const char *name, ui::DataSource *list,
+        const QString &keyField, const QString &shownField)
+    {
+        auto *box = new ui::DbLookupCombo(parent);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setUnbound(true);
+        box->setKeyField(keyField);
+        box->setListFields(shownField);
+        box->setListSource(list);
+        return box;
     }
 
     // A key chosen counts only above 0.
@@ -79,15 +90,10 @@ TfrmSalesHistoryFilter::TfrmSalesHistoryFilter(store::DatabasePtr db, QWidget *p
     , db_(std::move(db))
 {
     setWindowTitle(QStringLiteral("销售历史记录 筛选"));
-    buildWindow();
     core::TdmLookUps &lookUps = core::lookUpsOf(db_);
-    core::fillLookupCombo(cboCustomer, lookUps.openTable(lookUps.tblCustomer),
-        QStringLiteral("CustomerID"), QStringLiteral("CustomerName"));
-    core::fillLookupCombo(cboItemType, lookUps.openTable(lookUps.tblItemType),
-        QStringLiteral("ItemTypeID"), QStringLiteral("TypeName"));
-    core::fillLookupCombo(cboItem, lookUps.openTable(lookUps.tblItem), QStringLiteral("ItemID"),
-        QStringLiteral("ItemDescription"));
-    lookUps.openTables({ lookUps.tblJob });
+    lookUps.openTables(
+        { lookUps.tblCustomer, lookUps.tblItemType, lookUps.tblItem, lookUps.tblJob });
+    buildWindow();
 }
 
 TfrmSalesHistoryFilter::~TfrmSalesHistoryFilter() = default;
@@ -98,15 +104,16 @@ void TfrmSalesHistoryFilter::buildWindow()
         w->setObjectName(QString::fromLatin1(name));
         return w;
     };
-    cboCustomer = new QComboBox(this);
-    named(cboCustomer, "cboCustomer");
-    cboItemType = new QComboBox(this);
-    named(cboItemType, "cboItemType");
+    core::TdmLookUps &lookUps = core::lookUpsOf(db_);
+    cboCustomer = lookupBox(this, "cboCustomer", lookUps.dsCustomer, QStringLiteral("CustomerID"),
+        QStringLiteral("CustomerName"));
+    cboItemType = lookupBox(this, "cboItemType", lookUps.dsItemType, QStringLiteral("ItemTypeID"),
+        QStringLiteral("TypeName"));
     editItem = new QLineEdit(this);
     named(editItem, "editItem");
     editItem->setMaxLength(20);
-    cboItem = new QComboBox(this);
-    named(cboItem, "cboItem");
+    cboItem = lookupBox(this, "cboItem", lookUps.dsItem, QStringLiteral("ItemID"),
+        QStringLiteral("ItemDescription"));
     chkTime = new QCheckBox(QStringLiteral("时间"), this);
     named(chkTime, "chkTime");
     editYear = new QLineEdit(this);
@@ -188,11 +195,12 @@ void TfrmSalesHistoryFilter::buildWindow()
     connect(chkTime, &QCheckBox::clicked, this, [this](bool on) {
         if (!on)
             return;
-        cboItemType->setCurrentIndex(-1);
+        cboItemType->setKey(QVariant());
         chooseItem(QVariant());
     });
-    connect(cboItemType, &QComboBox::activated, this, [this] { chkTime->setChecked(false); });
-    connect(cboItem, &QComboBox::activated, this, [this] {
+    connect(
+        cboItemType, &ui::DbLookupCombo::activated, this, [this] { chkTime->setChecked(false); });
+    connect(cboItem, &ui::DbLookupCombo::activated, this, [this] {
         chkTime->setChecked(false);
         editItem->setText(numberOfItem(comboKey(cboItem)));
     });
@@ -254,7 +262,7 @@ void TfrmSalesHistoryFilter::editItemExit()
     const QString number = editItem->text();
     if (number.isEmpty() || !itemOfNumber(number).isNull())
         return;
-    cboItem->setCurrentIndex(-1);
+    cboItem->setKey(QVariant());
     editItem->setFocus();
     editItem->selectAll();
     throw ui::UserError(
@@ -278,9 +286,9 @@ void TfrmSalesHistoryFilter::FormShow()
         if (copy_.periodText.isEmpty())
             setPeriodAll(true);
     }
-    cboCustomer->setCurrentIndex(-1);
-    cboItemType->setCurrentIndex(-1);
-    cboItem->setCurrentIndex(-1);
+    cboCustomer->setKey(QVariant());
+    cboItemType->setKey(QVariant());
+    cboItem->setKey(QVariant());
     copy_.item = QVariant();
     copy_.customer = QVariant();
     copy_.itemType = QVariant();
@@ -310,7 +318,7 @@ SalesHistoryFilter TfrmSalesHistoryFilter::currentFilter() const
 
 void TfrmSalesHistoryFilter::btnOKClick()
 {
-    for (QComboBox *box : { cboCustomer, cboItemType, cboItem })
+    for (ui::DbLookupCombo *box : { cboCustomer, cboItemType, cboItem })
         core::acceptDroppedDown(box);
     if (!editItem->text().isEmpty() && comboKey(cboItem).isNull())
         editItemExit();
@@ -353,8 +361,8 @@ void TfrmSalesHistoryFilter::reject()
 void TfrmSalesHistoryFilter::btnResetClick()
 {
     chooseItem(QVariant());
-    cboCustomer->setCurrentIndex(-1);
-    cboItemType->setCurrentIndex(-1);
+    cboCustomer->setKey(QVariant());
+    cboItemType->setKey(QVariant());
     chkTime->setChecked(false);
     setYearAll(false);
     setPeriodAll(true);
@@ -371,7 +379,7 @@ bool TfrmSalesHistoryFilter::eventFilter(QObject *watched, QEvent *event)
         if (watched == cboItem)
             chooseItem(QVariant());
         else
-            static_cast<QComboBox *>(watched)->setCurrentIndex(-1);
+            static_cast<ui::DbLookupCombo *>(watched)->setKey(QVariant());
         return true;
     }
     if (watched == editItem && event->type() == QEvent::FocusOut && isVisible())

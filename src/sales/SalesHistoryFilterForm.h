@@ -2,10 +2,10 @@
 #include "core/ListWindow.h"
 #include "sales/SalesHistory.h"
 #include "store/Database.h"
+#include "ui/DbLookupCombo.h"
 #include "ui/Dialog.h"
 
 class QCheckBox;
-class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -22,7 +22,8 @@ class TfrmSalesHistory;
 // item (by number or by name), time-sheet lines, year and month ("<全部>" for all) and invoice
 // number. Made once and kept; OK makes the browser when there is none and selects its lines.
 // Each showing forgets the customer, item type and item, keeps the rest and remembers what it
-// shows for Cancel.
+// shows for Cancel. The customer, item type and item boxes read their lists when dropped down or
+// typed into; until then each shows its chosen row alone.
 class TfrmSalesHistoryFilter : public ui::Dialog, public core::FilterDialog
 {
     Q_OBJECT
@@ -30,10 +31,10 @@ public:
     explicit TfrmSalesHistoryFilter(store::DatabasePtr db, QWidget *parent = nullptr);
     ~TfrmSalesHistoryFilter() override;
 
-    QComboBox *cboCustomer;
-    QComboBox *cboItemType;
+    ui::DbLookupCombo *cboCustomer;
+    ui::DbLookupCombo *cboItemType;
     QLineEdit *editItem;
-    QComboBox *cboItem;
+    ui::DbLookupCombo *cboItem;
     QCheckBox *chkTime;
     QLineEdit *editYear;
     QSpinBox *UpDownYear;

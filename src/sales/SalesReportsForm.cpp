@@ -8,12 +8,12 @@
 #include "sales/SalesReports.h"
 #include "store/Database.h"
 #include "store/Table.h"
+#include "ui/DbLookupCombo.h"
 #include "ui/Errors.h"
 #include "ui/Focus.h"
 #include "ui/Hourglass.h"
 #include "ui/Scaling.h"
 
-#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -94,11 +94,11 @@ TfrmSalesReports::TfrmSalesReports(store::DatabasePtr db, QWidget *parent)
     , db_(std::move(db))
 {
     setWindowTitle(QStringLiteral("销售报表"));
-    buildWindow();
-    connectEvents();
     core::TdmLookUps &lookUps = core::lookUpsOf(db_);
     lookUps.openTables(
         { lookUps.tblSalesman, lookUps.tblCustomer, lookUps.tblItemType, lookUps.tblItem });
+    buildWindow();
+    connectEvents();
 }
 
 TfrmSalesReports::~TfrmSalesReports() = default;
@@ -148,20 +148,27 @@ void TfrmSalesReports::buildWindow()
     editGLYear->setObjectName(QStringLiteral("editGLYear"));
     editGLYear->setMaxLength(4);
     editGLYear->installEventFilter(this);
-    const auto box = [this](const char *name) {
-        auto *b = new QComboBox(PanelOptions);
+    // Each box chooses `keyField` of the rows of `list`, showing `shownField`.
+    const auto box = [this](const char *name, ui::DataSource *list, const char *keyField,
+                         const char *shownField) {
+        auto *b = new ui::DbLookupCombo(PanelOptions);
         b->setObjectName(QString::fromLatin1(name));
+        b->setUnbound(true);
+        b->setKeyField(QString::fromLatin1(keyField));
+        b->setListFields(QString::fromLatin1(shownField));
+        b->setListSource(list);
         b->installEventFilter(this);
         return b;
     };
+    core::TdmLookUps &lookUps = core::lookUpsOf(db_);
     lblSalesman = label(PanelOptions, "lblSalesman", QStringLiteral("销售员:"));
-    cboSalesman = box("cboSalesman");
+    cboSalesman = box("cboSalesman", lookUps.dsSalesman, "SalesmanID", "FullName");
     lblCustomer = label(PanelOptions, "lblCustomer", QStringLiteral("客户:"));
-    cboCustomer = box("cboCustomer");
+    cboCustomer = box("cboCustomer", lookUps.dsCustomer, "CustomerID", "CustomerName");
     lblItemType = label(PanelOptions, "lblItemType", QStringLiteral("商品类别:"));
-    cboItemType = box("cboItemType");
+    cboItemType = box("cboItemType", lookUps.dsItemType, "ItemTypeID", "TypeName");
     lblItem = label(PanelOptions, "lblItem", QStringLiteral("商品:"));
-    cboItem = box("cboItem");
+    cboItem = box("cboItem", lookUps.dsItem, "ItemID", "ItemDescription");
     lblSalesman->setBuddy(cboSalesman);
     lblCustomer->setBuddy(cboCustomer);
     lblItemType->setBuddy(cboItemType);
@@ -206,14 +213,12 @@ void TfrmSalesReports::showEvent(QShowEvent *event)
 void TfrmSalesReports::loadLookups()
 {
     core::TdmLookUps &lookUps = core::lookUpsOf(db_);
-    core::fillLookupCombo(cboSalesman, lookUps.openTable(lookUps.tblSalesman),
-        QStringLiteral("SalesmanID"), QStringLiteral("FullName"));
-    core::fillLookupCombo(cboCustomer, lookUps.openTable(lookUps.tblCustomer),
-        QStringLiteral("CustomerID"), QStringLiteral("CustomerName"));
-    core::fillLookupCombo(cboItemType, lookUps.openTable(lookUps.tblItemType),
-        QStringLiteral("ItemTypeID"), QStringLiteral("TypeName"));
-    core::fillLookupCombo(cboItem, lookUps.openTable(lookUps.tblItem), QStringLiteral("ItemID"),
-        QStringLiteral("ItemDescription"));
+    lookUps.openTables(
+        { lookUps.tblSalesman, lookUps.tblCustomer, lookUps.tblItemType, lookUps.tblItem });
+    for (ui::DbLookupCombo *box : { cboSalesman, cboCustomer, cboItemType, cboItem }) {
+        box->forgetList();
+        box->setKey(QVariant());
+    }
 }
 
 void TfrmSalesReports::FormShow()
@@ -224,7 +229,7 @@ void TfrmSalesReports::FormShow()
     btnNext->setText(kSalesNextCaption);
     lboReports->setFocus();
     lboReports->setCurrentRow(0);
-    // The lists are read again (so new rows are there) and start with nothing chosen.
+    // The lists are read again when next needed (so new rows are there); nothing is chosen.
     loadLookups();
     int period = 0;
     int year = 0;
@@ -275,7 +280,7 @@ void TfrmSalesReports::showOptions()
         ui::scaled(24), ui::scaled(kSalesBoxHeight));
     editGLYear->setGeometry(ui::scaled(places.periodLeft[2]), ui::scaled(places.periodTop[1]),
         ui::scaled(40), ui::scaled(kSalesBoxHeight));
-    const std::pair<QLabel *, QComboBox *> rows[4] = { { lblSalesman, cboSalesman },
+    const std::pair<QLabel *, ui::DbLookupCombo *> rows[4] = { { lblSalesman, cboSalesman },
         { lblCustomer, cboCustomer }, { lblItemType, cboItemType }, { lblItem, cboItem } };
     for (int r = 0; r < 4; ++r) {
         const bool offered = offersChoice(entry, SalesChoice(r));
@@ -320,7 +325,7 @@ void TfrmSalesReports::btnNextClick()
 
 void TfrmSalesReports::runReport()
 {
-    for (QComboBox *box : { cboSalesman, cboCustomer, cboItemType, cboItem })
+    for (ui::DbLookupCombo *box : { cboSalesman, cboCustomer, cboItemType, cboItem })
         core::acceptDroppedDown(box);
     std::unique_ptr<SalesReport> rpt;
     {
@@ -328,7 +333,7 @@ void TfrmSalesReports::runReport()
         const SalesReportEntry entry = chosenEntry();
         rpt = makeSalesReport(db_, entry);
         SalesSelection selection;
-        const QComboBox *boxes[4] = { cboSalesman, cboCustomer, cboItemType, cboItem };
+        const ui::DbLookupCombo *boxes[4] = { cboSalesman, cboCustomer, cboItemType, cboItem };
         for (int c = 0; c < 4; ++c) {
             selection.keys[size_t(c)] = core::selectedKey(boxes[c]);
             selection.names[size_t(c)] = boxes[c]->currentText();
@@ -383,7 +388,7 @@ bool TfrmSalesReports::eventFilter(QObject *watched, QEvent *event)
             || watched == cboItem)
         && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
-        static_cast<QComboBox *>(watched)->setCurrentIndex(-1);
+        static_cast<ui::DbLookupCombo *>(watched)->setKey(QVariant());
         return true;
     }
     if ((watched == editGLPeriod || watched == editGLYear) && event->type() == QEvent::FocusOut

@@ -2,11 +2,11 @@
 #include "core/ReportWizard.h"
 #include "sales/SalesAnalysis.h"
 #include "store/Database.h"
+#include "ui/DbLookupCombo.h"
 #include "ui/Form.h"
 
 #include <functional>
 
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -26,7 +26,8 @@ void registerSalesAnalysisWindows(core::ModuleContext &context);
 // The sales analysis wizard (frmSalesReports, "销售报表"): choose one of the nine reports, then
 // the month and year and the salesman, customer, item type or item the report offers, and
 // preview. Made once and kept: closing hides it; each showing starts over on the report list with
-// the company's default period and nothing chosen.
+// the company's default period and nothing chosen. The choice boxes read their lists when dropped
+// down or typed into, afresh after each showing.
 class TfrmSalesReports : public ui::Form
 {
     Q_OBJECT
@@ -50,13 +51,13 @@ public:
     QLineEdit *editGLPeriod;
     QLineEdit *editGLYear;
     QLabel *lblSalesman;
-    QComboBox *cboSalesman;
+    ui::DbLookupCombo *cboSalesman;
     QLabel *lblCustomer;
-    QComboBox *cboCustomer;
+    ui::DbLookupCombo *cboCustomer;
     QLabel *lblItemType;
-    QComboBox *cboItemType;
+    ui::DbLookupCombo *cboItemType;
     QLabel *lblItem;
-    QComboBox *cboItem;
+    ui::DbLookupCombo *cboItem;
     QPushButton *btnBack;
     QPushButton *btnNext;
     QPushButton *btnCancel;

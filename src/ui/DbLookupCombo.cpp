@@ -31,6 +31,7 @@ public:
     struct Row
     {
         QVariant key; // as stored into the bound field: the key's text, null for a null key
+        QVariant stored; // the key as the list stores it
         QString keyText;
         QStringList texts;
     };
@@ -71,6 +72,8 @@ public:
             return row.texts.value(index.column());
         if (role == keyRole && index.column() == 0)
             return row.key;
+        if (role == Qt::UserRole && index.column() == 0)
+            return row.stored;
         return {};
     }
 
@@ -164,6 +167,7 @@ namespace {
     {
         LookupListModel::Row row;
         const QVariant stored = key.storedValue();
+        row.stored = stored;
         row.keyText = keyText(stored);
         row.key = stored.isNull() ? QVariant() : QVariant(row.keyText);
         row.texts.reserve(shown.size());
@@ -186,9 +190,33 @@ DbLookupCombo::DbLookupCombo(QWidget *parent)
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(12);
     link_.display = [this] { showField(); };
-    link_.stateUpdate = [this] { setEnabled(link_.canModify()); };
+    link_.stateUpdate = [this] { setEnabled(unbound_ || link_.canModify()); };
     connect(this, &QComboBox::activated, this, &DbLookupCombo::choose);
+    connect(this, &QComboBox::currentIndexChanged, this, &DbLookupCombo::followCurrent);
     setEnabled(false);
+}
+
+void DbLookupCombo::setUnbound(bool unbound)
+{
+    unbound_ = unbound;
+    key_ = QVariant();
+    setEnabled(unbound_ || link_.canModify());
+    showField();
+}
+
+void DbLookupCombo::setKey(const QVariant &key)
+{
+    key_ = key.isNull() ? QVariant() : key;
+    showField();
+}
+
+// An unbound box's key follows its current row, however that was set; the rows the box puts in
+// or takes out itself (quietly) leave the key alone.
+void DbLookupCombo::followCurrent(int row)
+{
+    if (!unbound_ || quiet_)
+        return;
+    key_ = row >= 0 ? items_->index(row, 0).data(Qt::UserRole) : QVariant();
 }
 
 void DbLookupCombo::setListSource(DataSource *source)
@@ -320,11 +348,15 @@ void DbLookupCombo::fitDropDown()
 
 void DbLookupCombo::showField()
 {
-    const store::Field *f = field();
-    const bool hasKey = f && !f->isNull();
-    const QString key = hasKey ? keyText(f->storedValue()) : QString();
+    const store::Field *f = unbound_ ? nullptr : field();
+    const bool hasKey = unbound_ ? !key_.isNull() : f && !f->isNull();
+    const QString key = !hasKey ? QString() : keyText(unbound_ ? key_ : f->storedValue());
     if (listRead_) {
-        setCurrentIndex(hasKey ? rowOfKey_.value(key, -1) : -1);
+        const int row = hasKey ? rowOfKey_.value(key, -1) : -1;
+        setCurrentIndex(row);
+        // An unbound box keeps no key that its list lacks.
+        if (unbound_ && row < 0)
+            key_ = QVariant();
         return;
     }
     // The list unread, the box holds the key's row alone, read by the key.
@@ -338,7 +370,8 @@ void DbLookupCombo::showField()
             shown = *single;
         } else {
             const store::Field *keyOfList = list->findField(keyField_);
-            list->withMatch(keyField_, { f->value() }, [&] { shown = rowOf(*keyOfList, fields); });
+            list->withMatch(keyField_, { unbound_ ? key_ : f->value() },
+                [&] { shown = rowOf(*keyOfList, fields); });
         }
     }
     {
@@ -346,6 +379,8 @@ void DbLookupCombo::showField()
         items_->setSingle(shown, int(fields.size()));
     }
     setCurrentIndex(shown ? 0 : -1);
+    if (unbound_ && !shown && !fields.isEmpty())
+        key_ = QVariant();
 }
 
 void DbLookupCombo::showPopup()
@@ -368,6 +403,11 @@ QSize DbLookupCombo::minimumSizeHint() const
 
 void DbLookupCombo::choose(int row)
 {
+    if (unbound_) {
+        key_ = row >= 0 ? items_->index(row, 0).data(Qt::UserRole) : QVariant();
+        showField();
+        return;
+    }
     const QVariant key = row >= 0 ? items_->index(row, 0).data(keyRole) : QVariant();
     guarded([&] {
         if (!link_.edit())
@@ -383,6 +423,10 @@ void DbLookupCombo::choose(int row)
 
 void DbLookupCombo::clearField()
 {
+    if (unbound_) {
+        setKey(QVariant());
+        return;
+    }
     guarded([&] {
         if (link_.edit())
             field()->clear();

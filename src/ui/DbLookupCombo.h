@@ -20,6 +20,12 @@ class LookupListModel;
 // its rows (count(), findText(), itemText() and the like read the whole list first). The list is
 // read again when next needed after the list dataset was reset (reopened, filtered, written);
 // reading it never moves the list dataset's current row.
+//
+// Unbound, the box keeps its chosen key itself rather than in a field, for choices that belong to
+// no dataset (a filter's, a report wizard's): setKey() shows a key's row the same lazy way,
+// choosing a row or making it current makes its key the key, Delete clears it. The rows' data
+// under Qt::UserRole is their key as the list stores it, so currentData() and findData() work on
+// keys as they do on a plain combo's items.
 class DbLookupCombo : public QComboBox
 {
     Q_OBJECT
@@ -46,8 +52,19 @@ public:
     void setDropDownWidth(int width);
     int dropDownWidth() const { return dropDownWidth_; }
 
+    // Keeps the chosen key in the box instead of a field (see above); an unbound box takes
+    // choices whatever its data source.
+    void setUnbound(bool unbound);
+    bool isUnbound() const { return unbound_; }
+    // The chosen key of an unbound box, as the list stores it; null when none.
+    QVariant key() const { return key_; }
+    // Chooses the row of `key` (none for null or a key no row has) without reading the list.
+    void setKey(const QVariant &key);
+
     // Reads the list again now.
     void reload();
+    // Drops the list read; it is read again when next needed.
+    void forgetList();
     // Whether the whole list has been read since it last changed.
     bool listRead() const { return listRead_; }
 
@@ -66,7 +83,7 @@ private:
     void showField();
     void choose(int row);
     void ensureList();
-    void forgetList();
+    void followCurrent(int row);
     void fitDropDown();
     void clearField();
     store::Dataset *activeList() const;
@@ -80,6 +97,8 @@ private:
     LookupListModel *items_;
     QHash<QString, int> rowOfKey_;
     bool listRead_ = false;
+    bool unbound_ = false;
+    QVariant key_;
     // Set while the box changes its own rows or sizes itself: the model's rows are not to be read
     // for it then.
     mutable bool quiet_ = false;

@@ -469,6 +469,79 @@ TEST_F(DbLookup, AListOpenedLaterShowsTheKeysRow)
     EXPECT_EQ(combo.count(), 3);
 }
 
+TEST_F(DbLookup, AnUnboundBoxKeepsItsOwnKeyAndReadsItsListWhenNeeded)
+{
+    QWidget window;
+    auto *combo = new ui::DbLookupCombo(&window);
+    combo->setUnbound(true);
+    combo->setListSource(list.get());
+    combo->setKeyField(QStringLiteral("CustomerID"));
+    combo->setListFields(QStringLiteral("CustomerName"));
+    QList<QVariant> activated;
+    QObject::connect(combo, &QComboBox::activated, combo,
+        [&activated, combo] { activated.append(combo->key()); });
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(combo->isEnabled()) << "no data source, yet it takes choices";
+    EXPECT_TRUE(combo->key().isNull());
+    EXPECT_EQ(combo->currentIndex(), -1);
+
+    // Keys set from outside show their row, read alone; a key no row has is no choice.
+    struct Set
+    {
+        QVariant key;
+        const char *text; // nullptr: no choice, and no key kept
+    };
+    for (const Set &c : { Set { 2, "乙公司" }, Set { 99, nullptr }, Set { QVariant(), nullptr },
+             Set { qint64(3), "丙公司" } }) {
+        combo->setKey(c.key);
+        if (c.text) {
+            EXPECT_EQ(combo->currentText(), QString::fromUtf8(c.text)) << c.key.toInt();
+            EXPECT_EQ(combo->key().toLongLong(), c.key.toLongLong());
+            EXPECT_EQ(combo->currentData().toLongLong(), c.key.toLongLong());
+        } else {
+            EXPECT_EQ(combo->currentIndex(), -1) << c.key.toInt();
+            EXPECT_TRUE(combo->key().isNull()) << c.key.toInt();
+        }
+        EXPECT_FALSE(combo->listRead());
+    }
+
+    // Stepping reads the list and chooses; the activated handlers see the new key.
+    QTest::keyClick(combo, Qt::Key_Up);
+    EXPECT_TRUE(combo->listRead());
+    EXPECT_EQ(combo->key().toLongLong(), 2);
+    EXPECT_EQ(activated, QList<QVariant> { combo->key() });
+    // The rows' data are their keys, as on a plain combo's items.
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->findData(1), 0);
+    EXPECT_EQ(combo->findData(qint64(3)), 2);
+    // Making a row current by its text chooses its key too.
+    combo->setCurrentIndex(combo->findText(QStringLiteral("甲公司")));
+    EXPECT_EQ(combo->key().toLongLong(), 1);
+    QTest::keyClick(combo, Qt::Key_Delete);
+    EXPECT_TRUE(combo->key().isNull());
+    EXPECT_EQ(combo->currentIndex(), -1);
+
+    // A list changed or forgotten is read again only when needed; the key stays while its row is
+    // there and goes with it.
+    combo->setKey(2);
+    combo->forgetList();
+    EXPECT_FALSE(combo->listRead());
+    EXPECT_EQ(combo->key().toLongLong(), 2);
+    sql("UPDATE Customer SET CustomerName = '乙公司新' WHERE CustomerID = 2");
+    customers->refresh();
+    EXPECT_FALSE(combo->listRead());
+    EXPECT_EQ(combo->currentText(), QStringLiteral("乙公司新"));
+    EXPECT_EQ(combo->key().toLongLong(), 2);
+    combo->showPopup();
+    combo->hidePopup();
+    EXPECT_EQ(combo->currentText(), QStringLiteral("乙公司新"));
+    sql("DELETE FROM Customer WHERE CustomerID = 2");
+    customers->refresh();
+    EXPECT_TRUE(combo->key().isNull());
+    EXPECT_EQ(combo->currentIndex(), -1);
+}
+
 TEST_F(DbControls, CheckBoxTextAndMemo)
 {
     ui::DbCheck posted(source.get(), QStringLiteral("Posted"), QStringLiteral("已登帐"));
