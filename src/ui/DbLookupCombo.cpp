@@ -31,6 +31,7 @@ public:
     struct Row
     {
         QVariant key; // as stored into the bound field: the key's text, null for a null key
+        QVariant value; // the key as the list stores it
         QString keyText;
         QStringList texts;
     };
@@ -71,6 +72,8 @@ public:
             return row.texts.value(index.column());
         if (role == keyRole && index.column() == 0)
             return row.key;
+        if (role == Qt::UserRole && index.column() == 0)
+            return row.value;
         return {};
     }
 
@@ -166,6 +169,7 @@ namespace {
         const QVariant stored = key.storedValue();
         row.keyText = keyText(stored);
         row.key = stored.isNull() ? QVariant() : QVariant(row.keyText);
+        row.value = stored;
         row.texts.reserve(shown.size());
         for (const store::Field *f : shown)
             row.texts.append(f->displayText());
@@ -186,9 +190,25 @@ DbLookupCombo::DbLookupCombo(QWidget *parent)
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(12);
     link_.display = [this] { showField(); };
-    link_.stateUpdate = [this] { setEnabled(link_.canModify()); };
+    link_.stateUpdate = [this] { updateEnabled(); };
     connect(this, &QComboBox::activated, this, &DbLookupCombo::choose);
+    // Without a data source the current row is the choice, however it was made.
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int row) {
+        if (unbound() && !quiet_ && !showingKey_)
+            ownKey_ = row >= 0 ? items_->index(row, 0).data(Qt::UserRole) : QVariant();
+    });
     setEnabled(false);
+}
+
+void DbLookupCombo::updateEnabled()
+{
+    setEnabled(unbound() ? !listSource_.isNull() : link_.canModify());
+}
+
+void DbLookupCombo::setCurrentKey(const QVariant &key)
+{
+    ownKey_ = key.isNull() ? QVariant() : key;
+    showField();
 }
 
 void DbLookupCombo::setListSource(DataSource *source)
@@ -198,6 +218,7 @@ void DbLookupCombo::setListSource(DataSource *source)
     if (source)
         listReset_ = connect(source, &DataSource::dataReset, this, &DbLookupCombo::forgetList);
     forgetList();
+    updateEnabled();
 }
 
 void DbLookupCombo::setKeyField(const QString &name)
@@ -321,8 +342,9 @@ void DbLookupCombo::fitDropDown()
 void DbLookupCombo::showField()
 {
     const store::Field *f = field();
-    const bool hasKey = f && !f->isNull();
-    const QString key = hasKey ? keyText(f->storedValue()) : QString();
+    const bool hasKey = unbound() ? !ownKey_.isNull() : f && !f->isNull();
+    const QString key = hasKey ? keyText(unbound() ? ownKey_ : f->storedValue()) : QString();
+    const QScopedValueRollback<bool> showing(showingKey_, true);
     if (listRead_) {
         setCurrentIndex(hasKey ? rowOfKey_.value(key, -1) : -1);
         return;
@@ -338,7 +360,8 @@ void DbLookupCombo::showField()
             shown = *single;
         } else {
             const store::Field *keyOfList = list->findField(keyField_);
-            list->withMatch(keyField_, { f->value() }, [&] { shown = rowOf(*keyOfList, fields); });
+            list->withMatch(keyField_, { unbound() ? ownKey_ : f->value() },
+                [&] { shown = rowOf(*keyOfList, fields); });
         }
     }
     {
@@ -368,6 +391,11 @@ QSize DbLookupCombo::minimumSizeHint() const
 
 void DbLookupCombo::choose(int row)
 {
+    if (unbound()) {
+        ownKey_ = row >= 0 ? items_->index(row, 0).data(Qt::UserRole) : QVariant();
+        showField();
+        return;
+    }
     const QVariant key = row >= 0 ? items_->index(row, 0).data(keyRole) : QVariant();
     guarded([&] {
         if (!link_.edit())
@@ -383,6 +411,11 @@ void DbLookupCombo::choose(int row)
 
 void DbLookupCombo::clearField()
 {
+    if (unbound()) {
+        ownKey_ = QVariant();
+        showField();
+        return;
+    }
     guarded([&] {
         if (link_.edit())
             field()->clear();

@@ -20,6 +20,10 @@ class LookupListModel;
 // its rows (count(), findText(), itemText() and the like read the whole list first). The list is
 // read again when next needed after the list dataset was reset (reopened, filtered, written);
 // reading it never moves the list dataset's current row.
+//
+// Each row answers Qt::UserRole with its key as the list stores it, so findData() finds a key's
+// row. A box without a data source keeps its choice itself (setCurrentKey(), currentKey()), shown
+// and read the same way; such a box is enabled once it has its list.
 class DbLookupCombo : public QComboBox
 {
     Q_OBJECT
@@ -46,6 +50,11 @@ public:
     void setDropDownWidth(int width);
     int dropDownWidth() const { return dropDownWidth_; }
 
+    // The box without a data source: shows the list's row of `key` (null: no choice).
+    void setCurrentKey(const QVariant &key);
+    // The key of the row chosen (null: none); without a data source only.
+    QVariant currentKey() const { return ownKey_; }
+
     // Reads the list again now.
     void reload();
     // Whether the whole list has been read since it last changed.
@@ -69,6 +78,8 @@ private:
     void forgetList();
     void fitDropDown();
     void clearField();
+    bool unbound() const { return !link_.dataSource(); }
+    void updateEnabled();
     store::Dataset *activeList() const;
     QList<const store::Field *> shownFields(const store::Dataset &list) const;
 
@@ -84,6 +95,10 @@ private:
     // for it then.
     mutable bool quiet_ = false;
     int dropDownWidth_ = 0;
+    // The choice of a box without a data source, and whether the box is setting its current row
+    // from it (which must not change it back).
+    QVariant ownKey_;
+    bool showingKey_ = false;
 };
 
 } // namespace ui
