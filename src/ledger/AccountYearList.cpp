@@ -2,6 +2,7 @@
 
 #include "core/PostingPeriod.h"
 #include "ledger/GLAccountsFindForm.h"
+#include "ledger/LedgerPeriods.h"
 #include "store/Key.h"
 #include "store/Query.h"
 #include "ui/Buttons.h"
@@ -41,6 +42,19 @@ namespace {
 
 } // namespace
 
+QString accountYearSelect(const QString &table, const QString &alias)
+{
+    QStringList columns { QStringLiteral("G.GLAccountID"), QStringLiteral("G.GLAccount"),
+        QStringLiteral("G.AccountName"), QStringLiteral("G.AccountType") };
+    for (const char *name : { "GLYear", "ActualBudget", "OpeningBal" })
+        columns << alias + QLatin1Char('.') + QLatin1String(name);
+    for (int n = 1; n <= periodsPerYear; ++n)
+        columns << alias + QLatin1Char('.') + amountField(n);
+    return QStringLiteral("SELECT %1 FROM GLAccnt G LEFT OUTER JOIN %2 %3 ON G.GLAccountID = "
+                          "%3.GLAccountID")
+        .arg(columns.join(QStringLiteral(", ")), table, alias);
+}
+
 AccountYearList::AccountYearList(
     const QString &formName, store::DatabasePtr db, AccountYearSql sql, QWidget *parent)
     : ui::ListForm(formName, parent)
@@ -50,6 +64,8 @@ AccountYearList::AccountYearList(
     qryGLAccnt = new store::Query(db_, this);
     qryGLAccnt->setObjectName(QStringLiteral("qryGLAccnt"));
     qryGLAccnt->setSql(sql_.lines(false));
+    // A long chart costs what the grid shows, not a copy of every account's rows.
+    qryGLAccnt->setPagedReading(sql_.rowKey());
     dsGLAccnt = new ui::DataSource(qryGLAccnt, this);
     dsGLAccnt->setObjectName(QStringLiteral("dsGLAccnt"));
     DBGrid1 = new ui::DbGrid(dsGLAccnt, this);

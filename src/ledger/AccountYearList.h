@@ -39,13 +39,21 @@ struct AccountYearSql
     {
         return { select, byName ? orderByName : orderByNumber };
     }
+    // What tells the rows apart: the per-year row, else (an account without one) the account,
+    // negated so that the two never meet.
+    QString rowKey() const { return QStringLiteral("COALESCE(%1.rowid, -G.rowid)").arg(yearAlias); }
 };
+
+// The select line of such a list: every account (alias G) with its rows of `table` (alias
+// `alias`), the per-year columns after the account's own, the account key not repeated.
+QString accountYearSelect(const QString &table, const QString &alias);
 
 // What the account totals (frmGLBalances) and the budget list (frmGLBudget) share: the read-only
 // query qryGLAccnt over every account with its rows of a per-year table (an account without rows
-// once, with empty year and amounts) in grid DBGrid1; its order by number or name; the filter by
-// account type and year with bound values; refresh keeping the row; the account find; and the
-// dataset operations the main menu's commands use. Hidden when closed and reused.
+// once, with empty year and amounts) in grid DBGrid1, read block by block as the grid shows it; its
+// order by number or name; the filter by account type and year with bound values; refresh keeping
+// the row; the account find; and the dataset operations the main menu's commands use. Hidden when
+// closed and reused.
 class AccountYearList : public ui::ListForm, public core::ListWindow, public AccountLocator
 {
     Q_OBJECT

@@ -1,7 +1,9 @@
 #include "ledger/GLAccountsTreeForm.h"
 
 #include "core/WindowCommands.h"
+#include "ledger/AccountTypes.h"
 #include "ledger/GLAccountForm.h"
+#include "store/Error.h"
 #include "store/Table.h"
 #include "ui/Actions.h"
 #include "ui/DataSource.h"
@@ -39,6 +41,8 @@ TfrmGLAccountsTree::TfrmGLAccountsTree(const store::DatabasePtr &db, QWidget *pa
     DBTreeView1->setExpandsOnDoubleClick(false);
     DBTreeView1->setFields(
         QStringLiteral("GLAccountID"), QStringLiteral("GLA_parent"), QStringLiteral("AccountName"));
+    DBTreeView1->treeModel()->setRowReader(
+        [this](const ui::TypeTreeModel::RowSink &row) { return readChart(row); });
     DBTreeView1->setDataSource(dsGLAccnt);
     DBTreeView1->treeModel()->setMoveCheck(
         [this](const QVariant &key, const QVariant &newParent) { checkMove(key, newParent); });
@@ -50,6 +54,33 @@ TfrmGLAccountsTree::TfrmGLAccountsTree(const store::DatabasePtr &db, QWidget *pa
     // The tree keeps the size it is made with, whatever the screen scale.
     resize(std::max(420, ToolBar->sizeHint().width()), 520);
     recordClientSize();
+}
+
+bool TfrmGLAccountsTree::readChart(const ui::TypeTreeModel::RowSink &row) const
+{
+    const QString index = tblGLAccnt->indexName();
+    const bool byName = index.compare(QLatin1String("AccountName1"), Qt::CaseInsensitive) == 0;
+    if (database()->isServer()
+        || (!byName && index.compare(QLatin1String("GLAccount"), Qt::CaseInsensitive) != 0))
+        return false;
+    const AccountFilter filter = accountFilter();
+    if (tblGLAccnt->filtered() && tblGLAccnt->filter() != filter.filterText())
+        return false;
+    if (tblGLAccnt->filtered() && filter.isEmpty() && !tblGLAccnt->filterWhere().isEmpty())
+        return false;
+    QString sql = QStringLiteral("SELECT GLAccountID, GLA_parent, AccountName FROM GLAccnt");
+    if (!filter.isEmpty())
+        sql += QStringLiteral(" WHERE (1 = 1)") + filter.conditions();
+    sql += QLatin1Char(' ') + accountListSql(byName, nullptr).constLast();
+    std::optional<store::Statement> st;
+    try {
+        st.emplace(database()->prepare(sql));
+    } catch (const store::Error &) {
+        return false;
+    }
+    while (st->step())
+        row(st->column(0), st->column(1), st->column(2).toString());
+    return true;
 }
 
 void TfrmGLAccountsTree::checkMove(const QVariant &key, const QVariant &newParent) const

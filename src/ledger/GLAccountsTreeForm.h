@@ -1,11 +1,12 @@
 #pragma once
 #include "ledger/GLAccountsForm.h"
+#include "ui/TypeTreeModel.h"
 
 #include <optional>
 
 namespace ui {
 class DbTree;
-}
+} // namespace ui
 namespace ledger {
 
 // The chart of accounts as a tree (frmGLAccountsTree), the window of the main menu's 会计科目(&A):
@@ -40,6 +41,10 @@ public:
     void editCurrentRow() override;
 
 private:
+    // The table's rows for the tree in one statement: its order is one of the chart's two
+    // indexes and its filter the window's, so the printed list's conditions and order select
+    // them. False when the table shows other rows (the tree then reads them through the table).
+    bool readChart(const ui::TypeTreeModel::RowSink &row) const;
     void newAccount(const QString &name, std::optional<qint64> parentId, int accountType);
     // Throws "循环" when `newParent` lies below `key`.
     void checkMove(const QVariant &key, const QVariant &newParent) const;

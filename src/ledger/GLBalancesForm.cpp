@@ -40,9 +40,7 @@ namespace {
     const AccountYearSql &totalsText()
     {
         static const AccountYearSql sql {
-            QStringLiteral("SELECT G.GLAccountID, G.GLAccount, G.AccountName, G.AccountType, A.* "
-                           "FROM GLAccnt G LEFT OUTER JOIN GLActual A ON G.GLAccountID = "
-                           "A.GLAccountID"),
+            accountYearSelect(QStringLiteral("GLActual"), QStringLiteral("A")),
             QStringLiteral("ORDER BY G.GLAccount, A.GLYear"),
             QStringLiteral("ORDER BY G.AccountName, A.GLYear"),
             QStringLiteral("A"),

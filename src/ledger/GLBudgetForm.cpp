@@ -39,9 +39,7 @@ namespace {
 const AccountYearSql &budgetSqlText()
 {
     static const AccountYearSql sql {
-        QStringLiteral("SELECT G.GLAccountID, G.GLAccount, G.AccountName, G.AccountType, B.* "
-                       "FROM GLAccnt G LEFT OUTER JOIN GLBudget B ON G.GLAccountID = "
-                       "B.GLAccountID"),
+        accountYearSelect(QStringLiteral("GLBudget"), QStringLiteral("B")),
         QStringLiteral("ORDER BY G.GLAccount, B.GLYear"),
         QStringLiteral("ORDER BY G.AccountName, B.GLYear"),
         QStringLiteral("B"),

@@ -15,6 +15,7 @@
 #include "ui/Buttons.h"
 #include "ui/DataSource.h"
 #include "ui/DbGrid.h"
+#include "ui/DbLookupCombo.h"
 #include "ui/Errors.h"
 #include "ui/FormRegistry.h"
 #include "ui/HelpBox.h"
@@ -412,16 +413,18 @@ TfrmGLHistoryFilter::TfrmGLHistoryFilter(store::DatabasePtr db, QWidget *parent)
     editGLAccount = new QLineEdit(this);
     editGLAccount->setObjectName(QStringLiteral("editGLAccount"));
     editGLAccount->installEventFilter(this);
-    cboGLAccount = new QComboBox(this);
+    tblAccounts_ = new store::Table(db_, QStringLiteral("GLAccnt"), this);
+    tblAccounts_->setReadOnly(true);
+    tblAccounts_->setIndexName(QStringLiteral("AccountName1"));
+    tblAccounts_->open();
+    dsAccounts_ = new ui::DataSource(tblAccounts_, this);
+    cboGLAccount = new ui::DbLookupCombo(this);
     cboGLAccount->setObjectName(QStringLiteral("cboGLAccount"));
+    cboGLAccount->setKeyField(QStringLiteral("GLAccountID"));
+    cboGLAccount->setListFields(QStringLiteral("AccountName"));
+    cboGLAccount->setListSource(dsAccounts_);
+    cboGLAccount->setUnbound(true);
     cboGLAccount->installEventFilter(this);
-    {
-        store::Statement st = db_->prepare(QStringLiteral(
-            "SELECT GLAccountID, AccountName FROM GLAccnt ORDER BY AccountName COLLATE NOCASE"));
-        while (st.step())
-            cboGLAccount->addItem(st.column(1).toString(), st.columnInt64(0));
-    }
-    cboGLAccount->setCurrentIndex(-1);
     cboAccountType = new QComboBox(this);
     cboAccountType->setObjectName(QStringLiteral("cboAccountType"));
     cboAccountType->addItems({ QStringLiteral("资产"), QStringLiteral("负债"),
@@ -519,7 +522,7 @@ std::optional<qint64> TfrmGLHistoryFilter::accountOfNumber(const QString &number
 
 void TfrmGLHistoryFilter::chooseAccount(std::optional<qint64> accountId)
 {
-    cboGLAccount->setCurrentIndex(accountId ? cboGLAccount->findData(*accountId) : -1);
+    cboGLAccount->setKey(accountId ? QVariant(*accountId) : QVariant());
 }
 
 void TfrmGLHistoryFilter::SetGLAccountID(std::optional<qint64> accountId)
@@ -537,8 +540,8 @@ void TfrmGLHistoryFilter::SetGLAccountID(std::optional<qint64> accountId)
 
 std::optional<qint64> TfrmGLHistoryFilter::SelectedGLAccountID() const
 {
-    const QVariant id = cboGLAccount->currentData();
-    if (cboGLAccount->currentIndex() < 0 || !id.isValid())
+    const QVariant id = cboGLAccount->key();
+    if (cboGLAccount->currentIndex() < 0 || id.isNull())
         return std::nullopt;
     return id.toLongLong();
 }

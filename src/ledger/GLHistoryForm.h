@@ -21,6 +21,7 @@ class Table;
 namespace ui {
 class DataSource;
 class DbGrid;
+class DbLookupCombo;
 } // namespace ui
 namespace ledger {
 
@@ -91,6 +92,8 @@ private:
 };
 
 // The history filter (frmGLHistoryFilter): one account or one account type, a year and a period.
+// The account box lists the chart by name; it reads the chart only when it is dropped down or
+// searched, and otherwise shows the chosen account alone.
 class TfrmGLHistoryFilter : public ui::Dialog,
                             public core::FilterDialog,
                             public ledger::AccountFilterDialog
@@ -100,7 +103,7 @@ public:
     explicit TfrmGLHistoryFilter(store::DatabasePtr db, QWidget *parent = nullptr);
 
     QLineEdit *editGLAccount;
-    QComboBox *cboGLAccount;
+    ui::DbLookupCombo *cboGLAccount;
     QComboBox *cboAccountType;
     QLineEdit *editYear, *editPeriod;
     QSpinBox *UpDownYear, *UpDownPeriod;
@@ -132,6 +135,8 @@ private:
     void chooseAccount(std::optional<qint64> accountId);
 
     store::DatabasePtr db_;
+    store::Table *tblAccounts_;
+    ui::DataSource *dsAccounts_;
     int fiscalYear_ = 0;
     int savedType_ = -1;
     bool savedYearAll_ = true, savedPeriodAll_ = true;

@@ -5,6 +5,9 @@
 
 #include <QMimeData>
 
+#include <algorithm>
+#include <optional>
+
 namespace ui {
 
 namespace {
@@ -37,6 +40,69 @@ TypeTreeModel::~TypeTreeModel() = default;
 QString TypeTreeModel::keyText(const QVariant &stored)
 {
     return stored.isNull() ? QString() : stored.toString();
+}
+
+namespace {
+    // The key as a whole number when its text is one, written as a number writes it.
+    std::optional<qint64> wholeNumber(const QVariant &key)
+    {
+        if (key.isNull())
+            return std::nullopt;
+        switch (key.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+            return key.toLongLong();
+        default:
+            break;
+        }
+        const QString text = key.toString();
+        bool ok = false;
+        const qint64 n = text.toLongLong(&ok);
+        if (ok && QString::number(n) == text)
+            return n;
+        return std::nullopt;
+    }
+} // namespace
+
+TypeTreeModel::Node *TypeTreeModel::KeyIndex::find(const QVariant &key) const
+{
+    if (const std::optional<qint64> n = wholeNumber(key))
+        return numbers_.value(*n);
+    return texts_.value(keyText(key));
+}
+
+void TypeTreeModel::KeyIndex::add(const QVariant &key, Node *node)
+{
+    if (const std::optional<qint64> n = wholeNumber(key)) {
+        Node *&at = numbers_[*n];
+        if (!at)
+            at = node;
+        return;
+    }
+    Node *&at = texts_[keyText(key)];
+    if (!at)
+        at = node;
+}
+
+void TypeTreeModel::KeyIndex::clear()
+{
+    numbers_.clear();
+    texts_.clear();
+}
+
+qint64 TypeTreeModel::KeyIndex::maxNumber() const
+{
+    qint64 max = -1;
+    for (auto it = numbers_.constBegin(); it != numbers_.constEnd(); ++it)
+        max = std::max(max, it.key());
+    for (auto it = texts_.constBegin(); it != texts_.constEnd(); ++it) {
+        bool ok = false;
+        const qint64 k = it.key().toLongLong(&ok);
+        if (ok)
+            max = std::max(max, k);
+    }
+    return max;
 }
 
 store::Dataset *TypeTreeModel::dataset() const
@@ -119,55 +185,77 @@ void TypeTreeModel::rebuild()
 
 void TypeTreeModel::build(const store::Field *key, const store::Field *up, const store::Field *name)
 {
-    {
-        store::Dataset *ds = dataset();
-        std::vector<std::unique_ptr<Node>> nodes;
-        std::vector<QString> parentKeys;
+    std::vector<std::unique_ptr<Node>> nodes;
+    const RowSink add = [&](QVariant k, QVariant parentKey, QString text) {
+        auto node = std::make_unique<Node>();
+        node->key = std::move(k);
+        node->name = std::move(text);
+        node->order = int(nodes.size());
+        node->parentKey = std::move(parentKey);
+        byKey_.add(node->key, node.get());
+        nodes.push_back(std::move(node));
+    };
+    store::Dataset *ds = dataset();
+    const bool browsing = ds->state() == store::DatasetState::Browse;
+    if (browsing && rowReader_) {
+        const int expected = ds->recordCount();
+        nodes.reserve(size_t(expected));
+        byKey_.reserve(expected);
+    }
+    const bool read = browsing && rowReader_ && rowReader_(add);
+    if (!read) {
+        nodes.clear();
+        byKey_.clear();
+        // Every row in turn, in long blocks: a chart of many thousand rows costs a few reads
+        // rather than one per screenful. The dataset's own block size is back afterwards.
+        struct BlockSize
+        {
+            store::Dataset *ds;
+            int kept;
+            ~BlockSize() { ds->setBlockSize(kept); }
+        } block { ds, ds->blockSize() };
+        constexpr int readingBlock = 4096;
         const int rows = ds->recordCount();
+        ds->setBlockSize(std::max(block.kept, std::min(rows, readingBlock)));
+        nodes.reserve(size_t(rows));
+        byKey_.reserve(rows);
+        const std::function<void()> readRow
+            = [&] { add(key->storedValue(), up->storedValue(), name->asString()); };
         for (int recNo = 1; recNo <= rows; ++recNo) {
-            auto node = std::make_unique<Node>();
-            QString parentKey;
-            if (!ds->withRow(recNo, [&] {
-                    node->key = key->storedValue();
-                    node->name = name->asString();
-                    parentKey = keyText(up->storedValue());
-                })) {
+            if (!ds->withRow(recNo, readRow))
+                break;
+        }
+    }
+    const int n = int(nodes.size());
+    std::vector<int> parentOf(static_cast<size_t>(n), -1);
+    for (int i = 0; i < n; ++i) {
+        QVariant &parentKey = nodes[i]->parentKey;
+        const bool number
+            = parentKey.typeId() == QMetaType::LongLong || parentKey.typeId() == QMetaType::Int;
+        if (!parentKey.isNull() && (number || !keyText(parentKey).isEmpty())) {
+            if (const Node *p = byKey_.find(parentKey); p && p->order != i)
+                parentOf[i] = p->order;
+        }
+        parentKey = QVariant();
+    }
+    // A loop of parents in the stored rows would hang its rows nowhere: the first of them met
+    // goes to the top level.
+    for (int i = 0; i < n; ++i) {
+        int steps = 0;
+        for (int j = parentOf[i]; j >= 0 && steps <= n; j = parentOf[j], ++steps) {
+            if (j == i) {
+                parentOf[i] = -1;
                 break;
             }
-            if (!byKey_.contains(keyText(node->key)))
-                byKey_.insert(keyText(node->key), node.get());
-            nodes.push_back(std::move(node));
-            parentKeys.push_back(parentKey);
         }
-        const int n = int(nodes.size());
-        QHash<const Node *, int> position;
-        for (int i = 0; i < n; ++i)
-            position.insert(nodes[i].get(), i);
-        std::vector<int> parentOf(n, -1);
-        for (int i = 0; i < n; ++i) {
-            const Node *p = parentKeys[i].isEmpty() ? nullptr : byKey_.value(parentKeys[i]);
-            if (p && p != nodes[i].get())
-                parentOf[i] = position.value(p);
-        }
-        // A loop of parents in the stored rows would hang its rows nowhere: the first of them
-        // met goes to the top level.
-        for (int i = 0; i < n; ++i) {
-            int steps = 0;
-            for (int j = parentOf[i]; j >= 0 && steps <= n; j = parentOf[j], ++steps) {
-                if (j == i) {
-                    parentOf[i] = -1;
-                    break;
-                }
-            }
-        }
-        std::vector<Node *> raw;
-        for (auto &node : nodes)
-            raw.push_back(node.get());
-        for (int i = 0; i < n; ++i) {
-            Node *p = parentOf[i] < 0 ? &root_ : raw[parentOf[i]];
-            nodes[i]->parent = p;
-            p->children.push_back(std::move(nodes[i]));
-        }
+    }
+    std::vector<Node *> raw(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        raw[i] = nodes[i].get();
+    for (int i = 0; i < n; ++i) {
+        Node *p = parentOf[i] < 0 ? &root_ : raw[parentOf[i]];
+        nodes[i]->parent = p;
+        p->children.push_back(std::move(nodes[i]));
     }
 }
 
@@ -195,7 +283,7 @@ QModelIndex TypeTreeModel::indexOf(const Node *node) const
 
 QModelIndex TypeTreeModel::indexOfKey(const QVariant &key) const
 {
-    return indexOf(byKey_.value(keyText(key)));
+    return indexOf(byKey_.find(key));
 }
 
 QVariant TypeTreeModel::keyOf(const QModelIndex &index) const
@@ -225,14 +313,7 @@ bool TypeTreeModel::isBelow(const QModelIndex &node, const QModelIndex &ancestor
 
 qint64 TypeTreeModel::maxKey() const
 {
-    qint64 max = -1;
-    for (auto it = byKey_.constBegin(); it != byKey_.constEnd(); ++it) {
-        bool ok = false;
-        const qint64 k = it.key().toLongLong(&ok);
-        if (ok)
-            max = std::max(max, k);
-    }
-    return max;
+    return byKey_.maxNumber();
 }
 
 QModelIndex TypeTreeModel::currentIndex() const
@@ -362,8 +443,7 @@ QModelIndex TypeTreeModel::add(const QModelIndex &parent, const QString &name)
     const int row = int(p->children.size());
     beginInsertRows(indexOf(p), row, row);
     p->children.push_back(std::move(node));
-    if (!byKey_.contains(keyText(added->key)))
-        byKey_.insert(keyText(added->key), added);
+    byKey_.add(added->key, added);
     endInsertRows();
     const QModelIndex at = indexOf(added);
     emit currentNodeChanged(at);
@@ -444,6 +524,9 @@ Qt::ItemFlags TypeTreeModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::ItemIsDropEnabled;
     Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    // A leaf says so: a view expanding every node then passes over the leaves.
+    if (const Node *n = nodeOf(index); n && n->children.empty())
+        flags |= Qt::ItemNeverHasChildren;
     if (isWritable(dataset())) {
         flags |= Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
     }

@@ -17,7 +17,7 @@ namespace ui {
 // parent loop in the stored data). Siblings keep the dataset's order when the tree is built; a
 // node added later goes after its siblings until the next build.
 //
-// The tree is read whole by rebuild() (type trees are small) without moving the dataset. Its
+// The tree is read whole by rebuild() (in long blocks) without moving the dataset. Its
 // changes are written through the dataset at once, with the dataset's events: rename, move,
 // add, remove. Those throw what the dataset throws, after cancelling the row they began; the
 // tree keeps its shape when they fail.
@@ -46,6 +46,13 @@ public:
     int nameWidth() const;
     void setTopParent(TopParent top) { top_ = top; }
     void setMoveCheck(MoveCheck check) { moveCheck_ = std::move(check); }
+    // What reads the tree's rows without the dataset, for a form that can say in one statement
+    // which rows its dataset shows and in what order: it hands each row's key and parent key (in
+    // stored form) and its name to `row`, in the dataset's order, and returns true; false (the
+    // dataset's rows are not what it would read) has the tree read them through the dataset.
+    using RowSink = std::function<void(QVariant key, QVariant parentKey, QString name)>;
+    using RowReader = std::function<bool(const RowSink &row)>;
+    void setRowReader(RowReader reader) { rowReader_ = std::move(reader); }
 
     // Reads every row and builds the tree again.
     void rebuild();
@@ -98,6 +105,26 @@ private:
         QString name;
         Node *parent = nullptr;
         std::vector<std::unique_ptr<Node>> children;
+        // While the tree is built: the row's place in the dataset and the key its parent field
+        // names.
+        int order = 0;
+        QVariant parentKey;
+    };
+    // Nodes by key, keys equal when their texts are: whole numbers are held as numbers, so that
+    // a long chart costs no text per key.
+    class KeyIndex
+    {
+    public:
+        Node *find(const QVariant &key) const;
+        // Adds `node` under `key` unless the key has a node already.
+        void add(const QVariant &key, Node *node);
+        void clear();
+        void reserve(qsizetype size) { numbers_.reserve(size); }
+        qint64 maxNumber() const;
+
+    private:
+        QHash<qint64, Node *> numbers_;
+        QHash<QString, Node *> texts_;
     };
 
     void connectSource();
@@ -118,8 +145,9 @@ private:
     QString nameField_;
     TopParent top_ = TopParent::Null;
     MoveCheck moveCheck_;
+    RowReader rowReader_;
     Node root_;
-    QHash<QString, Node *> byKey_;
+    KeyIndex byKey_;
     int busy_ = 0;
 };
 

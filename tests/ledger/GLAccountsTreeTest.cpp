@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -185,5 +186,75 @@ TEST_F(GLAccountsTreeTest, DeletePassesTheListsGuard)
         EXPECT_FALSE(node(4).isValid());
     }
 }
+
+// The tree reads the chart in one statement while the table shows what the window's filter and
+// order select; what it shows must be what reading through the table gives.
+struct ChartView
+{
+    const char *name;
+    int accountType; // 0: any
+    ledger::AccountFilter::Suspended suspended;
+    bool byName;
+};
+
+class GLAccountsTreeReading : public GLAccountsTreeTest,
+                              public testing::WithParamInterface<ChartView>
+{
+protected:
+    // Each node as (key, parent key) in the order the tree shows them, depth first.
+    std::vector<std::pair<qint64, qint64>> shape() const
+    {
+        std::vector<std::pair<qint64, qint64>> out;
+        std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+            for (int row = 0; row < model()->rowCount(parent); ++row) {
+                const QModelIndex at = model()->index(row, 0, parent);
+                out.emplace_back(
+                    model()->keyOf(at).toLongLong(), model()->keyOf(parent).toLongLong());
+                walk(at);
+            }
+        };
+        walk({});
+        return out;
+    }
+};
+
+TEST_P(GLAccountsTreeReading, ShowsWhatTheTableShows)
+{
+    const ChartView &c = GetParam();
+    addAccounts({ { 7, QStringLiteral("1003"), QStringLiteral("Bank b"), 1, 1 },
+        { 8, QStringLiteral("1004"), QStringLiteral("bank A"), 1, 1 } });
+    db()->exec(QStringLiteral("UPDATE GLAccnt SET Suspended = 1 WHERE GLAccountID IN (2, 8)"));
+    db()->exec(QStringLiteral("UPDATE GLAccnt SET Suspended = NULL WHERE GLAccountID = 5"));
+    ledger::AccountFilter filter;
+    filter.accountType = c.accountType;
+    filter.suspended = c.suspended;
+    tree->applyFilter(filter);
+    if (c.byName)
+        tree->mnuSortNameClick();
+    else
+        tree->mnuSortNumberClick();
+    model()->rebuild();
+    const std::vector<std::pair<qint64, qint64>> direct = shape();
+
+    ui::TypeTreeModel::RowReader none;
+    model()->setRowReader(none);
+    model()->rebuild();
+    const std::vector<std::pair<qint64, qint64>> throughTable = shape();
+    EXPECT_EQ(direct, throughTable);
+    EXPECT_EQ(int(direct.size()), tree->tblGLAccnt->recordCount());
+    for (const auto &[key, parent] : direct) {
+        if (parent != 0) {
+            EXPECT_TRUE(tree->DBTreeView1->isExpanded(node(parent))) << parent;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, GLAccountsTreeReading,
+    testing::Values(ChartView { "Everything", 0, ledger::AccountFilter::Suspended::All, false },
+        ChartView { "ByName", 0, ledger::AccountFilter::Suspended::All, true },
+        ChartView { "Assets", 1, ledger::AccountFilter::Suspended::All, false },
+        ChartView { "SuspendedByName", 0, ledger::AccountFilter::Suspended::Yes, true },
+        ChartView { "NotSuspendedAssets", 1, ledger::AccountFilter::Suspended::No, false }),
+    [](const testing::TestParamInfo<ChartView> &info) { return std::string(info.param.name); });
 
 } // namespace

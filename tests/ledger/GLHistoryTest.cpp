@@ -12,6 +12,7 @@
 #include "store/Table.h"
 #include "support/MessageScript.h"
 #include "ui/DbGrid.h"
+#include "ui/DbLookupCombo.h"
 #include "ui/FormRegistry.h"
 
 #include <QAction>

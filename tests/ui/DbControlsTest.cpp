@@ -542,6 +542,60 @@ TEST_F(DbLookup, AnUnboundBoxKeepsItsOwnKeyAndReadsItsListWhenNeeded)
     EXPECT_EQ(combo->currentIndex(), -1);
 }
 
+TEST_F(DbLookup, AnUnboundBoxWithoutADataSourceKeepsItsOwnChoice)
+{
+    ui::DbLookupCombo combo;
+    combo.setListSource(list.get());
+    combo.setKeyField(QStringLiteral("CustomerID"));
+    combo.setListFields(QStringLiteral("CustomerName"));
+    combo.setUnbound(true);
+    const int listRow = customers->recNo();
+    EXPECT_TRUE(combo.isEnabled());
+    EXPECT_EQ(combo.currentIndex(), -1);
+    EXPECT_TRUE(combo.key().isNull());
+
+    // A key given shows its row alone, read by the key.
+    struct Shown
+    {
+        QVariant key;
+        const char *text; // nullptr: no choice
+    };
+    for (const Shown &c : { Shown { 3, "丙公司" }, Shown { 99, nullptr },
+             Shown { QVariant(), nullptr }, Shown { 1, "甲公司" } }) {
+        combo.setKey(c.key);
+        if (c.text)
+            EXPECT_EQ(combo.currentText(), QString::fromUtf8(c.text)) << c.key.toInt();
+        else
+            EXPECT_EQ(combo.currentIndex(), -1) << c.key.toInt();
+        EXPECT_EQ(combo.key(), c.text ? c.key : QVariant()) << "a key without its row is none";
+        EXPECT_FALSE(combo.listRead());
+    }
+    EXPECT_EQ(customers->recNo(), listRow);
+
+    // A changed list keeps the choice.
+    sql("UPDATE Customer SET CustomerName = '甲公司新' WHERE CustomerID = 1");
+    customers->refresh();
+    EXPECT_EQ(combo.currentText(), QStringLiteral("甲公司新"));
+    EXPECT_EQ(combo.key().toInt(), 1);
+
+    // Rows are found by their keys; a row made current by any means is the choice.
+    const int row = combo.findData(2);
+    EXPECT_TRUE(combo.listRead());
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(combo.itemText(row), QStringLiteral("乙公司"));
+    combo.setCurrentIndex(row);
+    EXPECT_EQ(combo.key().toInt(), 2);
+    QTest::keyClick(&combo, Qt::Key_Down);
+    EXPECT_EQ(combo.key().toInt(), 3);
+    EXPECT_EQ(combo.currentText(), QStringLiteral("丙公司"));
+    QTest::keyClick(&combo, Qt::Key_Up);
+    EXPECT_EQ(combo.key().toInt(), 2);
+    QTest::keyClick(&combo, Qt::Key_Delete);
+    EXPECT_TRUE(combo.key().isNull());
+    EXPECT_EQ(combo.currentIndex(), -1);
+    EXPECT_EQ(customers->recNo(), listRow) << "reading the list leaves the list's row";
+}
+
 TEST_F(DbControls, CheckBoxTextAndMemo)
 {
     ui::DbCheck posted(source.get(), QStringLiteral("Posted"), QStringLiteral("已登帐"));
