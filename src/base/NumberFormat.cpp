@@ -32,6 +32,12 @@ namespace {
         int requiredDec = 0; // decimals always written (up to the last '0')
         bool grouping = false;
         bool scientific = false;
+        // Fixed notation whose digit placeholders stand together, with literal text at most
+        // before and after them ("#,##0.00", "'¥'#,##0.00", "0.00 元"): an amount in such a
+        // section is written straight from its integer digits.
+        bool plain = false;
+        QString prefix;
+        QString suffix;
     };
 
     // A value as decimal digits: 0.d1d2d3... x 10^exponent, without leading or
@@ -143,6 +149,28 @@ namespace {
         s.decimalIndex = decimalIndex < 0 ? s.digitCount : decimalIndex;
         s.requiredInt = firstZero < 0 ? 0 : std::max(0, s.decimalIndex - firstZero);
         s.requiredDec = std::max(0, lastZeroEnd - s.decimalIndex);
+        // Literal, digits, literal: any other order keeps the general route.
+        int part = 0; // 0 before the digits, 1 in them, 2 after them
+        bool plain = !s.scientific && s.digitCount > 0;
+        for (const Token &t : s.tokens) {
+            if (!plain)
+                break;
+            if (t.kind == Token::Digit) {
+                if (part == 2)
+                    plain = false;
+                part = 1;
+            } else if (part == 0) {
+                s.prefix += t.text;
+            } else {
+                part = 2;
+                s.suffix += t.text;
+            }
+        }
+        s.plain = plain;
+        if (!plain) {
+            s.prefix.clear();
+            s.suffix.clear();
+        }
         return s;
     }
 
@@ -354,6 +382,13 @@ struct NumberFormat::Parsed
 {
     std::vector<Section> sections;
 
+    // An amount in a plain fixed section, the same text as format() gives: rounded half away
+    // from zero to the section's decimals, its integer digits grouped by thousands when the
+    // section groups, the decimals written up to the last significant one (at least the
+    // section's required ones). False when format() must decide (a section that is not plain,
+    // an empty section falling back to the general form).
+    bool formatPlainAmount(Money value, QString &text) const;
+
     // The section for an index; an absent or empty one falls back to the first.
     const Section &at(int index) const
     {
@@ -407,7 +442,91 @@ QString NumberFormat::format(long double value) const
 
 QString NumberFormat::format(Money value) const
 {
+    QString text;
+    if (parsed_->formatPlainAmount(value, text))
+        return text;
     return parsed_->format(fromMoney(value), false);
+}
+
+namespace {
+
+    constexpr std::uint64_t powersOfTen[] = { 1, 10, 100, 1000, 10000 };
+
+} // namespace
+
+bool NumberFormat::Parsed::formatPlainAmount(Money value, QString &text) const
+{
+    const std::int64_t raw = value.raw();
+    const bool negative = raw < 0;
+    const std::uint64_t magnitude
+        = negative ? std::uint64_t(0) - std::uint64_t(raw) : std::uint64_t(raw);
+    const int wanted = magnitude == 0 ? 2 : negative ? 1 : 0;
+    const Section *s = &at(wanted);
+    if (s->empty || !s->plain)
+        return false;
+    // Ten-thousandths rounded to the section's decimals (at most four of them count).
+    const int decimalPlaces = s->digitCount - s->decimalIndex;
+    const int kept = std::min(decimalPlaces, 4);
+    const std::uint64_t drop = powersOfTen[4 - kept];
+    const std::uint64_t rounded = (magnitude + drop / 2) / drop;
+    const std::uint64_t unit = powersOfTen[kept];
+    const std::uint64_t whole = rounded / unit;
+    std::uint64_t fraction = rounded % unit;
+    if (rounded == 0 && wanted != 2) {
+        s = &at(2);
+        if (s->empty || !s->plain)
+            return false;
+    }
+    // The fraction's significant decimals.
+    int significant = kept;
+    if (fraction == 0) {
+        significant = 0;
+    } else {
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --significant;
+        }
+    }
+    char wholeDigits[24];
+    int wholeCount = 0;
+    for (std::uint64_t w = whole; w != 0; w /= 10)
+        wholeDigits[wholeCount++] = char('0' + w % 10); // units first
+    const int integerPlaces = std::max(wholeCount, s->requiredInt);
+    const int intPH = s->decimalIndex;
+    const int decimalsShown
+        = std::min(s->digitCount - intPH, std::max(s->requiredDec, significant));
+
+    char16_t buffer[96];
+    char16_t *out = buffer;
+    if (negative && rounded != 0 && s == &sections.front())
+        *out++ = u'-';
+    for (int p = integerPlaces; p >= 1; --p) {
+        *out++ = p <= wholeCount ? char16_t(wholeDigits[p - 1]) : u'0';
+        if (s->grouping && p > 1 && (p - 1) % 3 == 0)
+            *out++ = u',';
+    }
+    if (decimalsShown > 0) {
+        *out++ = u'.';
+        // `fraction` now holds the significant decimals; the rest are zeros.
+        char fractionDigits[4] = { '0', '0', '0', '0' };
+        std::uint64_t f = fraction;
+        for (int i = significant - 1; i >= 0; --i, f /= 10)
+            fractionDigits[i] = char('0' + f % 10);
+        for (int j = 0; j < decimalsShown; ++j)
+            *out++ = j < 4 ? char16_t(fractionDigits[j]) : u'0';
+    }
+    const qsizetype digits = out - buffer;
+    text.reserve(s->prefix.size() + digits + s->suffix.size() + 1);
+    if (digits > 0 && buffer[0] == u'-') {
+        text.append(QChar(u'-'));
+        text.append(s->prefix);
+        text.append(reinterpret_cast<const QChar *>(buffer + 1), digits - 1);
+    } else {
+        text.append(s->prefix);
+        text.append(reinterpret_cast<const QChar *>(buffer), digits);
+    }
+    text.append(s->suffix);
+    return true;
 }
 
 QString formatNumber(const QString &format, long double value)

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -96,6 +98,43 @@ TEST(FormatNumber, LargestAmount)
     EXPECT_EQ(base::formatNumber(QString::fromUtf8(amounts),
                   Money::fromRaw(std::numeric_limits<std::int64_t>::min())),
         QStringLiteral("(922,337,203,685,477.581)"));
+}
+
+// An amount and the same value as a floating-point number give the same text wherever the
+// number holds the amount's digits (under 18 of them): the amounts' own route, taken by the
+// sections whose digits stand together, against the general one, over rounding halves,
+// zeros, groupings and literal text around the digits.
+TEST(FormatNumber, AmountsReadLikeTheSameFloatingPointValues)
+{
+    const char *const formats[] = { amounts, signedAmounts, hours, fixedTwo, "0", "#.##", "000,000",
+        "'¥'#,##0.00", "0.00;;\"nil\"", "0;(0);零", ".00", "0.0#", "0.#0", "#,##0.0000##",
+        "0' units", "#,##0.00 元;-#,##0.00 元;\"-\"", "000-000", "0.00E+00" };
+    std::mt19937_64 random(20261218);
+    std::vector<std::int64_t> raws
+        = { 0, 1, -1, 5, -5, 49, 50, 51, -50, 4999, 5000, -5000, 9999, 10000, 99995, -99995,
+              123456789, 9999999995000LL, 99999999999999999LL, -99999999999999999LL };
+    for (int i = 0; i < 4000; ++i) {
+        const int digits = int(random() % 17) + 1;
+        std::int64_t raw = std::int64_t(random() % 100000000000000000ULL);
+        std::int64_t bound = 1;
+        for (int d = 0; d < digits; ++d)
+            bound *= 10;
+        raw %= bound;
+        if (i % 4 == 1)
+            raw = raw / 1000 * 1000 + 500; // a half at two decimals
+        if (i % 4 == 2)
+            raw = raw / 100 * 100 + 50; // a half at three decimals
+        raws.push_back(i % 2 ? -raw : raw);
+    }
+    for (const char *format : formats) {
+        const base::NumberFormat picture(QString::fromUtf8(format));
+        for (const std::int64_t raw : raws) {
+            const long double value = static_cast<long double>(raw) / 10000.0L;
+            ASSERT_EQ(picture.format(Money::fromRaw(raw)).toStdString(),
+                picture.format(value).toStdString())
+                << format << " raw " << raw;
+        }
+    }
 }
 
 // Floating-point values are seen through 18 significant digits, so a double
