@@ -407,11 +407,11 @@ public:
         dropWindow();
     }
 
-    // Posts `ids` in order; returns the vouchers posted.
-    int post(const std::vector<qint64> &ids)
+    // Posts `ids` in order in batches of about `batchMs`; returns the vouchers posted.
+    int post(const std::vector<qint64> &ids, int batchMs)
     {
         using Clock = std::chrono::steady_clock;
-        const auto budget = std::chrono::milliseconds(store::defaultBatchMs);
+        const auto budget = std::chrono::milliseconds(batchMs);
         int posted = 0;
         size_t next = 0;
         while (next < ids.size()) {
@@ -637,9 +637,16 @@ const std::initializer_list<const char *> voucherPostingTables
     = { "JV", "GLHist", "GLActual", "_autoinc" };
 
 // Row by row, as the dialog posts on SQLite, and its peer: the same statements in bare SQLite
-// calls (RawVoucherRun), each in the same batches on a fresh copy of the same company with
-// synchronous=FULL. Goal: the run within 1.15 times its peer's processor time. The peer checks
-// once that it leaves the very rows the run leaves.
+// calls (RawVoucherRun), each on a fresh copy of the same company with synchronous=FULL. Goal:
+// the run within 1.15 times its peer's processor time. The peer checks once that it leaves the
+// very rows the run leaves. Argument "batch": 0, batches of the run's length (about 100 ms of
+// work each, as the dialog posts; a run that waits longer for the disk commits more often, its
+// peer less); 1, everything in one batch, which commits each side once, so that the figures
+// compare the work per document alone.
+int batchMsOf(const benchmark::State &state)
+{
+    return state.range(0) == 1 ? 3600 * 1000 : store::defaultBatchMs;
+}
 void BM_PostVouchersRun(benchmark::State &state)
 {
     const QString &file = unpostedTemplate();
@@ -647,6 +654,7 @@ void BM_PostVouchersRun(benchmark::State &state)
         state.PauseTiming();
         auto scratch = std::make_unique<Scratch>(file);
         const std::vector<qint64> ids = ledger::unpostedVoucherIds(*scratch->db);
+        store::setBatchLength(*scratch->db, batchMsOf(state));
         state.ResumeTiming();
         const core::PostingResult r = core::runPosting(*scratch->db,
             *ledger::voucherPostingAs(*scratch->db, ledger::PostingShape::RowByRow), ids);
@@ -658,7 +666,12 @@ void BM_PostVouchersRun(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * voucherCount);
 }
-BENCHMARK(BM_PostVouchersRun)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PostVouchersRun)
+    ->ArgName("batch")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 void BM_PostVouchersRaw(benchmark::State &state)
 {
@@ -676,7 +689,7 @@ void BM_PostVouchersRaw(benchmark::State &state)
         scratch->db->ensureAutoIncTable();
         const std::vector<qint64> ids = ledger::unpostedVoucherIds(*scratch->db);
         state.ResumeTiming();
-        const int posted = RawVoucherRun(scratch->db->handle()).post(ids);
+        const int posted = RawVoucherRun(scratch->db->handle()).post(ids, batchMsOf(state));
         state.PauseTiming();
         if (posted != voucherCount)
             state.SkipWithError("not every voucher was posted");
@@ -688,7 +701,12 @@ void BM_PostVouchersRaw(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * voucherCount);
 }
-BENCHMARK(BM_PostVouchersRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PostVouchersRaw)
+    ->ArgName("batch")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // Receipts: `count` receipts of three allocations each on 1,000 customers, one in four of them
 // on a foreign currency (rate 2.5, so discounts and write-offs are converted): receipt r pays
@@ -798,10 +816,10 @@ public:
             sqlite3_finalize(st);
     }
 
-    int post(const std::vector<qint64> &ids)
+    int post(const std::vector<qint64> &ids, int batchMs)
     {
         using Clock = std::chrono::steady_clock;
-        const auto budget = std::chrono::milliseconds(store::defaultBatchMs);
+        const auto budget = std::chrono::milliseconds(batchMs);
         int posted = 0;
         size_t next = 0;
         while (next < ids.size()) {
@@ -1008,6 +1026,7 @@ const std::initializer_list<const char *> receiptPostingTables
 // The receipt list's posting run and its peer in bare SQLite calls (RawReceiptRun), each on a
 // fresh copy of the same company with synchronous=FULL. Goal: the run within 1.15 times its
 // peer's processor time. The peer checks once that it leaves the very rows the run leaves.
+// Argument "batch" as for the vouchers.
 void BM_PostReceiptsRun(benchmark::State &state)
 {
     const QString &file = receiptTemplate();
@@ -1015,6 +1034,7 @@ void BM_PostReceiptsRun(benchmark::State &state)
         state.PauseTiming();
         auto scratch = std::make_unique<Scratch>(file);
         const std::vector<qint64> ids = sales::unpostedReceiptIds(*scratch->db);
+        store::setBatchLength(*scratch->db, batchMsOf(state));
         state.ResumeTiming();
         const core::PostingResult r
             = core::runPosting(*scratch->db, *sales::receiptPosting(*scratch->db), ids);
@@ -1026,7 +1046,12 @@ void BM_PostReceiptsRun(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * receiptCount);
 }
-BENCHMARK(BM_PostReceiptsRun)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PostReceiptsRun)
+    ->ArgName("batch")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 void BM_PostReceiptsRaw(benchmark::State &state)
 {
@@ -1043,7 +1068,7 @@ void BM_PostReceiptsRaw(benchmark::State &state)
         auto scratch = std::make_unique<Scratch>(file);
         const std::vector<qint64> ids = sales::unpostedReceiptIds(*scratch->db);
         state.ResumeTiming();
-        const int posted = RawReceiptRun(scratch->db->handle()).post(ids);
+        const int posted = RawReceiptRun(scratch->db->handle()).post(ids, batchMsOf(state));
         state.PauseTiming();
         if (posted != receiptCount)
             state.SkipWithError("not every receipt was posted");
@@ -1055,7 +1080,12 @@ void BM_PostReceiptsRaw(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * receiptCount);
 }
-BENCHMARK(BM_PostReceiptsRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PostReceiptsRaw)
+    ->ArgName("batch")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // Posting into a long history: 1,000 new vouchers posted at a time until the
 // company holds 100,000 posted ones. Reports the first and the last runs'
