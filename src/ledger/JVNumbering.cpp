@@ -2,6 +2,7 @@
 
 #include "store/Counter.h"
 #include "store/Database.h"
+#include "store/Error.h"
 #include "store/Transaction.h"
 
 #include <algorithm>
@@ -98,6 +99,15 @@ VoucherKey allocateVoucherNumber(store::Database &db)
 VoucherKey AllocateJVNumber(store::Database &db, int year, int period)
 {
     store::Transaction tx(db);
+    const VoucherKey key = allocateJVNumberWithin(db, year, period);
+    tx.commit();
+    return key;
+}
+
+VoucherKey allocateJVNumberWithin(store::Database &db, int year, int period)
+{
+    if (db.transactionDepth() == 0)
+        throw store::Error(store::code::invalidUse, QStringLiteral("凭证编号须在事务中分配"));
     VoucherCounter counter(db);
     VoucherKey key;
     key.jvId = counter.takeId();
@@ -111,7 +121,6 @@ VoucherKey AllocateJVNumber(store::Database &db, int year, int period)
     }
     key.jvNumber = counter.takeNumber();
     counter.write();
-    tx.commit();
     return key;
 }
 

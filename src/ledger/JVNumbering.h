@@ -35,6 +35,10 @@ VoucherKey allocateVoucherNumber(store::Database &db);
 // above, and then the number skips every number a voucher of that year and
 // period already has, so numbers stay unique within a period.
 VoucherKey AllocateJVNumber(store::Database &db, int year, int period);
+// The same inside the caller's open transaction, without a savepoint of its own: for a caller
+// that rolls its whole transaction back when anything after fails. Throws
+// store::Error(code::invalidUse) outside a transaction.
+VoucherKey allocateJVNumberWithin(store::Database &db, int year, int period);
 
 // What the voucher editor shows when storing a voucher header meets a key
 // violation (the document editor frame turns the violation into it).

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -236,15 +237,32 @@ namespace {
         }
     }
 
-    // Appends history rows of one voucher.
+    // Appends history rows of one voucher: one statement for all of them, the voucher's fields
+    // bound once.
     class HistoryWriter
     {
     public:
         HistoryWriter(store::Database &db, const Header &h, qint64 firstId)
-            : db_(db)
-            , h_(h)
+            : h_(h)
             , nextId_(firstId)
-        { }
+            , st_(db.prepare(QStringLiteral(
+                  "INSERT INTO GLHist (GLHistID, GLAccountID, GLYear, GLPeriod, Source, TransType,"
+                  " JVNumber, TransDate, Amount, TransDescription, VendorID, APInvoiceID, ChequeID,"
+                  " CustomerID, ARInvoiceID, PaymentID, JVID, ARInvoicePAYID, ARInvoicePOSPAYID,"
+                  " UNARInvoiceID)"
+                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
+        {
+            st_.bind(5, h_.source);
+            st_.bind(7, h_.number);
+            st_.bind(8, h_.date);
+            st_.bind(10, h_.description);
+            st_.bind(11, h_.vendorId);
+            st_.bind(12, h_.apInvoiceId);
+            st_.bind(13, h_.chequeId);
+            st_.bind(14, h_.customerId);
+            st_.bind(15, h_.arInvoiceId);
+            st_.bind(16, h_.paymentId);
+        }
 
         // A posting row (carrying the voucher's JVID) or an offsetting row of an
         // unposting (no JVID; the three source fields the posting leaves empty
@@ -252,42 +270,24 @@ namespace {
         void write(qint64 account, core::YearPeriod when, const QVariant &transType, qint64 amount,
             bool offsetting)
         {
-            store::Statement st = db_.prepare(QStringLiteral(
-                "INSERT INTO GLHist (GLHistID, GLAccountID, GLYear, GLPeriod, Source, TransType,"
-                " JVNumber, TransDate, Amount, TransDescription, VendorID, APInvoiceID, ChequeID,"
-                " CustomerID, ARInvoiceID, PaymentID, JVID, ARInvoicePAYID, ARInvoicePOSPAYID,"
-                " UNARInvoiceID)"
-                " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-            st.bind(1, nextId_++);
-            st.bind(2, account);
-            st.bind(3, when.year);
-            st.bind(4, when.period);
-            st.bind(5, h_.source);
-            st.bind(6, transType);
-            st.bind(7, h_.number);
-            st.bind(8, h_.date);
-            st.bind(9, amount);
-            st.bind(10, h_.description);
-            st.bind(11, h_.vendorId);
-            st.bind(12, h_.apInvoiceId);
-            st.bind(13, h_.chequeId);
-            st.bind(14, h_.customerId);
-            st.bind(15, h_.arInvoiceId);
-            st.bind(16, h_.paymentId);
-            if (offsetting) {
-                st.bind(18, h_.arInvoicePayId);
-                st.bind(19, h_.arInvoicePosPayId);
-                st.bind(20, h_.unArInvoiceId);
-            } else {
-                st.bind(17, h_.jvId);
-            }
-            st.run();
+            st_.bind(1, nextId_++);
+            st_.bind(2, account);
+            st_.bind(3, when.year);
+            st_.bind(4, when.period);
+            st_.bind(6, transType);
+            st_.bind(9, amount);
+            st_.bind(17, offsetting ? QVariant() : QVariant(h_.jvId));
+            st_.bind(18, offsetting ? h_.arInvoicePayId : QVariant());
+            st_.bind(19, offsetting ? h_.arInvoicePosPayId : QVariant());
+            st_.bind(20, offsetting ? h_.unArInvoiceId : QVariant());
+            st_.run();
+            st_.reset();
         }
 
     private:
-        store::Database &db_;
         const Header &h_;
         qint64 nextId_;
+        store::Statement st_;
     };
 
     // The upsert of one period amount: add `amount` into the period of the
@@ -319,6 +319,7 @@ namespace {
         return (dialect == store::Dialect::server ? onServer : onSqlite)[period - 1];
     }
 
+    // Adds a voucher's lines into the totals, one statement per period it touches.
     class TotalsWriter
     {
     public:
@@ -330,17 +331,21 @@ namespace {
         {
             if (!isLedgerPeriod(when.period))
                 return;
-            store::Statement st = db_.prepare(addAmountSql(db_.dialect(), when.period));
-            st.bind(1, account);
-            st.bind(2, when.year);
-            st.bind(3, marker_);
-            st.bind(4, amount);
-            refusingOverflow([&st] { st.run(); });
+            std::optional<store::Statement> &st = byPeriod_[size_t(when.period - 1)];
+            if (!st) {
+                st.emplace(db_.prepare(addAmountSql(db_.dialect(), when.period)));
+                st->bind(3, QVariant(QString(store::kActualMarker)));
+            }
+            st->bind(1, account);
+            st->bind(2, when.year);
+            st->bind(4, amount);
+            refusingOverflow([&st] { st->run(); });
+            st->reset();
         }
 
     private:
         store::Database &db_;
-        const QVariant marker_ { QString(store::kActualMarker) };
+        std::array<std::optional<store::Statement>, periodsPerYear> byPeriod_;
     };
 
     RefusedVoucher refusal(qint64 jvId, const std::optional<Header> &h, Refusal reason, Money sum)

@@ -6,6 +6,7 @@
 #include "ledger/JVNumbering.h"
 #include "ledger/LedgerPeriods.h"
 #include "store/Database.h"
+#include "store/Error.h"
 #include "store/Transaction.h"
 
 #include <QVariant>
@@ -145,50 +146,79 @@ VoucherRefused::VoucherRefused(const QString &description, std::vector<VoucherPr
     , problems_(std::move(problems))
 { }
 
-WrittenVoucher writeVoucher(store::Database &db, const VoucherDraft &draft)
-{
-    const std::vector<WrittenLine> lines = voucherLines(draft);
-    if (std::vector<VoucherProblem> problems = problemsOf(draft, lines); !problems.empty())
-        throw VoucherRefused(draft.description, std::move(problems));
+namespace {
 
-    WrittenVoucher written;
-    for (const WrittenLine &line : lines) {
-        if (line.amount > Money())
-            written.jvAmount += line.amount;
-    }
-
-    store::Transaction tx(db);
-    const VoucherKey key = AllocateJVNumber(db, draft.year, draft.period);
-    written.jvId = key.jvId;
-    written.jvNumber = key.jvNumber;
+    // The voucher of a checked draft, written inside the caller's transaction.
+    WrittenVoucher writeChecked(
+        store::Database &db, const VoucherDraft &draft, const std::vector<WrittenLine> &lines)
     {
-        const VoucherLinks &l = draft.links;
-        store::Statement st = db.prepare(QStringLiteral(
-            "INSERT INTO JV (JVID, GLYear, GLPeriod, JVNumber, Source, TransType, TransDate,"
-            " TransDescription, VendorID, APInvoiceID, ChequeID, CustomerID, ARInvoiceID,"
-            " PaymentID, JVAmount, Posted, AutoReverse, BuyerID, ARInvoicePOSID, UNARInvoiceID,"
-            " ARInvoicePOSPAYID, ARInvoicePAYID)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, ?)"));
-        st.bindAll({ key.jvId, draft.year, draft.period, key.jvNumber,
-            gbk::cut(draft.source, wordBytes), gbk::cut(draft.transType, wordBytes),
-            draft.transDate.isValid() ? QVariant(draft.transDate.toString(Qt::ISODate))
-                                      : QVariant(),
-            gbk::cut(draft.description, descriptionBytes), optional(l.vendorId),
-            optional(l.apInvoiceId), optional(l.chequeId), optional(l.customerId),
-            optional(l.arInvoiceId), optional(l.paymentId), qint64(written.jvAmount.raw()),
-            optional(l.buyerId), optional(l.arInvoicePosId), optional(l.unArInvoiceId),
-            optional(l.arInvoicePosPayId), optional(l.arInvoicePayId) });
-        st.run();
-    }
-    for (const WrittenLine &line : lines) {
+        WrittenVoucher written;
+        for (const WrittenLine &line : lines) {
+            if (line.amount > Money())
+                written.jvAmount += line.amount;
+        }
+        const VoucherKey key = allocateJVNumberWithin(db, draft.year, draft.period);
+        written.jvId = key.jvId;
+        written.jvNumber = key.jvNumber;
+        {
+            const VoucherLinks &l = draft.links;
+            store::Statement st = db.prepare(QStringLiteral(
+                "INSERT INTO JV (JVID, GLYear, GLPeriod, JVNumber, Source, TransType, TransDate,"
+                " TransDescription, VendorID, APInvoiceID, ChequeID, CustomerID, ARInvoiceID,"
+                " PaymentID, JVAmount, Posted, AutoReverse, BuyerID, ARInvoicePOSID,"
+                " UNARInvoiceID, ARInvoicePOSPAYID, ARInvoicePAYID)"
+                " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, ?)"));
+            st.bindAll({ key.jvId, draft.year, draft.period, key.jvNumber,
+                gbk::cut(draft.source, wordBytes), gbk::cut(draft.transType, wordBytes),
+                draft.transDate.isValid() ? QVariant(draft.transDate.toString(Qt::ISODate))
+                                          : QVariant(),
+                gbk::cut(draft.description, descriptionBytes), optional(l.vendorId),
+                optional(l.apInvoiceId), optional(l.chequeId), optional(l.customerId),
+                optional(l.arInvoiceId), optional(l.paymentId), qint64(written.jvAmount.raw()),
+                optional(l.buyerId), optional(l.arInvoicePosId), optional(l.unArInvoiceId),
+                optional(l.arInvoicePosPayId), optional(l.arInvoicePayId) });
+            st.run();
+        }
         store::Statement st = db.prepare(QStringLiteral(
             "INSERT INTO JVDet (JVID, Seq, GLAccountID, GLAmount) VALUES (?, ?, ?, ?)"));
-        st.bindAll({ key.jvId, line.seq, *line.glAccountId, qint64(line.amount.raw()) });
-        st.run();
-        ++written.lines;
+        st.bind(1, key.jvId);
+        for (const WrittenLine &line : lines) {
+            st.bind(2, line.seq);
+            st.bind(3, *line.glAccountId);
+            st.bind(4, qint64(line.amount.raw()));
+            st.run();
+            st.reset();
+            ++written.lines;
+        }
+        return written;
     }
+
+    std::vector<WrittenLine> checkedLines(const VoucherDraft &draft)
+    {
+        std::vector<WrittenLine> lines = voucherLines(draft);
+        if (std::vector<VoucherProblem> problems = problemsOf(draft, lines); !problems.empty())
+            throw VoucherRefused(draft.description, std::move(problems));
+        return lines;
+    }
+
+} // namespace
+
+WrittenVoucher writeVoucher(store::Database &db, const VoucherDraft &draft)
+{
+    const std::vector<WrittenLine> lines = checkedLines(draft);
+    // The counter and the rows in one transaction: the numbering needs no savepoint of its own.
+    store::Transaction tx(db);
+    const WrittenVoucher written = writeChecked(db, draft, lines);
     tx.commit();
     return written;
+}
+
+WrittenVoucher writeVoucherWithin(store::Database &db, const VoucherDraft &draft)
+{
+    const std::vector<WrittenLine> lines = checkedLines(draft);
+    if (db.transactionDepth() == 0)
+        throw store::Error(store::code::invalidUse, QStringLiteral("凭证须在事务中写入"));
+    return writeChecked(db, draft, lines);
 }
 
 } // namespace ledger

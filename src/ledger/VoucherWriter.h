@@ -139,5 +139,10 @@ struct WrittenVoucher
 // VoucherRefused and leaves the tables (and the counter) as they were. Throws store::Error on a
 // failed write, with nothing written.
 WrittenVoucher writeVoucher(store::Database &db, const VoucherDraft &draft);
+// The same inside the caller's open transaction, without a savepoint of its own, for a posting
+// run, which rolls its whole batch back when a write fails part way (a savepoint has the engine
+// copy every page the voucher touches once more). A refused draft still writes nothing. Throws
+// store::Error(code::invalidUse) outside a transaction.
+WrittenVoucher writeVoucherWithin(store::Database &db, const VoucherDraft &draft);
 
 } // namespace ledger

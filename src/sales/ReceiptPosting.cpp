@@ -50,16 +50,47 @@ namespace {
         Money invoiceAmount, paid, discTaken, writtenOff;
     };
 
-    std::optional<ReceiptHeader> readReceipt(store::Database &db, const ReceiptTables &t, qint64 id)
+    QString receiptBalanceSql(const ReceiptTables &t)
     {
-        store::Statement st = db.prepare(QStringLiteral(
-            "SELECT P.ChequeNo, P.Posted, P.%2, Pa.%2, P.PaymentDate, P.ChequeAmount,"
-            " P.GLYear, P.GLPeriod, Cur.ExchangeRate, Cur.ARGLAccountID,"
-            " Cur.ARDiscGLAccountID, Cur.GainLossExchangeGLAccntID, B.BankGLAccountID"
-            " FROM %1 P LEFT JOIN %3 Pa ON Pa.%2 = P.%2"
-            " LEFT JOIN Currency Cur ON Cur.CurrencyID = Pa.CurrencyID"
-            " LEFT JOIN Bank B ON B.BankID = P.BankID WHERE P.PaymentID = ?")
-                                             .arg(t.receiptTable, t.partyField, t.partyTable));
+        return store::sql::upsert(t.balanceTable, { t.partyField, QStringLiteral("Balance") },
+            { QStringLiteral("?1"), QStringLiteral("?2") }, { t.partyField },
+            QStringLiteral("Balance = coalesce(%1.Balance, 0) + excluded.Balance")
+                .arg(t.balanceTable));
+    }
+
+    // The statements of a family's posting, written once per run rather than per receipt.
+    struct ReceiptSql
+    {
+        explicit ReceiptSql(const ReceiptTables &t)
+            : receipt(QStringLiteral(
+                "SELECT P.ChequeNo, P.Posted, P.%2, Pa.%2, P.PaymentDate, P.ChequeAmount,"
+                " P.GLYear, P.GLPeriod, Cur.ExchangeRate, Cur.ARGLAccountID,"
+                " Cur.ARDiscGLAccountID, Cur.GainLossExchangeGLAccntID, B.BankGLAccountID"
+                " FROM %1 P LEFT JOIN %3 Pa ON Pa.%2 = P.%2"
+                " LEFT JOIN Currency Cur ON Cur.CurrencyID = Pa.CurrencyID"
+                " LEFT JOIN Bank B ON B.BankID = P.BankID WHERE P.PaymentID = ?")
+                          .arg(t.receiptTable, t.partyField, t.partyTable))
+            , allocations(QStringLiteral(
+                  "SELECT A.Seq, A.%3, I.%3, A.PaymentAmount, A.DiscTakenAmount,"
+                  " A.WriteOffAmount, A.WriteOffGLAccountID, I.InvoiceAmount, I.PaidAmount,"
+                  " I.DiscTakenAmount, I.WriteOffAmount"
+                  " FROM %1 A LEFT JOIN %2 I ON I.%3 = A.%3"
+                  " WHERE A.PaymentID = ? ORDER BY A.Seq")
+                              .arg(t.allocationTable, t.invoiceTable, t.invoiceKeyField))
+            , posted(QStringLiteral("UPDATE %1 SET Posted = 1 WHERE PaymentID = ?")
+                         .arg(t.receiptTable))
+            , invoice(QStringLiteral("UPDATE %1 SET PaidAmount = ?, DiscTakenAmount = ?,"
+                                     " WriteOffAmount = ?, Owing = ? WHERE %2 = ?")
+                          .arg(t.invoiceTable, t.invoiceKeyField))
+            , balance(receiptBalanceSql(t))
+        { }
+
+        QString receipt, allocations, posted, invoice, balance;
+    };
+
+    std::optional<ReceiptHeader> readReceipt(store::Database &db, const ReceiptSql &sql, qint64 id)
+    {
+        store::Statement st = db.prepare(sql.receipt);
         st.bind(1, id);
         if (!st.step())
             return std::nullopt;
@@ -81,16 +112,9 @@ namespace {
     }
 
     std::vector<ReceiptAllocation> readReceiptAllocations(
-        store::Database &db, const ReceiptTables &t, qint64 id)
+        store::Database &db, const ReceiptSql &sql, qint64 id)
     {
-        store::Statement st
-            = db.prepare(QStringLiteral(
-                "SELECT A.Seq, A.%3, I.%3, A.PaymentAmount, A.DiscTakenAmount,"
-                " A.WriteOffAmount, A.WriteOffGLAccountID, I.InvoiceAmount, I.PaidAmount,"
-                " I.DiscTakenAmount, I.WriteOffAmount"
-                " FROM %1 A LEFT JOIN %2 I ON I.%3 = A.%3"
-                " WHERE A.PaymentID = ? ORDER BY A.Seq")
-                             .arg(t.allocationTable, t.invoiceTable, t.invoiceKeyField));
+        store::Statement st = db.prepare(sql.allocations);
         st.bind(1, id);
         std::vector<ReceiptAllocation> lines;
         while (st.step()) {
@@ -194,21 +218,13 @@ namespace {
         return std::nullopt;
     }
 
-    QString receiptBalanceSql(const ReceiptTables &t)
-    {
-        return store::sql::upsert(t.balanceTable, { t.partyField, QStringLiteral("Balance") },
-            { QStringLiteral("?1"), QStringLiteral("?2") }, { t.partyField },
-            QStringLiteral("Balance = coalesce(%1.Balance, 0) + excluded.Balance")
-                .arg(t.balanceTable));
-    }
-
     // Posts one receipt inside the caller's transaction: the rows written, or the refusal with
     // nothing written.
     std::optional<RefusedReceipt> postOneReceipt(
-        store::Database &db, const ReceiptTables &t, qint64 id, int *rows)
+        store::Database &db, const ReceiptTables &t, const ReceiptSql &sql, qint64 id, int *rows)
     {
         *rows = 0;
-        const std::optional<ReceiptHeader> h = readReceipt(db, t, id);
+        const std::optional<ReceiptHeader> h = readReceipt(db, sql, id);
         if (!h)
             return RefusedReceipt { id, QString::number(id), ReceiptRefusal::NotFound, 0, {} };
         RefusedReceipt refused { id, h->number, ReceiptRefusal::AlreadyPosted, 0, {} };
@@ -218,7 +234,7 @@ namespace {
             refused.reason = ReceiptRefusal::PartyMissing;
             return refused;
         }
-        const std::vector<ReceiptAllocation> lines = readReceiptAllocations(db, t, id);
+        const std::vector<ReceiptAllocation> lines = readReceiptAllocations(db, sql, id);
         ledger::VoucherDraft draft;
         Money settled;
         struct SettledInvoice
@@ -243,29 +259,30 @@ namespace {
         }
 
         {
-            store::Statement st = db.prepare(
-                QStringLiteral("UPDATE %1 SET Posted = 1 WHERE PaymentID = ?").arg(t.receiptTable));
+            store::Statement st = db.prepare(sql.posted);
             st.bind(1, id);
             st.run();
         }
-        const QString invoiceSql
-            = QStringLiteral("UPDATE %1 SET PaidAmount = ?, DiscTakenAmount = ?,"
-                             " WriteOffAmount = ?, Owing = ? WHERE %2 = ?")
-                  .arg(t.invoiceTable, t.invoiceKeyField);
         {
+            store::Statement st = db.prepare(sql.invoice);
             for (const SettledInvoice &v : invoices) {
-                store::Statement st = db.prepare(invoiceSql);
-                st.bindAll({ qint64(v.paid.raw()), qint64(v.discTaken.raw()),
-                    qint64(v.writtenOff.raw()), qint64(v.owing.raw()), v.invoice });
+                st.bind(1, qint64(v.paid.raw()));
+                st.bind(2, qint64(v.discTaken.raw()));
+                st.bind(3, qint64(v.writtenOff.raw()));
+                st.bind(4, qint64(v.owing.raw()));
+                st.bind(5, v.invoice);
                 st.run();
+                st.reset();
             }
         }
         {
-            store::Statement st = db.prepare(receiptBalanceSql(t));
-            st.bindAll({ h->party, qint64((-settled).raw()) });
+            store::Statement st = db.prepare(sql.balance);
+            st.bind(1, h->party);
+            st.bind(2, qint64((-settled).raw()));
             st.run();
         }
-        const ledger::WrittenVoucher voucher = ledger::writeVoucher(db, draft);
+        // Inside the run's transaction (or postReceipt's): a failure rolls the receipt back whole.
+        const ledger::WrittenVoucher voucher = ledger::writeVoucherWithin(db, draft);
         *rows = 2 + int(invoices.size()) + voucher.lines;
         return std::nullopt;
     }
@@ -361,7 +378,7 @@ std::optional<RefusedReceipt> postReceipt(store::Database &db, qint64 id, const 
 {
     store::Transaction tx(db);
     int rows = 0;
-    std::optional<RefusedReceipt> refused = postOneReceipt(db, t, id, &rows);
+    std::optional<RefusedReceipt> refused = postOneReceipt(db, t, ReceiptSql(t), id, &rows);
     if (refused)
         return refused;
     tx.commit();
@@ -372,9 +389,10 @@ std::unique_ptr<core::DocumentPosting> receiptPosting(store::Database &db, const
 {
     // A receipt that fails part way has its batch rolled back and the receipts before it redone.
     const ReceiptTables *tables = &t;
-    return core::postingBy(db, [tables](store::Database &db, qint64 id) {
+    return core::postingBy(db, [tables, sql = ReceiptSql(t)](store::Database &db, qint64 id) {
         core::PostedDocument posted;
-        if (std::optional<RefusedReceipt> refused = postOneReceipt(db, *tables, id, &posted.rows))
+        if (std::optional<RefusedReceipt> refused
+            = postOneReceipt(db, *tables, sql, id, &posted.rows))
             return core::PostedDocument::refusal(refused->note(*tables));
         return posted;
     });

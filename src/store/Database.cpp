@@ -114,6 +114,7 @@ Statement::Statement(Statement &&other) noexcept
     , stmt_(other.stmt_)
     , server_(std::move(other.server_))
     , sql_(std::move(other.sql_))
+    , sharesSnapshot_(other.sharesSnapshot_)
 {
     other.stmt_ = nullptr;
 }
@@ -166,6 +167,18 @@ void Statement::bind(int index, const QVariant &value)
         db_->fail(rc, sql_);
 }
 
+void Statement::bindText(int index, const QByteArray &utf8)
+{
+    if (server_) {
+        server_->bind(index, QVariant(QString::fromUtf8(utf8)));
+        return;
+    }
+    const int rc
+        = sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
+        db_->fail(rc, sql_);
+}
+
 void Statement::bindAll(const QVariantList &values)
 {
     for (int i = 0; i < values.size(); ++i)
@@ -207,6 +220,8 @@ bool Statement::step()
             db_->bumpEpoch();
         return row;
     }
+    if (!sqlite3_stmt_busy(stmt_))
+        db_->beforeRead(sharesSnapshot_);
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)
         return true;
@@ -220,6 +235,14 @@ bool Statement::step()
 void Statement::run()
 {
     while (step()) { }
+}
+
+void Statement::reset()
+{
+    if (server_)
+        server_->reset();
+    else
+        sqlite3_reset(stmt_);
 }
 
 int Statement::columnCount() const
@@ -526,6 +549,11 @@ void Database::refuseOtherSchemas()
 
 void Database::finalizeCache() noexcept
 {
+    endSharedReads();
+    if (snapshotHold_) {
+        sqlite3_finalize(snapshotHold_);
+        snapshotHold_ = nullptr;
+    }
     for (auto &list : cache_) {
         for (sqlite3_stmt *st : list)
             sqlite3_finalize(st);
@@ -676,6 +704,7 @@ void Database::execScript(const QString &sql)
         server_->execScript(sql);
         return;
     }
+    endSharedReads();
     char *message = nullptr;
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &message);
     if (message)
@@ -758,6 +787,7 @@ void Database::flush()
     // A server makes each commit durable itself.
     if (!db_ || depth_ > 0)
         return;
+    endSharedReads();
     int logFrames = 0;
     int done = 0;
     const int rc
@@ -795,6 +825,7 @@ void Database::checkpoint() noexcept
 {
     if (!db_)
         return;
+    endSharedReads();
     int logFrames = 0;
     int done = 0;
     // Passive: never waits for another copy's readers; what they still read is
@@ -805,6 +836,54 @@ void Database::checkpoint() noexcept
         logPages_ = 0;
     if (idleCheckpoint_)
         idleCheckpoint_->stop();
+}
+
+void Database::beforeRead(bool sharesSnapshot)
+{
+    if (!sharesSnapshot || depth_ > 0) {
+        endSharedReads();
+        return;
+    }
+    const qint64 now = monotonicMs();
+    if (snapshotHeld_) {
+        if (now - snapshotSince_ <= externalCheckInterval)
+            return;
+        endSharedReads();
+    }
+    if (!snapshotHold_) {
+        // Any read of a table of the file opens the engine's read transaction; the statement
+        // stays on its first row until the snapshot ends.
+        if (sqlite3_prepare_v3(db_, "SELECT rootpage FROM sqlite_master", -1,
+                SQLITE_PREPARE_PERSISTENT, &snapshotHold_, nullptr)
+            != SQLITE_OK) {
+            snapshotHold_ = nullptr;
+            return;
+        }
+    }
+    if (sqlite3_step(snapshotHold_) != SQLITE_ROW) {
+        sqlite3_reset(snapshotHold_);
+        return;
+    }
+    snapshotHeld_ = true;
+    snapshotSince_ = now;
+    if (!snapshotEndQueued_) {
+        snapshotEndQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                snapshotEndQueued_ = false;
+                endSharedReads();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void Database::endSharedReads() noexcept
+{
+    if (!snapshotHeld_)
+        return;
+    snapshotHeld_ = false;
+    sqlite3_reset(snapshotHold_);
 }
 
 void Database::endOfRun() noexcept

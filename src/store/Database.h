@@ -42,6 +42,8 @@ public:
 
     // Binds parameter `index` (1-based).
     void bind(int index, const QVariant &value);
+    // Binds a text given in UTF-8 (a text bound at many rows is converted once).
+    void bindText(int index, const QByteArray &utf8);
     // Binds `values` to parameters 1, 2, ...
     void bindAll(const QVariantList &values);
     // Binds the parameter named `name` (":name"); false when the SQL has none.
@@ -54,6 +56,15 @@ public:
     bool step();
     // Steps to the end, ignoring rows.
     void run();
+    // Back to before the first step, the values bound kept: the same statement runs again
+    // with some of them bound anew.
+    void reset();
+
+    // Lets this read (on SQLite, outside a transaction) run in the read snapshot the connection
+    // holds for such reads (see Database::endSharedReads), taking one when there is none. For
+    // reads that may lag other copies' commits by up to Database::externalCheckInterval, as a
+    // dataset's scrolling does; every other statement ends the shared snapshot before it runs.
+    void shareRecentSnapshot() { sharesSnapshot_ = true; }
 
     int columnCount() const;
     QVariant column(int index) const;
@@ -76,6 +87,7 @@ private:
     sqlite3_stmt *stmt_;
     std::unique_ptr<ServerStatement> server_;
     QString sql_;
+    bool sharesSnapshot_ = false;
 };
 
 // One company's SQLite database, "company.DAT" in the company directory, which
@@ -254,6 +266,14 @@ public:
     static constexpr int externalCheckInterval = 20;
     bool checkExternalChanges(bool now = true);
 
+    // Reads that share a snapshot (Statement::shareRecentSnapshot) run in one read transaction
+    // of the engine, taken by the first of them and held for at most externalCheckInterval ms:
+    // each read of its own would take and drop the engine's file locks, which costs more than a
+    // small read itself (a detail following its master reads at every move). Any other statement,
+    // a transaction, a checkpoint and the event loop's next turn end it, so those always see
+    // what is committed; this ends it now (a refresh that must see other copies' commits).
+    void endSharedReads() noexcept;
+
     // Whole-table locks and exclusive opens between copies of the program:
     // the table's byte of "company.LCK", held exclusively. Locks nest within
     // this connection. lockTable waits up to the busy timeout and then throws
@@ -308,6 +328,8 @@ private:
     static int busyHandler(void *self, int count);
     static int walHook(void *self, sqlite3 *db, const char *name, int pages);
     void checkpoint() noexcept;
+    // Before the first step of a statement: joins the shared read snapshot, or ends it.
+    void beforeRead(bool sharesSnapshot);
 
     // QueuedWrites support.
     void queueWrites(bool on);
@@ -344,6 +366,10 @@ private:
     bool autoIncReady_ = false;
     QSet<QString> writable_; // tables checkWritable passed in this transaction
     int queueing_ = 0; // QueuedWrites alive
+    sqlite3_stmt *snapshotHold_ = nullptr; // stepped once while it holds the shared snapshot
+    bool snapshotHeld_ = false;
+    qint64 snapshotSince_ = 0;
+    bool snapshotEndQueued_ = false;
 };
 
 } // namespace store

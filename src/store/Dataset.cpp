@@ -117,12 +117,12 @@ void Dataset::open()
     state_ = State::Browse;
     try {
         QList<Row> rows = select({}, {}, false, blockSize_);
-        win_.assign(rows.begin(), rows.end());
+        win_.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
         winFirstRecNo_ = 1;
         winAtBof_ = true;
         winAtEof_ = rows.size() < blockSize_;
         hasCur_ = !rows.isEmpty();
-        cur_ = hasCur_ ? rows.first() : Row {};
+        cur_ = hasCur_ ? win_.front() : Row {};
         curIdx_ = hasCur_ ? 0 : -1;
         curRecNo_ = hasCur_ ? 1 : 0;
         bof_ = true;
@@ -474,15 +474,8 @@ QList<Dataset::Row> Dataset::select(
         where.append(extraWhere);
         binds += extraBinds;
     }
-    QString sql = QLatin1String("SELECT rowid, ") + src.columns.join(QLatin1String(", "))
-        + QLatin1String(" FROM ") + src.from;
-    if (!where.isEmpty())
-        sql += QLatin1String(" WHERE ") + joinWhere(where);
-    QStringList order;
-    for (const OrderTerm &t : src.order)
-        order.append(termSql(t) + sql::orderDirection(db_->dialect(), t.descending != reverse));
-    sql += QLatin1String(" ORDER BY ") + order.join(QLatin1String(", "));
-    sql += offset > 0 ? QLatin1String(" LIMIT ? OFFSET ?") : QLatin1String(" LIMIT ?");
+    const QString &sql
+        = selectSql(where.isEmpty() ? QString() : joinWhere(where), reverse, offset > 0);
     binds.append(limit);
     if (offset > 0)
         binds.append(offset);
@@ -490,8 +483,10 @@ QList<Dataset::Row> Dataset::select(
     QList<Row> rows;
     try {
         Statement st = db_->prepare(sql);
+        st.shareRecentSnapshot();
         st.bindAll(binds);
         const int columns = int(src.columns.size());
+        rows.reserve(std::min(limit, blockSize_));
         while (st.step()) {
             Row r;
             r.rowid = st.columnInt64(0);
@@ -510,6 +505,44 @@ QList<Dataset::Row> Dataset::select(
     return rows;
 }
 
+const QString &Dataset::selectSql(const QString &where, bool reverse, bool withOffset)
+{
+    const Source &src = source();
+    SelectTexts &t = selectTexts_;
+    const Dialect dialect = db_->dialect();
+    const bool sameSource = t.columns.constData() == src.columns.constData()
+        && t.columns.size() == src.columns.size() && t.order.constData() == src.order.constData()
+        && t.order.size() == src.order.size() && t.dialect == dialect && t.from == src.from;
+    if (!sameSource) {
+        t.columns = src.columns;
+        t.from = src.from;
+        t.order = src.order;
+        t.dialect = dialect;
+        t.head = QLatin1String("SELECT rowid, ") + src.columns.join(QLatin1String(", "))
+            + QLatin1String(" FROM ") + src.from;
+        QStringList up;
+        QStringList down;
+        for (const OrderTerm &o : src.order) {
+            up.append(termSql(o) + sql::orderDirection(dialect, o.descending));
+            down.append(termSql(o) + sql::orderDirection(dialect, !o.descending));
+        }
+        t.ascending = QLatin1String(" ORDER BY ") + up.join(QLatin1String(", "));
+        t.descending = QLatin1String(" ORDER BY ") + down.join(QLatin1String(", "));
+        t.shape = -1;
+    }
+    const int shape = (reverse ? 1 : 0) | (withOffset ? 2 : 0);
+    if (shape == t.shape && where == t.where)
+        return t.last;
+    t.last = t.head;
+    if (!where.isEmpty())
+        t.last += QLatin1String(" WHERE ") + where;
+    t.last += reverse ? t.descending : t.ascending;
+    t.last += withOffset ? QLatin1String(" LIMIT ? OFFSET ?") : QLatin1String(" LIMIT ?");
+    t.where = where;
+    t.shape = shape;
+    return t.last;
+}
+
 int Dataset::count(const QString &extraWhere, const QVariantList &extraBinds)
 {
     checkSource();
@@ -526,6 +559,7 @@ int Dataset::count(const QString &extraWhere, const QVariantList &extraBinds)
         sql += QLatin1String(" WHERE ") + joinWhere(where);
     try {
         Statement st = db_->prepare(sql);
+        st.shareRecentSnapshot();
         st.bindAll(binds);
         st.step();
         return int(st.columnInt64(0));
@@ -1009,7 +1043,7 @@ bool Dataset::loadWindowAt(int recNo)
         winAtBof_ = before == 0;
         winAtEof_ = rows.size() < blockSize_;
     }
-    win_.assign(rows.begin(), rows.end());
+    win_.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     winExact_ = true;
     curIdx_ = hasCur_ ? windowIndexOf(cur_.rowid) : -1;
     if (curIdx_ >= 0)
@@ -1051,13 +1085,13 @@ void Dataset::first()
         return;
     }
     QList<Row> rows = select({}, {}, false, blockSize_);
-    win_.assign(rows.begin(), rows.end());
+    win_.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     winFirstRecNo_ = 1;
     winExact_ = true;
     winAtBof_ = true;
     winAtEof_ = rows.size() < blockSize_;
     hasCur_ = !rows.isEmpty();
-    cur_ = hasCur_ ? rows.first() : Row {};
+    cur_ = hasCur_ ? win_.front() : Row {};
     curIdx_ = hasCur_ ? 0 : -1;
     curRecNo_ = hasCur_ ? 1 : 0;
     if (winAtEof_)
@@ -1073,13 +1107,13 @@ void Dataset::last()
     syncVersion(true);
     QList<Row> rows = select({}, {}, true, blockSize_);
     std::reverse(rows.begin(), rows.end());
-    win_.assign(rows.begin(), rows.end());
+    win_.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     winAtEof_ = true;
     winAtBof_ = rows.size() < blockSize_;
     winFirstRecNo_ = winAtBof_ ? 1 : 0;
     winExact_ = true;
     hasCur_ = !rows.isEmpty();
-    cur_ = hasCur_ ? rows.last() : Row {};
+    cur_ = hasCur_ ? win_.back() : Row {};
     curIdx_ = hasCur_ ? int(rows.size()) - 1 : -1;
     curRecNo_ = winAtBof_ ? int(rows.size()) : 0;
     if (winAtBof_)
@@ -1216,12 +1250,12 @@ void Dataset::reposition(bool keepCurrent)
         positionAt(r);
     } else {
         QList<Row> rows = select({}, {}, false, blockSize_);
-        win_.assign(rows.begin(), rows.end());
+        win_.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
         winFirstRecNo_ = 1;
         winAtBof_ = true;
         winAtEof_ = rows.size() < blockSize_;
         hasCur_ = !rows.isEmpty();
-        cur_ = hasCur_ ? rows.first() : Row {};
+        cur_ = hasCur_ ? win_.front() : Row {};
         curIdx_ = hasCur_ ? 0 : -1;
         curRecNo_ = hasCur_ ? 1 : 0;
         bof_ = true;
@@ -1514,6 +1548,8 @@ void Dataset::writeDelete(const Row &)
 void Dataset::refresh()
 {
     checkBrowseMode();
+    // What other copies committed up to now, not what an earlier read's snapshot saw.
+    db_->endSharedReads();
     invalidate();
     if (const quint64 *slot = versionSlot())
         seenVersion_ = *slot + db_->epoch();

@@ -303,6 +303,7 @@ private:
     void computeDerived(Row &row);
     QList<Row> select(const QString &extraWhere, const QVariantList &extraBinds, bool reverse,
         int limit, int offset = 0);
+    const QString &selectSql(const QString &where, bool reverse, bool withOffset);
     int count(const QString &extraWhere, const QVariantList &extraBinds);
     void conditions(QStringList &where, QVariantList &binds) const;
     QList<Row> fetchAfter(const Row &anchor, int limit);
@@ -381,6 +382,22 @@ private:
 
     int disabled_ = 0;
     int blockSize_ = 64;
+
+    // The SELECT texts of select(), made again only when the source, its order or the
+    // conditions change: a detail following its master reads with the same text at every move.
+    struct SelectTexts
+    {
+        QStringList columns; // the source's, held so that a new list is told by its address
+        QString from;
+        QList<OrderTerm> order;
+        Dialect dialect = Dialect::sqlite;
+        QString head; // SELECT ... FROM ...
+        QString ascending; // ORDER BY ..., as the order runs
+        QString descending; // and reversed
+        QString where; // the conditions of the last text made
+        int shape = -1; // reverse and offset of the last text made
+        QString last;
+    } selectTexts_;
 };
 
 } // namespace store

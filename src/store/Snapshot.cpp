@@ -94,6 +94,7 @@ void snapshotDatabase(Database &db, const QString &target)
 {
     // Preparing a statement connects a closed Database again.
     db.prepare(QStringLiteral("SELECT 1"));
+    db.endSharedReads(); // the copy shows what is committed now
     const QString why = copy(db.handle(), target, 1);
     if (!why.isEmpty())
         throw Error(code::engine, why);

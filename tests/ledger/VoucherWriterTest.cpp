@@ -5,6 +5,8 @@
 #include "ledger/JVPosting.h"
 #include "ledger/VoucherWriter.h"
 #include "store/Database.h"
+#include "store/Error.h"
+#include "store/Transaction.h"
 
 using namespace ledgertest;
 using ledger::VoucherProblem;
@@ -135,6 +137,54 @@ TEST_F(VoucherWriter, AFailedWriteLeavesNoHalfVoucher)
     EXPECT_EQ(rowCount("JV"), 0);
     EXPECT_EQ(rowCount("JVDet"), 1);
     EXPECT_EQ(scalar("SELECT NextJVID || '/' || NextJVNumber FROM JVCtl"), "10/1001");
+}
+
+// Inside the caller's transaction the voucher is written as writeVoucher writes it, the caller's
+// rollback taking back a write that failed part way; outside a transaction nothing is written.
+TEST_F(VoucherWriter, WithinTheCallersTransactionTheSameVoucherIsWritten)
+{
+    db()->exec("INSERT INTO JVCtl (NextJVID, NextJVNumber) VALUES (10, 1001)");
+    const ledger::VoucherDraft draft = saleDraft({ { 5, m(-20000) }, { 1, m(20000) } });
+    try {
+        ledger::writeVoucherWithin(*db(), draft);
+        ADD_FAILURE() << "written outside a transaction";
+    } catch (const store::Error &e) {
+        EXPECT_EQ(e.code(), store::code::invalidUse);
+    }
+    EXPECT_EQ(rowCount("JV"), 0);
+
+    const ledger::WrittenVoucher alone = writeVoucher(*db(), draft);
+    ledger::WrittenVoucher within;
+    {
+        store::Transaction tx(*db());
+        within = ledger::writeVoucherWithin(*db(), draft);
+        EXPECT_THROW(
+            ledger::writeVoucherWithin(*db(), saleDraft({ { 5, m(1) } })), ledger::VoucherRefused);
+        tx.commit();
+    }
+    EXPECT_EQ(within.jvId, alone.jvId + 1);
+    EXPECT_EQ(within.jvNumber, alone.jvNumber + 1);
+    EXPECT_EQ(within.jvAmount, alone.jvAmount);
+    EXPECT_EQ(within.lines, alone.lines);
+    const auto written = [&](qint64 jvId) {
+        return rowsText("SELECT GLYear || '/' || GLPeriod || ' ' || Source || ' ' || TransType"
+                        " || ' ' || TransDate || ' ' || TransDescription || ' ' || CustomerID"
+                        " || ' ' || ARInvoiceID || ' ' || JVAmount || ' ' || Posted FROM JV"
+                        " WHERE JVID = ?1 UNION ALL SELECT Seq || ':' || GLAccountID || ':'"
+                        " || GLAmount FROM JVDet WHERE JVID = ?1",
+            { jvId });
+    };
+    EXPECT_EQ(written(within.jvId), written(alone.jvId));
+    EXPECT_EQ(scalar("SELECT NextJVID || '/' || NextJVNumber FROM JVCtl"), "12/1003");
+
+    // A line whose key is taken fails after the header: the caller's rollback takes both back.
+    db()->exec("INSERT INTO JVDet (JVID, Seq, GLAccountID, GLAmount) VALUES (12, 2, 1, 0)");
+    {
+        store::Transaction tx(*db());
+        EXPECT_THROW(ledger::writeVoucherWithin(*db(), draft), store::Error);
+    }
+    EXPECT_EQ(rowCount("JV"), 2);
+    EXPECT_EQ(scalar("SELECT NextJVID || '/' || NextJVNumber FROM JVCtl"), "12/1003");
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "store/Transaction.h"
 #include "support/CompanyFixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -844,4 +845,63 @@ TEST_F(ClosedCompany, StrictChangeDetectionShowsOtherConnectionsCommitsAtTheNext
     banks.refresh();
     EXPECT_EQ(banks.recordCount(), 302);
     Database::setStrictChangeDetection(true);
+}
+
+// Scrolling datasets share one read snapshot for a few milliseconds; nothing else reads through it.
+TEST_F(ClosedCompany, ReadsBesideAScrollingDatasetSeeOtherCopiesCommitsAtOnce)
+{
+    const store::DatabasePtr open = Database::open(dir());
+    Table banks(open, "Bank");
+    Table details(open, "GLHist");
+    details.setMasterSource(&banks, "BankID", "GLAccountID");
+    banks.open();
+    details.open();
+    const auto otherCopyWrites = [&](const char *sql) {
+        sqlite3 *other = nullptr;
+        sqlite3_open(QFile::encodeName(file()).constData(), &other);
+        EXPECT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(other);
+    };
+    const auto count = [&](const char *sql) {
+        store::Statement st = open->prepare(QString::fromLatin1(sql));
+        st.step();
+        return st.columnInt64(0);
+    };
+
+    banks.next(); // the detail follows, reading in the shared snapshot
+    otherCopyWrites("INSERT INTO Bank (BankID) VALUES (301)");
+    EXPECT_EQ(count("SELECT count(*) FROM Bank"), 301);
+
+    banks.next();
+    otherCopyWrites("UPDATE GLHist SET Amount = 7 WHERE GLHistID = 1");
+    // A write of this copy starts from what is committed now, inside a transaction or not.
+    {
+        store::Transaction tx(*open);
+        open->exec("UPDATE GLHist SET Amount = Amount + 1 WHERE GLHistID = 1");
+        tx.commit();
+    }
+    banks.next();
+    open->exec("UPDATE GLHist SET Amount = Amount + 1 WHERE GLHistID = 1");
+    EXPECT_EQ(count("SELECT Amount FROM GLHist WHERE GLHistID = 1"), 9);
+
+    banks.next();
+    ASSERT_EQ(banks.fieldByName("BankID")->asInteger(), 5);
+    otherCopyWrites("INSERT INTO GLHist (GLHistID, GLAccountID, GLYear, GLPeriod, JVNumber,"
+                    " TransDate, Amount) VALUES (5000, 5, 2024, 1, 5000, '2024-01-31', 0)");
+    details.refresh();
+    EXPECT_EQ(details.recordCount(), 76);
+
+    // The snapshot does not keep another copy from checkpointing the log after this one's
+    // program turned back to its event loop.
+    banks.next();
+    QCoreApplication::processEvents();
+    sqlite3 *other = nullptr;
+    sqlite3_open(QFile::encodeName(file()).constData(), &other);
+    int logFrames = -1;
+    int done = -2;
+    EXPECT_EQ(
+        sqlite3_wal_checkpoint_v2(other, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &done),
+        SQLITE_OK);
+    EXPECT_EQ(logFrames, done);
+    sqlite3_close(other);
 }

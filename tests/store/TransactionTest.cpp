@@ -7,6 +7,8 @@
 #include "store/Table.h"
 #include "support/CompanyFixture.h"
 
+#include <optional>
+
 using testsupport::CompanyFixture;
 
 namespace {
@@ -79,6 +81,40 @@ TEST_F(CompanyFixture, QueuedWritesAreWrittenByTheFlushAndDroppedByARollback)
         tx.commit();
     }
     EXPECT_EQ(rowCount("Bank"), 3);
+}
+
+// One statement run again after a reset, with only some of its values bound anew, on either back
+// end and with its writes queued or not: each run writes its own row, the values kept where not
+// bound again.
+TEST_F(CompanyFixture, AStatementResetRunsAgainWithTheValuesKept)
+{
+    for (const bool queue : { false, true }) {
+        SCOPED_TRACE(queue ? "queued" : "at once");
+        const int first = queue ? 10 : 1;
+        {
+            store::Transaction tx(db());
+            std::optional<store::QueuedWrites> queued;
+            if (queue)
+                queued.emplace(*db());
+            store::Statement st = db()->prepare(
+                QStringLiteral("INSERT INTO Bank (BankID, BankName) VALUES (?, ?)"));
+            st.bind(2, QStringLiteral("同一"));
+            for (int id = first; id < first + 3; ++id) {
+                st.bind(1, id);
+                st.run();
+                st.reset();
+            }
+            if (queued)
+                queued->flush();
+            tx.commit();
+        }
+        store::Statement read = db()->prepare(
+            QStringLiteral("SELECT count(*) FROM Bank WHERE BankName = ? AND BankID >= ?"));
+        read.bind(1, QStringLiteral("同一"));
+        read.bind(2, first);
+        ASSERT_TRUE(read.step());
+        EXPECT_EQ(read.columnInt64(0), 3);
+    }
 }
 
 TEST_F(CompanyFixture, NestedTransactionsAreSavepoints)
