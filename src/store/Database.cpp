@@ -167,18 +167,6 @@ void Statement::bind(int index, const QVariant &value)
         db_->fail(rc, sql_);
 }
 
-void Statement::bindText(int index, const QByteArray &utf8)
-{
-    if (server_) {
-        server_->bind(index, QVariant(QString::fromUtf8(utf8)));
-        return;
-    }
-    const int rc
-        = sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    if (rc != SQLITE_OK)
-        db_->fail(rc, sql_);
-}
-
 void Statement::bindAll(const QVariantList &values)
 {
     for (int i = 0; i < values.size(); ++i)

@@ -42,8 +42,6 @@ public:
 
     // Binds parameter `index` (1-based).
     void bind(int index, const QVariant &value);
-    // Binds a text given in UTF-8 (a text bound at many rows is converted once).
-    void bindText(int index, const QByteArray &utf8);
     // Binds `values` to parameters 1, 2, ...
     void bindAll(const QVariantList &values);
     // Binds the parameter named `name` (":name"); false when the SQL has none.
