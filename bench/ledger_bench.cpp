@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -647,24 +648,82 @@ int batchMsOf(const benchmark::State &state)
 {
     return state.range(0) == 1 ? 3600 * 1000 : store::defaultBatchMs;
 }
-void BM_PostVouchersRun(benchmark::State &state)
+// A posting run and its peer in bare SQLite calls, each on a fresh copy of `file`: the run
+// (or the peer) posts the documents `unposted` lists and must post `count` of them. The peer
+// checks once that it leaves the rows `postAll` leaves in `tables`; `autoIncFirst` makes the
+// counters' table before the peer starts (the program makes it when it first numbers).
+struct PostingPair
 {
-    const QString &file = unpostedTemplate();
+    const QString &(*file)();
+    std::vector<qint64> (*unposted)(store::Database &db);
+    int count;
+    const char *refusal; // "not every voucher was posted"
+    std::initializer_list<const char *> tables;
+    void (*postAll)(store::Database &db);
+    bool autoIncFirst = false;
+};
+
+void timeRun(benchmark::State &state, const PostingPair &pair,
+    const std::function<std::unique_ptr<core::DocumentPosting>(store::Database &)> &posting)
+{
+    const QString &file = pair.file();
     for (auto _ : state) {
         state.PauseTiming();
         auto scratch = std::make_unique<Scratch>(file);
-        const std::vector<qint64> ids = ledger::unpostedVoucherIds(*scratch->db);
+        const std::vector<qint64> ids = pair.unposted(*scratch->db);
         store::setBatchLength(*scratch->db, batchMsOf(state));
         state.ResumeTiming();
-        const core::PostingResult r = core::runPosting(*scratch->db,
-            *ledger::voucherPostingAs(*scratch->db, ledger::PostingShape::RowByRow), ids);
-        if (r.posted != voucherCount || r.error)
-            state.SkipWithError("not every voucher was posted");
+        const core::PostingResult r = core::runPosting(*scratch->db, *posting(*scratch->db), ids);
+        if (r.posted != pair.count || r.error)
+            state.SkipWithError(pair.refusal);
         state.PauseTiming();
         scratch.reset();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * voucherCount);
+    state.SetItemsProcessed(state.iterations() * pair.count);
+}
+
+void timeRawPeer(benchmark::State &state, const PostingPair &pair,
+    const std::function<int(sqlite3 *db, const std::vector<qint64> &ids, int batchMs)> &post)
+{
+    const QString &file = pair.file();
+    QByteArray expected;
+    {
+        Scratch scratch(file);
+        pair.postAll(*scratch.db);
+        expected = rowsDigest(*scratch.db, pair.tables);
+    }
+    bool checked = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scratch = std::make_unique<Scratch>(file);
+        if (pair.autoIncFirst)
+            scratch->db->ensureAutoIncTable();
+        const std::vector<qint64> ids = pair.unposted(*scratch->db);
+        state.ResumeTiming();
+        const int posted = post(scratch->db->handle(), ids, batchMsOf(state));
+        state.PauseTiming();
+        if (posted != pair.count)
+            state.SkipWithError(pair.refusal);
+        if (!checked && rowsDigest(*scratch->db, pair.tables) != expected)
+            state.SkipWithError("the peer's rows differ from the posting's");
+        checked = true;
+        scratch.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * pair.count);
+}
+
+const PostingPair vouchers { unpostedTemplate,
+    [](store::Database &db) { return ledger::unpostedVoucherIds(db); }, voucherCount,
+    "not every voucher was posted", voucherPostingTables,
+    [](store::Database &db) { ledger::postUnpostedVouchers(db); }, true };
+
+void BM_PostVouchersRun(benchmark::State &state)
+{
+    timeRun(state, vouchers, [](store::Database &db) {
+        return ledger::voucherPostingAs(db, ledger::PostingShape::RowByRow);
+    });
 }
 BENCHMARK(BM_PostVouchersRun)
     ->ArgName("batch")
@@ -675,31 +734,9 @@ BENCHMARK(BM_PostVouchersRun)
 
 void BM_PostVouchersRaw(benchmark::State &state)
 {
-    const QString &file = unpostedTemplate();
-    QByteArray expected;
-    {
-        Scratch scratch(file);
-        ledger::postUnpostedVouchers(*scratch.db);
-        expected = rowsDigest(*scratch.db, voucherPostingTables);
-    }
-    bool checked = false;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto scratch = std::make_unique<Scratch>(file);
-        scratch->db->ensureAutoIncTable();
-        const std::vector<qint64> ids = ledger::unpostedVoucherIds(*scratch->db);
-        state.ResumeTiming();
-        const int posted = RawVoucherRun(scratch->db->handle()).post(ids, batchMsOf(state));
-        state.PauseTiming();
-        if (posted != voucherCount)
-            state.SkipWithError("not every voucher was posted");
-        if (!checked && rowsDigest(*scratch->db, voucherPostingTables) != expected)
-            state.SkipWithError("the peer's rows differ from the posting's");
-        checked = true;
-        scratch.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * voucherCount);
+    timeRawPeer(state, vouchers, [](sqlite3 *db, const std::vector<qint64> &ids, int batchMs) {
+        return RawVoucherRun(db).post(ids, batchMs);
+    });
 }
 BENCHMARK(BM_PostVouchersRaw)
     ->ArgName("batch")
@@ -1027,24 +1064,14 @@ const std::initializer_list<const char *> receiptPostingTables
 // fresh copy of the same company with synchronous=FULL. Goal: the run within 1.15 times its
 // peer's processor time. The peer checks once that it leaves the very rows the run leaves.
 // Argument "batch" as for the vouchers.
+const PostingPair receipts { receiptTemplate,
+    [](store::Database &db) { return sales::unpostedReceiptIds(db); }, receiptCount,
+    "not every receipt was posted", receiptPostingTables,
+    [](store::Database &db) { sales::postUnpostedReceipts(db); } };
+
 void BM_PostReceiptsRun(benchmark::State &state)
 {
-    const QString &file = receiptTemplate();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto scratch = std::make_unique<Scratch>(file);
-        const std::vector<qint64> ids = sales::unpostedReceiptIds(*scratch->db);
-        store::setBatchLength(*scratch->db, batchMsOf(state));
-        state.ResumeTiming();
-        const core::PostingResult r
-            = core::runPosting(*scratch->db, *sales::receiptPosting(*scratch->db), ids);
-        if (r.posted != receiptCount || r.error)
-            state.SkipWithError("not every receipt was posted");
-        state.PauseTiming();
-        scratch.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * receiptCount);
+    timeRun(state, receipts, [](store::Database &db) { return sales::receiptPosting(db); });
 }
 BENCHMARK(BM_PostReceiptsRun)
     ->ArgName("batch")
@@ -1055,30 +1082,9 @@ BENCHMARK(BM_PostReceiptsRun)
 
 void BM_PostReceiptsRaw(benchmark::State &state)
 {
-    const QString &file = receiptTemplate();
-    QByteArray expected;
-    {
-        Scratch scratch(file);
-        sales::postUnpostedReceipts(*scratch.db);
-        expected = rowsDigest(*scratch.db, receiptPostingTables);
-    }
-    bool checked = false;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto scratch = std::make_unique<Scratch>(file);
-        const std::vector<qint64> ids = sales::unpostedReceiptIds(*scratch->db);
-        state.ResumeTiming();
-        const int posted = RawReceiptRun(scratch->db->handle()).post(ids, batchMsOf(state));
-        state.PauseTiming();
-        if (posted != receiptCount)
-            state.SkipWithError("not every receipt was posted");
-        if (!checked && rowsDigest(*scratch->db, receiptPostingTables) != expected)
-            state.SkipWithError("the peer's rows differ from the posting's");
-        checked = true;
-        scratch.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * receiptCount);
+    timeRawPeer(state, receipts, [](sqlite3 *db, const std::vector<qint64> &ids, int batchMs) {
+        return RawReceiptRun(db).post(ids, batchMs);
+    });
 }
 BENCHMARK(BM_PostReceiptsRaw)
     ->ArgName("batch")
