@@ -13,7 +13,8 @@
 // child. Goal: the program within 1.5 times the minimal window. Run it alone
 // with
 // --benchmark_filter=BM_Start (a small VELMORA_UI_BENCH_SIZE will do: opening a
-// company does not read its rows).
+// company does not read its rows). VELMORA_START_PICTURE=FILE has the program's
+// start child save the window it painted (the format by FILE's ending, e.g. .ppm).
 //
 // VELMORA_UI_BENCH_SIZE sets the company's size (default 20,000: items,
 // customers, receipts, vouchers; 100,000 takes long to make on a loaded
@@ -42,6 +43,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <benchmark/benchmark.h>
@@ -220,7 +222,11 @@ int runStartChild(int argc, char **argv, const QString &mode, const QString &dir
     shell::hooks().createLookUps();
     window->showMaximized();
     QCoreApplication::processEvents();
-    benchmark::DoNotOptimize(window->grab());
+    const QPixmap picture = window->grab();
+    benchmark::DoNotOptimize(picture);
+    // The window as it was painted, to compare the start before and after a change.
+    if (const QString file = qEnvironmentVariable("VELMORA_START_PICTURE"); !file.isEmpty())
+        picture.save(file);
     const int code = window->isVisible() && !window->isClosed() ? 0 : 2;
     shell::releaseShellObjects();
     delete window;
