@@ -411,13 +411,26 @@ void TfrmKorvanta::buildStrips(QWidget *client)
     layout->addWidget(panelToolbar);
 }
 
-QWidget *TfrmKorvanta::buildPage(const QString &name, const QString &title)
+QWidget *TfrmKorvanta::addPage(const QString &name, const QString &title)
 {
     auto *page = new QWidget;
     page->setObjectName(name);
+    page->installEventFilter(this);
+    pages_.push_back({ page, title, false });
+    return page;
+}
+
+void TfrmKorvanta::makePage(QWidget *page)
+{
+    auto entry = std::find_if(
+        pages_.begin(), pages_.end(), [page](const NavigatorPage &p) { return p.page == page; });
+    if (entry == pages_.end() || entry->made)
+        return;
+    entry->made = true;
+    const QString name = page->objectName();
     const QColor colour = pageColour(name);
 
-    auto *heading = new QLabel(title, page);
+    auto *heading = new QLabel(entry->title, page);
     QFont font = heading->font();
     font.setPointSize(font.pointSize() + 5);
     font.setBold(true);
@@ -469,7 +482,24 @@ QWidget *TfrmKorvanta::buildPage(const QString &name, const QString &title)
     layout->addLayout(grid);
     layout->addStretch();
     layout->addWidget(otherTabs);
-    return page;
+    if (page->isVisible()) {
+        // Made as the page shows: its children missed the showing of their parent.
+        for (QWidget *child : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            child->show();
+        layout->activate();
+    }
+}
+
+QToolButton *TfrmKorvanta::navigatorTile(const QString &name)
+{
+    const QString pageName = name.section(QLatin1Char('_'), 0, 0);
+    for (const NavigatorPage &p : pages_) {
+        if (p.page->objectName() == pageName) {
+            makePage(p.page);
+            return p.page->findChild<QToolButton *>(name);
+        }
+    }
+    return nullptr;
 }
 
 void TfrmKorvanta::buildNavigator(QWidget *client)
@@ -484,10 +514,10 @@ void TfrmKorvanta::buildNavigator(QWidget *client)
     PageControl1->tabBar()->hide();
     PageControl1->setFixedSize(470, 7 * 58);
 
-    TabSheet16 = buildPage(QStringLiteral("TabSheet16"), QStringLiteral("基本资料"));
-    TabSheet1 = buildPage(QStringLiteral("TabSheet1"), QStringLiteral("应付账款"));
-    TabSheet11 = buildPage(QStringLiteral("TabSheet11"), QStringLiteral("零售POS"));
-    TabSheet12 = buildPage(QStringLiteral("TabSheet12"), QStringLiteral("代理分销"));
+    TabSheet16 = addPage(QStringLiteral("TabSheet16"), QStringLiteral("基本资料"));
+    TabSheet1 = addPage(QStringLiteral("TabSheet1"), QStringLiteral("应付账款"));
+    TabSheet11 = addPage(QStringLiteral("TabSheet11"), QStringLiteral("零售POS"));
+    TabSheet12 = addPage(QStringLiteral("TabSheet12"), QStringLiteral("代理分销"));
     TabSheet2 = new QWidget;
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     PageControl2 = new QTabWidget(TabSheet2);
@@ -498,10 +528,10 @@ void TfrmKorvanta::buildNavigator(QWidget *client)
     auto *arLayout = new QVBoxLayout(TabSheet2);
     arLayout->setContentsMargins(0, 0, 0, 0);
     arLayout->addWidget(PageControl2);
-    TabSheet3 = buildPage(QStringLiteral("TabSheet3"), QStringLiteral("总分类账"));
-    TabSheet4 = buildPage(QStringLiteral("TabSheet4"), QStringLiteral("库存管理"));
-    TabSheet5 = buildPage(QStringLiteral("TabSheet5"), QStringLiteral("销售分析"));
-    TabSheet13 = buildPage(QStringLiteral("TabSheet13"), QStringLiteral("客户关系管理"));
+    TabSheet3 = addPage(QStringLiteral("TabSheet3"), QStringLiteral("总分类账"));
+    TabSheet4 = addPage(QStringLiteral("TabSheet4"), QStringLiteral("库存管理"));
+    TabSheet5 = addPage(QStringLiteral("TabSheet5"), QStringLiteral("销售分析"));
+    TabSheet13 = addPage(QStringLiteral("TabSheet13"), QStringLiteral("客户关系管理"));
     for (QWidget *page :
         { TabSheet16, TabSheet1, TabSheet2, TabSheet3, TabSheet4, TabSheet5, TabSheet13 }) {
         PageControl1->addTab(page, QString());
@@ -1033,6 +1063,8 @@ void TfrmKorvanta::showCompanyName()
 
 bool TfrmKorvanta::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Show && watched->isWidgetType())
+        makePage(static_cast<QWidget *>(watched));
     if (watched == client_ && event->type() == QEvent::Resize)
         FormCanResize();
     return QMainWindow::eventFilter(watched, event);

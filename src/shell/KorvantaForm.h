@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <vector>
 
 class QAction;
 class QActionGroup;
@@ -74,6 +75,10 @@ public:
     // BuildCompanyMenu, a re-read of tblCompany, and the wizard and sample dialog through their
     // hooks. Valid while the window lives.
     shell::CompanyHost companyHost();
+
+    // The tile `name` ("TabSheet16_Items": its page, then its command word) of a navigator page,
+    // the page made first when it has not been shown yet; null when no page holds such a tile.
+    QToolButton *navigatorTile(const QString &name);
 
     // The company entries now in the companies submenu (at most six).
     QList<QAction *> companyEntries() const;
@@ -207,8 +212,11 @@ private:
     void buildModuleMenus();
     void buildNavigator(QWidget *client);
     void buildStrips(QWidget *client);
-    // A navigator page with the tiles the command table places on it.
-    QWidget *buildPage(const QString &name, const QString &title);
+    // An empty navigator page; its heading and tiles are made when it first shows (or a tile
+    // of it is asked for): most pages are never shown in a run.
+    QWidget *addPage(const QString &name, const QString &title);
+    // Makes the heading and the tiles the command table places on the page, once.
+    void makePage(QWidget *page);
 
     enum class CompanyOpening { Opened, Repaired, Failed };
     // "打开帐套出错 '<dir>'", or with the name "打开帐套出错 '<name>', 数据库 '<dir>'".
@@ -229,6 +237,13 @@ private:
     // run).
     void freeModuleWindows();
 
+    struct NavigatorPage
+    {
+        QWidget *page;
+        QString title;
+        bool made;
+    };
+    std::vector<NavigatorPage> pages_;
     QWidget *client_ = nullptr;
     std::array<QPointer<QAction>, 6> companySlots_;
     QPointer<QWidget> splash_;

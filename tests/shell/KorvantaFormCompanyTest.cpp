@@ -171,7 +171,7 @@ TEST_P(OpenFailureTest, AtStartNamesTheDirectoryAndLeavesOnlyTheCompanyMenu)
     EXPECT_TRUE(w.mnuView->menuAction()->isEnabled());
     EXPECT_TRUE(w.mnuSkins->menuAction()->isEnabled());
     EXPECT_TRUE(w.mnuHelp->menuAction()->isEnabled());
-    auto *items = w.TabSheet16->findChild<QToolButton *>(QStringLiteral("TabSheet16_Items"));
+    QToolButton *items = w.navigatorTile(QStringLiteral("TabSheet16_Items"));
     ASSERT_NE(items, nullptr);
     EXPECT_TRUE(items->isEnabled());
     items->click();
@@ -466,7 +466,7 @@ TEST_P(FailedSwitchTest, KeepsTheOpenCompanyUsable)
     ASSERT_FALSE(shown.isNull());
     EXPECT_TRUE(shown->isVisible());
     // Its commands still run.
-    window->TabSheet16->findChild<QToolButton *>(QStringLiteral("TabSheet16_Items"))->click();
+    window->navigatorTile(QStringLiteral("TabSheet16_Items"))->click();
     EXPECT_EQ(commands, QStringList { QStringLiteral("mnuItemsClick") });
     delete hidden;
     delete shown;

@@ -68,8 +68,8 @@ TEST_F(KorvantaFormTest, MenuEntriesAndNavigatorRunTheirCommands)
     w.findChild<QAction *>(QStringLiteral("mnuItems"))->trigger();
     w.findChild<QAction *>(QStringLiteral("mnuTBCustomers"))->trigger();
     w.findChild<QAction *>(QStringLiteral("mnuARPOSReports"))->trigger();
-    w.findChild<QToolButton *>(QStringLiteral("TabSheet11_ARReports"))->click();
-    w.findChild<QToolButton *>(QStringLiteral("TabSheet3_GLHistory"))->click();
+    w.navigatorTile(QStringLiteral("TabSheet11_ARReports"))->click();
+    w.navigatorTile(QStringLiteral("TabSheet3_GLHistory"))->click();
     EXPECT_EQ(commands,
         (QStringList {
             "mnuItemsClick", "mnuCustomersClick", "mnuARReportsClick", "mnuGLHistoryClick" }));
@@ -105,18 +105,49 @@ TEST_F(KorvantaFormTest, NavigatorButtonsShowTheirPages)
     EXPECT_EQ(w.BitBtn6->text(), QStringLiteral("客户关系管理"));
 }
 
+// A navigator page is made when it first shows, or when a tile of it is asked for before:
+// either way its tiles stand in the same places and show with their page.
+TEST_F(KorvantaFormTest, NavigatorPagesMadeLateStandAsPagesMadeEarly)
+{
+    welcomeResult = QDialog::Accepted;
+    shell::TfrmKorvanta &w = create();
+    QToolButton *early = w.navigatorTile(QStringLiteral("TabSheet4_Receipts"));
+    ASSERT_NE(early, nullptr);
+    w.show();
+    settle();
+    ASSERT_TRUE(w.isVisible());
+    w.BitBtn3->click();
+    QToolButton *late = w.navigatorTile(QStringLiteral("TabSheet3_JVs"));
+    ASSERT_NE(late, nullptr);
+    EXPECT_TRUE(late->isVisible());
+    EXPECT_FALSE(early->isVisible());
+    const QRect lateTile = late->geometry();
+    const QRect lateOther
+        = w.TabSheet3->findChild<QTabWidget *>(QStringLiteral("TabSheet3_Other"))->geometry();
+    w.BitBtn4->click();
+    EXPECT_TRUE(early->isVisible());
+    EXPECT_FALSE(late->isVisible());
+    EXPECT_EQ(early->geometry(), lateTile);
+    EXPECT_EQ(w.TabSheet4->findChild<QTabWidget *>(QStringLiteral("TabSheet4_Other"))->geometry(),
+        lateOther);
+    EXPECT_TRUE(w.navigatorTile(QStringLiteral("TabSheet4_InvHistory"))->isVisible());
+    EXPECT_EQ(w.navigatorTile(QStringLiteral("TabSheet4_Nothing")), nullptr);
+    EXPECT_EQ(w.navigatorTile(QStringLiteral("Nowhere_Receipts")), nullptr);
+}
+
 // The command pictures are drawn when first asked for, also on pages never shown: each the size
 // its button shows, a rounded tile (clear corners) in the page's colour, greyed when disabled.
 TEST_F(KorvantaFormTest, CommandPicturesAreDrawnAtTheirSize)
 {
     shell::TfrmKorvanta &w = create();
-    const QList<std::pair<const char *, int>> buttons { { "BitBtn3", 28 },
-        { "TabSheet16_Items", 48 }, { "TabSheet3_JVs", 48 }, { "TabSheet3_GLHistory", 20 },
-        { "TabSheet11_ARReports", 20 } };
-    for (const auto &[name, size] : buttons) {
-        SCOPED_TRACE(name);
-        auto *button = w.findChild<QToolButton *>(QString::fromLatin1(name));
+    const QList<std::pair<QToolButton *, int>> buttons { { w.BitBtn3, 28 },
+        { w.navigatorTile(QStringLiteral("TabSheet16_Items")), 48 },
+        { w.navigatorTile(QStringLiteral("TabSheet3_JVs")), 48 },
+        { w.navigatorTile(QStringLiteral("TabSheet3_GLHistory")), 20 },
+        { w.navigatorTile(QStringLiteral("TabSheet11_ARReports")), 20 } };
+    for (const auto &[button, size] : buttons) {
         ASSERT_NE(button, nullptr);
+        SCOPED_TRACE(qPrintable(button->objectName()));
         const QIcon icon = button->icon();
         ASSERT_FALSE(icon.isNull());
         EXPECT_EQ(button->iconSize(), QSize(size, size));

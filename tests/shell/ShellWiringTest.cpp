@@ -178,7 +178,8 @@ protected:
     }
     QToolButton *tile(const char *name) const
     {
-        auto *button = window->findChild<QToolButton *>(QLatin1String(name));
+        // Asked of the navigator: the pages of hidden tiles are made when first asked for.
+        QToolButton *button = window->navigatorTile(QLatin1String(name));
         EXPECT_NE(button, nullptr) << name;
         return button;
     }
