@@ -313,7 +313,7 @@ void TfrmKorvanta::buildMenus()
     skinGroup->setObjectName(QStringLiteral("skinGroup"));
     skinGroup->setExclusive(true);
     for (int tag = 0; tag < shell::KorvantaSettings::skinCount; ++tag) {
-        QAction *a = mnuSkins->addAction(QStringLiteral("界面%1").arg(tag + 1));
+        auto *a = new QAction(QStringLiteral("界面%1").arg(tag + 1), mnuSkins);
         a->setObjectName(QStringLiteral("mnuSkin%1").arg(tag + 1));
         a->setCheckable(true);
         a->setData(tag);
@@ -321,6 +321,12 @@ void TfrmKorvanta::buildMenus()
         skinEntries.append(a);
         ui::connectHandler(a, &QAction::triggered, this, [this, a] { mnuSkin1Click(a); });
     }
+    // The entries join the menu as it first opens: a menu measures every entry it holds
+    // whenever it is sized, and this one is seldom opened.
+    connect(mnuSkins, &QMenu::aboutToShow, this, [this] {
+        if (mnuSkins->isEmpty())
+            mnuSkins->addActions(skinEntries);
+    });
 
     mnuHelp = MainMenu1->addMenu(QStringLiteral("帮助(&H)"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));

@@ -55,7 +55,11 @@ TEST_F(KorvantaFormTest, MenusHoldTheirEntriesInOrder)
     EXPECT_EQ(w.skinEntries.first()->text(), QStringLiteral("界面1"));
     EXPECT_EQ(w.skinEntries.last()->text(), QStringLiteral("界面96"));
     EXPECT_EQ(w.skinEntries.last()->data().toInt(), 95);
-    EXPECT_EQ(w.mnuSkins->actions().size(), 96);
+    // The entries join the skins menu as it opens, once however often it opens.
+    for (int opened = 0; opened < 2; ++opened) {
+        emit w.mnuSkins->aboutToShow();
+        EXPECT_EQ(w.mnuSkins->actions(), w.skinEntries);
+    }
 
     EXPECT_FALSE(w.mnuHelpTopics->isVisible());
     EXPECT_TRUE(w.N17->isVisible());
