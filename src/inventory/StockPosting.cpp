@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <stdexcept>
+#include <unordered_map>
 
 namespace inventory {
 
@@ -30,47 +31,148 @@ const ReceiptFamily &purchaseReturns()
     return f;
 }
 
+namespace {
+
+    // The stock of the items a run's lines name, as the rows hold it now: each item's balance
+    // rows in the order quantityOnHand() adds them up and its average cost. An item is read at
+    // its first line; after that the writes go through here and keep what is known in step, so a
+    // later line of the same item reads nothing. What is known holds while the run's transaction
+    // does and nothing else writes these rows (the posting's table locks see to that); a batch
+    // that begins or is rolled back forgets it all.
+    class KnownStock
+    {
+    public:
+        explicit KnownStock(store::Database &db)
+            : db_(db)
+        { }
+
+        void forget() { items_.clear(); }
+
+        struct Balance
+        {
+            qint64 warehouseId = 0;
+            bool isNull = false; // stored QtyOnHand is empty
+            double quantity = 0;
+        };
+        struct Item
+        {
+            bool exists = false;
+            Money average;
+            std::vector<Balance> balances; // in the order the sum reads them
+        };
+
+        Item &item(qint64 itemId)
+        {
+            const auto found = items_.find(itemId);
+            if (found != items_.end())
+                return found->second;
+            Item &it = items_[itemId];
+            // The same search as quantityOnHand()'s sum, so the rows come in the order it adds
+            // them (on SQLite by the item's index, that is in the order the rows were made).
+            store::Statement balances = db_.prepare(
+                QStringLiteral("SELECT WarehouseID, QtyOnHand FROM IBalance WHERE ItemID = ?"));
+            balances.bind(1, itemId);
+            while (balances.step()) {
+                Balance b;
+                b.warehouseId = balances.columnInt64(0);
+                b.isNull = balances.columnIsNull(1);
+                b.quantity = b.isNull ? 0.0 : balances.column(1).toDouble();
+                it.balances.push_back(b);
+            }
+            store::Statement average
+                = db_.prepare(QStringLiteral("SELECT WgtAvgCost FROM Item WHERE ItemID = ?"));
+            average.bind(1, itemId);
+            if (average.step()) {
+                it.exists = true;
+                it.average = Money::fromRaw(average.columnInt64(0));
+            }
+            return it;
+        }
+
+        // As quantityOnHand() sums the rows: the empty ones left out, 0 when there are none.
+        static double onHand(const Item &it)
+        {
+            double sum = 0;
+            for (const Balance &b : it.balances) {
+                if (!b.isNull)
+                    sum += b.quantity;
+            }
+            return sum;
+        }
+
+        void setAverage(qint64 itemId, Item &it, Money average)
+        {
+            store::Statement update = db_.prepare(
+                QStringLiteral("UPDATE Item SET WgtAvgCost = CAST(? AS BIGINT) WHERE ItemID = ?"));
+            update.bind(1, qint64(average.raw()));
+            update.bind(2, itemId);
+            update.run();
+            it.average = average;
+        }
+
+        void addToBalance(qint64 itemId, Item &it, qint64 warehouseId, double delta)
+        {
+            inventory::addToBalance(db_, itemId, warehouseId, delta);
+            // What the upsert leaves: a new row holding the delta (made last, so summed last),
+            // or the row's quantity (an empty one counting as 0) plus the delta.
+            for (Balance &b : it.balances) {
+                if (b.warehouseId == warehouseId) {
+                    b.quantity = (b.isNull ? 0.0 : b.quantity) + delta;
+                    b.isNull = false;
+                    return;
+                }
+            }
+            it.balances.push_back({ warehouseId, false, delta });
+        }
+
+    private:
+        store::Database &db_;
+        std::unordered_map<qint64, Item> items_;
+    };
+
+    void postLine(KnownStock &known, store::Database &db, const StockDocument &doc,
+        const StockLine &line, qint64 movementId)
+    {
+        const Money cost = homeUnitCost(line.unitCost, doc.exchangeRate);
+
+        StockMovement m;
+        m.itemId = line.itemId;
+        m.warehouseId = doc.warehouseId;
+        m.year = doc.year;
+        m.period = doc.period;
+        m.date = doc.date;
+        m.transType = doc.word;
+        m.quantity = line.quantity;
+        m.unitCost = cost;
+        m.description = doc.description;
+        m.sourceField = doc.sourceField;
+        m.sourceKey = doc.sourceKey;
+        writeMovement(db, movementId, m);
+
+        // The average sees the stock before this line, so a later line of the same item sees the
+        // quantity of the earlier one.
+        KnownStock::Item &item = known.item(line.itemId);
+        if (item.exists) {
+            const double onHand = KnownStock::onHand(item);
+            const Money average = item.average;
+            const std::optional<Money> next = doc.direction == StockDirection::In
+                ? averageAfterReceipt(average, onHand, line.quantity, cost)
+                : averageAfterReturn(average, onHand, line.quantity, cost);
+            if (next && *next != average)
+                known.setAverage(line.itemId, item, *next);
+        }
+
+        known.addToBalance(line.itemId, item, doc.warehouseId,
+            doc.direction == StockDirection::In ? line.quantity : -line.quantity);
+    }
+
+} // namespace
+
 void StockPosting(
     store::Database &db, const StockDocument &doc, const StockLine &line, qint64 movementId)
 {
-    const Money cost = homeUnitCost(line.unitCost, doc.exchangeRate);
-
-    StockMovement m;
-    m.itemId = line.itemId;
-    m.warehouseId = doc.warehouseId;
-    m.year = doc.year;
-    m.period = doc.period;
-    m.date = doc.date;
-    m.transType = doc.word;
-    m.quantity = line.quantity;
-    m.unitCost = cost;
-    m.description = doc.description;
-    m.sourceField = doc.sourceField;
-    m.sourceKey = doc.sourceKey;
-    writeMovement(db, movementId, m);
-
-    // The average sees the stock before this line, so a later line of the same item sees the
-    // quantity of the earlier one.
-    const double onHand = quantityOnHand(db, line.itemId);
-    store::Statement item
-        = db.prepare(QStringLiteral("SELECT WgtAvgCost FROM Item WHERE ItemID = ?"));
-    item.bind(1, line.itemId);
-    if (item.step()) {
-        const Money average = Money::fromRaw(item.columnInt64(0));
-        const std::optional<Money> next = doc.direction == StockDirection::In
-            ? averageAfterReceipt(average, onHand, line.quantity, cost)
-            : averageAfterReturn(average, onHand, line.quantity, cost);
-        if (next && *next != average) {
-            store::Statement update = db.prepare(
-                QStringLiteral("UPDATE Item SET WgtAvgCost = CAST(? AS BIGINT) WHERE ItemID = ?"));
-            update.bind(1, qint64(next->raw()));
-            update.bind(2, line.itemId);
-            update.run();
-        }
-    }
-
-    addToBalance(db, line.itemId, doc.warehouseId,
-        doc.direction == StockDirection::In ? line.quantity : -line.quantity);
+    KnownStock known(db);
+    postLine(known, db, doc, line, movementId);
 }
 
 QString movementDescription(
@@ -310,7 +412,8 @@ namespace {
     // Reads and checks one document and writes it when it passes, without a transaction of its
     // own. A refusal found by the checks writes nothing; one found while writing (an amount that
     // does not fit) comes back with `rollback` set, the writes still to be rolled back.
-    Outcome postOne(store::Database &db, const ReceiptFamily &f, qint64 id, bool *rollback)
+    Outcome postOne(
+        store::Database &db, KnownStock &known, const ReceiptFamily &f, qint64 id, bool *rollback)
     {
         *rollback = false;
         Checked c;
@@ -330,7 +433,7 @@ namespace {
         try {
             qint64 movementId = reserveMovementIds(db, int(c.lines.size()));
             for (const Line &l : c.lines)
-                StockPosting(db, doc, l.stock, movementId++);
+                postLine(known, db, doc, l.stock, movementId++);
         } catch (const std::overflow_error &) {
             *rollback = true;
             return refusal(note(id, c.header, ReceiptNote::AmountOverflow));
@@ -398,12 +501,14 @@ namespace {
             : db_(db)
             , family_(family)
             , sets_(shape == ledger::PostingShape::Sets)
+            , known_(db)
         { }
 
         void batchBegun() override
         {
             pending_.clear();
             pendingIds_.clear();
+            known_.forget();
         }
 
         bool writesTogether() const override { return sets_; }
@@ -424,7 +529,14 @@ namespace {
                     pending_.push_back(std::move(c));
                 }
             } else {
-                outcome = postOne(db_, family_, id, &rollback);
+                try {
+                    outcome = postOne(db_, known_, family_, id, &rollback);
+                } catch (...) {
+                    known_.forget(); // the document's writes are rolled back
+                    throw;
+                }
+                if (rollback)
+                    known_.forget();
             }
             if (outcome.refused)
                 return core::PostedDocument::refusal(outcome.refused->note(family_), rollback);
@@ -454,6 +566,7 @@ namespace {
         bool together_ = true;
         std::vector<Checked> pending_; // checked, left to batchEnds()
         QSet<qint64> pendingIds_;
+        KnownStock known_; // writing document by document
     };
 
 } // namespace
@@ -474,7 +587,8 @@ std::optional<ReceiptNote> postDocument(store::Database &db, const ReceiptFamily
 {
     store::Transaction tx(db);
     bool rollback = false;
-    Outcome outcome = postOne(db, family, id, &rollback);
+    KnownStock known(db);
+    Outcome outcome = postOne(db, known, family, id, &rollback);
     if (rollback)
         tx.rollback();
     else
