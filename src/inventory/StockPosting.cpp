@@ -5,6 +5,7 @@
 #include "inventory/StockMovement.h"
 #include "inventory/StockMovementSets.h"
 #include "store/Database.h"
+#include "store/SqlDialect.h"
 #include "store/Transaction.h"
 #include "store/Values.h"
 
@@ -39,6 +40,11 @@ namespace {
     // later line of the same item reads nothing. What is known holds while the run's transaction
     // does and nothing else writes these rows (the posting's table locks see to that); a batch
     // that begins or is rolled back forgets it all.
+    //
+    // Held back (holdWrites), the balances and averages changed are written by writeHeld() once
+    // for the batch, each with its last value, rather than at every line: an item received three
+    // times in a batch has its average written once. New balance rows are made in the order their
+    // lines first named them, as writing at every line makes them.
     class KnownStock
     {
     public:
@@ -46,18 +52,28 @@ namespace {
             : db_(db)
         { }
 
-        void forget() { items_.clear(); }
+        void forget()
+        {
+            items_.clear();
+            heldBalances_.clear();
+            heldAverages_.clear();
+        }
+
+        void holdWrites(bool hold) { hold_ = hold; }
 
         struct Balance
         {
             qint64 warehouseId = 0;
             bool isNull = false; // stored QtyOnHand is empty
             double quantity = 0;
+            bool held = false; // changed, not written yet
         };
         struct Item
         {
             bool exists = false;
             Money average;
+            Money stored; // the average the row holds
+            bool held = false; // the average changed, not written yet
             std::vector<Balance> balances; // in the order the sum reads them
         };
 
@@ -85,6 +101,7 @@ namespace {
             if (average.step()) {
                 it.exists = true;
                 it.average = Money::fromRaw(average.columnInt64(0));
+                it.stored = it.average;
             }
             return it;
         }
@@ -102,32 +119,89 @@ namespace {
 
         void setAverage(qint64 itemId, Item &it, Money average)
         {
+            it.average = average;
+            if (!hold_) {
+                writeAverage(itemId, average);
+                it.stored = average;
+            } else if (!it.held) {
+                it.held = true;
+                heldAverages_.push_back(itemId);
+            }
+        }
+
+        void addToBalance(qint64 itemId, Item &it, qint64 warehouseId, double delta)
+        {
+            if (!hold_)
+                inventory::addToBalance(db_, itemId, warehouseId, delta);
+            // What the upsert leaves: a new row holding the delta (made last, so summed last),
+            // or the row's quantity (an empty one counting as 0) plus the delta.
+            Balance *balance = nullptr;
+            for (Balance &b : it.balances) {
+                if (b.warehouseId == warehouseId) {
+                    b.quantity = (b.isNull ? 0.0 : b.quantity) + delta;
+                    b.isNull = false;
+                    balance = &b;
+                    break;
+                }
+            }
+            if (!balance) {
+                it.balances.push_back({ warehouseId, false, delta });
+                balance = &it.balances.back();
+            }
+            if (hold_ && !balance->held) {
+                balance->held = true;
+                heldBalances_.emplace_back(itemId, warehouseId);
+            }
+        }
+
+        // Writes the balances and averages held back, in the order they were first changed.
+        void writeHeld()
+        {
+            static const QString balanceSql = store::sql::upsert(QStringLiteral("IBalance"),
+                { QStringLiteral("ItemID"), QStringLiteral("WarehouseID"),
+                    QStringLiteral("QtyOnHand") },
+                { QStringLiteral("?1"), QStringLiteral("?2"), QStringLiteral("?3") },
+                { QStringLiteral("ItemID"), QStringLiteral("WarehouseID") },
+                QStringLiteral("QtyOnHand = excluded.QtyOnHand"));
+            for (const auto &[itemId, warehouseId] : heldBalances_) {
+                for (Balance &b : items_.at(itemId).balances) {
+                    if (b.warehouseId != warehouseId)
+                        continue;
+                    store::Statement st = db_.prepare(balanceSql);
+                    st.bind(1, itemId);
+                    st.bind(2, warehouseId);
+                    st.bind(3, b.quantity);
+                    st.run();
+                    b.held = false;
+                    break;
+                }
+            }
+            heldBalances_.clear();
+            for (qint64 itemId : heldAverages_) {
+                Item &it = items_.at(itemId);
+                if (it.average != it.stored)
+                    writeAverage(itemId, it.average);
+                it.stored = it.average;
+                it.held = false;
+            }
+            heldAverages_.clear();
+        }
+
+    private:
+        void writeAverage(qint64 itemId, Money average)
+        {
             store::Statement update = db_.prepare(
                 QStringLiteral("UPDATE Item SET WgtAvgCost = CAST(? AS BIGINT) WHERE ItemID = ?"));
             update.bind(1, qint64(average.raw()));
             update.bind(2, itemId);
             update.run();
-            it.average = average;
         }
 
-        void addToBalance(qint64 itemId, Item &it, qint64 warehouseId, double delta)
-        {
-            inventory::addToBalance(db_, itemId, warehouseId, delta);
-            // What the upsert leaves: a new row holding the delta (made last, so summed last),
-            // or the row's quantity (an empty one counting as 0) plus the delta.
-            for (Balance &b : it.balances) {
-                if (b.warehouseId == warehouseId) {
-                    b.quantity = (b.isNull ? 0.0 : b.quantity) + delta;
-                    b.isNull = false;
-                    return;
-                }
-            }
-            it.balances.push_back({ warehouseId, false, delta });
-        }
-
-    private:
         store::Database &db_;
         std::unordered_map<qint64, Item> items_;
+        bool hold_ = false;
+        std::vector<std::pair<qint64, qint64>> heldBalances_; // item, warehouse
+        std::vector<qint64> heldAverages_;
     };
 
     void postLine(KnownStock &known, store::Database &db, const StockDocument &doc,
@@ -511,11 +585,22 @@ namespace {
             known_.forget();
         }
 
-        bool writesTogether() const override { return sets_; }
+        // Row by row, a batch begun together holds its balances and averages back to its end.
+        bool writesTogether() const override { return true; }
 
-        void batchTogether(bool together) override { together_ = together; }
+        void batchTogether(bool together) override
+        {
+            together_ = together;
+            known_.holdWrites(!sets_ && together);
+        }
 
-        void batchEnds() override { writePending(); }
+        void batchEnds() override
+        {
+            if (sets_)
+                writePending();
+            else
+                known_.writeHeld();
+        }
 
         core::PostedDocument post(qint64 id, int) override
         {
