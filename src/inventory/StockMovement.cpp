@@ -1,11 +1,11 @@
 #include "inventory/StockMovement.h"
 
 #include "base/Gbk.h"
+#include "base/IsoDate.h"
 #include "store/AutoInc.h"
 #include "store/Database.h"
 #include "store/Error.h"
 #include "store/SqlDialect.h"
-#include "store/Values.h"
 
 #include <cmath>
 #include <limits>
@@ -35,25 +35,33 @@ qint64 reserveMovementIds(store::Database &db, int count)
 void writeMovement(store::Database &db, qint64 id, const StockMovement &m)
 {
     // The source field is one of a handful of names from the postings themselves, never text a
-    // user typed; it is checked all the same, since it becomes part of the SQL.
+    // user typed; it is checked all the same, since it becomes part of the SQL. Each one's
+    // statement text is made once.
     static const QStringList sourceFields { "ReceiptID", "AdjustmentID", "ARInvoiceID",
         "ARInvoicePOSID", "UNARInvoiceID", "UNARExInvoiceID", "ARInvoicePOSPAYID",
         "ARInvoicePAYID" };
-    if (!sourceFields.contains(m.sourceField))
+    static const QStringList inserts = [] {
+        QStringList sql;
+        for (const QString &field : sourceFields)
+            sql.append(
+                QStringLiteral("INSERT INTO IHist (IHistID, ItemID, WarehouseID, GLYear, GLPeriod,"
+                               " TransType, TransDate, Quantity, UnitCost, TransDescription, %1)"
+                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, CAST(? AS BIGINT), ?, ?)")
+                    .arg(field));
+        return sql;
+    }();
+    const qsizetype field = sourceFields.indexOf(m.sourceField);
+    if (field < 0)
         throw store::Error(store::code::invalidUse,
             QStringLiteral("IHist has no source field %1").arg(m.sourceField));
-    store::Statement st = db.prepare(
-        QStringLiteral("INSERT INTO IHist (IHistID, ItemID, WarehouseID, GLYear, GLPeriod,"
-                       " TransType, TransDate, Quantity, UnitCost, TransDescription, %1)"
-                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, CAST(? AS BIGINT), ?, ?)")
-            .arg(m.sourceField));
+    store::Statement st = db.prepare(inserts.at(field));
     st.bind(1, id);
     st.bind(2, m.itemId);
     st.bind(3, m.warehouseId);
     st.bind(4, m.year);
     st.bind(5, m.period);
     st.bind(6, m.transType);
-    st.bind(7, m.date.isValid() ? QVariant(store::dateToStorage(m.date)) : QVariant());
+    st.bind(7, m.date.isValid() ? QVariant(base::isoDate(m.date)) : QVariant());
     st.bind(8, m.quantity);
     st.bind(9, m.unitCost ? QVariant(qint64(m.unitCost->raw())) : QVariant());
     st.bind(10, gbk::cut(m.description, movementDescriptionBytes));

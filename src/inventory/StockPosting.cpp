@@ -5,12 +5,14 @@
 #include "inventory/StockMovement.h"
 #include "inventory/StockMovementSets.h"
 #include "store/Database.h"
+#include "store/SqlDialect.h"
 #include "store/Transaction.h"
 #include "store/Values.h"
 
 #include <QSet>
 
 #include <stdexcept>
+#include <unordered_map>
 
 namespace inventory {
 
@@ -30,47 +32,221 @@ const ReceiptFamily &purchaseReturns()
     return f;
 }
 
+namespace {
+
+    // The stock of the items a run's lines name, as the rows hold it now: each item's balance
+    // rows in the order quantityOnHand() adds them up and its average cost. An item is read at
+    // its first line; after that the writes go through here and keep what is known in step, so a
+    // later line of the same item reads nothing. What is known holds while the run's transaction
+    // does and nothing else writes these rows (the posting's table locks see to that); a batch
+    // that begins or is rolled back forgets it all.
+    //
+    // Held back (holdWrites), the balances and averages changed are written by writeHeld() once
+    // for the batch, each with its last value, rather than at every line: an item received three
+    // times in a batch has its average written once. New balance rows are made in the order their
+    // lines first named them, as writing at every line makes them.
+    class KnownStock
+    {
+    public:
+        explicit KnownStock(store::Database &db)
+            : db_(db)
+        { }
+
+        void forget()
+        {
+            items_.clear();
+            heldBalances_.clear();
+            heldAverages_.clear();
+        }
+
+        void holdWrites(bool hold) { hold_ = hold; }
+
+        struct Balance
+        {
+            qint64 warehouseId = 0;
+            bool isNull = false; // stored QtyOnHand is empty
+            double quantity = 0;
+            bool held = false; // changed, not written yet
+        };
+        struct Item
+        {
+            bool exists = false;
+            Money average;
+            Money stored; // the average the row holds
+            bool held = false; // the average changed, not written yet
+            std::vector<Balance> balances; // in the order the sum reads them
+        };
+
+        Item &item(qint64 itemId)
+        {
+            const auto found = items_.find(itemId);
+            if (found != items_.end())
+                return found->second;
+            Item &it = items_[itemId];
+            // The same search as quantityOnHand()'s sum, so the rows come in the order it adds
+            // them (on SQLite by the item's index, that is in the order the rows were made).
+            store::Statement balances = db_.prepare(
+                QStringLiteral("SELECT WarehouseID, QtyOnHand FROM IBalance WHERE ItemID = ?"));
+            balances.bind(1, itemId);
+            while (balances.step()) {
+                Balance b;
+                b.warehouseId = balances.columnInt64(0);
+                b.isNull = balances.columnIsNull(1);
+                b.quantity = b.isNull ? 0.0 : balances.column(1).toDouble();
+                it.balances.push_back(b);
+            }
+            store::Statement average
+                = db_.prepare(QStringLiteral("SELECT WgtAvgCost FROM Item WHERE ItemID = ?"));
+            average.bind(1, itemId);
+            if (average.step()) {
+                it.exists = true;
+                it.average = Money::fromRaw(average.columnInt64(0));
+                it.stored = it.average;
+            }
+            return it;
+        }
+
+        // As quantityOnHand() sums the rows: the empty ones left out, 0 when there are none.
+        static double onHand(const Item &it)
+        {
+            double sum = 0;
+            for (const Balance &b : it.balances) {
+                if (!b.isNull)
+                    sum += b.quantity;
+            }
+            return sum;
+        }
+
+        void setAverage(qint64 itemId, Item &it, Money average)
+        {
+            it.average = average;
+            if (!hold_) {
+                writeAverage(itemId, average);
+                it.stored = average;
+            } else if (!it.held) {
+                it.held = true;
+                heldAverages_.push_back(itemId);
+            }
+        }
+
+        void addToBalance(qint64 itemId, Item &it, qint64 warehouseId, double delta)
+        {
+            if (!hold_)
+                inventory::addToBalance(db_, itemId, warehouseId, delta);
+            // What the upsert leaves: a new row holding the delta (made last, so summed last),
+            // or the row's quantity (an empty one counting as 0) plus the delta.
+            Balance *balance = nullptr;
+            for (Balance &b : it.balances) {
+                if (b.warehouseId == warehouseId) {
+                    b.quantity = (b.isNull ? 0.0 : b.quantity) + delta;
+                    b.isNull = false;
+                    balance = &b;
+                    break;
+                }
+            }
+            if (!balance) {
+                it.balances.push_back({ warehouseId, false, delta });
+                balance = &it.balances.back();
+            }
+            if (hold_ && !balance->held) {
+                balance->held = true;
+                heldBalances_.emplace_back(itemId, warehouseId);
+            }
+        }
+
+        // Writes the balances and averages held back, in the order they were first changed.
+        void writeHeld()
+        {
+            static const QString balanceSql = store::sql::upsert(QStringLiteral("IBalance"),
+                { QStringLiteral("ItemID"), QStringLiteral("WarehouseID"),
+                    QStringLiteral("QtyOnHand") },
+                { QStringLiteral("?1"), QStringLiteral("?2"), QStringLiteral("?3") },
+                { QStringLiteral("ItemID"), QStringLiteral("WarehouseID") },
+                QStringLiteral("QtyOnHand = excluded.QtyOnHand"));
+            for (const auto &[itemId, warehouseId] : heldBalances_) {
+                for (Balance &b : items_.at(itemId).balances) {
+                    if (b.warehouseId != warehouseId)
+                        continue;
+                    store::Statement st = db_.prepare(balanceSql);
+                    st.bind(1, itemId);
+                    st.bind(2, warehouseId);
+                    st.bind(3, b.quantity);
+                    st.run();
+                    b.held = false;
+                    break;
+                }
+            }
+            heldBalances_.clear();
+            for (qint64 itemId : heldAverages_) {
+                Item &it = items_.at(itemId);
+                if (it.average != it.stored)
+                    writeAverage(itemId, it.average);
+                it.stored = it.average;
+                it.held = false;
+            }
+            heldAverages_.clear();
+        }
+
+    private:
+        void writeAverage(qint64 itemId, Money average)
+        {
+            store::Statement update = db_.prepare(
+                QStringLiteral("UPDATE Item SET WgtAvgCost = CAST(? AS BIGINT) WHERE ItemID = ?"));
+            update.bind(1, qint64(average.raw()));
+            update.bind(2, itemId);
+            update.run();
+        }
+
+        store::Database &db_;
+        std::unordered_map<qint64, Item> items_;
+        bool hold_ = false;
+        std::vector<std::pair<qint64, qint64>> heldBalances_; // item, warehouse
+        std::vector<qint64> heldAverages_;
+    };
+
+    void postLine(KnownStock &known, store::Database &db, const StockDocument &doc,
+        const StockLine &line, qint64 movementId)
+    {
+        const Money cost = homeUnitCost(line.unitCost, doc.exchangeRate);
+
+        StockMovement m;
+        m.itemId = line.itemId;
+        m.warehouseId = doc.warehouseId;
+        m.year = doc.year;
+        m.period = doc.period;
+        m.date = doc.date;
+        m.transType = doc.word;
+        m.quantity = line.quantity;
+        m.unitCost = cost;
+        m.description = doc.description;
+        m.sourceField = doc.sourceField;
+        m.sourceKey = doc.sourceKey;
+        writeMovement(db, movementId, m);
+
+        // The average sees the stock before this line, so a later line of the same item sees the
+        // quantity of the earlier one.
+        KnownStock::Item &item = known.item(line.itemId);
+        if (item.exists) {
+            const double onHand = KnownStock::onHand(item);
+            const Money average = item.average;
+            const std::optional<Money> next = doc.direction == StockDirection::In
+                ? averageAfterReceipt(average, onHand, line.quantity, cost)
+                : averageAfterReturn(average, onHand, line.quantity, cost);
+            if (next && *next != average)
+                known.setAverage(line.itemId, item, *next);
+        }
+
+        known.addToBalance(line.itemId, item, doc.warehouseId,
+            doc.direction == StockDirection::In ? line.quantity : -line.quantity);
+    }
+
+} // namespace
+
 void StockPosting(
     store::Database &db, const StockDocument &doc, const StockLine &line, qint64 movementId)
 {
-    const Money cost = homeUnitCost(line.unitCost, doc.exchangeRate);
-
-    StockMovement m;
-    m.itemId = line.itemId;
-    m.warehouseId = doc.warehouseId;
-    m.year = doc.year;
-    m.period = doc.period;
-    m.date = doc.date;
-    m.transType = doc.word;
-    m.quantity = line.quantity;
-    m.unitCost = cost;
-    m.description = doc.description;
-    m.sourceField = doc.sourceField;
-    m.sourceKey = doc.sourceKey;
-    writeMovement(db, movementId, m);
-
-    // The average sees the stock before this line, so a later line of the same item sees the
-    // quantity of the earlier one.
-    const double onHand = quantityOnHand(db, line.itemId);
-    store::Statement item
-        = db.prepare(QStringLiteral("SELECT WgtAvgCost FROM Item WHERE ItemID = ?"));
-    item.bind(1, line.itemId);
-    if (item.step()) {
-        const Money average = Money::fromRaw(item.columnInt64(0));
-        const std::optional<Money> next = doc.direction == StockDirection::In
-            ? averageAfterReceipt(average, onHand, line.quantity, cost)
-            : averageAfterReturn(average, onHand, line.quantity, cost);
-        if (next && *next != average) {
-            store::Statement update = db.prepare(
-                QStringLiteral("UPDATE Item SET WgtAvgCost = CAST(? AS BIGINT) WHERE ItemID = ?"));
-            update.bind(1, qint64(next->raw()));
-            update.bind(2, line.itemId);
-            update.run();
-        }
-    }
-
-    addToBalance(db, line.itemId, doc.warehouseId,
-        doc.direction == StockDirection::In ? line.quantity : -line.quantity);
+    KnownStock known(db);
+    postLine(known, db, doc, line, movementId);
 }
 
 QString movementDescription(
@@ -310,7 +486,8 @@ namespace {
     // Reads and checks one document and writes it when it passes, without a transaction of its
     // own. A refusal found by the checks writes nothing; one found while writing (an amount that
     // does not fit) comes back with `rollback` set, the writes still to be rolled back.
-    Outcome postOne(store::Database &db, const ReceiptFamily &f, qint64 id, bool *rollback)
+    Outcome postOne(
+        store::Database &db, KnownStock &known, const ReceiptFamily &f, qint64 id, bool *rollback)
     {
         *rollback = false;
         Checked c;
@@ -330,7 +507,7 @@ namespace {
         try {
             qint64 movementId = reserveMovementIds(db, int(c.lines.size()));
             for (const Line &l : c.lines)
-                StockPosting(db, doc, l.stock, movementId++);
+                postLine(known, db, doc, l.stock, movementId++);
         } catch (const std::overflow_error &) {
             *rollback = true;
             return refusal(note(id, c.header, ReceiptNote::AmountOverflow));
@@ -398,19 +575,32 @@ namespace {
             : db_(db)
             , family_(family)
             , sets_(shape == ledger::PostingShape::Sets)
+            , known_(db)
         { }
 
         void batchBegun() override
         {
             pending_.clear();
             pendingIds_.clear();
+            known_.forget();
         }
 
-        bool writesTogether() const override { return sets_; }
+        // Row by row, a batch begun together holds its balances and averages back to its end.
+        bool writesTogether() const override { return true; }
 
-        void batchTogether(bool together) override { together_ = together; }
+        void batchTogether(bool together) override
+        {
+            together_ = together;
+            known_.holdWrites(!sets_ && together);
+        }
 
-        void batchEnds() override { writePending(); }
+        void batchEnds() override
+        {
+            if (sets_)
+                writePending();
+            else
+                known_.writeHeld();
+        }
 
         core::PostedDocument post(qint64 id, int) override
         {
@@ -424,7 +614,14 @@ namespace {
                     pending_.push_back(std::move(c));
                 }
             } else {
-                outcome = postOne(db_, family_, id, &rollback);
+                try {
+                    outcome = postOne(db_, known_, family_, id, &rollback);
+                } catch (...) {
+                    known_.forget(); // the document's writes are rolled back
+                    throw;
+                }
+                if (rollback)
+                    known_.forget();
             }
             if (outcome.refused)
                 return core::PostedDocument::refusal(outcome.refused->note(family_), rollback);
@@ -454,6 +651,7 @@ namespace {
         bool together_ = true;
         std::vector<Checked> pending_; // checked, left to batchEnds()
         QSet<qint64> pendingIds_;
+        KnownStock known_; // writing document by document
     };
 
 } // namespace
@@ -474,7 +672,8 @@ std::optional<ReceiptNote> postDocument(store::Database &db, const ReceiptFamily
 {
     store::Transaction tx(db);
     bool rollback = false;
-    Outcome outcome = postOne(db, family, id, &rollback);
+    KnownStock known(db);
+    Outcome outcome = postOne(db, known, family, id, &rollback);
     if (rollback)
         tx.rollback();
     else

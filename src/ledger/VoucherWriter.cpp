@@ -1,6 +1,7 @@
 #include "ledger/VoucherWriter.h"
 
 #include "base/Gbk.h"
+#include "base/IsoDate.h"
 #include "base/NumberFormat.h"
 #include "core/RoundOff.h"
 #include "ledger/JVNumbering.h"
@@ -170,8 +171,7 @@ namespace {
                 " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, ?)"));
             st.bindAll({ key.jvId, draft.year, draft.period, key.jvNumber,
                 gbk::cut(draft.source, wordBytes), gbk::cut(draft.transType, wordBytes),
-                draft.transDate.isValid() ? QVariant(draft.transDate.toString(Qt::ISODate))
-                                          : QVariant(),
+                draft.transDate.isValid() ? QVariant(base::isoDate(draft.transDate)) : QVariant(),
                 gbk::cut(draft.description, descriptionBytes), optional(l.vendorId),
                 optional(l.apInvoiceId), optional(l.chequeId), optional(l.customerId),
                 optional(l.arInvoiceId), optional(l.paymentId), qint64(written.jvAmount.raw()),

@@ -31,6 +31,12 @@ namespace {
     // same pages were read again for every voucher.
     constexpr int pageCacheKiB = 64 * 1024;
 
+    // The engine keeps no memory statistics: nothing in the program reads them, and keeping them
+    // costs a global lock and a few counters on every allocation the engine makes (about a tenth
+    // of the work of writing a row). The setting only takes before the engine's first use, so it
+    // is made while the program loads, before any database is opened.
+    [[maybe_unused]] const int noMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+
     QHash<QString, std::weak_ptr<Database>> &registry()
     {
         static QHash<QString, std::weak_ptr<Database>> map;

@@ -215,6 +215,56 @@ TEST_P(StockPostingShapes, SetsLeaveTheRowsOfTheRowByRowWriting)
     EXPECT_EQ(db()->transactionDepth(), 0);
 }
 
+// A run written row by row keeps what it read of an item's stock from one line to the next; each
+// document posted on its own reads it afresh. Both leave the same rows and the same refusals.
+TEST_P(StockPostingShapes, ARunLeavesTheRowsOfDocumentsPostedOneByOne)
+{
+    store::reserveAutoInc(*db(), QStringLiteral("IHist"), 5);
+    const qint64 lastBefore = store::lastAutoInc(*db(), QStringLiteral("IHist"));
+    const Runs runs = populate();
+    const std::pair<const inventory::ReceiptFamily *, std::vector<qint64>> families[]
+        = { { &inventory::purchaseReceipts(), runs.receipts },
+              { &inventory::purchaseReturns(), runs.returns } };
+    const auto tables = [&] {
+        std::map<std::string, std::vector<std::string>> t;
+        for (const char *table : { "Item", "IBalance", "IHist", "IReceipt", "UnIReceipt" })
+            t[table] = dump(QLatin1String(table));
+        return t;
+    };
+    std::vector<std::vector<std::pair<qint64, int>>> eachRefused;
+    for (const auto &[family, ids] : families) {
+        eachRefused.emplace_back();
+        for (qint64 id : ids) {
+            if (const std::optional<ReceiptNote> refused
+                = inventory::postDocument(*db(), *family, id))
+                eachRefused.back().emplace_back(id, int(refused->kind));
+        }
+    }
+    const auto eachTables = tables();
+    const qint64 eachLast = store::lastAutoInc(*db(), QStringLiteral("IHist"));
+
+    clear();
+    store::setLastAutoInc(*db(), QStringLiteral("IHist"), lastBefore);
+    populate();
+    store::setBatchLength(*db(), GetParam().batchMs);
+    std::vector<std::vector<std::pair<qint64, int>>> runRefused;
+    for (const auto &[family, ids] : families) {
+        const core::PostingResult r = core::runPosting(
+            *db(), *inventory::receiptPostingAs(*db(), *family, PostingShape::RowByRow), ids);
+        EXPECT_FALSE(r.error.has_value());
+        runRefused.emplace_back();
+        for (const core::PostingNote &n : r.refused)
+            runRefused.back().emplace_back(n.document, n.reason);
+    }
+    const auto runTables = tables();
+    for (const auto &[table, rows] : eachTables)
+        EXPECT_EQ(runTables.at(table), rows) << table;
+    EXPECT_EQ(store::lastAutoInc(*db(), QStringLiteral("IHist")), eachLast);
+    EXPECT_EQ(runRefused, eachRefused);
+    EXPECT_EQ(eachRefused[0].size(), 5u);
+    EXPECT_EQ(db()->transactionDepth(), 0);
+}
+
 // A store error while a batch is written together: the batch is redone document by document, so
 // the document at fault is named, the ones before it stay posted and nothing of it is written.
 TEST_P(StockPostingShapes, AFailingWriteNamesItsDocumentAndKeepsTheOnesBefore)
