@@ -151,6 +151,8 @@ private:
     ServerResult run(const QString &sql, const QVariantList &binds);
     ServerResult runWrite(const QString &sql, const QVariantList &binds);
     void connectionLost();
+    // Begins or releases a savepoint: deferred to the next statement's round trip.
+    void savepointCommand(const QString &command);
 
     ServerConnection connection_;
     std::unique_ptr<ServerLocks> locks_;
