@@ -38,8 +38,8 @@ struct BatchRunOptions
     // write (Database::othersWaitToWrite, asked every yieldCheckMs after
     // that), so its save waits about this long rather than a whole batch. A
     // batch longer than batchMs never ends before it. Nothing: no early end.
-    std::optional<int> yieldAfterMs = 40;
-    int yieldCheckMs = 8;
+    std::optional<int> yieldAfterMs = 20;
+    int yieldCheckMs = 4;
     // The pause after each committed batch in which another copy waiting for
     // the write lock gets it (its busy handler polls every 2 ms at most).
     int pauseMs = 3;

@@ -338,17 +338,37 @@ void ServerBackend::setBusyTimeout(int ms)
         connection_.setLockTimeout(ms);
 }
 
+void ServerBackend::savepointCommand(const QString &command)
+{
+    // Writes queued before the command go before it.
+    flushQueued();
+    // Nobody reads a savepoint's answer: it goes with the next statement, or not at all when
+    // the level ends before one. An aborted transaction hears at once, as without the waiting.
+    if (connection_.inTransaction() && !connection_.inFailedTransaction())
+        connection_.defer(command);
+    else
+        execScript(command);
+}
+
 void ServerBackend::begin(int level)
 {
     if (level > 1) {
-        execScript(QStringLiteral("SAVEPOINT sp%1").arg(level - 1));
+        savepointCommand(QStringLiteral("SAVEPOINT sp%1").arg(level - 1));
         return;
     }
     ensureConnected();
     wrote_ = false;
-    execScript(QStringLiteral("BEGIN"));
+    connection_.dropDeferred();
+    // The transaction and its write lock in one round trip.
+    static const QString beginLocked
+        = QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(%1)").arg(writeLockKey);
     try {
-        run(QStringLiteral("SELECT pg_advisory_xact_lock($1::bigint)"), { writeLockKey });
+        connection_.execScript(beginLocked);
+    } catch (const Error &e) {
+        if (e.code() == code::connectionLost)
+            connectionLost();
+        rollback(1);
+        throw;
     } catch (...) {
         rollback(1);
         throw;
@@ -358,7 +378,10 @@ void ServerBackend::begin(int level)
 void ServerBackend::commit(int level)
 {
     if (level > 1) {
-        execScript(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(level - 1));
+        flushQueued();
+        // A savepoint that never reached the server has nothing to release.
+        if (!connection_.undefer(QStringLiteral("SAVEPOINT sp%1").arg(level - 1)))
+            savepointCommand(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(level - 1));
         return;
     }
     // The notification goes out with the commit, or not at all.
@@ -372,15 +395,20 @@ void ServerBackend::rollback(int level) noexcept
     // Queued writes belong to the innermost level (a savepoint sends them).
     connection_.dropQueued();
     queuedRowids_.clear();
+    if (level <= 1)
+        connection_.dropDeferred();
     if (!connection_.isConnected())
         return;
     try {
-        if (level > 1)
-            connection_.execScript(
-                QStringLiteral("ROLLBACK TO SAVEPOINT sp%1; RELEASE SAVEPOINT sp%1")
-                    .arg(level - 1));
-        else if (connection_.inTransaction())
+        if (level > 1) {
+            // Nothing was written since a savepoint that never reached the server.
+            if (!connection_.undefer(QStringLiteral("SAVEPOINT sp%1").arg(level - 1)))
+                connection_.execScript(
+                    QStringLiteral("ROLLBACK TO SAVEPOINT sp%1; RELEASE SAVEPOINT sp%1")
+                        .arg(level - 1));
+        } else if (connection_.inTransaction()) {
             connection_.execScript(QStringLiteral("ROLLBACK"));
+        }
     } catch (const Error &) {
         // Lost on the way: the server rolled back what was open.
     }

@@ -85,7 +85,8 @@ private:
 // turns as they do on SQLite (BEGIN IMMEDIATE): a counter read and written
 // back, or a key taken as the highest plus one, is never taken twice. A
 // copy that cannot have it within the busy timeout gets code::lockFailed.
-// Inner levels are savepoints.
+// Inner levels are savepoints, which go to the server with the next statement
+// (ServerConnection::defer).
 //
 // Changes of other copies: every commit that wrote sends a notification;
 // externalChanges() reads those of other sessions without a round trip.
@@ -151,6 +152,8 @@ private:
     ServerResult run(const QString &sql, const QVariantList &binds);
     ServerResult runWrite(const QString &sql, const QVariantList &binds);
     void connectionLost();
+    // Begins or releases a savepoint: deferred to the next statement's round trip.
+    void savepointCommand(const QString &command);
 
     ServerConnection connection_;
     std::unique_ptr<ServerLocks> locks_;

@@ -327,6 +327,7 @@ void ServerConnection::connect()
     server_ = QStringLiteral("%1:%2/%3")
                   .arg(host, QString::fromUtf8(PQport(conn_)), QString::fromUtf8(PQdb(conn_)));
     prepared_.clear();
+    deferred_.clear();
     if (lockTimeout_ >= 0)
         setLockTimeout(lockTimeout_);
 }
@@ -339,6 +340,24 @@ bool ServerConnection::isConnected() const
 int ServerConnection::backendPid() const
 {
     return conn_ ? PQbackendPID(conn_) : 0;
+}
+
+bool ServerConnection::inFailedTransaction() const
+{
+    return conn_ && PQtransactionStatus(conn_) == PQTRANS_INERROR;
+}
+
+void ServerConnection::defer(const QString &command)
+{
+    deferred_.push_back(command.toUtf8());
+}
+
+bool ServerConnection::undefer(const QString &command)
+{
+    if (deferred_.empty() || deferred_.back() != command.toUtf8())
+        return false;
+    deferred_.pop_back();
+    return true;
 }
 
 bool ServerConnection::inTransaction() const
@@ -376,6 +395,7 @@ void ServerConnection::setLockTimeout(int ms)
         message = trimmed(PQerrorMessage(conn_));
     if (PQstatus(conn_) != CONNECTION_OK || isLostState(state)) {
         prepared_.clear();
+        deferred_.clear();
         throw Error(code::connectionLost,
             QStringLiteral("与数据库服务器 %1 的连接已断开，未提交的修改都没有写入。(%2)")
                 .arg(server_, message));
@@ -435,14 +455,85 @@ QString ServerConnection::preparedName(const QString &sql, const std::vector<Oid
     return QStringLiteral("s%1").arg(++preparedCount_);
 }
 
-void ServerConnection::prepare(const Bound &b, const QString &sql)
+ServerResult ServerConnection::execPipelined(const Bound &b, const QString &sql)
 {
-    PGresult *r = PQprepare(conn_, b.name.toLatin1().constData(), sql.toUtf8().constData(),
-        int(b.types.size()), b.types.data());
-    if (PQresultStatus(r) != PGRES_COMMAND_OK)
-        fail(r, sql);
-    PQclear(r);
-    prepared_.insert(b.key, b.name);
+    const std::vector<QByteArray> commands = std::exchange(deferred_, {});
+    const QByteArray name = b.name.toLatin1();
+    if (!PQenterPipelineMode(conn_))
+        fail(nullptr, sql);
+    bool ok = true;
+    for (const QByteArray &c : commands)
+        ok = ok
+            && PQsendQueryParams(conn_, c.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    const bool preparing = !b.key.isEmpty();
+    ok = ok
+        && (!preparing
+            || PQsendPrepare(conn_, name.constData(), sql.toUtf8().constData(), int(b.types.size()),
+                b.types.data()));
+    ok = ok
+        && PQsendQueryPrepared(
+            conn_, name.constData(), int(b.values.size()), b.values.data(), nullptr, nullptr, 0);
+    ok = ok && PQpipelineSync(conn_);
+
+    // Every result is read up to the sync's, so that the connection leaves pipeline mode idle.
+    // The query whose results come: the commands, the preparing, the statement, in that order.
+    const size_t statement = commands.size() + (preparing ? 1 : 0);
+    PGresult *failure = nullptr;
+    size_t failedQuery = 0;
+    PGresult *answer = nullptr;
+    size_t query = 0;
+    for (bool synced = !ok; !synced;) {
+        PGresult *r = PQgetResult(conn_);
+        if (!r) {
+            if (++query > statement + 1 || !isConnected())
+                break;
+            continue;
+        }
+        switch (PQresultStatus(r)) {
+        case PGRES_PIPELINE_SYNC:
+            synced = true;
+            PQclear(r);
+            break;
+        case PGRES_COMMAND_OK:
+        case PGRES_TUPLES_OK:
+            if (query == statement) {
+                PQclear(answer);
+                answer = r;
+            } else {
+                // A statement prepared stays prepared whatever the transaction does.
+                if (preparing && query + 1 == statement)
+                    prepared_.insert(b.key, b.name);
+                PQclear(r);
+            }
+            break;
+        case PGRES_PIPELINE_ABORTED:
+            PQclear(r);
+            break;
+        default:
+            if (!failure) {
+                failure = r;
+                failedQuery = query;
+            } else {
+                PQclear(r);
+            }
+            break;
+        }
+    }
+    if (!PQexitPipelineMode(conn_)) {
+        // Results are left unread: the connection can serve no other statement.
+        PQclear(failure);
+        PQclear(answer);
+        PQfinish(conn_);
+        conn_ = nullptr;
+        prepared_.clear();
+        checkConnected(); // throws code::connectionLost
+    }
+    if (!ok || failure || !answer) {
+        PQclear(answer);
+        fail(failure,
+            failedQuery < commands.size() ? QString::fromUtf8(commands[failedQuery]) : sql);
+    }
+    return ServerResult(answer);
 }
 
 void ServerConnection::checkConnected() const
@@ -483,8 +574,8 @@ ServerResult ServerConnection::exec(const QString &sql, const QVariantList &bind
 {
     checkConnected();
     const Bound b = bound(sql, binds);
-    if (!b.key.isEmpty())
-        prepare(b, sql);
+    if (!b.key.isEmpty() || !deferred_.empty())
+        return execPipelined(b, sql);
     PGresult *r = PQexecPrepared(conn_, b.name.toLatin1().constData(), int(b.values.size()),
         b.values.data(), nullptr, nullptr, 0);
     const ExecStatusType status = PQresultStatus(r);
@@ -542,12 +633,19 @@ std::vector<ServerResult> ServerConnection::sendQueued(const QString &savepoint)
         int write; // index into `writes` (Prepare, Write)
     };
     std::vector<Sent> sent;
-    sent.reserve(writes.size() * 2 + 2);
+    sent.reserve(writes.size() * 2 + 2 + deferred_.size());
     const QByteArray open = QStringLiteral("SAVEPOINT %1").arg(savepoint).toUtf8();
     const QByteArray release = QStringLiteral("RELEASE SAVEPOINT %1").arg(savepoint).toUtf8();
+    const std::vector<QByteArray> commands = std::exchange(deferred_, {});
     if (!PQenterPipelineMode(conn_))
         fail(nullptr, writes.front().sql);
-    bool ok = PQsendQueryParams(conn_, open.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    bool ok = true;
+    for (const QByteArray &c : commands) {
+        ok = ok
+            && PQsendQueryParams(conn_, c.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        sent.push_back({ Kind::Other, -1 });
+    }
+    ok = ok && PQsendQueryParams(conn_, open.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
     sent.push_back({ Kind::Other, -1 });
     std::vector<QByteArray> names(writes.size());
     for (int i = 0; ok && i < int(writes.size()); ++i) {
@@ -640,6 +738,8 @@ std::vector<ServerResult> ServerConnection::sendQueued(const QString &savepoint)
 QList<ServerConnection::Column> ServerConnection::describe(const QString &sql)
 {
     checkConnected();
+    if (!deferred_.empty())
+        execScript(QString());
     PGresult *r = PQprepare(conn_, "", sql.toUtf8().constData(), 0, nullptr);
     if (PQresultStatus(r) != PGRES_COMMAND_OK)
         fail(r, sql);
@@ -678,7 +778,11 @@ QList<ServerConnection::Column> ServerConnection::describe(const QString &sql)
 void ServerConnection::execScript(const QString &sql)
 {
     checkConnected();
-    PGresult *r = PQexec(conn_, sql.toUtf8().constData());
+    QByteArray text;
+    for (const QByteArray &c : std::exchange(deferred_, {}))
+        text += c + "; ";
+    text += sql.toUtf8();
+    PGresult *r = PQexec(conn_, text.constData());
     const ExecStatusType status = PQresultStatus(r);
     // A script of no statement does nothing, as it does on SQLite; the server answers it with
     // an empty-query status of its own.

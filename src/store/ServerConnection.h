@@ -130,6 +130,21 @@ public:
     void execScript(const QString &sql);
     // True while a transaction is open on the server.
     bool inTransaction() const;
+    // True while the open transaction is aborted by a failed statement: only a rollback (of it
+    // or to a savepoint) runs.
+    bool inFailedTransaction() const;
+
+    // Deferred commands: a command without parameters whose answer nobody reads (a savepoint
+    // begun or released) kept to go in front of the next statement the connection sends (by
+    // exec(), execScript(), sendQueued() or describe()), in that statement's round trip. A failure
+    // of one is thrown by the statement that took it along. Commands go in the order deferred.
+    void defer(const QString &command);
+    // Takes back the last deferred command when it is `command` (it never reached the server)
+    // and returns true; false, keeping every deferred command, otherwise.
+    bool undefer(const QString &command);
+    bool hasDeferred() const { return !deferred_.empty(); }
+    // Forgets the deferred commands (their transaction is rolled back).
+    void dropDeferred() { deferred_.clear(); }
 
     // How long a statement waits for a lock another connection holds before
     // code::lockFailed.
@@ -164,8 +179,9 @@ private:
     // The parameters of `binds` as libpq takes them.
     static void bindValues(Bound &b, const QVariantList &binds);
     static QString preparedKey(const QString &sql, const std::vector<unsigned int> &types);
-    // Prepares the statement of `b` and keeps it. Throws as exec().
-    void prepare(const Bound &b, const QString &sql);
+    // Runs the statement of `b` after the deferred commands and its own preparing when it needs
+    // one, all in one round trip. Throws as exec().
+    ServerResult execPipelined(const Bound &b, const QString &sql);
 
     QString text_;
     QString server_;
@@ -178,6 +194,7 @@ private:
         Bound bound;
     };
     std::vector<Queued> queued_;
+    std::vector<QByteArray> deferred_;
     QHash<quint64, std::pair<QString, QString>> origins_; // (table oid, column) -> names
     int lockTimeout_ = -1;
     int preparedCount_ = 0;

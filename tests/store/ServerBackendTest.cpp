@@ -65,6 +65,88 @@ TEST_F(ServerBackendTest, SavepointsKeepWholeDocuments)
     EXPECT_EQ(mine->changedRows(), 2);
 }
 
+// A savepoint reaches the server with the statement after it, or never when its level ends
+// first. Every way of nesting levels among writes, failures and queued writes keeps what the
+// levels committed.
+TEST_F(ServerBackendTest, NestedLevelsKeepWhatTheyCommit)
+{
+    const QString insert = QStringLiteral("INSERT INTO JVDet (JVID, Seq) VALUES (?, ?)");
+    struct Case
+    {
+        // After the outer level's begin and its row (9, 1): b begins a level, c commits it, C
+        // commits it and fails (the transaction is aborted), r rolls it back; w writes the row
+        // (1, its place in the script), Q queues that write; k breaks the key of row (9, 1); x is
+        // a read that fails and aborts the transaction up to the next rollback.
+        const char *script;
+        std::vector<qint64> kept; // JVDet.Seq of the rows of voucher 1 after the outer commit
+    };
+    for (const Case &c : std::vector<Case> {
+             { "brw", { 2 } },
+             { "bwrw", { 3 } },
+             { "bbccw", { 4 } },
+             { "bbwcrw", { 5 } },
+             { "bbwrcw", { 5 } },
+             { "wbwcbrw", { 0, 2, 6 } },
+             { "bkwc", { 2 } },
+             { "bwxrw", { 4 } },
+             { "wbxCrw", { 0, 5 } },
+             { "Qbr", { 0 } },
+             { "bQr", {} },
+             { "bQcw", { 1, 3 } },
+             { "bbQccbwr", { 2 } },
+         }) {
+        theirs->exec(QStringLiteral("DELETE FROM JVDet"), {});
+        mine->begin(1);
+        mine->exec(insert, { 9, 1 });
+        int depth = 1;
+        for (int i = 0; c.script[i]; ++i) {
+            switch (c.script[i]) {
+            case 'b':
+                mine->begin(++depth);
+                break;
+            case 'c':
+                mine->commit(depth--);
+                break;
+            case 'C':
+                EXPECT_THROW(mine->commit(depth), store::Error) << c.script;
+                break;
+            case 'r':
+                mine->rollback(depth--);
+                break;
+            case 'w':
+                mine->exec(insert, { 1, i });
+                break;
+            case 'Q': {
+                mine->queueWrites(true);
+                ServerStatement st(*mine, insert);
+                st.bind(1, 1);
+                st.bind(2, i);
+                EXPECT_FALSE(st.step());
+                mine->queueWrites(false);
+                break;
+            }
+            case 'k':
+                EXPECT_THROW(mine->exec(insert, { 9, 1 }), store::Error) << c.script;
+                break;
+            case 'x':
+                EXPECT_THROW(
+                    mine->exec(QStringLiteral("SELECT NoSuchField FROM JVDet"), {}), store::Error)
+                    << c.script;
+                break;
+            }
+        }
+        ASSERT_EQ(depth, 1) << c.script;
+        mine->commit(1);
+        std::vector<qint64> kept;
+        ServerStatement rows(
+            *theirs, QStringLiteral("SELECT Seq FROM JVDet WHERE JVID = 1 ORDER BY Seq"));
+        while (rows.step())
+            kept.push_back(rows.columnInt64(0));
+        EXPECT_EQ(kept, c.kept) << c.script;
+        EXPECT_EQ(count(*theirs, QStringLiteral("JVDet WHERE JVID = 9")), 1) << c.script;
+    }
+}
+
 TEST_F(ServerBackendTest, FailedWriteIsUndoneAloneAndTheTransactionGoesOn)
 {
     const QString insert = QStringLiteral("INSERT INTO JVDet (JVID, Seq) VALUES (?, ?)");
