@@ -442,7 +442,7 @@ TextItem Text::placed(QPointF origin, const QString &text) const
         alignment | (wordWrap ? Qt::TextWordWrap : 0), color };
 }
 
-QString Text::displayed(const QVariant &value, const Context &context) const
+DisplayFormat &Text::displayFormat(const Context &context) const
 {
     // The format kept is this item's as long as both share the text: an item given another
     // format gets it read afresh.
@@ -452,12 +452,24 @@ QString Text::displayed(const QVariant &value, const Context &context) const
         display_ = std::make_shared<DisplayFormat>(format);
         displayPreparation_ = context.preparation();
     }
-    return display_->text(value);
+    return *display_;
+}
+
+QString Text::displayed(const QVariant &value, const Context &context) const
+{
+    return displayFormat(context).text(value);
 }
 
 void Text::print(PageWriter &out, QPointF origin, const Context &context) const
 {
     out.text(name, rect.translated(origin), displayed(value(context), context), font,
+        alignment | (wordWrap ? Qt::TextWordWrap : 0), color);
+    printFrame(out, origin);
+}
+
+void Label::print(PageWriter &out, QPointF origin, const Context &) const
+{
+    out.text(name, rect.translated(origin), text, font,
         alignment | (wordWrap ? Qt::TextWordWrap : 0), color);
     printFrame(out, origin);
 }
@@ -486,6 +498,45 @@ QVariant FieldText::value(const Context &context) const
             return v;
     }
     return master ? read(*master, places_[1]) : QVariant();
+}
+
+void FieldText::print(PageWriter &out, QPointF origin, const Context &context) const
+{
+    // The row's own field as it stands there; anything else (a field the row lacks, read from
+    // the master; a value of another type) through value().
+    const RowSource *row = context.row();
+    CellView cell;
+    if (row) {
+        if (placesPreparation_ != context.preparation()) {
+            places_[0] = places_[1] = Place();
+            placesPreparation_ = context.preparation();
+        }
+        Place &place = places_[0];
+        if (place.source != row) {
+            place.source = row;
+            place.index = row->fieldIndex(field);
+        }
+        if (place.index >= 0)
+            cell = row->cellAt(place.index);
+    }
+    QString text;
+    switch (cell.kind) {
+    case CellView::Kind::Text:
+        text = *cell.text;
+        break;
+    case CellView::Kind::Amount:
+        text = displayFormat(context).amountText(cell.amount);
+        break;
+    case CellView::Kind::Date:
+        text = displayFormat(context).dateText(cell.date);
+        break;
+    case CellView::Kind::Other:
+        Text::print(out, origin, context);
+        return;
+    }
+    out.text(name, rect.translated(origin), std::move(text), font,
+        alignment | (wordWrap ? Qt::TextWordWrap : 0), color);
+    printFrame(out, origin);
 }
 
 QVariant AggregateText::value(const Context &) const
