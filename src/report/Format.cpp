@@ -156,10 +156,31 @@ struct DisplayFormat::Kept
     std::size_t nextAmount = 0;
     std::optional<base::NumberFormat> number; // read on the first amount of a format
     // Every date, up to a bound: a ledger prints the few dates of a period over and over, and a
-    // date made by the locale costs the parse of its format.
+    // date made by the locale costs the parse of its format. A date's text in a format is the
+    // same every time (the program's locale does not change), so the texts are shared by every
+    // display of the format on the thread: a report prepared again finds the dates it printed.
+    using DateTexts = QHash<qint64, QString>;
     static constexpr qsizetype kDates = 4096;
-    QHash<qint64, QString> dates;
+    std::shared_ptr<DateTexts> dates;
 };
+
+namespace {
+
+    // The date texts of each format, up to a bound of formats.
+    std::shared_ptr<QHash<qint64, QString>> sharedDateTexts(const QString &format)
+    {
+        constexpr qsizetype kMostFormats = 64;
+        thread_local QHash<QString, std::shared_ptr<QHash<qint64, QString>>> byFormat;
+        auto it = byFormat.find(format);
+        if (it == byFormat.end()) {
+            if (byFormat.size() >= kMostFormats)
+                byFormat.clear();
+            it = byFormat.insert(format, std::make_shared<QHash<qint64, QString>>());
+        }
+        return *it;
+    }
+
+} // namespace
 
 DisplayFormat::DisplayFormat(const QString &format)
     : format_(format)
@@ -203,7 +224,9 @@ QString DisplayFormat::amountText(qint64 raw)
 QString DisplayFormat::dateText(QDate date)
 {
     const qint64 day = date.isValid() ? date.toJulianDay() : std::numeric_limits<qint64>::min();
-    QHash<qint64, QString> &dates = kept_->dates;
+    if (!kept_->dates)
+        kept_->dates = sharedDateTexts(format_);
+    Kept::DateTexts &dates = *kept_->dates;
     const auto it = dates.constFind(day);
     if (it != dates.cend())
         return *it;
