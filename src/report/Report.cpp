@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QLocale>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <limits>
 #include <stdexcept>
@@ -544,6 +545,55 @@ QVariant AggregateText::value(const Context &) const
     return aggregate.value();
 }
 
+namespace {
+
+    // The print date and time of a preparation print alike on every page: the text of each such
+    // item is made once a preparation (kept with what it was made of, so an item a hook changes
+    // is made again).
+    struct KeptPrintTime
+    {
+        const SystemText *item = nullptr;
+        quint64 preparation = 0;
+        SystemValue what = SystemValue::PrintDate;
+        QString format;
+        QString text;
+    };
+
+    QString printTimeText(const SystemText &item, const Context &context)
+    {
+        switch (item.what) {
+        case SystemValue::PrintDate:
+            return item.format.isEmpty()
+                ? QLocale::c().toString(context.printTime().date(), QStringLiteral("yyyy-MM-dd"))
+                : displayText(context.printTime().date(), item.format);
+        case SystemValue::PrintTime:
+            return item.format.isEmpty()
+                ? QLocale::c().toString(context.printTime().time(), QStringLiteral("HH:mm:ss"))
+                : displayText(context.printTime().time(), item.format);
+        default:
+            return item.format.isEmpty()
+                ? QLocale::c().toString(context.printTime(), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                : displayText(context.printTime(), item.format);
+        }
+    }
+
+    QString keptPrintTimeText(const SystemText &item, const Context &context)
+    {
+        thread_local std::array<KeptPrintTime, 4> kept;
+        thread_local std::size_t next = 0;
+        for (const KeptPrintTime &k : kept) {
+            if (k.item == &item && k.preparation == context.preparation() && k.what == item.what
+                && k.format == item.format)
+                return k.text;
+        }
+        KeptPrintTime &k = kept[next];
+        next = (next + 1) % kept.size();
+        k = { &item, context.preparation(), item.what, item.format, printTimeText(item, context) };
+        return k.text;
+    }
+
+} // namespace
+
 QVariant SystemText::value(const Context &context) const
 {
     switch (what) {
@@ -553,17 +603,9 @@ QVariant SystemText::value(const Context &context) const
     case SystemValue::PageCount:
         return QVariant();
     case SystemValue::PrintDate:
-        return format.isEmpty()
-            ? QLocale::c().toString(context.printTime().date(), QStringLiteral("yyyy-MM-dd"))
-            : displayText(context.printTime().date(), format);
     case SystemValue::PrintTime:
-        return format.isEmpty()
-            ? QLocale::c().toString(context.printTime().time(), QStringLiteral("HH:mm:ss"))
-            : displayText(context.printTime().time(), format);
     case SystemValue::PrintDateTime:
-        return format.isEmpty()
-            ? QLocale::c().toString(context.printTime(), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-            : displayText(context.printTime(), format);
+        return keptPrintTimeText(*this, context);
     case SystemValue::Title:
         return context.report().title;
     }
