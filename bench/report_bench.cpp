@@ -212,13 +212,20 @@ void BM_StockValueByItemReport(benchmark::State &state)
 BENCHMARK(BM_StockValueByItemReport)->Unit(benchmark::kMillisecond);
 
 // The trial balance and the general ledger of period 6: their queries compute the figures the
-// report then walks in memory.
+// report then walks in memory. The trial balance of one run is freed once the next is made:
+// freed at the end of its own run, its few megabytes left the heap (the top trimmed) and the next
+// run faulted them in afresh, so that page faults made up much of the query's time and it
+// measured slower than the whole report. Each run still reads, computes, sorts and frees a whole
+// trial balance.
 void BM_TrialBalanceQuery(benchmark::State &state)
 {
     const store::DatabasePtr &db = company();
     const int year = fiscalYear();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ledger::computeTrialBalance(*db, year, 6).rows.size());
+    ledger::TrialBalance last;
+    for (auto _ : state) {
+        last = ledger::computeTrialBalance(*db, year, 6);
+        benchmark::DoNotOptimize(last.rows.size());
+    }
 }
 BENCHMARK(BM_TrialBalanceQuery)->Unit(benchmark::kMillisecond);
 

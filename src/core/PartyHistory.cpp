@@ -24,7 +24,17 @@ namespace {
             return QDate();
         if (stored.typeId() == QMetaType::QDate)
             return stored.toDate();
-        return QDate::fromString(stored.toString().left(10), Qt::ISODate);
+        const QString text = stored.toString();
+        // "yyyy-MM-dd" read digit by digit; anything else as an ISO date.
+        const auto digit = [&](int i) { return text.at(i).unicode() - u'0'; };
+        const auto isDigit = [&](int i) { return text.at(i) >= u'0' && text.at(i) <= u'9'; };
+        if (text.size() >= 10 && text.at(4) == u'-' && text.at(7) == u'-' && isDigit(0)
+            && isDigit(1) && isDigit(2) && isDigit(3) && isDigit(5) && isDigit(6) && isDigit(8)
+            && isDigit(9)) {
+            return QDate(digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3),
+                digit(5) * 10 + digit(6), digit(8) * 10 + digit(9));
+        }
+        return QDate::fromString(text.left(10), Qt::ISODate);
     }
 
 } // namespace
@@ -67,6 +77,29 @@ QString partyHistoryCountText(int count, const QString &word, Money total)
 PartyHistoryReport::PartyHistoryReport(const store::DatabasePtr &db,
     const PartyHistoryTables &tables, const PartyHistoryChoice &choice)
     : tables_(tables)
+    // A document prints its number under DocumentNo, a payment under PaymentNo; the other
+    // column holds nothing (an empty text where it prints).
+    , rows_({ { "PartyKey", [](const Line &l) { return QVariant(l.partyKey); } },
+                { "PartyNo", [](const Line &l) { return QVariant(l.partyNo); },
+                    [](const Line &l) -> const QString & { return l.partyNo; } },
+                { "PartyName", [](const Line &l) { return QVariant(l.partyName); },
+                    [](const Line &l) -> const QString & { return l.partyName; } },
+                { "DocumentNo",
+                    [](const Line &l) { return l.payment ? QVariant() : QVariant(l.number); },
+                    [](const Line &l) -> const QString & {
+                        static const QString none;
+                        return l.payment ? none : l.number;
+                    } },
+                { "PaymentNo",
+                    [](const Line &l) { return l.payment ? QVariant(l.number) : QVariant(); },
+                    [](const Line &l) -> const QString & {
+                        static const QString none;
+                        return l.payment ? l.number : none;
+                    } },
+                { "Date", [](const Line &l) { return QVariant(l.date); } },
+                { "Amount", [](const Line &l) { return QVariant::fromValue(l.amount); }, nullptr,
+                    [](const Line &l) -> qint64 { return l.amount.raw(); } } },
+          &lines_)
 {
     title = QStringLiteral("历史记录");
     font = report::reportFont(8);
@@ -133,13 +166,6 @@ PartyHistoryReport::PartyHistoryReport(const store::DatabasePtr &db,
 void PartyHistoryReport::load(const store::DatabasePtr &db, const PartyHistoryChoice &choice)
 {
     const PartyHistoryTables &t = tables_;
-    struct Line
-    {
-        QString number;
-        QVariant date;
-        Money amount;
-        bool payment;
-    };
     struct PartyLines
     {
         qint64 key;
@@ -192,8 +218,9 @@ void PartyHistoryReport::load(const store::DatabasePtr &db, const PartyHistoryCh
                 }
             }
             const Money value = st.columnIsNull(3) ? Money() : Money::fromRaw(st.columnInt64(3));
-            parties[party].lines.push_back(
-                { st.column(1).toString(), partyHistoryDate(st.column(2)), value, payment });
+            PartyLines &p = parties[party];
+            p.lines.push_back({ p.key, p.number, p.name, st.column(1).toString(), payment,
+                partyHistoryDate(st.column(2)), value });
         }
     };
     readMonth(t.documentTable, t.documentNo, t.documentDate, t.documentAmount, false);
@@ -205,14 +232,12 @@ void PartyHistoryReport::load(const store::DatabasePtr &db, const PartyHistoryCh
         return c != 0 ? c < 0 : a.key < b.key;
     });
 
-    rows_.setFields({ QStringLiteral("PartyKey"), QStringLiteral("PartyNo"),
-        QStringLiteral("PartyName"), QStringLiteral("DocumentNo"), QStringLiteral("PaymentNo"),
-        QStringLiteral("Date"), QStringLiteral("Amount") });
-    for (const PartyLines &p : parties) {
-        for (const Line &l : p.lines) {
-            rows_.append({ p.key, p.number, p.name, l.payment ? QVariant() : QVariant(l.number),
-                l.payment ? QVariant(l.number) : QVariant(), l.date,
-                QVariant::fromValue(l.amount) });
+    std::size_t count = 0;
+    for (const PartyLines &p : parties)
+        count += p.lines.size();
+    lines_.reserve(count);
+    for (PartyLines &p : parties) {
+        for (Line &l : p.lines) {
             if (l.payment) {
                 ++payments_;
                 paymentTotal_ += l.amount;
@@ -220,8 +245,10 @@ void PartyHistoryReport::load(const store::DatabasePtr &db, const PartyHistoryCh
                 ++documents_;
                 documentTotal_ += l.amount;
             }
+            lines_.push_back(std::move(l));
         }
     }
+    rows_.setRows(&lines_);
 }
 
 } // namespace core

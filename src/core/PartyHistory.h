@@ -3,9 +3,11 @@
 #include "report/RowSource.h"
 #include "store/Database.h"
 
+#include <QDate>
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // The history of one posting month by party: each party (in name order) that has a document or a
 // payment in the month, its documents, then its payments, and the counts and totals of both. One
@@ -80,10 +82,22 @@ public:
     int paymentCount() const { return payments_; }
 
 private:
+    // One printed line: a document or a payment of a party.
+    struct Line
+    {
+        qint64 partyKey;
+        QString partyNo;
+        QString partyName;
+        QString number;
+        bool payment;
+        QDate date;
+        Money amount;
+    };
     void load(const store::DatabasePtr &db, const PartyHistoryChoice &choice);
 
     PartyHistoryTables tables_;
-    report::VectorSource rows_;
+    std::vector<Line> lines_;
+    report::RowsOf<Line> rows_;
     int documents_ = 0;
     int payments_ = 0;
     Money documentTotal_;

@@ -2,7 +2,11 @@
 
 #include "store/Database.h"
 
+#include <QByteArray>
+
 #include <algorithm>
+#include <cstdint>
+#include <numeric>
 
 namespace ledger {
 
@@ -45,12 +49,10 @@ TrialBalance computeTrialBalance(store::Database &db, int year, int period)
                        "ORDER BY g.GLAccountID")
             .arg(amountColumns("a"), amountColumns("b")));
     st.bind(1, year);
-    struct Keyed
-    {
-        QByteArray key;
-        TrialBalanceRow row;
-    };
-    std::vector<Keyed> rows;
+    // The rows are sorted through their numbers: each moves once, into its place, and the sort
+    // moves only numbers.
+    std::vector<TrialBalanceRow> rows;
+    std::vector<QByteArray> keys;
     TrialBalance tb;
     while (st.step()) {
         TrialBalanceRow row;
@@ -66,13 +68,16 @@ TrialBalance computeTrialBalance(store::Database &db, int year, int period)
         if (row.ActualChange.isZero() && row.ActualBalance.isZero() && row.BudgetChange.isZero()
             && row.BudgetBalance.isZero())
             continue;
-        rows.push_back({ row.GLAccount.toUtf8(), std::move(row) });
+        keys.push_back(row.GLAccount.toUtf8());
+        rows.push_back(std::move(row));
     }
-    std::stable_sort(
-        rows.begin(), rows.end(), [](const Keyed &a, const Keyed &b) { return a.key < b.key; });
+    std::vector<std::uint32_t> order(rows.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(),
+        [&keys](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
     tb.rows.reserve(rows.size());
-    for (Keyed &k : rows)
-        tb.rows.push_back(std::move(k.row));
+    for (const std::uint32_t i : order)
+        tb.rows.push_back(std::move(rows[i]));
     return tb;
 }
 

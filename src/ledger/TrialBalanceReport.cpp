@@ -23,26 +23,31 @@ namespace {
 
 } // namespace
 
-// The computed rows as the report reads them, without a copy of every figure into variants.
+// The computed rows as the report reads them, without a copy of every figure into variants: the
+// texts and amounts print from where they stand.
 class TrptTrialBalance::Rows : public report::RowsOf<TrialBalanceRow>
 {
+    using Row = TrialBalanceRow;
+
 public:
     explicit Rows(const std::vector<TrialBalanceRow> &rows)
         : RowsOf(
-            { { "GLAccount", [](const TrialBalanceRow &r) { return QVariant(r.GLAccount); } },
-                { "AccountName", [](const TrialBalanceRow &r) { return QVariant(r.AccountName); } },
-                { "AccountTypeName",
-                    [](const TrialBalanceRow &r) { return QVariant(r.AccountTypeName); } },
-                { "ActualChange",
-                    [](const TrialBalanceRow &r) { return QVariant::fromValue(r.ActualChange); } },
+            { { "GLAccount", [](const Row &r) { return QVariant(r.GLAccount); },
+                  [](const Row &r) -> const QString & { return r.GLAccount; } },
+                { "AccountName", [](const Row &r) { return QVariant(r.AccountName); },
+                    [](const Row &r) -> const QString & { return r.AccountName; } },
+                { "AccountTypeName", [](const Row &r) { return QVariant(r.AccountTypeName); },
+                    [](const Row &r) -> const QString & { return r.AccountTypeName; } },
+                { "ActualChange", [](const Row &r) { return QVariant::fromValue(r.ActualChange); },
+                    nullptr, [](const Row &r) -> qint64 { return r.ActualChange.raw(); } },
                 { "ActualBalance",
-                    [](const TrialBalanceRow &r) { return QVariant::fromValue(r.ActualBalance); } },
-                { "BudgetChange",
-                    [](const TrialBalanceRow &r) { return QVariant::fromValue(r.BudgetChange); } },
+                    [](const Row &r) { return QVariant::fromValue(r.ActualBalance); }, nullptr,
+                    [](const Row &r) -> qint64 { return r.ActualBalance.raw(); } },
+                { "BudgetChange", [](const Row &r) { return QVariant::fromValue(r.BudgetChange); },
+                    nullptr, [](const Row &r) -> qint64 { return r.BudgetChange.raw(); } },
                 { "BudgetBalance",
-                    [](const TrialBalanceRow &r) {
-                        return QVariant::fromValue(r.BudgetBalance);
-                    } } },
+                    [](const Row &r) { return QVariant::fromValue(r.BudgetBalance); }, nullptr,
+                    [](const Row &r) -> qint64 { return r.BudgetBalance.raw(); } } },
             &rows)
     { }
 };

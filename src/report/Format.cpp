@@ -156,10 +156,31 @@ struct DisplayFormat::Kept
     std::size_t nextAmount = 0;
     std::optional<base::NumberFormat> number; // read on the first amount of a format
     // Every date, up to a bound: a ledger prints the few dates of a period over and over, and a
-    // date made by the locale costs the parse of its format.
+    // date made by the locale costs the parse of its format. A date's text in a format is the
+    // same every time (the program's locale does not change), so the texts are shared by every
+    // display of the format on the thread: a report prepared again finds the dates it printed.
+    using DateTexts = QHash<qint64, QString>;
     static constexpr qsizetype kDates = 4096;
-    QHash<qint64, QString> dates;
+    std::shared_ptr<DateTexts> dates;
 };
+
+namespace {
+
+    // The date texts of each format, up to a bound of formats.
+    std::shared_ptr<QHash<qint64, QString>> sharedDateTexts(const QString &format)
+    {
+        constexpr qsizetype kMostFormats = 64;
+        thread_local QHash<QString, std::shared_ptr<QHash<qint64, QString>>> byFormat;
+        auto it = byFormat.find(format);
+        if (it == byFormat.end()) {
+            if (byFormat.size() >= kMostFormats)
+                byFormat.clear();
+            it = byFormat.insert(format, std::make_shared<QHash<qint64, QString>>());
+        }
+        return *it;
+    }
+
+} // namespace
 
 DisplayFormat::DisplayFormat(const QString &format)
     : format_(format)
@@ -173,34 +194,45 @@ QString DisplayFormat::text(const QVariant &value)
     if (!value.isValid() || value.isNull())
         return {};
     const QMetaType type = value.metaType();
-    if (type == QMetaType::fromType<Money>()) {
-        const Money amount = value.value<Money>();
-        Kept &k = *kept_;
-        for (std::size_t i = 0; i < k.amountCount; ++i) {
-            if (k.amounts[i] == amount.raw())
-                return k.amountTexts[i];
-        }
-        if (!format_.isEmpty() && !k.number)
-            k.number = numberFormat(format_);
-        QString text = k.number ? k.number->format(amount) : amount.toString(2);
-        k.amounts[k.nextAmount] = amount.raw();
-        k.amountTexts[k.nextAmount] = text;
-        k.nextAmount = (k.nextAmount + 1) % Kept::kAmounts;
-        k.amountCount = std::min(k.amountCount + 1, Kept::kAmounts);
-        return text;
-    }
-    if (type.id() == QMetaType::QDate) {
-        const QDate date = value.toDate();
-        const qint64 day = date.isValid() ? date.toJulianDay() : std::numeric_limits<qint64>::min();
-        QHash<qint64, QString> &dates = kept_->dates;
-        const auto it = dates.constFind(day);
-        if (it != dates.cend())
-            return *it;
-        if (dates.size() >= Kept::kDates)
-            dates.clear();
-        return *dates.insert(day, dateText(date, format_));
-    }
+    if (type == QMetaType::fromType<QString>())
+        return *static_cast<const QString *>(value.constData());
+    if (type == QMetaType::fromType<Money>())
+        return amountText(static_cast<const Money *>(value.constData())->raw());
+    if (type.id() == QMetaType::QDate)
+        return dateText(*static_cast<const QDate *>(value.constData()));
     return displayText(value, format_);
+}
+
+QString DisplayFormat::amountText(qint64 raw)
+{
+    Kept &k = *kept_;
+    for (std::size_t i = 0; i < k.amountCount; ++i) {
+        if (k.amounts[i] == raw)
+            return k.amountTexts[i];
+    }
+    const Money amount = Money::fromRaw(raw);
+    if (!format_.isEmpty() && !k.number)
+        k.number = numberFormat(format_);
+    QString text = k.number ? k.number->format(amount) : amount.toString(2);
+    k.amounts[k.nextAmount] = raw;
+    k.amountTexts[k.nextAmount] = text;
+    k.nextAmount = (k.nextAmount + 1) % Kept::kAmounts;
+    k.amountCount = std::min(k.amountCount + 1, Kept::kAmounts);
+    return text;
+}
+
+QString DisplayFormat::dateText(QDate date)
+{
+    const qint64 day = date.isValid() ? date.toJulianDay() : std::numeric_limits<qint64>::min();
+    if (!kept_->dates)
+        kept_->dates = sharedDateTexts(format_);
+    Kept::DateTexts &dates = *kept_->dates;
+    const auto it = dates.constFind(day);
+    if (it != dates.cend())
+        return *it;
+    if (dates.size() >= Kept::kDates)
+        dates.clear();
+    return *dates.insert(day, report::dateText(date, format_));
 }
 
 } // namespace report

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QString>
 #include <QVariant>
 
@@ -28,6 +29,9 @@ public:
 
     const QString &format() const { return format_; }
     QString text(const QVariant &value);
+    // text() of a Money of that raw value and of a date, for a reader that holds them as such.
+    QString amountText(qint64 raw);
+    QString dateText(QDate date);
 
 private:
     struct Kept;

@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QLocale>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <limits>
 #include <stdexcept>
@@ -442,7 +443,7 @@ TextItem Text::placed(QPointF origin, const QString &text) const
         alignment | (wordWrap ? Qt::TextWordWrap : 0), color };
 }
 
-QString Text::displayed(const QVariant &value, const Context &context) const
+DisplayFormat &Text::displayFormat(const Context &context) const
 {
     // The format kept is this item's as long as both share the text: an item given another
     // format gets it read afresh.
@@ -452,12 +453,24 @@ QString Text::displayed(const QVariant &value, const Context &context) const
         display_ = std::make_shared<DisplayFormat>(format);
         displayPreparation_ = context.preparation();
     }
-    return display_->text(value);
+    return *display_;
+}
+
+QString Text::displayed(const QVariant &value, const Context &context) const
+{
+    return displayFormat(context).text(value);
 }
 
 void Text::print(PageWriter &out, QPointF origin, const Context &context) const
 {
     out.text(name, rect.translated(origin), displayed(value(context), context), font,
+        alignment | (wordWrap ? Qt::TextWordWrap : 0), color);
+    printFrame(out, origin);
+}
+
+void Label::print(PageWriter &out, QPointF origin, const Context &) const
+{
+    out.text(name, rect.translated(origin), text, font,
         alignment | (wordWrap ? Qt::TextWordWrap : 0), color);
     printFrame(out, origin);
 }
@@ -488,10 +501,98 @@ QVariant FieldText::value(const Context &context) const
     return master ? read(*master, places_[1]) : QVariant();
 }
 
+void FieldText::print(PageWriter &out, QPointF origin, const Context &context) const
+{
+    // The row's own field as it stands there; anything else (a field the row lacks, read from
+    // the master; a value of another type) through value().
+    const RowSource *row = context.row();
+    CellView cell;
+    if (row) {
+        if (placesPreparation_ != context.preparation()) {
+            places_[0] = places_[1] = Place();
+            placesPreparation_ = context.preparation();
+        }
+        Place &place = places_[0];
+        if (place.source != row) {
+            place.source = row;
+            place.index = row->fieldIndex(field);
+        }
+        if (place.index >= 0)
+            cell = row->cellAt(place.index);
+    }
+    QString text;
+    switch (cell.kind) {
+    case CellView::Kind::Text:
+        text = *cell.text;
+        break;
+    case CellView::Kind::Amount:
+        text = displayFormat(context).amountText(cell.amount);
+        break;
+    case CellView::Kind::Date:
+        text = displayFormat(context).dateText(cell.date);
+        break;
+    case CellView::Kind::Other:
+        Text::print(out, origin, context);
+        return;
+    }
+    out.text(name, rect.translated(origin), std::move(text), font,
+        alignment | (wordWrap ? Qt::TextWordWrap : 0), color);
+    printFrame(out, origin);
+}
+
 QVariant AggregateText::value(const Context &) const
 {
     return aggregate.value();
 }
+
+namespace {
+
+    // The print date and time of a preparation print alike on every page: the text of each such
+    // item is made once a preparation (kept with what it was made of, so an item a hook changes
+    // is made again).
+    struct KeptPrintTime
+    {
+        const SystemText *item = nullptr;
+        quint64 preparation = 0;
+        SystemValue what = SystemValue::PrintDate;
+        QString format;
+        QString text;
+    };
+
+    QString printTimeText(const SystemText &item, const Context &context)
+    {
+        switch (item.what) {
+        case SystemValue::PrintDate:
+            return item.format.isEmpty()
+                ? QLocale::c().toString(context.printTime().date(), QStringLiteral("yyyy-MM-dd"))
+                : displayText(context.printTime().date(), item.format);
+        case SystemValue::PrintTime:
+            return item.format.isEmpty()
+                ? QLocale::c().toString(context.printTime().time(), QStringLiteral("HH:mm:ss"))
+                : displayText(context.printTime().time(), item.format);
+        default:
+            return item.format.isEmpty()
+                ? QLocale::c().toString(context.printTime(), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                : displayText(context.printTime(), item.format);
+        }
+    }
+
+    QString keptPrintTimeText(const SystemText &item, const Context &context)
+    {
+        thread_local std::array<KeptPrintTime, 4> kept;
+        thread_local std::size_t next = 0;
+        for (const KeptPrintTime &k : kept) {
+            if (k.item == &item && k.preparation == context.preparation() && k.what == item.what
+                && k.format == item.format)
+                return k.text;
+        }
+        KeptPrintTime &k = kept[next];
+        next = (next + 1) % kept.size();
+        k = { &item, context.preparation(), item.what, item.format, printTimeText(item, context) };
+        return k.text;
+    }
+
+} // namespace
 
 QVariant SystemText::value(const Context &context) const
 {
@@ -502,17 +603,9 @@ QVariant SystemText::value(const Context &context) const
     case SystemValue::PageCount:
         return QVariant();
     case SystemValue::PrintDate:
-        return format.isEmpty()
-            ? QLocale::c().toString(context.printTime().date(), QStringLiteral("yyyy-MM-dd"))
-            : displayText(context.printTime().date(), format);
     case SystemValue::PrintTime:
-        return format.isEmpty()
-            ? QLocale::c().toString(context.printTime().time(), QStringLiteral("HH:mm:ss"))
-            : displayText(context.printTime().time(), format);
     case SystemValue::PrintDateTime:
-        return format.isEmpty()
-            ? QLocale::c().toString(context.printTime(), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-            : displayText(context.printTime(), format);
+        return keptPrintTimeText(*this, context);
     case SystemValue::Title:
         return context.report().title;
     }

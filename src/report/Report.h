@@ -139,6 +139,8 @@ protected:
     // displayText(value, format), with the format read once per preparation and the texts of
     // values that come again (an amount of zero, the dates of a month) made once.
     QString displayed(const QVariant &value, const Context &context) const;
+    // The item's format for this preparation, as displayed() uses it.
+    DisplayFormat &displayFormat(const Context &context) const;
 
 private:
     mutable std::shared_ptr<DisplayFormat> display_;
@@ -154,6 +156,8 @@ public:
     { }
     QString text;
     QVariant value(const Context &) const override { return text; }
+    // The text as it stands: a text prints the same whatever the format.
+    void print(PageWriter &out, QPointF origin, const Context &context) const override;
 };
 
 class FieldText : public Text
@@ -165,6 +169,9 @@ public:
     { }
     QString field;
     QVariant value(const Context &context) const override;
+    // Texts, amounts and dates that the row holds as such print without a variant in between
+    // (RowSource::cellAt); what prints is the same.
+    void print(PageWriter &out, QPointF origin, const Context &context) const override;
 
 private:
     // Where the field stands in the sources it was last read from (RowSource::fieldIndex), for

@@ -1,5 +1,7 @@
 #include "report/RowSource.h"
 
+#include "base/Money.h"
+
 namespace report {
 
 namespace {
@@ -84,6 +86,25 @@ QVariant VectorSource::valueAt(int index) const
     if (visibleCount() == 0 || index < 0)
         return {};
     return rows_[rowAt(pos_)].value(index);
+}
+
+CellView VectorSource::cellAt(int index) const
+{
+    if (visibleCount() == 0 || index < 0)
+        return {};
+    const QVariantList &row = rows_[rowAt(pos_)];
+    if (index >= row.size())
+        return {};
+    const QVariant &v = row.at(index);
+    const QMetaType type = v.metaType();
+    if (type == QMetaType::fromType<QString>())
+        return { CellView::Kind::Text, static_cast<const QString *>(v.constData()), 0, {} };
+    if (type == QMetaType::fromType<Money>())
+        return { CellView::Kind::Amount, nullptr, static_cast<const Money *>(v.constData())->raw(),
+            {} };
+    if (type == QMetaType::fromType<QDate>())
+        return { CellView::Kind::Date, nullptr, 0, *static_cast<const QDate *>(v.constData()) };
+    return {};
 }
 
 } // namespace report

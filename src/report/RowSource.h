@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -7,6 +8,19 @@
 #include <vector>
 
 namespace report {
+
+// A field as it stands in its source, for a reader that prints it without a variant in between:
+// a text field's text, a money field's amount (ten-thousandths, as Money::raw), a date field's
+// date, or Other for anything else and for a source that does not say (then read it through
+// valueAt).
+struct CellView
+{
+    enum class Kind { Other, Text, Amount, Date };
+    Kind kind = Kind::Other;
+    const QString *text = nullptr; // Text: valid while the cursor stays on the row
+    qint64 amount = 0; // Amount
+    QDate date; // Date
+};
 
 // The rows a report walks. The cursor behaves like a store dataset: first()
 // on an empty source leaves eof() true; next() on the last row sets eof()
@@ -41,6 +55,13 @@ public:
         Q_UNUSED(index);
         return {};
     }
+    // The field of that number on the current row as it stands, when the source can say without
+    // making a variant: the same text or amount valueAt(index) holds. Other by default.
+    virtual CellView cellAt(int index) const
+    {
+        Q_UNUSED(index);
+        return {};
+    }
 };
 
 // Rows held in memory: a list of field names and one QVariantList per row,
@@ -66,6 +87,8 @@ public:
     QVariant value(const QString &field) const override;
     int fieldIndex(const QString &field) const override { return index_.value(field, -1); }
     QVariant valueAt(int index) const override;
+    // Texts and amounts where the row holds them.
+    CellView cellAt(int index) const override;
 
 private:
     int rowAt(int position) const;
@@ -90,10 +113,16 @@ template <class Row> class RowsOf : public RowSource
 {
 public:
     using Reader = QVariant (*)(const Row &);
+    using TextReader = const QString &(*)(const Row &);
+    using AmountReader = qint64 (*)(const Row &);
+    // A field read as a variant; one declared with a text or an amount reader as well prints
+    // from that (cellAt), which must give what `read` does.
     struct Field
     {
         const char *name; // Latin-1
         Reader read;
+        TextReader text = nullptr;
+        AmountReader amount = nullptr;
     };
 
     explicit RowsOf(std::initializer_list<Field> fields, const std::vector<Row> *rows = nullptr)
@@ -101,7 +130,7 @@ public:
     {
         for (const Field &f : fields) {
             index_.insert(QString::fromLatin1(f.name), int(readers_.size()));
-            readers_.push_back(f.read);
+            readers_.push_back(f);
         }
     }
 
@@ -144,14 +173,26 @@ public:
         const Row *row = current();
         if (!row || index < 0 || index >= int(readers_.size()))
             return {};
-        return readers_[std::size_t(index)](*row);
+        return readers_[std::size_t(index)].read(*row);
+    }
+    CellView cellAt(int index) const override
+    {
+        const Row *row = current();
+        if (!row || index < 0 || index >= int(readers_.size()))
+            return {};
+        const Field &f = readers_[std::size_t(index)];
+        if (f.text)
+            return { CellView::Kind::Text, &f.text(*row), 0, {} };
+        if (f.amount)
+            return { CellView::Kind::Amount, nullptr, f.amount(*row), {} };
+        return {};
     }
 
 private:
     std::size_t size() const { return rows_ ? rows_->size() : 0; }
 
     const std::vector<Row> *rows_;
-    std::vector<Reader> readers_;
+    std::vector<Field> readers_;
     QHash<QString, int> index_;
     std::size_t pos_ = 0;
     bool eof_ = true;

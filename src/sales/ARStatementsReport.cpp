@@ -38,6 +38,38 @@ namespace {
 } // namespace
 
 TrptARStatements::TrptARStatements(const store::DatabasePtr &db, const StatementChoice &choice)
+    // A customer without a currency has nothing under CurrencyName (an empty text where it
+    // prints).
+    : rows_(
+        { { "CustomerID", [](const Line &l) { return QVariant(l.customerId); } },
+            { "CustomerNo", [](const Line &l) { return QVariant(l.customerNo); },
+                [](const Line &l) -> const QString & { return l.customerNo; } },
+            { "CustomerName", [](const Line &l) { return QVariant(l.customerName); },
+                [](const Line &l) -> const QString & { return l.customerName; } },
+            { "AddressLine1", [](const Line &l) { return QVariant(l.address[0]); },
+                [](const Line &l) -> const QString & { return l.address[0]; } },
+            { "AddressLine2P", [](const Line &l) { return QVariant(l.address[1]); },
+                [](const Line &l) -> const QString & { return l.address[1]; } },
+            { "AddressLine3P", [](const Line &l) { return QVariant(l.address[2]); },
+                [](const Line &l) -> const QString & { return l.address[2]; } },
+            { "AddressLine4P", [](const Line &l) { return QVariant(l.address[3]); },
+                [](const Line &l) -> const QString & { return l.address[3]; } },
+            { "CurrencyName",
+                [](const Line &l) { return l.hasCurrency ? QVariant(l.currencyName) : QVariant(); },
+                [](const Line &l) -> const QString & { return l.currencyName; } },
+            { "CustomerMessage", [](const Line &l) { return QVariant(l.message); },
+                [](const Line &l) -> const QString & { return l.message; } },
+            { "InvoiceNo", [](const Line &l) { return QVariant(l.invoiceNo); },
+                [](const Line &l) -> const QString & { return l.invoiceNo; } },
+            { "InvoiceDate", [](const Line &l) { return QVariant(l.invoiceDate); } },
+            { "Description", [](const Line &l) { return QVariant(l.description); },
+                [](const Line &l) -> const QString & { return l.description; } },
+            { "InvoiceAmount", [](const Line &l) { return QVariant::fromValue(l.amount); }, nullptr,
+                [](const Line &l) -> qint64 { return l.amount.raw(); } },
+            { "Owing", [](const Line &l) { return QVariant::fromValue(l.owing); }, nullptr,
+                [](const Line &l) -> qint64 { return l.owing.raw(); } },
+            { "DueDate", [](const Line &l) { return QVariant(l.dueDate); } } },
+        &lines_)
 {
     title = QStringLiteral("AR Statements");
     font = report::reportFont(8);
@@ -215,17 +247,10 @@ void TrptARStatements::load(const store::DatabasePtr &db, const StatementChoice 
         return c < 0 || st.columnIsNull(c) ? Money() : Money::fromRaw(st.columnInt64(c));
     };
 
-    rows_.setFields({ QStringLiteral("CustomerID"), QStringLiteral("CustomerNo"),
-        QStringLiteral("CustomerName"), QStringLiteral("AddressLine1"),
-        QStringLiteral("AddressLine2P"), QStringLiteral("AddressLine3P"),
-        QStringLiteral("AddressLine4P"), QStringLiteral("CurrencyName"),
-        QStringLiteral("CustomerMessage"), QStringLiteral("InvoiceNo"),
-        QStringLiteral("InvoiceDate"), QStringLiteral("Description"),
-        QStringLiteral("InvoiceAmount"), QStringLiteral("Owing"), QStringLiteral("DueDate") });
     std::optional<qint64> current;
     bool shown = false;
-    // A customer's address is worked out once, on its first invoice.
-    QVariantList head;
+    // A customer's heading is worked out once, on its first invoice.
+    Line head {};
     while (st.step()) {
         if (cId < 0 || st.columnIsNull(cId))
             continue;
@@ -239,23 +264,34 @@ void TrptARStatements::load(const store::DatabasePtr &db, const StatementChoice 
             ++customers_;
             const StatementAddress address = statementAddress(
                 text(cAddr2), text(cCity), text(cState), text(cZip), text(cCountry));
-            const QVariant currency = cCurrency < 0 || st.columnIsNull(cCurrency)
-                ? QVariant()
-                : QVariant(currencies.value(st.columnInt64(cCurrency)));
-            head = { id, text(cNo), text(cName), text(cAddr1), address.line2, address.line3,
-                address.line4, currency, text(cMessage) };
+            head = Line {};
+            head.customerId = id;
+            head.customerNo = text(cNo);
+            head.customerName = text(cName);
+            head.address[0] = text(cAddr1);
+            head.address[1] = address.line2;
+            head.address[2] = address.line3;
+            head.address[3] = address.line4;
+            head.hasCurrency = cCurrency >= 0 && !st.columnIsNull(cCurrency);
+            if (head.hasCurrency)
+                head.currencyName = currencies.value(st.columnInt64(cCurrency));
+            head.message = text(cMessage);
         }
         if (!shown)
             continue;
         const QDate date = cDate < 0 ? QDate() : statementDate(st.column(cDate));
         const int netDays
             = cNetDays < 0 || st.columnIsNull(cNetDays) ? 0 : int(st.columnInt64(cNetDays));
-        QVariantList row = head;
-        row << text(cInvoiceNo) << QVariant(date) << text(cDescription)
-            << QVariant::fromValue(money(cAmount)) << QVariant::fromValue(money(cOwing))
-            << QVariant(date.isValid() ? date.addDays(netDays) : QDate());
-        rows_.append(std::move(row));
+        Line line = head;
+        line.invoiceNo = text(cInvoiceNo);
+        line.invoiceDate = date;
+        line.description = text(cDescription);
+        line.amount = money(cAmount);
+        line.owing = money(cOwing);
+        line.dueDate = date.isValid() ? date.addDays(netDays) : QDate();
+        lines_.push_back(std::move(line));
     }
+    rows_.setRows(&lines_);
 }
 
 } // namespace sales

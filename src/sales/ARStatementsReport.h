@@ -4,6 +4,12 @@
 #include "sales/ARStatements.h"
 #include "store/Database.h"
 
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
 namespace sales {
 
 // The customer statements (rptARStatements, "应收账报表"): for each customer the test lets
@@ -20,14 +26,32 @@ public:
     const QStringList &queryLines() const { return queryLines_; }
     // Customers and invoice lines the test let through.
     int customerCount() const { return customers_; }
-    int lineCount() const { return rows_.rowCount(); }
+    int lineCount() const { return int(lines_.size()); }
 
 private:
+    // One invoice line with its customer's heading.
+    struct Line
+    {
+        qint64 customerId;
+        QString customerNo;
+        QString customerName;
+        QString address[4]; // the first address line, then the lines statementAddress makes
+        bool hasCurrency;
+        QString currencyName;
+        QString message;
+        QString invoiceNo;
+        QDate invoiceDate;
+        QString description;
+        Money amount;
+        Money owing;
+        QDate dueDate;
+    };
     void load(const store::DatabasePtr &db, const StatementChoice &choice);
     void addHeading(report::Band &band, bool overflow);
 
     QStringList queryLines_;
-    report::VectorSource rows_;
+    std::vector<Line> lines_;
+    report::RowsOf<Line> rows_;
     QString companyLines_[4];
     QString asOfText_;
     int customers_ = 0;

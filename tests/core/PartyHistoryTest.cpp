@@ -4,6 +4,9 @@
 #include "core/PartyHistory.h"
 #include "report/Page.h"
 #include "support/CompanyFixture.h"
+#include "support/PagesAsText.h"
+
+#include <QDateTime>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +120,52 @@ TEST_F(PartyHistoryWords, PartiesWithLinesInCaseBlindNameOrder)
             QStringList { QString::fromUtf8(c.payments) });
         EXPECT_EQ(rpt.documentCount() + rpt.paymentCount(), c.numbers.size());
     }
+}
+
+// A month of several pages: forty customers, most with invoices and payments (some of no
+// amount, some negative), one with payments only, laid out item by item as kept; laid out
+// lazily, the same pages.
+TEST_F(PartyHistoryWords, PagesAsKept)
+{
+    for (int c = 0; c < 40; ++c) {
+        db()->exec("INSERT INTO Customer (CustomerID, CustomerNo, CustomerName, CurrencyID)"
+                   " VALUES (?, ?, ?, 1)",
+            { c, QStringLiteral("K%1").arg(c, 3, 10, QLatin1Char('0')),
+                QStringLiteral("客户%1 %2")
+                    .arg((c * 17) % 40)
+                    .arg(QString(c % 5, QChar(0x540d))) });
+        for (int n = 0; n < (c == 7 ? 0 : c % 9); ++n) {
+            const int id = c * 100 + n;
+            db()->exec("INSERT INTO ARInv (ARInvoiceID, InvoiceNo, CustomerID, GLYear, GLPeriod,"
+                       " InvoiceDate, InvoiceAmount) VALUES (?, ?, ?, 2031, 5, ?, ?)",
+                { id, QStringLiteral("S%1").arg(id, 5, 10, QLatin1Char('0')), c,
+                    QStringLiteral("2031-05-%1").arg(1 + (c + n) % 28, 2, 10, QLatin1Char('0')),
+                    n == 3 ? 0 : (n % 4 == 1 ? -1 : 1) * (c * 123457 + n * 1001) });
+        }
+        for (int n = 0; n < c % 4; ++n) {
+            const int id = c * 100 + n;
+            db()->exec("INSERT INTO ARPmt (PaymentID, ChequeNo, CustomerID, GLYear, GLPeriod,"
+                       " PaymentDate, ChequeAmount) VALUES (?, ?, ?, 2031, 5, ?, ?)",
+                { id, QStringLiteral("R%1").arg(id, 5, 10, QLatin1Char('0')), c,
+                    QStringLiteral("2031-05-%1").arg(2 + (c * n) % 27, 2, 10, QLatin1Char('0')),
+                    c * 9901 + n });
+        }
+    }
+    core::PartyHistoryChoice choice;
+    choice.period = 5;
+    choice.year = 2031;
+    const QDateTime printed(QDate(2031, 6, 2), QTime(9, 30, 5));
+    core::PartyHistoryReport rpt(db(), core::customerHistoryTables(), choice);
+    rpt.setPrintTime(printed);
+    ASSERT_GT(rpt.prepare().pageCount(), 3);
+    testsupport::expectPagesAsKept(*rpt.pages(), QStringLiteral("core/party-history.pages"));
+
+    auto lazy
+        = std::make_shared<core::PartyHistoryReport>(db(), core::customerHistoryTables(), choice);
+    lazy->setPrintTime(printed);
+    const auto lazyPages = report::Report::prepareLazily(lazy);
+    lazyPages->finish();
+    EXPECT_EQ(testsupport::pagesAsText(*lazyPages), testsupport::pagesAsText(*rpt.pages()));
 }
 
 } // namespace

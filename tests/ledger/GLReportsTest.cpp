@@ -13,14 +13,11 @@
 #include "store/Table.h"
 #include "support/FocusTakingBox.h"
 #include "support/MessageScript.h"
+#include "support/PagesAsText.h"
 #include "ui/DbGrid.h"
 #include "ui/Errors.h"
 #include "ui/FormRegistry.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -250,72 +247,6 @@ TEST_F(GLReportsTest, GeneralLedgerOpeningMovementAndClosingPerAccount)
     EXPECT_EQ(first.data().front().PeriodOpeningBal, Money::fromInt(100));
 }
 
-// Every item of every page, one line each, with the fonts listed once at the top: what the
-// preview shows, the printer gets and the PDF holds.
-QString pagesAsText(const report::PreparedReport &pages)
-{
-    QStringList fonts;
-    QStringList lines;
-    const auto number = [](qreal v) { return QString::number(v, 'g', 10); };
-    const auto rect = [&](const QRectF &r) {
-        return QStringList { number(r.x()), number(r.y()), number(r.width()), number(r.height()) }
-            .join(QLatin1Char(','));
-    };
-    for (int p = 0; p < pages.pageCount(); ++p) {
-        const report::Page &page = pages.page(p);
-        lines << QStringLiteral("page %1 %2x%3")
-                     .arg(p + 1)
-                     .arg(number(page.size.width()), number(page.size.height()));
-        for (const report::TextItem &t : page.texts) {
-            const QString font = t.font.toString();
-            if (!fonts.contains(font))
-                fonts << font;
-            lines << QStringLiteral("text %1 %2 f%3 %4 %5 [%6]")
-                         .arg(t.name, rect(t.rect))
-                         .arg(fonts.indexOf(font))
-                         .arg(t.flags)
-                         .arg(t.color.name(QColor::HexArgb), t.text);
-        }
-        for (const report::LineItem &l : page.lines) {
-            lines << QStringLiteral("line %1 %2 %3")
-                         .arg(rect(QRectF(l.line.p1(), l.line.p2())), number(l.width),
-                             l.color.name(QColor::HexArgb));
-        }
-        for (const report::FrameItem &f : page.frames)
-            lines << QStringLiteral("frame %1 %2").arg(rect(f.rect), number(f.width));
-        lines << QStringLiteral("images %1").arg(page.images.size());
-    }
-    QStringList header;
-    for (int f = 0; f < fonts.size(); ++f)
-        header << QStringLiteral("font f%1 %2").arg(f).arg(fonts.at(f));
-    return (header + lines).join(QLatin1Char('\n')) + QLatin1Char('\n');
-}
-
-QString pagesFile(const QString &name)
-{
-    QString dir = qEnvironmentVariable("VELMORA_TEST_DATA");
-    if (dir.isEmpty())
-        dir = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../data"));
-    return QDir(dir).filePath(QStringLiteral("ledger/") + name);
-}
-
-// Compares the pages with those kept in tests/data/ledger; on a difference the pages laid out
-// now are written beside the test program for a diff.
-void expectPagesAsKept(const report::PreparedReport &pages, const QString &name)
-{
-    const QString now = pagesAsText(pages);
-    QFile kept(pagesFile(name));
-    const QString before
-        = kept.open(QIODevice::ReadOnly) ? QString::fromUtf8(kept.readAll()) : QString();
-    if (now != before) {
-        QFile out(QDir(QCoreApplication::applicationDirPath()).filePath(name));
-        if (out.open(QIODevice::WriteOnly))
-            out.write(now.toUtf8());
-        ADD_FAILURE() << "the pages differ from " << kept.fileName().toStdString()
-                      << "; laid out now: " << out.fileName().toStdString();
-    }
-}
-
 // A ledger of several pages: seventy more accounts, some with figures only in the budget, some
 // all zero, most with ledger rows of the period (parties found and gone, zero, debit and credit,
 // descriptions long enough to be cut) and of other periods.
@@ -373,19 +304,22 @@ TEST_F(GLReportPagesTest, PagesAsKept)
     ledger::TrptTrialBalance trialBalance(db(), 3, 2024);
     trialBalance.setPrintTime(printed);
     ASSERT_GT(trialBalance.prepare().pageCount(), 1);
-    expectPagesAsKept(*trialBalance.pages(), QStringLiteral("trial-balance.pages"));
+    testsupport::expectPagesAsKept(
+        *trialBalance.pages(), QStringLiteral("ledger/trial-balance.pages"));
 
     ledger::TrptGeneralLedger generalLedger(db(), 3, 2024);
     generalLedger.setPrintTime(printed);
     ASSERT_GT(generalLedger.prepare().pageCount(), 3);
-    expectPagesAsKept(*generalLedger.pages(), QStringLiteral("general-ledger.pages"));
+    testsupport::expectPagesAsKept(
+        *generalLedger.pages(), QStringLiteral("ledger/general-ledger.pages"));
 
     // Laid out lazily, the same pages.
     auto lazy = std::make_shared<ledger::TrptGeneralLedger>(db(), 3, 2024);
     lazy->setPrintTime(printed);
     const auto lazyPages = report::Report::prepareLazily(lazy);
     lazyPages->finish();
-    EXPECT_EQ(pagesAsText(*lazyPages), pagesAsText(*generalLedger.pages()));
+    EXPECT_EQ(
+        testsupport::pagesAsText(*lazyPages), testsupport::pagesAsText(*generalLedger.pages()));
 }
 
 class GLReportsWizardTest : public GLReportsTest

@@ -452,6 +452,42 @@ TEST(Items, FormatChangedByTheHookOrBetweenPreparationsIsTheOnePrinted)
     EXPECT_EQ(reporttest::textsNamed(*rpt.pages(), "paid").first(), QStringLiteral("2024 3月 05"));
 }
 
+// The print date and time are made once a preparation: every page of a preparation shows its
+// time, the next preparation its own, and a format a hook changes on the way is the one printed.
+TEST(Items, PrintTimeTextsFollowEachPreparationAndTheirFormat)
+{
+    auto data = reporttest::rows({ "N" }, { { 1 }, { 2 }, { 3 }, { 4 }, { 5 } });
+    Report rpt;
+    rpt.setSource(data.get());
+    rpt.addBand(BandType::Detail, 400).addField("N", kCell);
+    Band &foot = rpt.addBand(BandType::PageFooter, 40);
+    foot.addSystem(SystemValue::PrintDateTime, QRectF(0, 0, 300, 14), QStringLiteral("打印 %1"))
+        .named("stamp");
+    auto &day = foot.addSystem(SystemValue::PrintDate, QRectF(0, 20, 300, 14));
+    day.named("day");
+    auto &clock = foot.addSystem(SystemValue::PrintTime, QRectF(300, 20, 300, 14));
+    clock.named("clock");
+
+    rpt.setPrintTime(QDateTime(QDate(2024, 3, 5), QTime(9, 30, 5)));
+    ASSERT_EQ(rpt.prepare().pageCount(), 3);
+    EXPECT_EQ(textsNamed(*rpt.pages(), "stamp"),
+        QStringList(3, QStringLiteral("打印 2024-03-05 09:30:05")));
+    EXPECT_EQ(textsNamed(*rpt.pages(), "day"), QStringList(3, QStringLiteral("2024-03-05")));
+    EXPECT_EQ(textsNamed(*rpt.pages(), "clock"), QStringList(3, QStringLiteral("09:30:05")));
+
+    rpt.setPrintTime(QDateTime(QDate(2025, 12, 31), QTime(23, 59, 58)));
+    int page = 0;
+    foot.beforePrint = [&](Band &, const Context &) {
+        day.format = ++page == 2 ? QStringLiteral("dd mmm yy") : QString();
+    };
+    rpt.prepare();
+    EXPECT_EQ(textsNamed(*rpt.pages(), "stamp"),
+        QStringList(3, QStringLiteral("打印 2025-12-31 23:59:58")));
+    EXPECT_EQ(textsNamed(*rpt.pages(), "day"),
+        (QStringList { "2025-12-31", "31 12月 25", "2025-12-31" }));
+    EXPECT_EQ(textsNamed(*rpt.pages(), "clock"), QStringList(3, QStringLiteral("23:59:58")));
+}
+
 TEST(Items, BeforePrintHookRestylesTheBandFromTheRow)
 {
     // As a statement prints headings bold in a taller band and details indented.

@@ -6,6 +6,7 @@
 #include "report/Page.h"
 #include "sales/ARStatements.h"
 #include "sales/ARStatementsReport.h"
+#include "support/PagesAsText.h"
 
 #include <gtest/gtest.h>
 
@@ -337,6 +338,29 @@ TEST_F(ARStatementsData, ALongStatementGoesOnUnderTheOverflowHeading)
     // Prepared again, the numbers start afresh.
     const report::PreparedReport &again = rpt.prepare();
     EXPECT_EQ(perPage(again, QStringLiteral("lblStatementPage"))[1], QStringList { "页 2" });
+}
+
+// Statements of one page, of several pages under the overflow heading and with a message, laid
+// out item by item as kept; laid out lazily, the same pages.
+TEST_F(ARStatementsData, PagesAsKept)
+{
+    for (int n = 1; n <= 70; ++n)
+        addInvoice(n, 1, QStringLiteral("2031-05-%1").arg(1 + n % 28, 2, 10, QLatin1Char('0')),
+            n % 7 == 3 ? -n * 10 : 100 + n * 37, QStringLiteral("货款 %1").arg(n));
+    addInvoice(100, 3, QStringLiteral("2031-06-01"), 700);
+    addInvoice(101, 3, QStringLiteral("2031-06-03"), 12345678, QStringLiteral("长期欠款"));
+    addInvoice(102, 4, QStringLiteral("2031-06-04"), 5);
+    db()->exec("UPDATE Customer SET CustomerMessage = '请按时付款' WHERE CustomerID = 3");
+
+    sales::TrptARStatements rpt(db(), asOf15June());
+    rpt.setPrintTime(QDateTime(QDate(2031, 6, 15), QTime(10, 0)));
+    ASSERT_GT(rpt.prepare().pageCount(), 3);
+    testsupport::expectPagesAsKept(*rpt.pages(), QStringLiteral("sales/statements.pages"));
+
+    auto lazy = std::make_shared<sales::TrptARStatements>(db(), asOf15June());
+    const auto lazyPages = report::Report::prepareLazily(lazy);
+    lazyPages->finish();
+    EXPECT_EQ(testsupport::pagesAsText(*lazyPages), testsupport::pagesAsText(*rpt.pages()));
 }
 
 } // namespace
