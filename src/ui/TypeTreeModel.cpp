@@ -112,14 +112,12 @@ void TypeTreeModel::KeyIndex::add(const QVariant &key, Node *node)
 void TypeTreeModel::KeyIndex::assign(std::vector<Node> &nodes)
 {
     clear();
-    std::vector<std::optional<qint64>> numbers;
-    numbers.reserve(nodes.size());
+    // The keys' span first; the second pass reads each key again rather than keeping it.
     qint64 low = 0;
     qint64 high = -1;
     size_t count = 0;
     for (const Node &node : nodes) {
-        numbers.push_back(wholeNumber(node.key));
-        if (const std::optional<qint64> &n = numbers.back()) {
+        if (const std::optional<qint64> n = wholeNumber(node.key)) {
             low = count == 0 ? *n : std::min(low, *n);
             high = count == 0 ? *n : std::max(high, *n);
             ++count;
@@ -132,12 +130,8 @@ void TypeTreeModel::KeyIndex::assign(std::vector<Node> &nodes)
     } else {
         numbers_.reserve(qsizetype(count));
     }
-    for (size_t i = 0; i < nodes.size(); ++i) {
-        if (numbers[i])
-            addNumber(*numbers[i], &nodes[i]);
-        else
-            add(nodes[i].key, &nodes[i]);
-    }
+    for (Node &node : nodes)
+        add(node.key, &node);
 }
 
 void TypeTreeModel::KeyIndex::clear()
