@@ -18,8 +18,11 @@
 //
 // VELMORA_UI_BENCH_SIZE sets the company's size (default 20,000: items,
 // customers, receipts, vouchers; 100,000 takes long to make on a loaded
-// machine). Message boxes a window asks while it opens are answered with their
-// escape button and counted; modal dialogs are rejected.
+// machine). VELMORA_UI_BENCH_DIR names a folder to keep the company in: a run
+// finding there a company made for the same size opens it instead of making it
+// again (the folder is made when missing). Message boxes a window asks while it
+// opens are answered with their escape button and counted; modal dialogs are
+// rejected.
 #include "core/ModuleContext.h"
 #include "core/PostingRun.h"
 #include "core/Registry.h"
@@ -42,6 +45,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -50,6 +54,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <spawn.h>
@@ -68,20 +73,60 @@ int companySize()
     return ok && size > 0 ? size : 20000;
 }
 
-QTemporaryDir &companyDir()
+// The company's folder: VELMORA_UI_BENCH_DIR when set, else a scratch folder
+// removed after the run.
+QString companyDir()
 {
-    static QTemporaryDir dir;
-    return dir;
+    static const QString path = [] {
+        const QString kept = qEnvironmentVariable("VELMORA_UI_BENCH_DIR");
+        if (!kept.isEmpty()) {
+            QDir().mkpath(kept);
+            return QDir(kept).absolutePath();
+        }
+        static QTemporaryDir scratch;
+        return scratch.path();
+    }();
+    return path;
+}
+
+// The file beside a kept company that says for which size it was made; written
+// once the company is complete.
+QString sizeMarkPath()
+{
+    return companyDir() + QStringLiteral("/ui_bench_size");
+}
+
+bool keptCompanyFits(int size)
+{
+    QFile mark(sizeMarkPath());
+    return store::isCompanyDirectory(companyDir()) && mark.open(QIODevice::ReadOnly)
+        && mark.readAll().trimmed().toInt() == size;
 }
 
 const store::DatabasePtr &company()
 {
     static const store::DatabasePtr db = [] {
-        const QTemporaryDir &dir = companyDir();
+        const QString dir = companyDir();
         const int size = companySize();
+        // Windows that open the company's own files (the users list) find them
+        // where the program keeps the open company's folder.
+        core::session().CompanyDir = dir;
+        if (keptCompanyFits(size)) {
+            std::fprintf(stderr, "opening the company of %d records kept in %s\n", size,
+                dir.toLocal8Bit().constData());
+            return store::Database::open(dir);
+        }
         std::fprintf(stderr, "making a company of %d records of each kind...\n", size);
-        store::createCompanyTables(dir.path());
-        store::DatabasePtr made = store::Database::open(dir.path());
+        // A company of another size, or one whose making did not finish, is
+        // left for whoever made it: the run asks for another folder.
+        if (store::isCompanyDirectory(dir)) {
+            std::fprintf(stderr,
+                "%s holds a company not made for %d records: name an empty folder\n",
+                dir.toLocal8Bit().constData(), size);
+            std::exit(1);
+        }
+        store::createCompanyTables(dir);
+        store::DatabasePtr made = store::Database::open(dir);
         store::setBatchLength(*made, 30000);
         generate::Context context;
         context.db = made;
@@ -95,9 +140,9 @@ const store::DatabasePtr &company()
                 inventory::unpostedDocuments(*made, receipts))
                                .error)
             throw *e;
-        // Windows that open the company's own files (the users list) find them
-        // where the program keeps the open company's folder.
-        core::session().CompanyDir = dir.path();
+        QFile mark(sizeMarkPath());
+        if (mark.open(QIODevice::WriteOnly))
+            mark.write(QByteArray::number(size));
         return made;
     }();
     return db;
@@ -264,7 +309,7 @@ void startWindow(benchmark::State &state, const char *mode)
     std::vector<double> cpu;
     try {
         for (auto _ : state)
-            cpu.push_back(childStartCpuMs(mode, companyDir().path()));
+            cpu.push_back(childStartCpuMs(mode, companyDir()));
     } catch (const std::exception &e) {
         state.SkipWithError(e.what());
         return;

@@ -68,16 +68,40 @@ namespace {
 TypeTreeModel::Node *TypeTreeModel::KeyIndex::find(const QVariant &key) const
 {
     if (const std::optional<qint64> n = wholeNumber(key))
-        return numbers_.value(*n);
+        return findNumber(*n);
     return texts_.value(keyText(key));
+}
+
+TypeTreeModel::Node *TypeTreeModel::KeyIndex::findNumber(qint64 n) const
+{
+    if (n >= first_ && quint64(n) - quint64(first_) < run_.size())
+        return run_[size_t(quint64(n) - quint64(first_))];
+    return numbers_.value(n);
+}
+
+void TypeTreeModel::KeyIndex::addNumber(qint64 n, Node *node)
+{
+    if (n >= first_ && quint64(n) - quint64(first_) < run_.size()) {
+        Node *&at = run_[size_t(quint64(n) - quint64(first_))];
+        if (!at)
+            at = node;
+        return;
+    }
+    // The key just after the run (the next key a counter gives) lengthens it.
+    if (!run_.empty() && n > first_ && quint64(n) - quint64(first_) == run_.size()
+        && !numbers_.contains(n)) {
+        run_.push_back(node);
+        return;
+    }
+    Node *&at = numbers_[n];
+    if (!at)
+        at = node;
 }
 
 void TypeTreeModel::KeyIndex::add(const QVariant &key, Node *node)
 {
     if (const std::optional<qint64> n = wholeNumber(key)) {
-        Node *&at = numbers_[*n];
-        if (!at)
-            at = node;
+        addNumber(*n, node);
         return;
     }
     Node *&at = texts_[keyText(key)];
@@ -85,8 +109,35 @@ void TypeTreeModel::KeyIndex::add(const QVariant &key, Node *node)
         at = node;
 }
 
+void TypeTreeModel::KeyIndex::assign(std::vector<Node> &nodes)
+{
+    clear();
+    // The keys' span first; the second pass reads each key again rather than keeping it.
+    qint64 low = 0;
+    qint64 high = -1;
+    size_t count = 0;
+    for (const Node &node : nodes) {
+        if (const std::optional<qint64> n = wholeNumber(node.key)) {
+            low = count == 0 ? *n : std::min(low, *n);
+            high = count == 0 ? *n : std::max(high, *n);
+            ++count;
+        }
+    }
+    // A run at most about twice as long as its keys are many; keys far apart go to the hash.
+    if (count > 0 && quint64(high) - quint64(low) < quint64(2 * count + 64)) {
+        first_ = low;
+        run_.assign(size_t(high - low + 1), nullptr);
+    } else {
+        numbers_.reserve(qsizetype(count));
+    }
+    for (Node &node : nodes)
+        add(node.key, &node);
+}
+
 void TypeTreeModel::KeyIndex::clear()
 {
+    run_.clear();
+    first_ = 0;
     numbers_.clear();
     texts_.clear();
 }
@@ -94,6 +145,12 @@ void TypeTreeModel::KeyIndex::clear()
 qint64 TypeTreeModel::KeyIndex::maxNumber() const
 {
     qint64 max = -1;
+    for (size_t i = run_.size(); i > 0; --i) {
+        if (run_[i - 1]) {
+            max = std::max(max, first_ + qint64(i - 1));
+            break;
+        }
+    }
     for (auto it = numbers_.constBegin(); it != numbers_.constEnd(); ++it)
         max = std::max(max, it.key());
     for (auto it = texts_.constBegin(); it != texts_.constEnd(); ++it) {
@@ -163,11 +220,18 @@ store::Field *TypeTreeModel::fieldNamed(const QString &name) const
     return ds && !name.isEmpty() ? ds->findField(name) : nullptr;
 }
 
+void TypeTreeModel::clearNodes()
+{
+    root_.children.clear();
+    byKey_.clear();
+    nodesAdded_.clear();
+    nodesBuilt_.clear();
+}
+
 void TypeTreeModel::rebuild()
 {
     beginResetModel();
-    root_.children.clear();
-    byKey_.clear();
+    clearNodes();
     const store::Field *key = fieldNamed(keyField_);
     const store::Field *up = fieldNamed(parentField_);
     const store::Field *name = fieldNamed(nameField_);
@@ -176,8 +240,7 @@ void TypeTreeModel::rebuild()
             build(key, up, name);
     } catch (...) {
         // A tree that cannot be read shows empty rather than half built.
-        root_.children.clear();
-        byKey_.clear();
+        clearNodes();
     }
     endResetModel();
     emit currentNodeChanged(currentIndex());
@@ -185,27 +248,51 @@ void TypeTreeModel::rebuild()
 
 void TypeTreeModel::build(const store::Field *key, const store::Field *up, const store::Field *name)
 {
-    std::vector<std::unique_ptr<Node>> nodes;
+    // The rows first, each node in the block with the key its parent field names beside it;
+    // the nodes are linked once the block is whole and stays where it is.
+    std::vector<Node> &nodes = nodesBuilt_;
+    // The parent keys by row: a whole number as such (a chart's parents are), any other key
+    // aside; a row whose parent field names nothing has none.
+    enum class ParentKey : quint8 { None, Number, Other };
+    std::vector<ParentKey> parentKinds;
+    std::vector<qint64> parentNumbers;
+    QHash<qsizetype, QVariant> otherParents;
     const RowSink add = [&](QVariant k, QVariant parentKey, QString text) {
-        auto node = std::make_unique<Node>();
-        node->key = std::move(k);
-        node->name = std::move(text);
-        node->order = int(nodes.size());
-        node->parentKey = std::move(parentKey);
-        byKey_.add(node->key, node.get());
-        nodes.push_back(std::move(node));
+        Node &node = nodes.emplace_back();
+        node.key = std::move(k);
+        node.name = std::move(text);
+        const bool number
+            = parentKey.typeId() == QMetaType::LongLong || parentKey.typeId() == QMetaType::Int;
+        if (parentKey.isNull() || (!number && keyText(parentKey).isEmpty())) {
+            parentKinds.push_back(ParentKey::None);
+            parentNumbers.push_back(0);
+        } else if (number) {
+            parentKinds.push_back(ParentKey::Number);
+            parentNumbers.push_back(parentKey.toLongLong());
+        } else {
+            parentKinds.push_back(ParentKey::Other);
+            parentNumbers.push_back(0);
+            otherParents.insert(qsizetype(nodes.size() - 1), std::move(parentKey));
+        }
+    };
+    const auto reserve = [&](int rows) {
+        nodes.reserve(size_t(rows));
+        parentKinds.reserve(size_t(rows));
+        parentNumbers.reserve(size_t(rows));
+    };
+    const auto forget = [&] {
+        nodes.clear();
+        parentKinds.clear();
+        parentNumbers.clear();
+        otherParents.clear();
     };
     store::Dataset *ds = dataset();
     const bool browsing = ds->state() == store::DatasetState::Browse;
-    if (browsing && rowReader_) {
-        const int expected = ds->recordCount();
-        nodes.reserve(size_t(expected));
-        byKey_.reserve(expected);
-    }
+    if (browsing && rowReader_)
+        reserve(ds->recordCount());
     const bool read = browsing && rowReader_ && rowReader_(add);
     if (!read) {
-        nodes.clear();
-        byKey_.clear();
+        forget();
         // Every row in turn, in long blocks: a chart of many thousand rows costs a few reads
         // rather than one per screenful. The dataset's own block size is back afterwards.
         struct BlockSize
@@ -217,8 +304,7 @@ void TypeTreeModel::build(const store::Field *key, const store::Field *up, const
         constexpr int readingBlock = 4096;
         const int rows = ds->recordCount();
         ds->setBlockSize(std::max(block.kept, std::min(rows, readingBlock)));
-        nodes.reserve(size_t(rows));
-        byKey_.reserve(rows);
+        reserve(rows);
         const std::function<void()> readRow
             = [&] { add(key->storedValue(), up->storedValue(), name->asString()); };
         for (int recNo = 1; recNo <= rows; ++recNo) {
@@ -226,18 +312,21 @@ void TypeTreeModel::build(const store::Field *key, const store::Field *up, const
                 break;
         }
     }
+    byKey_.assign(nodes);
     const int n = int(nodes.size());
     std::vector<int> parentOf(static_cast<size_t>(n), -1);
     for (int i = 0; i < n; ++i) {
-        QVariant &parentKey = nodes[i]->parentKey;
-        const bool number
-            = parentKey.typeId() == QMetaType::LongLong || parentKey.typeId() == QMetaType::Int;
-        if (!parentKey.isNull() && (number || !keyText(parentKey).isEmpty())) {
-            if (const Node *p = byKey_.find(parentKey); p && p->order != i)
-                parentOf[i] = p->order;
-        }
-        parentKey = QVariant();
+        const Node *p = nullptr;
+        if (parentKinds[i] == ParentKey::Number)
+            p = byKey_.find(QVariant(parentNumbers[i]));
+        else if (parentKinds[i] == ParentKey::Other)
+            p = byKey_.find(otherParents.value(i));
+        if (p && p != &nodes[i])
+            parentOf[i] = int(p - nodes.data());
     }
+    parentKinds = {};
+    parentNumbers = {};
+    otherParents.clear();
     // A loop of parents in the stored rows would hang its rows nowhere: the first of them met
     // goes to the top level.
     for (int i = 0; i < n; ++i) {
@@ -249,13 +338,21 @@ void TypeTreeModel::build(const store::Field *key, const store::Field *up, const
             }
         }
     }
-    std::vector<Node *> raw(static_cast<size_t>(n));
+    // Each children list is made at its full length at once.
+    std::vector<int> childCount(static_cast<size_t>(n), 0);
+    int topCount = 0;
     for (int i = 0; i < n; ++i)
-        raw[i] = nodes[i].get();
+        ++(parentOf[i] < 0 ? topCount : childCount[parentOf[i]]);
+    root_.children.reserve(size_t(topCount));
     for (int i = 0; i < n; ++i) {
-        Node *p = parentOf[i] < 0 ? &root_ : raw[parentOf[i]];
-        nodes[i]->parent = p;
-        p->children.push_back(std::move(nodes[i]));
+        if (childCount[i] > 0)
+            nodes[i].children.reserve(size_t(childCount[i]));
+    }
+    for (int i = 0; i < n; ++i) {
+        Node *p = parentOf[i] < 0 ? &root_ : &nodes[parentOf[i]];
+        nodes[i].parent = p;
+        nodes[i].row = int(p->children.size());
+        p->children.push_back(&nodes[i]);
     }
 }
 
@@ -267,11 +364,10 @@ TypeTreeModel::Node *TypeTreeModel::nodeOf(const QModelIndex &index) const
 int TypeTreeModel::rowOf(const Node *node) const
 {
     const auto &siblings = node->parent->children;
-    for (size_t i = 0; i < siblings.size(); ++i) {
-        if (siblings[i].get() == node)
-            return int(i);
-    }
-    return -1;
+    if (node->row >= 0 && size_t(node->row) < siblings.size() && siblings[node->row] == node)
+        return node->row;
+    const auto at = std::find(siblings.begin(), siblings.end(), node);
+    return at == siblings.end() ? -1 : int(at - siblings.begin());
 }
 
 QModelIndex TypeTreeModel::indexOf(const Node *node) const
@@ -404,10 +500,12 @@ void TypeTreeModel::move(const QModelIndex &node, const QModelIndex &newParent)
     const int row = rowOf(n);
     const QModelIndex target = indexOf(p);
     beginMoveRows(indexOf(from), row, row, target, int(p->children.size()));
-    std::unique_ptr<Node> moving = std::move(from->children[row]);
     from->children.erase(from->children.begin() + row);
-    moving->parent = p;
-    p->children.push_back(std::move(moving));
+    for (size_t i = size_t(row); i < from->children.size(); ++i)
+        from->children[i]->row = int(i);
+    n->parent = p;
+    n->row = int(p->children.size());
+    p->children.push_back(n);
     endMoveRows();
 }
 
@@ -441,8 +539,10 @@ QModelIndex TypeTreeModel::add(const QModelIndex &parent, const QString &name)
     node->parent = p;
     Node *added = node.get();
     const int row = int(p->children.size());
+    added->row = row;
     beginInsertRows(indexOf(p), row, row);
-    p->children.push_back(std::move(node));
+    nodesAdded_.push_back(std::move(node));
+    p->children.push_back(added);
     byKey_.add(added->key, added);
     endInsertRows();
     const QModelIndex at = indexOf(added);
@@ -452,9 +552,9 @@ QModelIndex TypeTreeModel::add(const QModelIndex &parent, const QString &name)
 
 void TypeTreeModel::collectBelow(Node *node, std::vector<Node *> &out) const
 {
-    for (auto &child : node->children) {
-        collectBelow(child.get(), out);
-        out.push_back(child.get());
+    for (Node *child : node->children) {
+        collectBelow(child, out);
+        out.push_back(child);
     }
 }
 
@@ -489,7 +589,7 @@ QModelIndex TypeTreeModel::index(int row, int column, const QModelIndex &parent)
     const Node *p = parent.isValid() ? nodeOf(parent) : &root_;
     if (!p || column != 0 || row < 0 || row >= int(p->children.size()))
         return {};
-    return createIndex(row, column, p->children[row].get());
+    return createIndex(row, column, p->children[row]);
 }
 
 QModelIndex TypeTreeModel::parent(const QModelIndex &child) const

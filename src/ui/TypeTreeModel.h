@@ -99,36 +99,46 @@ signals:
     void currentNodeChanged(const QModelIndex &index);
 
 private:
+    // A node. The nodes of a build live side by side in one block (nodesBuilt_), a node added
+    // later on its own (nodesAdded_); a node holds its children by address.
     struct Node
     {
         QVariant key; // stored form
         QString name;
         Node *parent = nullptr;
-        std::vector<std::unique_ptr<Node>> children;
-        // While the tree is built: the row's place in the dataset and the key its parent field
-        // names.
-        int order = 0;
-        QVariant parentKey;
+        std::vector<Node *> children;
+        // The node's place among its parent's children, kept as they change.
+        int row = 0;
     };
     // Nodes by key, keys equal when their texts are: whole numbers are held as numbers, so that
-    // a long chart costs no text per key.
+    // a long chart costs no text per key, and a run of numbers with few gaps (counters' keys)
+    // is a table read by position rather than a hash.
     class KeyIndex
     {
     public:
         Node *find(const QVariant &key) const;
         // Adds `node` under `key` unless the key has a node already.
         void add(const QVariant &key, Node *node);
+        // Starts over with `nodes`, added in their order.
+        void assign(std::vector<Node> &nodes);
         void clear();
-        void reserve(qsizetype size) { numbers_.reserve(size); }
         qint64 maxNumber() const;
 
     private:
+        Node *findNumber(qint64 n) const;
+        void addNumber(qint64 n, Node *node);
+
+        // The nodes of the keys first_, first_ + 1, ... (null where no node has that key).
+        std::vector<Node *> run_;
+        qint64 first_ = 0;
+        // Whole-number keys outside the run.
         QHash<qint64, Node *> numbers_;
         QHash<QString, Node *> texts_;
     };
 
     void connectSource();
     void build(const store::Field *key, const store::Field *up, const store::Field *name);
+    void clearNodes();
     Node *nodeOf(const QModelIndex &index) const;
     QModelIndex indexOf(const Node *node) const;
     int rowOf(const Node *node) const;
@@ -147,6 +157,8 @@ private:
     MoveCheck moveCheck_;
     RowReader rowReader_;
     Node root_;
+    std::vector<Node> nodesBuilt_;
+    std::vector<std::unique_ptr<Node>> nodesAdded_;
     KeyIndex byKey_;
     int busy_ = 0;
 };

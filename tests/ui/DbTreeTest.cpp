@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -231,6 +234,77 @@ TEST_F(DbTreeTest, TheModelKeepsQtsModelRulesThroughAddsMovesAndRemoves)
 
     EXPECT_EQ(checker.problems(), QStringList());
 }
+
+// Keys as the stored rows give them: a run with gaps, keys far apart, a negative key. Each node
+// is found by its key and hangs under its parent's; a key no row has finds nothing; a node added
+// later (the next key, or one far past the others) is found too.
+class DbTreeKeys : public dbtest::DbFixture,
+                   public ::testing::WithParamInterface<std::vector<std::pair<qint64, qint64>>>
+{
+};
+
+TEST_P(DbTreeKeys, FindsEveryNodeByItsKey)
+{
+    // Each row: its key and its parent's (0: none).
+    const std::vector<std::pair<qint64, qint64>> &rows = GetParam();
+    qint64 highest = -1;
+    for (const auto &[key, parent] : rows) {
+        sql(QStringLiteral(
+                "INSERT INTO ItemType (ItemTypeID, TypeName, ItemTypeUpNO) VALUES (?, ?, ?)"),
+            { key, QStringLiteral("类") + QString::number(key),
+                parent ? QVariant(parent) : QVariant() });
+        highest = std::max(highest, key);
+    }
+    store::Table types(db(), QStringLiteral("ItemType"));
+    types.open();
+    ui::DataSource source(&types);
+    ui::DbTree tree;
+    tree.setFields(
+        QStringLiteral("ItemTypeID"), QStringLiteral("ItemTypeUpNO"), QStringLiteral("TypeName"));
+    tree.setDataSource(&source);
+    ui::TypeTreeModel *model = tree.treeModel();
+    const auto parentOf = [&](qint64 key) { return model->keyOf(model->indexOfKey(key).parent()); };
+
+    for (const auto &[key, parent] : rows) {
+        const QModelIndex at = model->indexOfKey(key);
+        ASSERT_TRUE(at.isValid()) << key;
+        EXPECT_EQ(model->nameOf(at), QStringLiteral("类") + QString::number(key));
+        const bool parentShown = std::any_of(
+            rows.begin(), rows.end(), [&](const auto &r) { return r.first == parent; });
+        EXPECT_EQ(parentOf(key).toLongLong(), parentShown ? parent : 0) << key;
+    }
+    for (qint64 absent : { qint64(12), qint64(14), qint64(-1000), highest + 1 }) {
+        if (std::none_of(
+                rows.begin(), rows.end(), [&](const auto &r) { return r.first == absent; })) {
+            EXPECT_FALSE(model->indexOfKey(absent).isValid()) << absent;
+        }
+    }
+    EXPECT_EQ(model->maxKey(), highest);
+
+    qint64 next = highest + 1;
+    types.hooks.newRecord = [&next](store::Dataset &ds) {
+        ds.fieldByName(QStringLiteral("ItemTypeID"))->setAsInteger(next);
+    };
+    const qint64 far = highest + 1000000;
+    for (const qint64 key : { next, far }) {
+        next = key;
+        const QModelIndex added
+            = tree.addNode(model->indexOfKey(rows.front().first), QStringLiteral("新"));
+        ASSERT_TRUE(added.isValid()) << key;
+        EXPECT_EQ(model->indexOfKey(key), added);
+        EXPECT_EQ(parentOf(key).toLongLong(), rows.front().first);
+    }
+    EXPECT_EQ(model->maxKey(), far);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DbTreeKeys,
+    ::testing::Values(
+        // Close together, with gaps: 12 and 14 have no row.
+        std::vector<std::pair<qint64, qint64>> {
+            { 10, 0 }, { 11, 10 }, { 13, 11 }, { 15, 13 }, { 16, 12 } },
+        // Far apart and below zero.
+        std::vector<std::pair<qint64, qint64>> {
+            { 7, 0 }, { 2000000000, -3 }, { -3, 7 }, { 9, 2000000000 }, { 400, 5 } }));
 
 TEST_F(DbTreeTest, ARefusedDeleteKeepsTheNodes)
 {
