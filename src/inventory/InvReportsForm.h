@@ -1,15 +1,13 @@
 #pragma once
+#include "core/ReportWizardFrame.h"
 #include "inventory/StockValue.h"
 #include "store/Database.h"
-#include "ui/Form.h"
 
 #include <functional>
 #include <optional>
 
 class QComboBox;
 class QLabel;
-class QListWidget;
-class QPushButton;
 
 namespace inventory {
 
@@ -19,7 +17,7 @@ class ValueReport;
 // reports, then a warehouse and/or an item type where the report offers them, and preview.
 // Made once and kept: Cancel hides it, showing it again starts over on the report list with
 // both boxes empty.
-class TfrmInvReports : public ui::Form
+class TfrmInvReports : public core::ReportWizardFrame
 {
     Q_OBJECT
 public:
@@ -32,44 +30,20 @@ public:
     static void setReportShower(ReportShower show);
 
     // Components.
-    QWidget *PanelReports;
-    QWidget *PanelOptions;
-    QWidget *panelBottom;
-    QListWidget *lboReports;
-    QLabel *lblReportTitle;
     QLabel *lblWarehouse;
     QComboBox *cboWarehouse;
     QLabel *lblItemType;
     QComboBox *cboItemType;
-    QPushButton *btnBack;
-    QPushButton *btnNext;
-    QPushButton *btnCancel;
 
     // The key chosen in the box; nothing when the box is empty (0 is a key like any other).
     std::optional<qint64> SelectedWarehouseID() const;
     std::optional<qint64> SelectedItemTypeID() const;
 
-    // Handlers.
-    void FormShow();
-    void btnNextClick();
-    void btnBackClick();
-    void btnCancelClick();
-
-    bool keyPreview(QWidget *target, QKeyEvent *event) override;
-
 protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void buildWindow();
-    void connectEvents();
-    void loadLookups();
-    ValueReportKind chosenKind() const;
-    void showOptions();
-    void runReport();
-
-    store::DatabasePtr db_;
+    void startOver() override;
+    QWidget *showChoices(int row) override;
+    std::unique_ptr<report::Report> makeReport(int row) override;
+    bool handOver(report::Report &made, int row) override;
 };
 
 } // namespace inventory

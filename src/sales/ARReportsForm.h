@@ -1,9 +1,8 @@
 #pragma once
 #include "base/Money.h"
-#include "core/ReportWizard.h"
+#include "core/ReportWizardFrame.h"
 #include "store/Database.h"
 #include "ui/DbLookupCombo.h"
-#include "ui/Form.h"
 
 #include <QDate>
 
@@ -11,8 +10,6 @@
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
-class QPushButton;
 
 namespace core {
 class ModuleContext;
@@ -35,7 +32,7 @@ void registerARReportsWindows(core::ModuleContext &context);
 // kept; each showing starts over on the report list with the company's default period, today as
 // the as-of date and no minimums. The currency and customer boxes read their lists when dropped
 // down or typed into, afresh after each showing.
-class TfrmARReports : public ui::Form
+class TfrmARReports : public core::ReportWizardFrame
 {
     Q_OBJECT
 public:
@@ -50,15 +47,6 @@ public:
     static void setReportShower(ReportShower show);
 
     // Components.
-    QWidget *PanelReports;
-    QWidget *PanelOptions;
-    QWidget *panelBottom;
-    QLabel *lblHeading;
-    QListWidget *lboReports;
-    QLabel *lblReportTitle;
-    QLabel *lblPeriod;
-    QLineEdit *editGLPeriod;
-    QLineEdit *editGLYear;
     QLabel *lblAsOfDate;
     core::WizardDateBox *editAsOfDate;
     ui::DateButton *btnAsOfDate;
@@ -70,14 +58,7 @@ public:
     ui::DbLookupCombo *cboCurrency;
     QLabel *lblCustomer;
     ui::DbLookupCombo *cboCustomer;
-    QPushButton *btnBack;
-    QPushButton *btnNext;
-    QPushButton *btnCancel;
 
-    void SetPeriod(int value) { period_.SetPeriod(value); }
-    int GetPeriod() const { return period_.GetPeriod(); }
-    void SetYear(int value) { period_.SetYear(value); }
-    int GetYear() const { return period_.GetYear(); }
     QDate GetAsOfDate() const;
     void SetMinOwing(Money value) { minOwing_ = value; }
     Money GetMinOwing() const { return minOwing_; }
@@ -88,36 +69,24 @@ public:
     qint64 SelectedCurrencyID() const;
     qint64 SelectedCustomerID() const;
 
-    // Handlers.
-    void FormShow();
-    void btnNextClick();
-    void btnBackClick();
-    void btnCancelClick();
     // Reading the minimum boxes: a refusal focuses and selects the box and throws ui::UserError.
     void ReadMinOwingEdit();
     void ReadMinDaysEdit();
 
-    bool keyPreview(QWidget *target, QKeyEvent *event) override;
-
 protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void startOver() override;
+    QWidget *showChoices(int row) override;
+    std::unique_ptr<report::Report> makeReport(int row) override;
+    bool handOver(report::Report &made, int row) override;
+    void enterBox(QLineEdit *box) override;
+    void leaveBox(QLineEdit *box) override;
+    void readFocusedBox(QWidget *focused) override;
+    // Ctrl+Enter in the date box opens the calendar.
+    bool keepsEnter(QWidget *target, const QKeyEvent *event) const override;
 
 private:
-    void buildWindow();
-    void connectEvents();
-    Entry chosenEntry() const;
-    void showOptions();
-    void readFocusedBox();
-    // Reads a box the user left for another control.
-    void leaveBox(QObject *box);
-    void runReport();
-
-    store::DatabasePtr db_;
-    core::WizardPeriod period_;
     Money minOwing_;
     int minDays_ = 0;
-    bool leaving_ = false;
 };
 
 } // namespace sales

@@ -1,16 +1,12 @@
 #pragma once
-#include "core/ReportWizard.h"
+#include "core/ReportWizardFrame.h"
 #include "sales/SalesAnalysis.h"
 #include "store/Database.h"
 #include "ui/DbLookupCombo.h"
-#include "ui/Form.h"
 
 #include <functional>
 
 class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
 
 namespace core {
 class ModuleContext;
@@ -28,7 +24,7 @@ void registerSalesAnalysisWindows(core::ModuleContext &context);
 // preview. Made once and kept: closing hides it; each showing starts over on the report list with
 // the company's default period and nothing chosen. The choice boxes read their lists when dropped
 // down or typed into, afresh after each showing.
-class TfrmSalesReports : public ui::Form
+class TfrmSalesReports : public core::ReportWizardFrame
 {
     Q_OBJECT
 public:
@@ -41,15 +37,6 @@ public:
     static void setReportShower(ReportShower show);
 
     // Components.
-    QWidget *PanelReports;
-    QWidget *PanelOptions;
-    QWidget *panelBottom;
-    QLabel *lblHeading;
-    QListWidget *lboReports;
-    QLabel *lblReportTitle;
-    QLabel *lblPeriod;
-    QLineEdit *editGLPeriod;
-    QLineEdit *editGLYear;
     QLabel *lblSalesman;
     ui::DbLookupCombo *cboSalesman;
     QLabel *lblCustomer;
@@ -58,14 +45,6 @@ public:
     ui::DbLookupCombo *cboItemType;
     QLabel *lblItem;
     ui::DbLookupCombo *cboItem;
-    QPushButton *btnBack;
-    QPushButton *btnNext;
-    QPushButton *btnCancel;
-
-    void SetPeriod(int value) { period_.SetPeriod(value); }
-    int GetPeriod() const { return period_.GetPeriod(); }
-    void SetYear(int value) { period_.SetYear(value); }
-    int GetYear() const { return period_.GetYear(); }
 
     // The key chosen in the combo when above 0, else 0.
     qint64 SelectedSalesmanID() const;
@@ -73,28 +52,11 @@ public:
     qint64 SelectedItemTypeID() const;
     qint64 SelectedItemID() const;
 
-    // Handlers.
-    void FormShow();
-    void btnNextClick();
-    void btnBackClick();
-    void btnCancelClick();
-
-    bool keyPreview(QWidget *target, QKeyEvent *event) override;
-
 protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void buildWindow();
-    void connectEvents();
-    void loadLookups();
-    SalesReportEntry chosenEntry() const;
-    void showOptions();
-    void runReport();
-
-    store::DatabasePtr db_;
-    core::WizardPeriod period_;
+    void startOver() override;
+    QWidget *showChoices(int row) override;
+    std::unique_ptr<report::Report> makeReport(int row) override;
+    bool handOver(report::Report &made, int row) override;
 };
 
 } // namespace sales

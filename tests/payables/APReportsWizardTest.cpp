@@ -94,6 +94,9 @@ TEST_F(APReportsWizard, PageTwoPerEntry)
     EXPECT_EQ(wizard->btnCancel->text(), QStringLiteral("取消(&C)"));
     EXPECT_EQ(wizard->editGLPeriod->text(), QStringLiteral("3"));
     EXPECT_EQ(wizard->editGLYear->text(), QStringLiteral("2031"));
+    // The boxes read their lists only when asked for their rows.
+    EXPECT_FALSE(wizard->cboCurrency->listRead());
+    EXPECT_FALSE(wizard->cboVendor->listRead());
     EXPECT_EQ(wizard->cboCurrency->count(), 2);
     EXPECT_EQ(wizard->cboVendor->count(), 2);
     EXPECT_EQ(wizard->cboVendor->currentIndex(), -1);
@@ -232,12 +235,16 @@ TEST_F(APReportsWizard, TheChoicesReachTheReportsAndTheWizardStaysOpen)
     EXPECT_EQ(shown[1].selection, QStringLiteral("     货币: 美元"));
     EXPECT_EQ(shown[1].period, QStringLiteral("月份: 03/2031"));
 
-    // Cancel closes it; showing it again starts over with nothing chosen.
+    // Cancel closes it; showing it again starts over with nothing chosen and a vendor added
+    // meanwhile in the list.
     wizard->btnCancel->click();
     EXPECT_FALSE(wizard->isVisible());
+    addVendor(9, QStringLiteral("V9"), QStringLiteral("九号"), 1);
     wizard->show();
     EXPECT_TRUE(wizard->PanelReports->isVisible());
     EXPECT_EQ(wizard->cboCurrency->currentIndex(), -1);
+    EXPECT_EQ(wizard->cboVendor->currentIndex(), -1);
+    EXPECT_NE(wizard->cboVendor->findText(QStringLiteral("九号")), -1);
 }
 
 TEST_F(APReportsWizard, ThePayablesModuleOffersTheWizard)
