@@ -155,20 +155,7 @@ ContactForm::ContactForm(const ContactFamily &family, const store::DatabasePtr &
     auto *notesLayout = new QVBoxLayout(notesPage);
     notesLayout->addWidget(memoNotes);
 
-    btnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto *pnlButtons = new QWidget(this);
-    pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
-    auto *buttons = new QHBoxLayout(pnlButtons);
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl1);
-    layout->addWidget(pnlButtons);
-    setSizeRestorePanel(pnlButtons);
+    addPagesAndButtons(this, PageControl1, btnOK, btnCancel);
     resize(420, 440);
 
     ui::connectHandler(btnOK, &QPushButton::clicked, this, &ContactForm::btnOKClick);
@@ -303,6 +290,24 @@ void ContactForm::showEvent(QShowEvent *event)
     ui::EditForm::showEvent(event);
     if (!event->spontaneous())
         FormShow();
+}
+
+void addPagesAndButtons(ui::EditForm *form, QWidget *pages, QPushButton *&ok, QPushButton *&cancel)
+{
+    ok = new QPushButton(QStringLiteral("确定(&O)"), form);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    cancel = new QPushButton(QStringLiteral("取消(&C)"), form);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    auto *pnlButtons = new QWidget(form);
+    pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
+    auto *buttons = new QHBoxLayout(pnlButtons);
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(form);
+    layout->addWidget(pages);
+    layout->addWidget(pnlButtons);
+    form->setSizeRestorePanel(pnlButtons);
 }
 
 QAction *addWordWrapMenu(ui::DbMemo *memo, const QString &caption)

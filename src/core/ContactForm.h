@@ -124,6 +124,11 @@ private:
     store::DatabasePtr db_;
 };
 
+// Lays `form` out as its tab `pages` above the button panel pnlButtons, which holds btnOK
+// "确定(&O)" and btnCancel "取消(&C)" at its right (returned through `ok` and `cancel`) and
+// restores the form's recorded size on a double click.
+void addPagesAndButtons(ui::EditForm *form, QWidget *pages, QPushButton *&ok, QPushButton *&cancel);
+
 // Puts the pop-up `caption` (checked at start) on a memo: checked, the text wraps and only the
 // vertical scroll bar shows; unchecked, it does not wrap and both show. Returns the entry.
 QAction *addWordWrapMenu(ui::DbMemo *memo, const QString &caption = QStringLiteral("自动换行"));

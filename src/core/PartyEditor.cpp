@@ -284,20 +284,7 @@ void PartyEditor::makeNotesTab(QWidget *tab)
 
 void PartyEditor::finishForm(int width, int height)
 {
-    btnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto *pnlButtons = new QWidget(this);
-    pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
-    auto *buttons = new QHBoxLayout(pnlButtons);
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl1);
-    layout->addWidget(pnlButtons);
-    setSizeRestorePanel(pnlButtons);
+    addPagesAndButtons(this, PageControl1, btnOK, btnCancel);
     resize(width, height);
 
     using W = PartyEditor;

@@ -262,6 +262,19 @@ ServerConnection::ServerConnection(const QString &connectionText)
     connect();
 }
 
+void ServerConnection::leavePipeline(pg_result *failure, pg_result *answer)
+{
+    if (PQexitPipelineMode(conn_))
+        return;
+    // Results are left unread: the connection can serve no other statement.
+    PQclear(failure);
+    PQclear(answer);
+    PQfinish(conn_);
+    conn_ = nullptr;
+    prepared_.clear();
+    checkConnected(); // throws code::connectionLost
+}
+
 ServerConnection::~ServerConnection()
 {
     if (conn_)
@@ -519,15 +532,7 @@ ServerResult ServerConnection::execPipelined(const Bound &b, const QString &sql)
             break;
         }
     }
-    if (!PQexitPipelineMode(conn_)) {
-        // Results are left unread: the connection can serve no other statement.
-        PQclear(failure);
-        PQclear(answer);
-        PQfinish(conn_);
-        conn_ = nullptr;
-        prepared_.clear();
-        checkConnected(); // throws code::connectionLost
-    }
+    leavePipeline(failure, answer);
     if (!ok || failure || !answer) {
         PQclear(answer);
         fail(failure,
@@ -715,14 +720,7 @@ std::vector<ServerResult> ServerConnection::sendQueued(const QString &savepoint)
             break;
         }
     }
-    if (!PQexitPipelineMode(conn_)) {
-        // Results are left unread: the connection can serve no other statement.
-        PQclear(failure);
-        PQfinish(conn_);
-        conn_ = nullptr;
-        prepared_.clear();
-        checkConnected(); // throws code::connectionLost
-    }
+    leavePipeline(failure);
     if (!ok || failure) {
         if (isConnected() && PQtransactionStatus(conn_) == PQTRANS_INERROR) {
             try {

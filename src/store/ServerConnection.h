@@ -161,6 +161,10 @@ public:
 private:
     void connect();
     void checkConnected() const;
+    // Leaves pipeline mode once every result up to the sync was read. When the connection
+    // cannot, it is closed (the results still held, `failure` and `answer`, freed) and
+    // code::connectionLost thrown.
+    void leavePipeline(pg_result *failure, pg_result *answer = nullptr);
     // The name of the prepared statement of `sql` for parameters of `types`;
     // a statement not prepared yet gets a new name and leaves its cache key
     // in unprepared_.
