@@ -719,18 +719,19 @@ const PostingPair vouchers { unpostedTemplate,
     "not every voucher was posted", voucherPostingTables,
     [](store::Database &db) { ledger::postUnpostedVouchers(db); }, true };
 
+// A posting run and its raw peer: in batches (batch:0) and in one batch (batch:1).
+void inBatchesAndInOne(benchmark::internal::Benchmark *b)
+{
+    b->ArgName("batch")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+}
+
 void BM_PostVouchersRun(benchmark::State &state)
 {
     timeRun(state, vouchers, [](store::Database &db) {
         return ledger::voucherPostingAs(db, ledger::PostingShape::RowByRow);
     });
 }
-BENCHMARK(BM_PostVouchersRun)
-    ->ArgName("batch")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+BENCHMARK(BM_PostVouchersRun)->Apply(inBatchesAndInOne);
 
 void BM_PostVouchersRaw(benchmark::State &state)
 {
@@ -738,12 +739,7 @@ void BM_PostVouchersRaw(benchmark::State &state)
         return RawVoucherRun(db).post(ids, batchMs);
     });
 }
-BENCHMARK(BM_PostVouchersRaw)
-    ->ArgName("batch")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+BENCHMARK(BM_PostVouchersRaw)->Apply(inBatchesAndInOne);
 
 // Receipts: `count` receipts of three allocations each on 1,000 customers, one in four of them
 // on a foreign currency (rate 2.5, so discounts and write-offs are converted): receipt r pays
@@ -1073,12 +1069,7 @@ void BM_PostReceiptsRun(benchmark::State &state)
 {
     timeRun(state, receipts, [](store::Database &db) { return sales::receiptPosting(db); });
 }
-BENCHMARK(BM_PostReceiptsRun)
-    ->ArgName("batch")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+BENCHMARK(BM_PostReceiptsRun)->Apply(inBatchesAndInOne);
 
 void BM_PostReceiptsRaw(benchmark::State &state)
 {
@@ -1086,12 +1077,7 @@ void BM_PostReceiptsRaw(benchmark::State &state)
         return RawReceiptRun(db).post(ids, batchMs);
     });
 }
-BENCHMARK(BM_PostReceiptsRaw)
-    ->ArgName("batch")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+BENCHMARK(BM_PostReceiptsRaw)->Apply(inBatchesAndInOne);
 
 // Posting into a long history: 1,000 new vouchers posted at a time until the
 // company holds 100,000 posted ones. Reports the first and the last runs'

@@ -1,6 +1,7 @@
 #include "core/ReportWizardFrame.h"
 
 #include "core/DateText.h"
+#include "core/LookUpsData.h"
 #include "report/PreviewWindow.h"
 #include "report/Report.h"
 #include "store/Database.h"
@@ -162,6 +163,16 @@ void ReportWizardFrame::placePeriodRow(
         ui::scaled(monthLeft), ui::scaled(boxTop), ui::scaled(24), ui::scaled(kWizardBoxHeight));
     editGLYear->setGeometry(
         ui::scaled(yearLeft), ui::scaled(boxTop), ui::scaled(40), ui::scaled(kWizardBoxHeight));
+}
+
+void ReportWizardFrame::clearLookupChoices(
+    std::initializer_list<store::Table *> tables, std::initializer_list<ui::DbLookupCombo *> boxes)
+{
+    lookUpsOf(db_).openTables(tables);
+    for (ui::DbLookupCombo *box : boxes) {
+        box->forgetList();
+        box->setKey(QVariant());
+    }
 }
 
 int ReportWizardFrame::chosenRow() const

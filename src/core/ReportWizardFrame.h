@@ -21,6 +21,12 @@ class QPushButton;
 namespace report {
 class Report;
 }
+namespace store {
+class Table;
+}
+namespace ui {
+class DbLookupCombo;
+}
 
 namespace core {
 
@@ -103,6 +109,10 @@ protected:
     // user leaves it for another control on the choices page.
     void addReadBox(QLineEdit *box);
     QLabel *addChoiceLabel(const char *name, const QString &text);
+    // Lookup boxes chosen afresh on a showing: the lookup `tables` open, the boxes' lists read
+    // again when next needed (so new rows are there), nothing chosen.
+    void clearLookupChoices(std::initializer_list<store::Table *> tables,
+        std::initializer_list<ui::DbLookupCombo *> boxes);
     // Shows and enables the widgets, or hides and disables them.
     static void offerRow(std::initializer_list<QWidget *> widgets, bool offered);
     // Places the month row: the caption (`labelWidth` wide, at `labelTop`) and the month and

@@ -104,13 +104,8 @@ TfrmAPReports::~TfrmAPReports() = default;
 
 void TfrmAPReports::startOver()
 {
-    // The lists are read again when next needed (so new rows are there); nothing is chosen.
     core::TdmLookUps &lookUps = core::lookUpsOf(company());
-    lookUps.openTables({ lookUps.tblCurrency, lookUps.tblVendor });
-    for (ui::DbLookupCombo *box : { cboCurrency, cboVendor }) {
-        box->forgetList();
-        box->setKey(QVariant());
-    }
+    clearLookupChoices({ lookUps.tblCurrency, lookUps.tblVendor }, { cboCurrency, cboVendor });
 }
 
 qint64 TfrmAPReports::SelectedCurrencyID() const

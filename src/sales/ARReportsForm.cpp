@@ -131,13 +131,8 @@ TfrmARReports::~TfrmARReports() = default;
 
 void TfrmARReports::startOver()
 {
-    // The lists are read again when next needed (so new rows are there); nothing is chosen.
     core::TdmLookUps &lookUps = core::lookUpsOf(company());
-    lookUps.openTables({ lookUps.tblCurrency, lookUps.tblCustomer });
-    for (ui::DbLookupCombo *box : { cboCurrency, cboCustomer }) {
-        box->forgetList();
-        box->setKey(QVariant());
-    }
+    clearLookupChoices({ lookUps.tblCurrency, lookUps.tblCustomer }, { cboCurrency, cboCustomer });
     editAsOfDate->setInputMask(QString());
     editAsOfDate->setDate(core::today());
     SetMinOwing(Money());

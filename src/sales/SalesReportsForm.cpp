@@ -123,14 +123,10 @@ TfrmSalesReports::~TfrmSalesReports() = default;
 
 void TfrmSalesReports::startOver()
 {
-    // The lists are read again when next needed (so new rows are there); nothing is chosen.
     core::TdmLookUps &lookUps = core::lookUpsOf(company());
-    lookUps.openTables(
-        { lookUps.tblSalesman, lookUps.tblCustomer, lookUps.tblItemType, lookUps.tblItem });
-    for (ui::DbLookupCombo *box : { cboSalesman, cboCustomer, cboItemType, cboItem }) {
-        box->forgetList();
-        box->setKey(QVariant());
-    }
+    clearLookupChoices(
+        { lookUps.tblSalesman, lookUps.tblCustomer, lookUps.tblItemType, lookUps.tblItem },
+        { cboSalesman, cboCustomer, cboItemType, cboItem });
 }
 
 qint64 TfrmSalesReports::SelectedSalesmanID() const
